@@ -1,0 +1,44 @@
+#include "storage/DataServices.h"
+
+namespace zud::storage {
+
+qint64 Count_Table(Connection &db, const QString &mytable, const QString &AnyCol, const QVariantList &params) {
+    Statement st = db.prepare(QStringLiteral("select count(") + AnyCol + QStringLiteral(") as CountMyTable from ") + mytable);
+    st.bindAll(params);
+    return st.step() ? st.integer(0) : 0;
+}
+
+Money Sum_COL(Connection &db, const QString &mytable, const QString &AnyCol, const QString &aConditions,
+              const QVariantList &params) {
+    Statement st = db.prepare(QStringLiteral("select SUM(") + AnyCol + QStringLiteral(") as sumMyCol from ") + mytable +
+                              QStringLiteral("\n") + aConditions);
+    st.bindAll(params);
+    if (!st.step() || st.isNull(0))
+        return Money();
+    return Money::fromCents(st.integer(0));
+}
+
+QString shortDate(const QDate &d) { return d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : QString(); }
+QString shortTime(const QTime &t) { return t.isValid() ? t.toString(QStringLiteral("HH:mm:ss")) : QString(); }
+
+QString DatePROshow(const QDate &MyDATE, const QDate &today) {
+    // A missing date has no meaningful text: the cell stays empty.
+    if (!MyDATE.isValid())
+        return {};
+    const qint64 days = MyDATE.daysTo(today);
+    if (days < 0)
+        return {};
+    if (days == 0)
+        return QStringLiteral("Aujourd'hui");
+    if (days == 1)
+        return QStringLiteral("Hier");
+    if (days == 7)
+        return QStringLiteral("une semaine");
+    if (days == 14)
+        return QStringLiteral("2 semaines");
+    if (days <= 30)
+        return QStringLiteral("Depuis ") + QString::number(days) + QStringLiteral(" Jours");
+    return shortDate(MyDATE);
+}
+
+} // namespace zud::storage

@@ -1,0 +1,48 @@
+#pragma once
+// The two database files of the installation and their lifecycle (DbRUN).
+#include "storage/InstallConfig.h"
+#include "storage/Sql.h"
+
+#include <QString>
+#include <functional>
+#include <memory>
+
+namespace zud::storage {
+
+class Database {
+public:
+    // appPath: the program's folder, with or without a trailing separator.
+    explicit Database(const QString &appPath);
+    ~Database();
+
+    QString appPath() const { return appPath_; } // always ends with '/'
+    QString mainFile() const { return appPath_ + QStringLiteral("data.db"); }
+    QString backupFile() const { return appPath_ + QStringLiteral("bdd.dll"); }
+    bool mainFileExists() const;
+
+    // Opens (true) or closes (false) both files. Opening checks the key, reads the
+    // schema and refuses a file with a missing table; nothing is ever written by it.
+    // Throws DbError carrying the engine's text.
+    void DbRUN(bool active);
+    bool isOpen() const { return main_ != nullptr; }
+
+    Connection &main();
+    Connection &backup();
+
+    // Progress of DbRUN, 0..100, for the refresh window.
+    void setProgressCallback(std::function<void(int)> cb) { progress_ = std::move(cb); }
+
+private:
+    QString appPath_;
+    std::unique_ptr<Connection> main_;
+    std::unique_ptr<Connection> backup_;
+    std::function<void(int)> progress_;
+};
+
+// Texts shown when data.db is missing.
+inline QString missingDatabaseStartupText() { return QStringLiteral("la basse de données non-trouvé "); }
+inline QString missingDatabaseOpenText() {
+    return QStringLiteral("La base des données non trouvé !! Database: 'data.db' ");
+}
+
+} // namespace zud::storage

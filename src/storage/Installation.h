@@ -1,0 +1,31 @@
+#pragma once
+// Creating a new installation's files, checking them, and repairing a damaged data.db.
+#include <QString>
+#include <QStringList>
+
+namespace zud::storage {
+
+// Writes data.db (every table, the first rows the program needs, an administrator
+// without password), bdd.dll and zudmantel.conf with fresh random keys into `folder`.
+// Refuses when any of the three files exists. Throws DbError.
+void createInstallation(const QString &folder);
+
+struct CheckReport {
+    bool ok = false;
+    QString integrity;    // "ok" or the engine's findings
+    QStringList tables;   // tables found in data.db
+    QString error;        // set when the files could not be read
+};
+// Opens both files with their keys, runs the integrity check and lists the tables.
+CheckReport checkInstallation(const QString &folder);
+
+struct RepairReport {
+    QString integrity;     // result of the integrity check before the rebuild
+    QStringList lostTables; // tables whose rows could only be partly recovered
+    QString safetyCopy;    // where the damaged file was kept
+};
+// Rebuilds data.db into a fresh encrypted file (same key), row by row where a table
+// is damaged, and keeps the old file beside it. The database must be closed.
+RepairReport repairMainDatabase(const QString &folder);
+
+} // namespace zud::storage

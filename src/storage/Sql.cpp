@@ -1,0 +1,285 @@
+#include "storage/Sql.h"
+
+#include <QFileInfo>
+#include <QStringList>
+#include <atomic>
+#include <sqlite3.h>
+
+namespace zud::storage {
+
+DbError::DbError(int code, const QString &message)
+    : std::runtime_error(message.toStdString()), code_(code), message_(message) {}
+
+QString isoDate(const QDate &d) { return d.isValid() ? d.toString(Qt::ISODate) : QString(); }
+QString isoTime(const QTime &t) { return t.isValid() ? t.toString(QStringLiteral("HH:mm:ss")) : QString(); }
+
+// ---------------------------------------------------------------- Connection
+
+Connection::Connection(const QString &path, const QByteArray &hexKey, bool create) : path_(path) {
+    if (!create && !QFileInfo::exists(path))
+        throw DbError(SQLITE_CANTOPEN, QStringLiteral("Fichier introuvable : %1").arg(path));
+    int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0);
+    int rc = sqlite3_open_v2(path.toUtf8().constData(), &db_, flags, nullptr);
+    if (rc != SQLITE_OK) {
+        QString msg = db_ ? QString::fromUtf8(sqlite3_errmsg(db_)) : QStringLiteral("out of memory");
+        sqlite3_close(db_);
+        db_ = nullptr;
+        throw DbError(rc, msg);
+    }
+    sqlite3_extended_result_codes(db_, 1);
+    sqlite3_busy_timeout(db_, 5000);
+    // A raw key (x'...') skips the key derivation: the key file already holds 256 random bits.
+    QByteArray rawKey = "x'" + hexKey + "'";
+    rc = sqlite3_key(db_, rawKey.constData(), rawKey.size());
+    if (rc != SQLITE_OK) {
+        sqlite3_close(db_);
+        db_ = nullptr;
+        throw DbError(rc, QStringLiteral("Clé de chiffrement refusée"));
+    }
+    try {
+        exec(QStringLiteral("PRAGMA cipher_page_size = 4096;"));
+        // Reading the schema is the first real access: a wrong key or a damaged file fails here.
+        scalar(QStringLiteral("SELECT count(*) FROM sqlite_master"));
+        exec(QStringLiteral("PRAGMA journal_mode = WAL; PRAGMA synchronous = FULL; "
+                            "PRAGMA cache_size = -65536; PRAGMA temp_store = MEMORY;"));
+    } catch (...) {
+        sqlite3_close(db_);
+        db_ = nullptr;
+        throw;
+    }
+}
+
+Connection::~Connection() {
+    if (db_)
+        sqlite3_close_v2(db_);
+}
+
+void Connection::fail(int rc) const {
+    throw DbError(rc, QString::fromUtf8(sqlite3_errmsg(db_)));
+}
+
+void Connection::exec(const QString &sql) {
+    char *err = nullptr;
+    int rc = sqlite3_exec(db_, sql.toUtf8().constData(), nullptr, nullptr, &err);
+    if (rc != SQLITE_OK) {
+        QString msg = err ? QString::fromUtf8(err) : QString::fromUtf8(sqlite3_errmsg(db_));
+        sqlite3_free(err);
+        throw DbError(rc, msg);
+    }
+}
+
+QVariant Connection::scalar(const QString &sql, const QVariantList &params) {
+    Statement st(*this, sql);
+    st.bindAll(params);
+    if (!st.step())
+        return {};
+    return st.value(0);
+}
+
+qint64 Connection::lastInsertId() const { return sqlite3_last_insert_rowid(db_); }
+int Connection::changes() const { return sqlite3_changes(db_); }
+bool Connection::inTransaction() const { return sqlite3_get_autocommit(db_) == 0; }
+
+QStringList Connection::tableNames() {
+    QStringList names;
+    Statement st(*this, QStringLiteral("SELECT name FROM sqlite_master WHERE type='table' ORDER BY name"));
+    while (st.step())
+        names << st.text(0);
+    return names;
+}
+
+// ----------------------------------------------------------------- Statement
+
+Statement::Statement(Connection &conn, const QString &sql) : conn_(&conn) {
+    QByteArray utf8 = sql.toUtf8();
+    int rc = sqlite3_prepare_v2(conn.handle(), utf8.constData(), utf8.size(), &stmt_, nullptr);
+    if (rc != SQLITE_OK)
+        conn.fail(rc);
+}
+
+Statement::~Statement() {
+    if (stmt_)
+        sqlite3_finalize(stmt_);
+}
+
+Statement::Statement(Statement &&other) noexcept : conn_(other.conn_), stmt_(other.stmt_) {
+    other.stmt_ = nullptr;
+}
+
+Statement &Statement::bindNull(int index) {
+    int rc = sqlite3_bind_null(stmt_, index);
+    if (rc != SQLITE_OK)
+        conn_->fail(rc);
+    return *this;
+}
+
+Statement &Statement::bindInt(int index, qint64 value) {
+    int rc = sqlite3_bind_int64(stmt_, index, value);
+    if (rc != SQLITE_OK)
+        conn_->fail(rc);
+    return *this;
+}
+
+Statement &Statement::bindText(int index, const QString &value) {
+    if (value.isNull())
+        return bindNull(index);
+    QByteArray utf8 = value.toUtf8();
+    int rc = sqlite3_bind_text(stmt_, index, utf8.constData(), utf8.size(), SQLITE_TRANSIENT);
+    if (rc != SQLITE_OK)
+        conn_->fail(rc);
+    return *this;
+}
+
+Statement &Statement::bindBlob(int index, const QByteArray &value) {
+    if (value.isNull())
+        return bindNull(index);
+    int rc = sqlite3_bind_blob(stmt_, index, value.constData(), value.size(), SQLITE_TRANSIENT);
+    if (rc != SQLITE_OK)
+        conn_->fail(rc);
+    return *this;
+}
+
+Statement &Statement::bindDate(int index, const QDate &value) {
+    return value.isValid() ? bindText(index, isoDate(value)) : bindNull(index);
+}
+
+Statement &Statement::bindTime(int index, const QTime &value) {
+    return value.isValid() ? bindText(index, isoTime(value)) : bindNull(index);
+}
+
+Statement &Statement::bind(int index, const QVariant &value) {
+    if (!value.isValid() || value.isNull())
+        return bindNull(index);
+    switch (value.typeId()) {
+    case QMetaType::Bool:
+        return bindInt(index, value.toBool() ? 1 : 0);
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+        return bindInt(index, value.toLongLong());
+    case QMetaType::Double:
+    case QMetaType::Float: {
+        int rc = sqlite3_bind_double(stmt_, index, value.toDouble());
+        if (rc != SQLITE_OK)
+            conn_->fail(rc);
+        return *this;
+    }
+    case QMetaType::QDate:
+        return bindDate(index, value.toDate());
+    case QMetaType::QTime:
+        return bindTime(index, value.toTime());
+    case QMetaType::QByteArray:
+        return bindBlob(index, value.toByteArray());
+    default:
+        return bindText(index, value.toString());
+    }
+}
+
+Statement &Statement::bindAll(const QVariantList &values) {
+    for (int i = 0; i < values.size(); ++i)
+        bind(i + 1, values[i]);
+    return *this;
+}
+
+bool Statement::step() {
+    int rc = sqlite3_step(stmt_);
+    if (rc == SQLITE_ROW)
+        return true;
+    if (rc == SQLITE_DONE)
+        return false;
+    conn_->fail(rc);
+}
+
+void Statement::exec() {
+    while (step()) {
+    }
+}
+
+void Statement::reset() {
+    sqlite3_reset(stmt_);
+    sqlite3_clear_bindings(stmt_);
+}
+
+int Statement::columnCount() const { return sqlite3_column_count(stmt_); }
+QString Statement::columnName(int col) const { return QString::fromUtf8(sqlite3_column_name(stmt_, col)); }
+bool Statement::isNull(int col) const { return sqlite3_column_type(stmt_, col) == SQLITE_NULL; }
+qint64 Statement::integer(int col) const { return sqlite3_column_int64(stmt_, col); }
+double Statement::real(int col) const { return sqlite3_column_double(stmt_, col); }
+
+QString Statement::text(int col) const {
+    const char *p = reinterpret_cast<const char *>(sqlite3_column_text(stmt_, col));
+    if (!p)
+        return {};
+    return QString::fromUtf8(p, sqlite3_column_bytes(stmt_, col));
+}
+
+const char *Statement::rawText(int col, int *size) const {
+    const char *p = reinterpret_cast<const char *>(sqlite3_column_text(stmt_, col));
+    *size = p ? sqlite3_column_bytes(stmt_, col) : 0;
+    return p ? p : "";
+}
+
+QByteArray Statement::blob(int col) const {
+    const void *p = sqlite3_column_blob(stmt_, col);
+    if (!p)
+        return {};
+    return QByteArray(static_cast<const char *>(p), sqlite3_column_bytes(stmt_, col));
+}
+
+QDate Statement::date(int col) const {
+    int n = 0;
+    const char *p = rawText(col, &n);
+    return n ? QDate::fromString(QString::fromLatin1(p, n), Qt::ISODate) : QDate();
+}
+
+QTime Statement::time(int col) const {
+    int n = 0;
+    const char *p = rawText(col, &n);
+    return n ? QTime::fromString(QString::fromLatin1(p, n), QStringLiteral("HH:mm:ss")) : QTime();
+}
+
+QVariant Statement::value(int col) const {
+    switch (sqlite3_column_type(stmt_, col)) {
+    case SQLITE_INTEGER:
+        return QVariant::fromValue<qint64>(integer(col));
+    case SQLITE_FLOAT:
+        return real(col);
+    case SQLITE_TEXT:
+        return text(col);
+    case SQLITE_BLOB:
+        return blob(col);
+    default:
+        return {};
+    }
+}
+
+// --------------------------------------------------------------- Transaction
+
+namespace {
+std::atomic<int> savepointCounter{0};
+}
+
+Transaction::Transaction(Connection &conn) : conn_(conn) {
+    name_ = QStringLiteral("zsp%1").arg(++savepointCounter);
+    conn_.exec(QStringLiteral("SAVEPOINT ") + name_);
+}
+
+Transaction::~Transaction() {
+    if (done_)
+        return;
+    try {
+        conn_.exec(QStringLiteral("ROLLBACK TO ") + name_ + QStringLiteral("; RELEASE ") + name_);
+    } catch (...) {
+        // The engine already rolled the whole transaction back (e.g. after SQLITE_FULL).
+    }
+}
+
+void Transaction::commit() {
+    conn_.exec(QStringLiteral("RELEASE ") + name_);
+    done_ = true;
+}
+
+} // namespace zud::storage

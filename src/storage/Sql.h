@@ -1,0 +1,120 @@
+#pragma once
+// Thin RAII layer over the SQLCipher C API: one connection, prepared statements
+// with bound parameters, and a transaction guard. Errors become DbError.
+#include <QByteArray>
+#include <QDate>
+#include <QString>
+#include <QTime>
+#include <QVariant>
+#include <memory>
+#include <stdexcept>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace zud::storage {
+
+class DbError : public std::runtime_error {
+public:
+    DbError(int code, const QString &message);
+    int code() const { return code_; }
+    QString message() const { return message_; }
+
+private:
+    int code_;
+    QString message_;
+};
+
+class Connection;
+
+class Statement {
+public:
+    Statement(Connection &conn, const QString &sql);
+    ~Statement();
+    Statement(Statement &&other) noexcept;
+    Statement &operator=(Statement &&) = delete;
+    Statement(const Statement &) = delete;
+
+    // Parameters are 1-based, as in SQL ("?" placeholders).
+    Statement &bind(int index, const QVariant &value);
+    Statement &bindNull(int index);
+    Statement &bindInt(int index, qint64 value);
+    Statement &bindText(int index, const QString &value);
+    Statement &bindBlob(int index, const QByteArray &value);
+    Statement &bindDate(int index, const QDate &value);
+    Statement &bindTime(int index, const QTime &value);
+    // Binds every value of the list, in order, from parameter 1.
+    Statement &bindAll(const QVariantList &values);
+
+    // Advances to the next row; false when done.
+    bool step();
+    // Runs a statement that returns no rows.
+    void exec();
+    void reset();
+
+    int columnCount() const;
+    QString columnName(int col) const;
+    bool isNull(int col) const;
+    qint64 integer(int col) const;
+    double real(int col) const;
+    QString text(int col) const;
+    QByteArray blob(int col) const;
+    // Raw UTF-8 text; valid until the next step/reset.
+    const char *rawText(int col, int *size) const;
+    QDate date(int col) const;
+    QTime time(int col) const;
+    QVariant value(int col) const;
+
+private:
+    Connection *conn_;
+    sqlite3_stmt *stmt_ = nullptr;
+};
+
+class Connection {
+public:
+    // Opens an encrypted file with a raw 32-byte key (hex encoded, 64 chars).
+    // create=false refuses a missing file. Throws DbError.
+    Connection(const QString &path, const QByteArray &hexKey, bool create);
+    ~Connection();
+    Connection(const Connection &) = delete;
+    Connection &operator=(const Connection &) = delete;
+
+    // Runs one or more statements without parameters.
+    void exec(const QString &sql);
+    Statement prepare(const QString &sql) { return Statement(*this, sql); }
+    // Convenience: first column of the first row, or an invalid QVariant.
+    QVariant scalar(const QString &sql, const QVariantList &params = {});
+    qint64 lastInsertId() const;
+    int changes() const;
+    bool inTransaction() const;
+    QString path() const { return path_; }
+    QStringList tableNames();
+
+    sqlite3 *handle() const { return db_; }
+    [[noreturn]] void fail(int rc) const;
+
+private:
+    sqlite3 *db_ = nullptr;
+    QString path_;
+};
+
+// Savepoint-based guard: nests freely. Rolls back unless commit() was called.
+class Transaction {
+public:
+    explicit Transaction(Connection &conn);
+    ~Transaction();
+    void commit();
+    Transaction(const Transaction &) = delete;
+    Transaction &operator=(const Transaction &) = delete;
+
+private:
+    Connection &conn_;
+    QString name_;
+    bool done_ = false;
+};
+
+// Stored formats: dates ISO yyyy-MM-dd, times HH:mm:ss, booleans 0/1.
+QString isoDate(const QDate &d);
+QString isoTime(const QTime &t);
+
+} // namespace zud::storage

@@ -1,0 +1,54 @@
+// Installation tool: creates, checks and repairs the database files of a shop.
+#include "storage/Installation.h"
+#include "storage/Sql.h"
+
+#include <QCoreApplication>
+#include <QTextStream>
+
+using namespace zud::storage;
+
+static int usage(QTextStream &err) {
+    err << "Usage :\n"
+           "  zudmantel-admin create DOSSIER   crée data.db, bdd.dll et zudmantel.conf (clés aléatoires)\n"
+           "  zudmantel-admin check DOSSIER    ouvre les fichiers, vérifie leur intégrité et liste les tables\n"
+           "  zudmantel-admin repair DOSSIER   reconstruit data.db en gardant une copie de l'ancien fichier\n";
+    return 2;
+}
+
+int main(int argc, char **argv) {
+    QCoreApplication app(argc, argv);
+    QTextStream out(stdout), err(stderr);
+    const QStringList args = app.arguments();
+    if (args.size() < 3)
+        return usage(err);
+    const QString cmd = args.at(1), folder = args.at(2);
+    try {
+        if (cmd == QLatin1String("create")) {
+            createInstallation(folder);
+            out << "Installation créée dans " << folder << "\n";
+            return 0;
+        }
+        if (cmd == QLatin1String("check")) {
+            CheckReport r = checkInstallation(folder);
+            if (!r.error.isEmpty())
+                err << "Erreur : " << r.error << "\n";
+            if (!r.integrity.isEmpty())
+                out << "Intégrité : " << r.integrity << "\n";
+            if (!r.tables.isEmpty())
+                out << "Tables (" << r.tables.size() << ") : " << r.tables.join(QStringLiteral(", ")) << "\n";
+            return r.ok ? 0 : 1;
+        }
+        if (cmd == QLatin1String("repair")) {
+            RepairReport r = repairMainDatabase(folder);
+            out << "Intégrité avant réparation : " << r.integrity << "\n";
+            if (!r.lostTables.isEmpty())
+                out << "Tables récupérées partiellement : " << r.lostTables.join(QStringLiteral(", ")) << "\n";
+            out << "Ancien fichier conservé : " << r.safetyCopy << "\n";
+            return 0;
+        }
+    } catch (const DbError &e) {
+        err << "Erreur : " << e.message() << "\n";
+        return 1;
+    }
+    return usage(err);
+}
