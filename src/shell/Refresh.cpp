@@ -1,0 +1,62 @@
+#include "shell/Refresh.h"
+
+#include <algorithm>
+
+namespace zud::shell {
+
+int RefreshHub::add(List list) {
+    int h = next_++;
+    lists_.push_back({h, std::move(list), false});
+    return h;
+}
+
+void RefreshHub::remove(int handle) {
+    lists_.erase(std::remove_if(lists_.begin(), lists_.end(), [&](const Entry &e) { return e.handle == handle; }),
+                 lists_.end());
+    hooks_.erase(std::remove_if(hooks_.begin(), hooks_.end(), [&](const auto &h) { return h.first == handle; }),
+                 hooks_.end());
+}
+
+int RefreshHub::addHook(std::function<void()> hook) {
+    int h = next_++;
+    hooks_.emplace_back(h, std::move(hook));
+    return h;
+}
+
+void RefreshHub::reloadKeepingRow(Entry &e) {
+    const qint64 id = e.list.currentId ? e.list.currentId() : 0;
+    if (e.list.reload)
+        e.list.reload();
+    e.stale = false;
+    bool found = id != 0 && e.list.locate && e.list.locate(id);
+    if (!found && e.list.selectFirst)
+        e.list.selectFirst();
+}
+
+void RefreshHub::RefreshDATABASE() {
+    ++refreshes_;
+    for (Entry &e : lists_) {
+        if (!e.list.isShown || e.list.isShown())
+            reloadKeepingRow(e);
+        else
+            e.stale = true;
+    }
+    auto hooks = hooks_; // a hook may register or remove others
+    for (auto &h : hooks)
+        h.second();
+}
+
+void RefreshHub::ensureFresh(const QString &name) {
+    for (Entry &e : lists_)
+        if (e.list.name == name && e.stale)
+            reloadKeepingRow(e);
+}
+
+bool RefreshHub::isStale(const QString &name) const {
+    for (const Entry &e : lists_)
+        if (e.list.name == name)
+            return e.stale;
+    return false;
+}
+
+} // namespace zud::shell

@@ -1,0 +1,68 @@
+#pragma once
+// What every page and dialog receives from the shell: the session (database, run
+// values, permissions), the refresh hub, and the program-wide actions that one
+// subsystem offers to the others. A subsystem installs its actions when the main
+// window is built; a caller checks that an action is set before calling it.
+#include "shell/Refresh.h"
+#include "shell/Session.h"
+
+#include <QString>
+#include <functional>
+
+class QWidget;
+
+namespace zud::ui {
+
+struct AppActions {
+    // Shell
+    std::function<void(int tab)> selectTab;                 // stelrTABS index (0 MENU ... 7 STATISTIQUE)
+    std::function<void(const QString &entry)> goConfig;     // settings page entry, e.g. "Machines"
+    // Clients
+    std::function<void()> newClient;                        // F7, tile, quick-access entry
+    std::function<bool(QWidget *parent)> selectClient;      // TFrm_Load_Select_Client; true on OK, id in SelectedClientId
+    std::function<void(qint64 id)> locateClient;
+    // Catalogue: add action of a level (EditorKind 0..4); the new key lands in LastAddedId.
+    std::function<void(QWidget *parent, int kind, qint64 parentId)> addCatalogueEntry;
+    // Reception
+    std::function<void()> newReception;                     // F11
+    std::function<void()> modifyReception;                  // the list's current voucher
+    std::function<void(qint64 id)> locateReception;
+    // Delivery
+    std::function<void()> newExit;                          // F12
+    std::function<void(qint64 id)> locateExit;
+    // Workshop
+    std::function<void(qint64 machineId)> locateMachine;    // all machines view, located, page shown
+    std::function<void()> reloadTasks;                      // Load_MesTaches
+};
+
+struct AppContext {
+    AppContext(shell::Session &s, shell::RefreshHub &r) : session(s), refresh(r) {}
+    shell::Session &session;
+    shell::RefreshHub &refresh;
+    AppActions actions;
+    storage::Connection &db() { return session.db(); }
+};
+
+} // namespace zud::ui
+
+namespace zud::ui {
+
+// The main window as seen by a subsystem that brings pages. Each subsystem has a
+// `void install<Name>(AppContext &, PageHost &)` in its ui/ folder, called once when
+// the main window is built; it creates its pages, registers its lists with the
+// refresh hub and sets the actions it offers.
+class PageHost {
+public:
+    virtual ~PageHost() = default;
+    // A page of ZEV_apps by its name (e.g. "ZevappsTaB_Clients"), with its action bar
+    // page (e.g. "Top_barTab_Clients") or null. The tab leading to it appears once set.
+    virtual void setPage(const QString &pageName, QWidget *page, QWidget *actionBar) = 0;
+    // A settings page by its menu entry text (e.g. "Machines", "Travaux && Pannes").
+    virtual void setConfigPage(const QString &entry, QWidget *page) = 0;
+    // A panel of the dashboard page ("MesTaches" for the task list and its counters).
+    virtual void setDashboardPanel(const QString &name, QWidget *panel) = 0;
+    // Called by a page when it becomes visible, so stale lists reload.
+    virtual QWidget *window() = 0;
+};
+
+} // namespace zud::ui

@@ -1,0 +1,367 @@
+#include "shell/ui/Dialogs.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QGraphicsOpacityEffect>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPointer>
+#include <QPropertyAnimation>
+#include <QPushButton>
+#include <QScreen>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <deque>
+
+namespace zud::ui {
+
+namespace {
+
+QPointer<QWidget> g_mainWindow;
+
+struct Script {
+    bool active = false;
+    std::deque<int> confirmations;
+    std::deque<std::function<int(QDialog *)>> forms;
+    std::deque<QString> files;
+    QStringList messages, questions, errors;
+} g_script;
+
+// Black veil at 80/255 over the parent's client area while a dialog is up.
+class Veil : public QWidget {
+public:
+    explicit Veil(QWidget *parent) : QWidget(parent) {
+        setAttribute(Qt::WA_TransparentForMouseEvents, false);
+        setAutoFillBackground(true);
+        QPalette pal = palette();
+        pal.setColor(QPalette::Window, QColor(0, 0, 0, 80));
+        setPalette(pal);
+        setGeometry(parent->rect());
+        show();
+        raise();
+    }
+};
+
+QWidget *resolveParent(QWidget *parent) { return parent ? parent : g_mainWindow.data(); }
+
+int mapResult(int r) { return r == QDialog::Accepted ? mrOk : (r == QDialog::Rejected ? mrCancel : r); }
+
+QString toRichText(const QString &msg) {
+    // Only <br> and <b> are markup; everything else is shown as typed.
+    QString html = msg.toHtmlEscaped();
+    html.replace(QStringLiteral("&lt;br&gt;"), QStringLiteral("<br>"), Qt::CaseInsensitive);
+    html.replace(QStringLiteral("&lt;b&gt;"), QStringLiteral("<b>"), Qt::CaseInsensitive);
+    html.replace(QStringLiteral("&lt;/b&gt;"), QStringLiteral("</b>"), Qt::CaseInsensitive);
+    return html;
+}
+
+// The message box: title line, message, "Ok".
+class MessageBox : public QDialog {
+public:
+    explicit MessageBox(QWidget *parent, const QString &msg) : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint) {
+        setObjectName(QStringLiteral("As_MSG"));
+        setAccessibleName(QStringLiteral("Message"));
+        setStyleSheet(QStringLiteral(
+            "QDialog#As_MSG{background:#1F2A36;border:1px solid #3B4A5A;}"
+            "QLabel{color:white;font-size:11pt;} QLabel#MsgTitle{color:#8CC4F2;font-weight:bold;}"
+            "QPushButton{color:white;background:transparent;border:1px solid white;padding:6px 28px;border-radius:3px;}"
+            "QPushButton:focus{background:#2B8CDB;}"));
+        auto *lay = new QVBoxLayout(this);
+        lay->setContentsMargins(24, 14, 24, 18);
+        auto *title = new QLabel(QApplication::applicationName(), this);
+        title->setObjectName(QStringLiteral("MsgTitle"));
+        auto *text = new QLabel(this);
+        text->setObjectName(QStringLiteral("MsgText"));
+        text->setTextFormat(Qt::RichText);
+        text->setText(toRichText(msg));
+        text->setWordWrap(true);
+        text->setAlignment(Qt::AlignCenter);
+        auto *ok = new QPushButton(QStringLiteral("Ok"), this);
+        ok->setObjectName(QStringLiteral("btn_MsgOk"));
+        ok->setDefault(true);
+        connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+        lay->addWidget(title);
+        lay->addWidget(text, 1);
+        auto *row = new QHBoxLayout;
+        row->addStretch();
+        row->addWidget(ok);
+        row->addStretch();
+        lay->addLayout(row);
+        if (parent)
+            setFixedWidth(parent->width());
+        else
+            setMinimumWidth(480);
+        setMinimumHeight(160);
+    }
+
+protected:
+    void keyPressEvent(QKeyEvent *e) override {
+        if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter || e->key() == Qt::Key_Escape) {
+            accept();
+            return;
+        }
+        QDialog::keyPressEvent(e);
+    }
+    void mousePressEvent(QMouseEvent *) override { accept(); }
+};
+
+// The confirmation box: question, object line, Oui / Non / Annuler, close mark.
+class ConfirmBox : public QDialog {
+public:
+    ConfirmBox(QWidget *parent, const QString &msg, const QString &object)
+        : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint) {
+        setObjectName(QStringLiteral("asConfirmation"));
+        setAccessibleName(QStringLiteral("Confirmation"));
+        setStyleSheet(QStringLiteral(
+            "QDialog#asConfirmation{background:#FFFFFF;border:1px solid #9AA8B6;}"
+            "QLabel#ConfTitle{font-weight:bold;color:#1F6FB2;font-size:11pt;}"
+            "QLabel#ConfText{font-size:11pt;} QLabel#ConfObject{color:#555;}"
+            "QPushButton{padding:6px 20px;}"
+            "QToolButton#btn_ConfClose{border:none;font-weight:bold;}"));
+        auto *lay = new QVBoxLayout(this);
+        lay->setContentsMargins(20, 10, 12, 16);
+        auto *top = new QHBoxLayout;
+        auto *title = new QLabel(QStringLiteral("Confirmation"), this);
+        title->setObjectName(QStringLiteral("ConfTitle"));
+        auto *close = new QPushButton(QStringLiteral("X"), this);
+        close->setObjectName(QStringLiteral("btn_ConfClose"));
+        close->setAccessibleName(QStringLiteral("Fermer"));
+        close->setFlat(true);
+        close->setFixedWidth(32);
+        close->setAutoDefault(false);
+        top->addWidget(title);
+        top->addStretch();
+        top->addWidget(close);
+        lay->addLayout(top);
+        auto *text = new QLabel(toRichText(msg), this);
+        text->setObjectName(QStringLiteral("ConfText"));
+        text->setWordWrap(true);
+        auto *obj = new QLabel(object, this);
+        obj->setObjectName(QStringLiteral("ConfObject"));
+        obj->setVisible(!object.isEmpty());
+        lay->addWidget(text);
+        lay->addWidget(obj);
+        auto *row = new QHBoxLayout;
+        row->addStretch();
+        auto *yes = new QPushButton(QStringLiteral("Oui"), this);
+        yes->setObjectName(QStringLiteral("btn_ConfOui"));
+        auto *no = new QPushButton(QStringLiteral("Non"), this);
+        no->setObjectName(QStringLiteral("btn_ConfNon"));
+        auto *cancel = new QPushButton(QStringLiteral("Annuler"), this);
+        cancel->setObjectName(QStringLiteral("btn_ConfAnnuler"));
+        for (QPushButton *b : {yes, no, cancel}) {
+            b->setAutoDefault(false);
+            row->addWidget(b);
+        }
+        lay->addLayout(row);
+        connect(yes, &QPushButton::clicked, this, [this] { done(mrYes); });
+        connect(no, &QPushButton::clicked, this, [this] { done(mrNo); });
+        connect(cancel, &QPushButton::clicked, this, [this] { done(mrCancel); });
+        connect(close, &QPushButton::clicked, this, [this] { done(mrCancel); });
+        setMinimumWidth(420);
+        yes->setFocus();
+    }
+
+protected:
+    void keyPressEvent(QKeyEvent *e) override {
+        switch (e->key()) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            done(mrYes);
+            return;
+        case Qt::Key_Escape:
+            done(mrNo);
+            return;
+        default:
+            QDialog::keyPressEvent(e);
+        }
+    }
+    void closeEvent(QCloseEvent *e) override {
+        setResult(mrCancel);
+        QDialog::closeEvent(e);
+    }
+};
+
+// The success banner with its 5..0 countdown.
+class Banner : public QWidget {
+public:
+    Banner() : QWidget(nullptr, Qt::FramelessWindowHint | Qt::Tool | Qt::WindowStaysOnTopHint) {
+        setObjectName(QStringLiteral("ShowValid"));
+        setAttribute(Qt::WA_ShowWithoutActivating, false);
+        setWindowOpacity(0.9);
+        auto *lay = new QVBoxLayout(this);
+        text_ = new QLabel(this);
+        text_->setObjectName(QStringLiteral("ValidText"));
+        text_->setAlignment(Qt::AlignCenter);
+        counter_ = new QLabel(QStringLiteral("5"), this);
+        counter_->setObjectName(QStringLiteral("ValidCounter"));
+        counter_->setAlignment(Qt::AlignCenter);
+        lay->addWidget(text_);
+        lay->addWidget(counter_);
+        timer_.setInterval(300);
+        QObject::connect(&timer_, &QTimer::timeout, this, [this] {
+            int n = counter_->text().toInt() - 1;
+            counter_->setText(QString::number(n));
+            if (n <= 0)
+                finish();
+        });
+    }
+    void showMessage(const QString &msg, const QColor &color, QWidget *over) {
+        text_->setText(msg);
+        setStyleSheet(QStringLiteral("QWidget#ShowValid{background:%1;} QLabel{color:white;font-size:14pt;font-weight:bold;}"
+                                     "QLabel#ValidCounter{font-size:9pt;}")
+                          .arg(color.name()));
+        setAttribute(Qt::WA_StyledBackground, true);
+        counter_->setText(QStringLiteral("5"));
+        if (over) {
+            QRect r = over->frameGeometry();
+            setGeometry(r.left(), r.center().y() - 50, r.width(), 100);
+        } else {
+            resize(600, 100);
+        }
+        show();
+        timer_.start();
+    }
+    void finish() {
+        timer_.stop();
+        counter_->setText(QStringLiteral("5"));
+        hide();
+    }
+
+protected:
+    void mousePressEvent(QMouseEvent *) override { finish(); }
+    void keyPressEvent(QKeyEvent *) override { finish(); }
+    void focusOutEvent(QFocusEvent *) override { finish(); }
+
+private:
+    QLabel *text_;
+    QLabel *counter_;
+    QTimer timer_;
+};
+
+} // namespace
+
+void setMainWindow(QWidget *w) { g_mainWindow = w; }
+QWidget *mainWindow() { return g_mainWindow.data(); }
+
+int ShowFFform(QDialog *form, QWidget *parent) {
+    QWidget *p = resolveParent(parent);
+    if (g_script.active) {
+        if (g_script.forms.empty()) {
+            g_script.errors << QStringLiteral("form without scripted handler: ") + form->objectName();
+            return mrCancel;
+        }
+        auto handler = std::move(g_script.forms.front());
+        g_script.forms.pop_front();
+        form->setResult(0);
+        form->show();
+        QApplication::processEvents();
+        int r = handler(form);
+        int result = r != -1 ? r : mapResult(form->result());
+        form->hide();
+        return result;
+    }
+    std::unique_ptr<Veil> veil;
+    if (p && p->isVisible())
+        veil = std::make_unique<Veil>(p->window());
+    return mapResult(form->exec());
+}
+
+void As_MSG(const QString &msg, bool ShowFFFormL, QWidget *parent) {
+    if (g_script.active) {
+        g_script.messages << msg;
+        return;
+    }
+    QWidget *p = resolveParent(parent);
+    MessageBox box(p ? p->window() : nullptr, msg);
+    if (ShowFFFormL)
+        ShowFFform(&box, p);
+    else
+        box.exec();
+}
+
+int asConfirmation(const QString &msg, const QString &textObject, QWidget *parent) {
+    if (g_script.active) {
+        g_script.questions << msg;
+        if (g_script.confirmations.empty()) {
+            g_script.errors << QStringLiteral("confirmation without scripted answer: ") + msg;
+            return mrCancel;
+        }
+        int a = g_script.confirmations.front();
+        g_script.confirmations.pop_front();
+        return a;
+    }
+    QWidget *p = resolveParent(parent);
+    ConfirmBox box(p ? p->window() : nullptr, msg, textObject);
+    box.setResult(mrCancel);
+    int r = ShowFFform(&box, p);
+    return r == mrOk ? mrYes : r;
+}
+
+void ShowValid(const QString &msg, const QColor &color, QWidget *parent) {
+    static Banner *banner = nullptr;
+    if (g_script.active) {
+        g_script.messages << msg;
+        return;
+    }
+    if (!banner)
+        banner = new Banner;
+    QWidget *p = resolveParent(parent);
+    banner->showMessage(msg, color, p ? p->window() : nullptr);
+}
+
+bool refused(const shell::Session &session, shell::Perm p, QWidget *parent) {
+    if (session.can(p))
+        return false;
+    As_MSG(shell::refusalText(), true, parent);
+    return true;
+}
+
+namespace {
+QString nextScriptedFile() {
+    if (g_script.files.empty())
+        return {};
+    QString f = g_script.files.front();
+    g_script.files.pop_front();
+    return f;
+}
+} // namespace
+
+QString getOpenFileName(QWidget *parent, const QString &caption, const QString &dir, const QString &filter) {
+    if (g_script.active)
+        return nextScriptedFile();
+    return QFileDialog::getOpenFileName(resolveParent(parent), caption, dir, filter);
+}
+
+QString getSaveFileName(QWidget *parent, const QString &caption, const QString &dir, const QString &filter) {
+    if (g_script.active)
+        return nextScriptedFile();
+    return QFileDialog::getSaveFileName(resolveParent(parent), caption, dir, filter);
+}
+
+QString getExistingDirectory(QWidget *parent, const QString &caption, const QString &dir) {
+    if (g_script.active)
+        return nextScriptedFile();
+    return QFileDialog::getExistingDirectory(resolveParent(parent), caption, dir);
+}
+
+namespace DialogScript {
+void activate() { g_script.active = true; }
+bool isActive() { return g_script.active; }
+void reset() {
+    bool a = g_script.active;
+    g_script = Script{};
+    g_script.active = a;
+}
+void answerConfirmation(int answer) { g_script.confirmations.push_back(answer); }
+void onNextForm(std::function<int(QDialog *)> handler) { g_script.forms.push_back(std::move(handler)); }
+void answerFile(const QString &path) { g_script.files.push_back(path); }
+QStringList messages() { return g_script.messages; }
+QString lastMessage() { return g_script.messages.isEmpty() ? QString() : g_script.messages.last(); }
+QStringList confirmations() { return g_script.questions; }
+QStringList errors() { return g_script.errors; }
+int pendingAnswers() { return int(g_script.confirmations.size() + g_script.forms.size() + g_script.files.size()); }
+} // namespace DialogScript
+
+} // namespace zud::ui

@@ -1,0 +1,67 @@
+#pragma once
+// Every modal question of the program goes through these functions. Tests script
+// the answers in advance with DialogScript, so nothing ever waits for a person.
+#include "shell/Session.h"
+
+#include <QColor>
+#include <QDialog>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+namespace zud::ui {
+
+// Modal results.
+inline constexpr int mrOk = 1, mrCancel = 2, mrYes = 6, mrNo = 7;
+
+// Shows `form` modally over a dimmed veil laid on `parent` (the main window by default)
+// and returns its result: 1 OK (QDialog::Accepted is mapped to 1), 2 cancel, 6 yes, 7 no.
+// A dialog returns 6/7 with done(6)/done(7).
+int ShowFFform(QDialog *form, QWidget *parent = nullptr);
+
+// Information or error; "<br>" breaks lines, "<b>..</b>" is bold.
+void As_MSG(const QString &msg, bool ShowFFFormL = true, QWidget *parent = nullptr);
+
+// Oui / Non / Annuler: 6, 7 (also Escape), 2 (also the close mark). Stored in Session::ConfirmResult
+// by callers that need it.
+int asConfirmation(const QString &msg, const QString &textObject = QString(), QWidget *parent = nullptr);
+
+// Non-modal success banner over the main window; closes itself after its countdown.
+void ShowValid(const QString &msg, const QColor &color, QWidget *parent = nullptr);
+
+// Shows the refusal message and returns true when the session lacks `p`.
+bool refused(const shell::Session &session, shell::Perm p, QWidget *parent = nullptr);
+
+// File and folder choosers.
+QString getOpenFileName(QWidget *parent, const QString &caption, const QString &dir = QString(),
+                        const QString &filter = QString());
+QString getSaveFileName(QWidget *parent, const QString &caption, const QString &dir = QString(),
+                        const QString &filter = QString());
+QString getExistingDirectory(QWidget *parent, const QString &caption, const QString &dir = QString());
+
+// The window ShowFFform and the messages attach to when no parent is given.
+void setMainWindow(QWidget *w);
+QWidget *mainWindow();
+
+// Test seam. When active, the functions above never block:
+//  - As_MSG records the text (see messages()) and returns;
+//  - asConfirmation returns the next queued answer (2 and a recorded error when none is queued);
+//  - ShowFFform shows the form without a modal loop, runs the next queued form handler
+//    (which drives the real dialog: fills fields, clicks buttons) and returns the form's result,
+//    or the handler's return value when it is not -1; with no handler queued it returns 2;
+//  - file and folder choosers return the next queued path (empty when none).
+namespace DialogScript {
+void activate();            // switch to scripted mode (tests)
+bool isActive();
+void reset();               // clear queues and records
+void answerConfirmation(int answer);
+void onNextForm(std::function<int(QDialog *)> handler);
+void answerFile(const QString &path);
+QStringList messages();     // every As_MSG text shown since reset()
+QString lastMessage();
+QStringList confirmations(); // every asConfirmation question since reset()
+QStringList errors();       // scripted-mode misuse: a question with no answer queued
+int pendingAnswers();       // answers and handlers not yet used
+} // namespace DialogScript
+
+} // namespace zud::ui
