@@ -26,6 +26,7 @@ struct AppActions {
     // Reception
     std::function<void()> newReception;                     // F11
     std::function<void()> modifyReception;                  // the list's current voucher
+    std::function<void(qint64 idBonR)> editReception;       // modify voucher idBonR (from the machine window)
     std::function<void(qint64 id)> locateReception;
     // Delivery
     std::function<void()> newExit;                          // F12
