@@ -1,4 +1,5 @@
 // Installation tool: creates, checks and repairs the database files of a shop.
+#include "demo/DemoData.h"
 #include "storage/Installation.h"
 #include "storage/Sql.h"
 
@@ -11,7 +12,10 @@ static int usage(QTextStream &err) {
     err << "Usage :\n"
            "  zudmantel-admin create DOSSIER   crée data.db, bdd.dll et zudmantel.conf (clés aléatoires)\n"
            "  zudmantel-admin check DOSSIER    ouvre les fichiers, vérifie leur intégrité et liste les tables\n"
-           "  zudmantel-admin repair DOSSIER   reconstruit data.db en gardant une copie de l'ancien fichier\n";
+           "  zudmantel-admin repair DOSSIER   reconstruit data.db en gardant une copie de l'ancien fichier\n"
+           "  zudmantel-admin demo DOSSIER [--scale N]\n"
+           "                                   crée une installation remplie de données de démonstration\n"
+           "                                   (échelle 1 : un an d'atelier ; 10 : dix ans ; défaut 1)\n";
     return 2;
 }
 
@@ -37,6 +41,21 @@ int main(int argc, char **argv) {
             if (!r.tables.isEmpty())
                 out << "Tables (" << r.tables.size() << ") : " << r.tables.join(QStringLiteral(", ")) << "\n";
             return r.ok ? 0 : 1;
+        }
+        if (cmd == QLatin1String("demo")) {
+            double scale = 1.0;
+            int i = args.indexOf(QStringLiteral("--scale"));
+            if (i > 0) {
+                bool ok = false;
+                scale = i + 1 < args.size() ? args.at(i + 1).toDouble(&ok) : 0;
+                if (!ok || scale <= 0 || scale > 100) {
+                    err << "Erreur : échelle invalide\n";
+                    return 2;
+                }
+            }
+            zud::demo::Summary s = zud::demo::createDemo(folder, scale);
+            out << "Installation de démonstration créée dans " << folder << " : " << s.text() << "\n";
+            return 0;
         }
         if (cmd == QLatin1String("repair")) {
             RepairReport r = repairMainDatabase(folder);

@@ -116,7 +116,7 @@ Statement &Statement::bindNull(int index) {
 Statement &Statement::bindInt(int index, qint64 value) {
     int rc = sqlite3_bind_int64(stmt_, index, value);
     if (rc != SQLITE_OK)
-        conn_->fail(rc);
+        throw DbError(rc, QStringLiteral("bind %1 of: %2").arg(index).arg(QString::fromUtf8(sqlite3_sql(stmt_))));
     return *this;
 }
 

@@ -1,0 +1,53 @@
+#include "demo/DemoData.h"
+#include "support/TempInstall.h"
+
+#include <gtest/gtest.h>
+
+using namespace zud;
+using zud::test::TempInstall;
+
+namespace {
+qint64 q(storage::Connection &db, const char *sql) { return db.scalar(QString::fromLatin1(sql)).toLongLong(); }
+} // namespace
+
+// The demo data must look like data the program itself wrote: the invariants below
+// are what every screen relies on.
+TEST(DemoData, FollowsTheProgramsRules) {
+    TempInstall inst;
+    auto &db = inst.db();
+    demo::Summary s = demo::generate(db, 0.2, QDate(2026, 12, 16));
+    EXPECT_GT(s.machines, 1000);
+    EXPECT_GT(s.exitVouchers, 100);
+
+    struct Check { const char *what; const char *sql; qint64 expected; };
+    const Check checks[] = {
+        {"counters hold the last ids",
+         "select (select max(id_client) from Clients) = code_client and (select max(id_bonR) from BonEntre) = Code_BonReception "
+         "and (select max(Id_machine) from BonEntreDetails) = Code_Machine and (select max(Id_historique) from historique_etat) = Id_historique "
+         "and (select max(id_bonS) from BonSortie) = Code_BonSortie and (select max(Id_Bondetail) from BonSortieDetails) = bonS_details "
+         "and (select max(Utilisateur_Code) from Utilisateurs) = code_user from COMPTER", 1},
+        {"each machine has one reception history row carrying its voucher",
+         "select count(*) from BonEntreDetails d where (select count(*) from historique_etat h where h.Id_machine=d.Id_machine "
+         "and h.Id_bonR=d.id_bonR and h.etat=0) <> 1", 0},
+        {"machine totals are the sums of their works",
+         "select count(*) from BonEntreDetails d where coalesce(MontantTotal,0) <> coalesce((select sum(Prix) from Trav_effect t "
+         "where t.Id_machine=d.Id_machine),0) or coalesce(PrixFraisTotal,0) <> coalesce((select sum(PrixFrais) from Trav_effect t "
+         "where t.Id_machine=d.Id_machine),0)", 0},
+        {"exit voucher totals are the sums of their lines",
+         "select count(*) from BonSortie b where MontantTotal <> (select coalesce(sum(Montant*article_Qte),0) from BonSortieDetails l "
+         "where l.id_bonS=b.id_bonS)", 0},
+        {"validated vouchers have exactly one payment, drafts none",
+         "select count(*) from BonSortie b where (select count(*) from VersementListe p where p.id_BonS=b.id_bonS) <> Valider", 0},
+        {"machines of validated vouchers are handed back, the others are not",
+         "select count(*) from BonEntreDetails d join BonSortie b on b.id_bonS=d.bonSortie where sortie<>1 "
+         "or (b.Valider=1) <> (d.etat_ent=6)", 0},
+        {"client totals follow the balance rule",
+         "select count(*) from Clients c where TotalVente <> coalesce((select sum(MontantTotal) from BonSortie b where "
+         "b.id_client=c.id_client and Valider=1),0) or Versment <> coalesce((select sum(Montant) from VersementListe p "
+         "where p.Id_Client=c.id_client),0)", 0},
+        {"barcodes follow the label rule", "select count(*) from BonEntreDetails where Code_barre not like '6%' or length(Code_barre) < 10", 0},
+        {"no machine in the non-state 5", "select count(*) from BonEntreDetails where etat_ent=5", 0},
+    };
+    for (const Check &c : checks)
+        EXPECT_EQ(q(db, c.sql), c.expected) << c.what;
+}
