@@ -5,6 +5,7 @@
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QLabel>
 #include <QPointer>
 #include <QPropertyAnimation>
@@ -124,6 +125,8 @@ public:
         auto *top = new QHBoxLayout;
         auto *title = new QLabel(QStringLiteral("Confirmation"), this);
         title->setObjectName(QStringLiteral("ConfTitle"));
+        title->installEventFilter(this);
+        title_ = title;
         auto *close = new QPushButton(QStringLiteral("X"), this);
         close->setObjectName(QStringLiteral("btn_ConfClose"));
         close->setAccessibleName(QStringLiteral("Fermer"));
@@ -181,6 +184,23 @@ protected:
         setResult(mrCancel);
         QDialog::closeEvent(e);
     }
+    bool eventFilter(QObject *o, QEvent *e) override {
+        // A double-click on the top bar answers "Non".
+        if (o == title_ && e->type() == QEvent::MouseButtonDblClick) {
+            done(mrNo);
+            return true;
+        }
+        return QDialog::eventFilter(o, e);
+    }
+    void mouseDoubleClickEvent(QMouseEvent *e) override {
+        if (e->position().y() < 40)
+            done(mrNo);
+        else
+            QDialog::mouseDoubleClickEvent(e);
+    }
+
+private:
+    QLabel *title_ = nullptr;
 };
 
 // The success banner with its 5..0 countdown.
@@ -243,6 +263,18 @@ private:
 } // namespace
 
 void setMainWindow(QWidget *w) { g_mainWindow = w; }
+
+QDialog *createMessageBox(const QString &msg, QWidget *parent) {
+    QWidget *p = resolveParent(parent);
+    return new MessageBox(p ? p->window() : nullptr, msg);
+}
+
+QDialog *createConfirmationBox(const QString &msg, const QString &textObject, QWidget *parent) {
+    QWidget *p = resolveParent(parent);
+    auto *box = new ConfirmBox(p ? p->window() : nullptr, msg, textObject);
+    box->setResult(mrCancel);
+    return box;
+}
 QWidget *mainWindow() { return g_mainWindow.data(); }
 
 int ShowFFform(QDialog *form, QWidget *parent) {
