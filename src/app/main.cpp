@@ -79,7 +79,7 @@ int main(int argc, char **argv) {
         window.raise();
         window.activateWindow();
     });
-    window.show();
+    window.showMaximized();
     splash.finish(&window);
     return app.exec();
 }

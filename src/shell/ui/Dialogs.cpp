@@ -115,13 +115,17 @@ public:
         setObjectName(QStringLiteral("asConfirmation"));
         setAccessibleName(QStringLiteral("Confirmation"));
         setStyleSheet(QStringLiteral(
-            "QDialog#asConfirmation{background:#FFFFFF;border:1px solid #9AA8B6;}"
-            "QLabel#ConfTitle{font-weight:bold;color:#1F6FB2;font-size:11pt;}"
-            "QLabel#ConfText{font-size:11pt;} QLabel#ConfObject{color:#555;}"
-            "QPushButton{padding:6px 20px;}"
-            "QToolButton#btn_ConfClose{border:none;font-weight:bold;}"));
+            "QDialog#asConfirmation{background:#FFFFFF;border:1px solid #9AA8B6;border-radius:6px;}"
+            "QLabel#ConfTitle{font-weight:bold;color:#1F6FB2;font-size:11.5pt;}"
+            "QLabel#ConfText{font-size:11pt;color:#1F2933;} QLabel#ConfObject{color:#5B6774;font-weight:600;}"
+            "QPushButton{padding:7px 22px;min-width:70px;}"
+            "QPushButton#btn_ConfOui{background:#1F6FB2;color:white;border:1px solid #1F6FB2;font-weight:600;}"
+            "QPushButton#btn_ConfClose{border:none;background:transparent;font-weight:bold;color:#5B6774;"
+            "min-width:0;padding:4px 8px;}"
+            "QPushButton#btn_ConfClose:hover{color:#B23A48;}"));
         auto *lay = new QVBoxLayout(this);
-        lay->setContentsMargins(20, 10, 12, 16);
+        lay->setContentsMargins(24, 12, 12, 18);
+        lay->setSpacing(10);
         auto *top = new QHBoxLayout;
         auto *title = new QLabel(QStringLiteral("Confirmation"), this);
         title->setObjectName(QStringLiteral("ConfTitle"));
@@ -162,7 +166,8 @@ public:
         connect(no, &QPushButton::clicked, this, [this] { done(mrNo); });
         connect(cancel, &QPushButton::clicked, this, [this] { done(mrCancel); });
         connect(close, &QPushButton::clicked, this, [this] { done(mrCancel); });
-        setMinimumWidth(420);
+        row->setContentsMargins(0, 8, 12, 0);
+        setMinimumWidth(480);
         yes->setFocus();
     }
 

@@ -176,6 +176,8 @@ MainWindow::MainWindow(shell::Session &session, QWidget *parent)
 
 MainWindow::~MainWindow() {
     qApp->removeEventFilter(this);
+    // Pages unregister their lists from the hub when they go: delete them while it lives.
+    delete takeCentralWidget();
     if (mainWindow() == this)
         setMainWindow(nullptr);
 }
@@ -276,7 +278,14 @@ void MainWindow::addTile(const QString &icon, const QString &line1, const QStrin
                          std::function<void()> action, std::function<bool()> available) {
     auto *b = new QToolButton;
     b->setObjectName(QStringLiteral("Tile_") + QString(line1 + line2).remove(QRegularExpression(QStringLiteral("\\W"))));
-    b->setText(line2.isEmpty() ? line1 : line1 + QLatin1Char('\n') + line2);
+    QString shown = line2.isEmpty() ? line1 : line1 + QLatin1Char('\n') + line2;
+    if (line2.isEmpty() && line1.size() > 18) {
+        // A long caption goes on two lines rather than being cut.
+        const int cut = line1.lastIndexOf(QLatin1Char(' '), line1.size() / 2 + 2);
+        if (cut > 0)
+            shown = line1.left(cut) + QLatin1Char('\n') + line1.mid(cut + 1);
+    }
+    b->setText(shown);
     b->setAccessibleName(line2.isEmpty() ? line1 : line1 + QLatin1Char(' ') + line2);
     b->setIcon(lineIcon(icon, Qt::white, 96));
     b->setIconSize(QSize(40, 40));
@@ -578,8 +587,7 @@ void MainWindow::RemoveFilters() {
 
 QAbstractButton *MainWindow::tile(const QString &text) const {
     for (const Tile &t : tiles_)
-        if (t.button->text().section(QLatin1Char('\n'), 0, 0) == text || t.button->text() == text ||
-            t.button->accessibleName() == text)
+        if (t.button->accessibleName() == text || t.button->text().section(QLatin1Char('\n'), 0, 0) == text)
             return t.button;
     return nullptr;
 }
@@ -785,6 +793,7 @@ QPushButton[role="link"] { background:transparent; border:none; color:@P; paddin
 QPushButton[role="link"]:hover { text-decoration:underline; }
 QPushButton[role="close"] { background:transparent; border:none; color:white; font-weight:bold; padding:4px 10px; }
 QPushButton[role="close"]:hover { background:rgba(255,255,255,40); }
+QSpinBox { min-width:50px; }
 QLineEdit, QSpinBox { background:white; border:1px solid #C9D1DA; border-radius:5px; padding:6px 8px; }
 QLineEdit:focus, QSpinBox:focus { border:1px solid @P; }
 QFrame#LoginCard { background:white; border:1px solid #DDE3EA; border-radius:10px; }
@@ -792,7 +801,7 @@ QLabel#LoginBrand { color:@P; font-size:10pt; font-weight:600; letter-spacing:1p
 QLabel#LoginTitle { font-size:18pt; font-weight:600; }
 QLabel#LoginSubtitle { color:#6B7785; padding-bottom:6px; }
 QLabel#LoginName { font-size:12pt; font-weight:600; }
-QListWidget#LoginUserList { border:1px solid #DDE3EA; border-radius:6px; background:white; font-size:11pt; }
+QListWidget#LoginUserList { outline:0; border:1px solid #DDE3EA; border-radius:6px; background:white; font-size:11pt; }
 QListWidget#LoginUserList::item { padding:2px 6px; }
 QListWidget#LoginUserList::item:selected { background:#EAF1F9; color:#1F2933; border-left:3px solid @P; }
 QFrame#LoginError, QFrame#FormError { background:#FDECEE; border:1px solid #F2B8BF; border-radius:5px; }

@@ -164,6 +164,8 @@ TFrm_Ajt_Utilisateur::TFrm_Ajt_Utilisateur(QWidget *parent) : QDialog(parent, Qt
     profit_->setObjectName(QStringLiteral("E_ProfitPercentage"));
     profit_->setAccessibleName(QStringLiteral("Pourcentage de profit"));
     profit_->setRange(0, 100);
+    profit_->setButtonSymbols(QAbstractSpinBox::NoButtons);
+    profit_->setAlignment(Qt::AlignRight);
     profitRow->addWidget(profit_);
     profitRow->addWidget(new QLabel(QStringLiteral("%"), body));
     profitRow->addStretch();

@@ -37,6 +37,7 @@ UsersPage::UsersPage(AppContext &ctx, QWidget *parent) : QWidget(parent), ctx_(c
     grid_->setAccessibleName(QStringLiteral("Utilisateurs"));
     grid_->setHorizontalHeaderLabels({QString(), QStringLiteral("Nom et Prénom"), QString()});
     grid_->verticalHeader()->hide();
+    grid_->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     grid_->verticalHeader()->setDefaultSectionSize(52);
     grid_->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Fixed);
     grid_->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
