@@ -278,6 +278,7 @@ TEST_F(ShellWindow, CancelledAddLeavesTheCounterAndTheNextUserTakesTheNumber) {
     EXPECT_EQ(storage::Counters(session->db()).current(storage::Counter::code_user), code);
     const shell::UserRecord u = shell::loadUser(session->db(), code);
     EXPECT_EQ(u.FullName, "YACINE");
+    EXPECT_EQ(u.Stylish_ID, 1); // the theme of the administrator who added it
     EXPECT_TRUE(shell::passwordMatches(u.Password, "pw1"));
     EXPECT_EQ(u.ImageProfil, [&] {
         QFile f(session->AppPath() + "Data/Default_profil.bmp");

@@ -119,7 +119,9 @@ void UsersPage::Config_Btn_Ajt_UtilisateurClick() {
         form_->openForAdd(shell::nextUserCode(ctx_.db()), ctx_.session.AppPath());
         if (ShowFFform(form_) != mrOk)
             return;
-        const qint64 code = shell::addUser(ctx_.db(), form_->record(), form_->permissions(), form_->passwordChange());
+        shell::UserRecord user = form_->record();
+        user.Stylish_ID = ctx_.session.CurrentStylish; // a new user starts with the theme in use
+        const qint64 code = shell::addUser(ctx_.db(), user, form_->permissions(), form_->passwordChange());
         ctx_.refresh.RefreshDATABASE();
         reload();
         locate(code);
