@@ -1,20 +1,85 @@
+// Zudmantel: start-up of the program.
+#include "shell/Session.h"
+#include "shell/ui/Dialogs.h"
+#include "shell/ui/MainWindow.h"
+#include "shell/ui/SingleInstance.h"
+#include "shell/ui/Startup.h"
 #include "storage/Database.h"
 
 #include <QApplication>
-#include <QMainWindow>
-#include <QMessageBox>
+#include <QPainter>
+#include <QSplashScreen>
+
+// Subsystem pages (each declares `void install<Name>(zud::ui::AppContext &, zud::ui::PageHost &)`).
+// Add the subsystem's header here and its call in installSubsystems() below.
+
+namespace {
+
+QPixmap splashPicture() {
+    QPixmap pm(460, 220);
+    pm.fill(QColor(0x1F, 0x6F, 0xB2));
+    QPainter p(&pm);
+    p.setPen(Qt::white);
+    QFont f = p.font();
+    f.setPointSize(20);
+    f.setBold(true);
+    p.setFont(f);
+    p.drawText(QRect(0, 60, 460, 50), Qt::AlignCenter, QStringLiteral("Zudmantel"));
+    f.setPointSize(10);
+    f.setBold(false);
+    p.setFont(f);
+    p.drawText(QRect(0, 115, 460, 30), Qt::AlignCenter, QStringLiteral("TREMALINE - Zudmantel 2018"));
+    p.drawText(QRect(0, 170, 460, 30), Qt::AlignCenter, QStringLiteral("Chargement…"));
+    return pm;
+}
+
+// The one place where the subsystems plug their pages and actions into the main window.
+void installSubsystems(zud::ui::AppContext &ctx, zud::ui::PageHost &host) {
+    (void)ctx;
+    (void)host;
+    // zud::ui::installCatalogue(ctx, host);
+    // zud::ui::installClients(ctx, host);
+    // zud::ui::installReception(ctx, host);
+    // zud::ui::installWorkshop(ctx, host);
+}
+
+} // namespace
 
 int main(int argc, char **argv) {
     QApplication app(argc, argv);
-    app.setApplicationName(QStringLiteral("TREMALINE - Zudmantel 2018"));
-    zud::storage::Database db(QCoreApplication::applicationDirPath());
-    if (!db.mainFileExists()) {
-        QMessageBox::critical(nullptr, app.applicationName(), zud::storage::missingDatabaseStartupText());
+    app.setApplicationName(zud::ui::MainWindow::title());
+    app.setApplicationDisplayName(zud::ui::MainWindow::title());
+
+    const QString folder = QCoreApplication::applicationDirPath();
+    zud::ui::SingleInstance instance(folder);
+    if (instance.notifyRunning())
+        return 0;
+
+    QSplashScreen splash(splashPicture());
+    splash.show();
+    app.processEvents();
+
+    zud::storage::Database database(folder);
+    if (!database.mainFileExists()) {
+        splash.close();
+        zud::ui::As_MSG(zud::storage::missingDatabaseStartupText(), false);
         return 1;
     }
-    QMainWindow w;
-    w.setWindowTitle(QStringLiteral("TREMALINE - Zudmantel 2018"));
-    w.resize(1200, 800);
-    w.show();
+    if (!zud::ui::openDatabaseAtStartup(database))
+        return 1;
+
+    zud::shell::Session session(database);
+    zud::ui::MainWindow window(session);
+    installSubsystems(window.context(), window);
+
+    instance.listen([&window] {
+        if (window.isMinimized())
+            window.showNormal();
+        window.show();
+        window.raise();
+        window.activateWindow();
+    });
+    window.showMaximized();
+    splash.finish(&window);
     return app.exec();
 }

@@ -26,6 +26,7 @@ QString hDescriptions(int hAction, int hObject);
 void AddHistory(storage::Connection &db, qint64 user, int uAction, int hObject, qint64 hLien) noexcept;
 
 struct HistoryEntry {
+    qint64 rowId = 0;           // the journal row (stable id for lists)
     qint64 hUtilisateur = 0;
     QString FullName;
     int hAction = 0;
@@ -39,5 +40,16 @@ struct HistoryEntry {
 
 // Newest first (Date_ent, TIME_ent descending); `limit` <= 0 reads everything.
 QList<HistoryEntry> loadHistory(storage::Connection &db, int limit = 0);
+// One page of the journal, newest first: `limit` entries after skipping `offset`.
+// The dashboard reads the journal this way, a page at a time.
+QList<HistoryEntry> loadHistoryPage(storage::Connection &db, int limit, int offset);
+
+// What a double-click on an entry leads to.
+struct HistoryTarget {
+    enum Kind { None, Client, Reception, Exit, Payment, Machine } kind = None;
+    qint64 id = 0;       // id_client, id_bonR, id_bonS, Id_versement or Id_machine
+    qint64 clientId = 0; // for a payment: its client, 0 when the payment no longer exists
+};
+HistoryTarget historyTarget(storage::Connection &db, const HistoryEntry &e);
 
 } // namespace zud::shell

@@ -34,6 +34,22 @@ struct AppActions {
     // Workshop
     std::function<void(qint64 machineId)> locateMachine;    // all machines view, located, page shown
     std::function<void()> reloadTasks;                      // Load_MesTaches
+    // Payments: the payments window of a client, on a payment when it still exists (0: none).
+    std::function<void(qint64 clientId, qint64 paymentId)> openPayments;
+    // Search boxes emptied by RemoveFilters (each list sets its own).
+    std::function<void()> clearClientsSearch;
+    std::function<void()> clearReceptionSearch;
+    std::function<void()> clearExitSearch;
+    std::function<void()> clearWorkshopSearch;
+    // Settings and appearance: program parameters (Load_Myparam / Save_Myparam).
+    std::function<void()> loadParams;
+    std::function<void()> saveParams;
+    // Shell: paint the main window with a theme (Stylish_ID) and make it the session's.
+    std::function<void(int stylishId)> applyTheme;
+    // Closing, in this order: switch the modem's serial port off; save the parameters; the
+    // automatic backup (which closes the database itself when it runs).
+    std::function<void()> stopModem;
+    std::function<void()> backupAtExit;
 };
 
 struct AppContext {
@@ -62,8 +78,10 @@ public:
     virtual void setConfigPage(const QString &entry, QWidget *page) = 0;
     // A panel of the dashboard page ("MesTaches" for the task list and its counters).
     virtual void setDashboardPanel(const QString &name, QWidget *panel) = 0;
-    // Called by a page when it becomes visible, so stale lists reload.
+    // The main window (parent of the dialogs).
     virtual QWidget *window() = 0;
+    // Pages: call context.refresh.ensureFresh(listName) from the page's showEvent so a
+    // list marked stale by RefreshDATABASE reloads when it comes on screen.
 };
 
 } // namespace zud::ui

@@ -5,6 +5,7 @@
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QLabel>
 #include <QPointer>
 #include <QPropertyAnimation>
@@ -114,16 +115,22 @@ public:
         setObjectName(QStringLiteral("asConfirmation"));
         setAccessibleName(QStringLiteral("Confirmation"));
         setStyleSheet(QStringLiteral(
-            "QDialog#asConfirmation{background:#FFFFFF;border:1px solid #9AA8B6;}"
-            "QLabel#ConfTitle{font-weight:bold;color:#1F6FB2;font-size:11pt;}"
-            "QLabel#ConfText{font-size:11pt;} QLabel#ConfObject{color:#555;}"
-            "QPushButton{padding:6px 20px;}"
-            "QToolButton#btn_ConfClose{border:none;font-weight:bold;}"));
+            "QDialog#asConfirmation{background:#FFFFFF;border:1px solid #9AA8B6;border-radius:6px;}"
+            "QLabel#ConfTitle{font-weight:bold;color:#1F6FB2;font-size:11.5pt;}"
+            "QLabel#ConfText{font-size:11pt;color:#1F2933;} QLabel#ConfObject{color:#5B6774;font-weight:600;}"
+            "QPushButton{padding:7px 22px;min-width:70px;}"
+            "QPushButton#btn_ConfOui{background:#1F6FB2;color:white;border:1px solid #1F6FB2;font-weight:600;}"
+            "QPushButton#btn_ConfClose{border:none;background:transparent;font-weight:bold;color:#5B6774;"
+            "min-width:0;padding:4px 8px;}"
+            "QPushButton#btn_ConfClose:hover{color:#B23A48;}"));
         auto *lay = new QVBoxLayout(this);
-        lay->setContentsMargins(20, 10, 12, 16);
+        lay->setContentsMargins(24, 12, 12, 18);
+        lay->setSpacing(10);
         auto *top = new QHBoxLayout;
         auto *title = new QLabel(QStringLiteral("Confirmation"), this);
         title->setObjectName(QStringLiteral("ConfTitle"));
+        title->installEventFilter(this);
+        title_ = title;
         auto *close = new QPushButton(QStringLiteral("X"), this);
         close->setObjectName(QStringLiteral("btn_ConfClose"));
         close->setAccessibleName(QStringLiteral("Fermer"));
@@ -159,7 +166,8 @@ public:
         connect(no, &QPushButton::clicked, this, [this] { done(mrNo); });
         connect(cancel, &QPushButton::clicked, this, [this] { done(mrCancel); });
         connect(close, &QPushButton::clicked, this, [this] { done(mrCancel); });
-        setMinimumWidth(420);
+        row->setContentsMargins(0, 8, 12, 0);
+        setMinimumWidth(480);
         yes->setFocus();
     }
 
@@ -181,6 +189,23 @@ protected:
         setResult(mrCancel);
         QDialog::closeEvent(e);
     }
+    bool eventFilter(QObject *o, QEvent *e) override {
+        // A double-click on the top bar answers "Non".
+        if (o == title_ && e->type() == QEvent::MouseButtonDblClick) {
+            done(mrNo);
+            return true;
+        }
+        return QDialog::eventFilter(o, e);
+    }
+    void mouseDoubleClickEvent(QMouseEvent *e) override {
+        if (e->position().y() < 40)
+            done(mrNo);
+        else
+            QDialog::mouseDoubleClickEvent(e);
+    }
+
+private:
+    QLabel *title_ = nullptr;
 };
 
 // The success banner with its 5..0 countdown.
@@ -243,6 +268,18 @@ private:
 } // namespace
 
 void setMainWindow(QWidget *w) { g_mainWindow = w; }
+
+QDialog *createMessageBox(const QString &msg, QWidget *parent) {
+    QWidget *p = resolveParent(parent);
+    return new MessageBox(p ? p->window() : nullptr, msg);
+}
+
+QDialog *createConfirmationBox(const QString &msg, const QString &textObject, QWidget *parent) {
+    QWidget *p = resolveParent(parent);
+    auto *box = new ConfirmBox(p ? p->window() : nullptr, msg, textObject);
+    box->setResult(mrCancel);
+    return box;
+}
 QWidget *mainWindow() { return g_mainWindow.data(); }
 
 int ShowFFform(QDialog *form, QWidget *parent) {

@@ -29,6 +29,11 @@ int asConfirmation(const QString &msg, const QString &textObject = QString(), QW
 // Non-modal success banner over the main window; closes itself after its countdown.
 void ShowValid(const QString &msg, const QColor &color, QWidget *parent = nullptr);
 
+// The real message and confirmation boxes, as As_MSG and asConfirmation show them;
+// for tests of their keys and buttons. The caller owns the box.
+QDialog *createMessageBox(const QString &msg, QWidget *parent = nullptr);
+QDialog *createConfirmationBox(const QString &msg, const QString &textObject = QString(), QWidget *parent = nullptr);
+
 // Shows the refusal message and returns true when the session lacks `p`.
 bool refused(const shell::Session &session, shell::Perm p, QWidget *parent = nullptr);
 

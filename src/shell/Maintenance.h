@@ -1,0 +1,16 @@
+#pragma once
+// Repair of data.db from the login page (and at start-up when it cannot be opened):
+// close, rebuild, reopen.
+#include "storage/Database.h"
+#include "storage/Installation.h"
+
+namespace zud::shell {
+
+// Closes the database, rebuilds data.db (the damaged file is kept beside it) and
+// opens it again. Throws DbError; the database is left closed when reopening fails.
+storage::RepairReport RepairDatabase(storage::Database &database);
+
+// French summary of a repair for the message box ("<br>" line breaks).
+QString repairSummary(const storage::RepairReport &report);
+
+} // namespace zud::shell

@@ -1,0 +1,57 @@
+#pragma once
+// The login page (TabUser): step 1 picks a user, step 2 asks the password.
+#include "shell/Users.h"
+
+#include <QTimer>
+#include <QWidget>
+#include <functional>
+
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+class QStackedWidget;
+class QFrame;
+
+namespace zud::ui {
+
+class LoginPage : public QWidget {
+    Q_OBJECT
+public:
+    LoginPage(shell::Session &session, QWidget *parent = nullptr);
+
+    // DOLogin of the main window, called with the user who may come in.
+    std::function<void(const shell::UserRecord &)> onLogin;
+    // The repair command ("Réparer la Base de Données").
+    std::function<void()> onRepair;
+
+    // Rereads the user list (keeps the selected user); shows step 1.
+    void reload();
+    void showStep1();
+    bool isPasswordStep() const;
+    qint64 selectedUser() const;
+    bool errorShown() const;
+
+    void LoginNextClick();
+    void LoginButtonClick();
+
+protected:
+    void showEvent(QShowEvent *e) override;
+    bool eventFilter(QObject *o, QEvent *e) override;
+
+private:
+    void hideError();
+    shell::Session &session_;
+    QList<shell::UserRecord> users_;
+    shell::UserRecord chosen_;
+    QStackedWidget *steps_;
+    QListWidget *list_;
+    QLabel *stepPicture_;
+    QLabel *stepName_;
+    QLineEdit *pass_;
+    QFrame *error_;
+    QPushButton *repair_;
+    QTimer errorTimer_;
+};
+
+} // namespace zud::ui

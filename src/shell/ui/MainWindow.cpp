@@ -1,0 +1,859 @@
+#include "shell/ui/MainWindow.h"
+
+#include "shell/History.h"
+#include "shell/Maintenance.h"
+#include "shell/ui/Dialogs.h"
+#include "shell/ui/HistoryList.h"
+#include "shell/ui/Icons.h"
+#include "shell/ui/LoginPage.h"
+#include "shell/ui/UsersPage.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCloseEvent>
+#include <QCommandLinkButton>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QTime>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace zud::ui {
+
+namespace {
+const char *kTabCaptions[] = {"MENU", "TABLEAU DE BORD", "ATELIER", "COMPTES", "BONS DE RECEPTION", "BONS DE SORTIE",
+                              "STOCK", "STATISTIQUE"};
+const char *kTabPages[] = {"ZevappsTaB_Menu",  "ZevappsTaB_TableauDeBord",   "ZevappsTaB_Atelier",
+                           "ZevappsTaB_Clients", "ZevappsTaB_BonsDeReception", "ZevappsTaB_BonsSortie",
+                           "ZevappsTaB_Stock", "ZevappsTaB_Statistiques"};
+const char *kConfigEntries[] = {"Général",        "Boutique informations", "Utilisateurs / Réparateurs ",
+                                "Machines",       "Travaux && Pannes",     "Modèles de SMS ",
+                                "Rapports",       "Sauvegarde/Restauration"};
+
+// Colours of the login page, before a user's theme applies.
+const QString kHomePrimary = QStringLiteral("#1F6FB2");
+const QString kHomeSecondary = QStringLiteral("#2B8CDB");
+
+// Menu texts compare without the trailing blanks some captions carry.
+QString entryKey(const QString &s) { return s.trimmed(); }
+} // namespace
+
+// The navigation tab bar: a row of checkable buttons; none is checked while the
+// settings or the expenses page is shown.
+class NavTabs : public QWidget {
+public:
+    explicit NavTabs(QWidget *parent) : QWidget(parent) {
+        setObjectName(QStringLiteral("stelrTABS"));
+        setAccessibleName(QStringLiteral("Navigation"));
+        auto *lay = new QHBoxLayout(this);
+        lay->setContentsMargins(16, 0, 16, 0);
+        lay->setSpacing(2);
+        group_.setExclusive(false);
+        for (int i = 0; i < 8; ++i) {
+            auto *b = new QToolButton(this);
+            b->setObjectName(QStringLiteral("stelrTABS_%1").arg(i));
+            b->setText(QString::fromUtf8(kTabCaptions[i]));
+            b->setCheckable(true);
+            b->setToolButtonStyle(Qt::ToolButtonTextOnly);
+            b->setFocusPolicy(Qt::TabFocus);
+            group_.addButton(b, i);
+            lay->addWidget(b);
+            buttons_ << b;
+        }
+        lay->addStretch();
+    }
+    QToolButton *button(int i) const { return buttons_.value(i); }
+    int current() const { return current_; }
+    void setCurrent(int i) {
+        current_ = i;
+        for (int k = 0; k < buttons_.size(); ++k)
+            buttons_[k]->setChecked(k == i);
+    }
+    QButtonGroup group_;
+
+private:
+    QList<QToolButton *> buttons_;
+    int current_ = -1;
+};
+
+MainWindow::MainWindow(shell::Session &session, QWidget *parent)
+    : QMainWindow(parent), session_(session), ctx_(session, hub_) {
+    setObjectName(QStringLiteral("MainForm"));
+    setWindowTitle(title());
+    setWindowIcon(lineIcon(QStringLiteral("logo"), QColor(0x1F, 0x6F, 0xB2), 64));
+    setMinimumSize(1024, 640);
+    resize(1280, 760);
+    setMainWindow(this);
+
+    auto *central = new QWidget(this);
+    central->setObjectName(QStringLiteral("MainCentral"));
+    auto *root = new QVBoxLayout(central);
+    root->setContentsMargins(0, 0, 0, 0);
+    root->setSpacing(0);
+    root->addWidget(buildHeader());
+
+    appli_ = new QStackedWidget(central);
+    appli_->setObjectName(QStringLiteral("Appli"));
+    root->addWidget(appli_, 1);
+    setCentralWidget(central);
+
+    login_ = new LoginPage(session_, appli_);
+    login_->onLogin = [this](const shell::UserRecord &u) { DOLogin(u); };
+    login_->onRepair = [this] { RepairDatabase(); };
+    appli_->addWidget(login_);
+
+    home_ = new QWidget(appli_);
+    home_->setObjectName(QStringLiteral("tab_Home"));
+    auto *homeLay = new QVBoxLayout(home_);
+    homeLay->setContentsMargins(0, 0, 0, 0);
+    homeLay->setSpacing(0);
+    tabs_ = new NavTabs(home_);
+    homeLay->addWidget(tabs_);
+    actionBar_ = new QStackedWidget(home_);
+    actionBar_->setObjectName(QStringLiteral("P_main_top"));
+    actionBar_->hide();
+    homeLay->addWidget(actionBar_);
+    apps_ = new QStackedWidget(home_);
+    apps_->setObjectName(QStringLiteral("ZEV_apps"));
+    homeLay->addWidget(apps_, 1);
+    appli_->addWidget(home_);
+    connect(&tabs_->group_, &QButtonGroup::idClicked, this, [this](int i) { selectTab(i); });
+
+    pages_.insert(QStringLiteral("ZevappsTaB_Menu"), buildMenuPage());
+    pages_.insert(QStringLiteral("ZevappsTaB_TableauDeBord"), buildDashboard());
+    pages_.insert(QStringLiteral("ZevappsTaB_Configuration"), buildConfigPage());
+    for (QWidget *p : pages_)
+        apps_->addWidget(p);
+
+    usersPage_ = new UsersPage(ctx_, configPages_);
+    setConfigPage(usersEntry(), usersPage_);
+
+    // Actions the shell offers to the other subsystems.
+    ctx_.actions.selectTab = [this](int i) { selectTab(i); };
+    ctx_.actions.goConfig = [this](const QString &e) { GoConfig(e); };
+    ctx_.actions.applyTheme = [this](int id) { applyTheme(id); };
+
+    // Lists of the shell kept current by RefreshDATABASE, and the permission row.
+    shell::RefreshHub::List users;
+    users.name = QStringLiteral("T_Utilisateurs");
+    users.reload = [this] {
+        if (!login_->isPasswordStep())
+            login_->reload();
+    };
+    hub_.add(std::move(users));
+    shell::RefreshHub::List journal;
+    journal.name = QStringLiteral("Q_HISTORIQUE");
+    journal.reload = [this] { history_->historyModel()->reload(); };
+    journal.currentId = [this] { return history_->currentId(); };
+    journal.locate = [this](qint64 id) { return history_->locate(id); };
+    journal.selectFirst = [this] { history_->selectFirst(); };
+    journal.isShown = [this] { return history_->isVisible(); };
+    hub_.add(std::move(journal));
+    hub_.addHook([this] {
+        if (loggedIn_)
+            session_.reloadPermissions();
+    });
+
+    clock_->setText(QTime::currentTime().toString(QStringLiteral("HH:mm")));
+    clockTimer_.setInterval(1000);
+    connect(&clockTimer_, &QTimer::timeout, this,
+            [this] { clock_->setText(QTime::currentTime().toString(QStringLiteral("HH:mm"))); });
+    clockTimer_.start();
+
+    qApp->installEventFilter(this);
+    applyStyle(kHomePrimary, kHomeSecondary);
+    updateAvailability();
+    showLoginPage();
+}
+
+MainWindow::~MainWindow() {
+    qApp->removeEventFilter(this);
+    // Pages unregister their lists from the hub when they go: delete them while it lives.
+    delete takeCentralWidget();
+    if (mainWindow() == this)
+        setMainWindow(nullptr);
+}
+
+// ---------------------------------------------------------------- building
+
+QWidget *MainWindow::buildHeader() {
+    auto *bar = new QWidget(this);
+    bar->setObjectName(QStringLiteral("MainBAR"));
+    bar->setAttribute(Qt::WA_StyledBackground, true);
+    bar->setFixedHeight(52);
+    auto *lay = new QHBoxLayout(bar);
+    lay->setContentsMargins(16, 0, 10, 0);
+    lay->setSpacing(6);
+    auto *logo = new QLabel(bar);
+    logo->setPixmap(linePixmap(QStringLiteral("logo"), Qt::white, 26));
+    auto *name = new QLabel(title(), bar);
+    name->setObjectName(QStringLiteral("MainBarTitle"));
+    lay->addWidget(logo);
+    lay->addSpacing(4);
+    lay->addWidget(name);
+    lay->addStretch();
+
+    headerUserButtons_ = new QWidget(bar);
+    auto *ul = new QHBoxLayout(headerUserButtons_);
+    ul->setContentsMargins(0, 0, 0, 0);
+    ul->setSpacing(4);
+    auto headerButton = [&](const char *objName, const QString &icon, const QString &text, const QString &hint) {
+        auto *b = new QToolButton(headerUserButtons_);
+        b->setObjectName(QLatin1String(objName));
+        b->setIcon(lineIcon(icon, Qt::white));
+        b->setIconSize(QSize(20, 20));
+        b->setText(text);
+        b->setToolTip(hint);
+        b->setAccessibleName(hint);
+        b->setToolButtonStyle(text.isEmpty() ? Qt::ToolButtonIconOnly : Qt::ToolButtonTextBesideIcon);
+        b->setProperty("role", QStringLiteral("header"));
+        ul->addWidget(b);
+        return b;
+    };
+    headerUser_ = new QLabel(headerUserButtons_);
+    headerUser_->setObjectName(QStringLiteral("MainBarUser"));
+    ul->addWidget(headerUser_);
+    ul->addSpacing(10);
+    favorites_ = headerButton("btn_Favorites", QStringLiteral("star"), QStringLiteral("FAVORITES"),
+                              QStringLiteral("Accès rapide"));
+    favoritesMenu_ = new QMenu(favorites_);
+    favoritesMenu_->setObjectName(QStringLiteral("FAVORITES"));
+    favorites_->setMenu(favoritesMenu_);
+    favorites_->setPopupMode(QToolButton::InstantPopup);
+    auto fav = [this](const QString &text, const QString &shortcut, std::function<void()> run) {
+        QAction *a = favoritesMenu_->addAction(text);
+        a->setShortcutVisibleInContextMenu(true);
+        if (!shortcut.isEmpty())
+            a->setText(text + QLatin1Char('\t') + shortcut);
+        a->setData(text);
+        connect(a, &QAction::triggered, this, std::move(run));
+    };
+    fav(QStringLiteral("Créer un bon de [Réception]"), QStringLiteral("F11"),
+        [this] { runCreate(shell::Perm::BonR_Ajouter, ctx_.actions.newReception); });
+    fav(QStringLiteral("Créer un bon de [Sortie]"), QStringLiteral("F12"),
+        [this] { runCreate(shell::Perm::BonS_Ajouter, ctx_.actions.newExit); });
+    fav(QStringLiteral("Liste des bons de réception "), QString(), [this] { selectTab(TabReception); });
+    fav(QStringLiteral("Liste des bons de sortie"), QString(), [this] { selectTab(TabSortie); });
+    fav(QStringLiteral("Ajouter un noveau compte"), QStringLiteral("F7"),
+        [this] { runCreate(shell::Perm::Client_Ajouter, ctx_.actions.newClient); });
+
+    settingsButton_ = headerButton("btn_Parametres", QStringLiteral("settings"), QString(), QStringLiteral("Paramètres"));
+    settingsMenu_ = new QMenu(settingsButton_);
+    settingsMenu_->setObjectName(QStringLiteral("SettingsMenu"));
+    settingsButton_->setMenu(settingsMenu_);
+    settingsButton_->setPopupMode(QToolButton::InstantPopup);
+    for (const char *e : {"Machines", "Travaux && Pannes", "Général", "Boutique informations",
+                          "Utilisateurs / Réparateurs ", "Modèles de SMS", "Rapports", "Sauvegarde/Restauration"}) {
+        const QString entry = QString::fromUtf8(e);
+        QAction *a = settingsMenu_->addAction(entry);
+        a->setData(entry);
+        connect(a, &QAction::triggered, this, [this, entry] { GoConfig(entry); });
+    }
+    settingsMenu_->addSeparator();
+    QAction *all = settingsMenu_->addAction(QStringLiteral("Paramètres"));
+    all->setData(QStringLiteral("Général"));
+    connect(all, &QAction::triggered, this, [this] { GoConfig(QStringLiteral("Général")); });
+
+    logoutButton_ = headerButton("btn_Logout", QStringLiteral("logout"), QString(), QStringLiteral("Déconnexion"));
+    connect(logoutButton_, &QToolButton::clicked, this, &MainWindow::logout);
+    lay->addWidget(headerUserButtons_);
+
+    lay->addSpacing(12);
+    clock_ = new QLabel(bar);
+    clock_->setObjectName(QStringLiteral("lbl_Horloge"));
+    clock_->setAccessibleName(QStringLiteral("Heure"));
+    lay->addWidget(clock_);
+    return bar;
+}
+
+void MainWindow::addTile(const QString &icon, const QString &line1, const QString &line2, const QColor &color,
+                         std::function<void()> action, std::function<bool()> available) {
+    auto *b = new QToolButton;
+    b->setObjectName(QStringLiteral("Tile_") + QString(line1 + line2).remove(QRegularExpression(QStringLiteral("\\W"))));
+    QString shown = line2.isEmpty() ? line1 : line1 + QLatin1Char('\n') + line2;
+    if (line2.isEmpty() && line1.size() > 18) {
+        // A long caption goes on two lines rather than being cut.
+        const int cut = line1.lastIndexOf(QLatin1Char(' '), line1.size() / 2 + 2);
+        if (cut > 0)
+            shown = line1.left(cut) + QLatin1Char('\n') + line1.mid(cut + 1);
+    }
+    b->setText(shown);
+    b->setAccessibleName(line2.isEmpty() ? line1 : line1 + QLatin1Char(' ') + line2);
+    b->setIcon(lineIcon(icon, Qt::white, 96));
+    b->setIconSize(QSize(40, 40));
+    b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    b->setProperty("role", QStringLiteral("tile"));
+    b->setStyleSheet(QStringLiteral("QToolButton{background:%1;} QToolButton:hover{background:%2;}")
+                         .arg(color.name(), color.darker(112).name()));
+    b->setCursor(Qt::PointingHandCursor);
+    b->setFixedSize(190, 130);
+    connect(b, &QToolButton::clicked, this, std::move(action));
+    tiles_.append({b, std::move(available)});
+}
+
+QWidget *MainWindow::buildMenuPage() {
+    auto *page = new QWidget;
+    page->setObjectName(QStringLiteral("ZevappsTaB_Menu"));
+    auto *outer = new QVBoxLayout(page);
+    outer->setContentsMargins(40, 30, 40, 30);
+    outer->addStretch(1);
+    auto hook = [](const std::function<void()> &f) { return bool(f); };
+    auto &a = ctx_.actions;
+    addTile(QStringLiteral("reception-new"), QStringLiteral("NOUVEAU"), QStringLiteral("BON DE RECEPTION"),
+            QColor(0x1F, 0x8A, 0x70), [this] { runCreate(shell::Perm::BonR_Ajouter, ctx_.actions.newReception); },
+            [&a, hook] { return hook(a.newReception); });
+    addTile(QStringLiteral("reception-list"), QStringLiteral("LES BONS DE RECEPTION"), QString(),
+            QColor(0x2A, 0x7A, 0xB8), [this] { selectTab(TabReception); },
+            [this] { return hasPage(QString::fromUtf8(kTabPages[TabReception])); });
+    addTile(QStringLiteral("exit-list"), QStringLiteral("LES BONS DE SORTIE"), QString(), QColor(0x3C, 0x5A, 0x99),
+            [this] { selectTab(TabSortie); }, [this] { return hasPage(QString::fromUtf8(kTabPages[TabSortie])); });
+    addTile(QStringLiteral("exit-new"), QStringLiteral("NOUVEAU"), QStringLiteral("BON DE SORITE"),
+            QColor(0x6A, 0x4C, 0x9C), [this] { runCreate(shell::Perm::BonS_Ajouter, ctx_.actions.newExit); },
+            [&a, hook] { return hook(a.newExit); });
+    addTile(QStringLiteral("clients"), QStringLiteral("COMPTES"), QString(), QColor(0xC0, 0x6A, 0x1B),
+            [this] { selectTab(TabClients); }, [this] { return hasPage(QString::fromUtf8(kTabPages[TabClients])); });
+    addTile(QStringLiteral("workshop"), QStringLiteral("ATELIER"), QString(), QColor(0xB2, 0x3A, 0x48),
+            [this] { selectTab(TabAtelier); }, [this] { return hasPage(QString::fromUtf8(kTabPages[TabAtelier])); });
+    addTile(QStringLiteral("client-add"), QStringLiteral("Ajouter un compte"), QString(), QColor(0xD0, 0x8A, 0x12),
+            [this] { runCreate(shell::Perm::Client_Ajouter, ctx_.actions.newClient); },
+            [&a, hook] { return hook(a.newClient); });
+    addTile(QStringLiteral("expenses"), QStringLiteral("DEPENSES"), QString(), QColor(0x4B, 0x5B, 0x6B),
+            [this] {
+                RemoveFilters();
+                tabs_->setCurrent(-1);
+                showAppPage(QStringLiteral("ZevappsTaB_Depenses"));
+            },
+            [this] { return hasPage(QStringLiteral("ZevappsTaB_Depenses")); });
+    addTile(QStringLiteral("stats"), QStringLiteral("STATISTIQUE"), QString(), QColor(0x12, 0x86, 0x9B),
+            [this] { selectTab(TabStatistique); },
+            [this] {
+                return hasPage(QString::fromUtf8(kTabPages[TabStatistique])) && session_.can(shell::Perm::Statistiques);
+            });
+    addTile(QStringLiteral("settings"), QStringLiteral("Paramètres"), QString(), QColor(0x55, 0x60, 0x6E),
+            [this] { GoConfig(QStringLiteral("Général")); },
+            [this] { return session_.can(shell::Perm::Configurations); });
+
+    auto *gridHolder = new QWidget(page);
+    gridHolder->setObjectName(QStringLiteral("HomeTiles"));
+    auto *grid = new QGridLayout(gridHolder);
+    grid->setSpacing(14);
+    grid->setContentsMargins(0, 0, 0, 0);
+    for (int i = 0; i < tiles_.size(); ++i) {
+        tiles_[i].button->setParent(gridHolder);
+        grid->addWidget(tiles_[i].button, i / 5, i % 5);
+    }
+    auto *row = new QHBoxLayout;
+    row->addStretch();
+    row->addWidget(gridHolder);
+    row->addStretch();
+    outer->addLayout(row);
+    outer->addSpacing(28);
+    welcome_ = new QLabel(page);
+    welcome_->setObjectName(QStringLiteral("lbl_Bienvenue"));
+    welcome_->setAlignment(Qt::AlignCenter);
+    outer->addWidget(welcome_);
+    outer->addStretch(2);
+    return page;
+}
+
+QWidget *MainWindow::buildDashboard() {
+    auto *page = new QWidget;
+    page->setObjectName(QStringLiteral("ZevappsTaB_TableauDeBord"));
+    auto *lay = new QVBoxLayout(page);
+    lay->setContentsMargins(24, 18, 24, 18);
+    lay->setSpacing(12);
+    auto *head = new QHBoxLayout;
+    auto *title = new QLabel(QStringLiteral("Tableau de bord"), page);
+    title->setObjectName(QStringLiteral("PageTitle"));
+    head->addWidget(title);
+    head->addStretch();
+    logoutLink_ = new QCommandLinkButton(QStringLiteral("Déconnexion"), page);
+    logoutLink_->setObjectName(QStringLiteral("btn_Deconnexion"));
+    logoutLink_->setIcon(lineIcon(QStringLiteral("logout"), QColor(0xB2, 0x3A, 0x48)));
+    logoutLink_->setMaximumWidth(280);
+    connect(logoutLink_, &QCommandLinkButton::clicked, this, &MainWindow::logout);
+    head->addWidget(logoutLink_);
+    lay->addLayout(head);
+
+    dashboardPanels_ = new QHBoxLayout;
+    dashboardPanels_->setSpacing(16);
+    auto *card = new QFrame(page);
+    card->setObjectName(QStringLiteral("HistoryCard"));
+    card->setProperty("card", true);
+    auto *cl = new QVBoxLayout(card);
+    cl->setContentsMargins(0, 12, 0, 0);
+    auto *ch = new QHBoxLayout;
+    ch->setContentsMargins(16, 0, 16, 4);
+    auto *hicon = new QLabel(card);
+    hicon->setPixmap(linePixmap(QStringLiteral("history"), QColor(0x4A, 0x55, 0x63), 20));
+    auto *htitle = new QLabel(QStringLiteral("Historique des activités"), card);
+    htitle->setObjectName(QStringLiteral("CardTitle"));
+    ch->addWidget(hicon);
+    ch->addWidget(htitle);
+    ch->addStretch();
+    cl->addLayout(ch);
+    history_ = new HistoryView([this]() -> storage::Connection & { return session_.db(); }, card);
+    cl->addWidget(history_, 1);
+    connect(history_, &HistoryView::entryActivated, this, &MainWindow::navigateHistory);
+    dashboardPanels_->addWidget(card, 2);
+    lay->addLayout(dashboardPanels_, 1);
+    return page;
+}
+
+QWidget *MainWindow::buildConfigPage() {
+    auto *page = new QWidget;
+    page->setObjectName(QStringLiteral("ZevappsTaB_Configuration"));
+    auto *lay = new QHBoxLayout(page);
+    lay->setContentsMargins(0, 0, 0, 0);
+    lay->setSpacing(0);
+    auto *menu = new QWidget(page);
+    menu->setObjectName(QStringLiteral("ConfigMenu"));
+    menu->setAttribute(Qt::WA_StyledBackground, true);
+    menu->setFixedWidth(250);
+    configMenu_ = new QVBoxLayout(menu);
+    configMenu_->setContentsMargins(0, 16, 0, 16);
+    configMenu_->setSpacing(2);
+    auto *mt = new QLabel(QStringLiteral("Paramètres"), menu);
+    mt->setObjectName(QStringLiteral("ConfigMenuTitle"));
+    configMenu_->addWidget(mt);
+    configMenu_->addSpacing(8);
+    for (const char *e : kConfigEntries) {
+        ConfigEntry entry;
+        entry.text = QString::fromUtf8(e);
+        entry.button = new QPushButton(entry.text, menu);
+        entry.button->setObjectName(QStringLiteral("Config_Menu_%1").arg(config_.size()));
+        entry.button->setAccessibleName(QString(entry.text).replace(QStringLiteral("&&"), QStringLiteral("&")).trimmed());
+        entry.button->setCheckable(true);
+        entry.button->setProperty("role", QStringLiteral("configEntry"));
+        entry.button->setAutoDefault(false);
+        entry.button->hide();
+        const int index = int(config_.size());
+        connect(entry.button, &QPushButton::clicked, this, [this, index] { showConfigEntry(index); });
+        configMenu_->addWidget(entry.button);
+        config_.append(entry);
+    }
+    configMenu_->addStretch();
+    lay->addWidget(menu);
+    configPages_ = new QStackedWidget(page);
+    configPages_->setObjectName(QStringLiteral("ConfigPages"));
+    lay->addWidget(configPages_, 1);
+    return page;
+}
+
+// ---------------------------------------------------------------- PageHost
+
+void MainWindow::setPage(const QString &pageName, QWidget *page, QWidget *actionBar) {
+    if (!page)
+        return;
+    page->setObjectName(pageName);
+    if (QWidget *old = pages_.value(pageName); old && old != page) {
+        apps_->removeWidget(old);
+        old->deleteLater();
+    }
+    pages_.insert(pageName, page);
+    apps_->addWidget(page);
+    if (actionBar) {
+        actionBars_.insert(pageName, actionBar);
+        actionBar_->addWidget(actionBar);
+    }
+    updateAvailability();
+}
+
+void MainWindow::setConfigPage(const QString &entry, QWidget *page) {
+    const int i = configIndex(entry);
+    if (i < 0 || !page)
+        return;
+    if (config_[i].page && config_[i].page != page) {
+        configPages_->removeWidget(config_[i].page);
+        config_[i].page->deleteLater();
+    }
+    config_[i].page = page;
+    configPages_->addWidget(page);
+    config_[i].button->show();
+    updateAvailability();
+}
+
+void MainWindow::setDashboardPanel(const QString &name, QWidget *panel) {
+    if (!panel)
+        return;
+    panel->setObjectName(name);
+    dashboardPanels_->addWidget(panel, 3);
+}
+
+// ---------------------------------------------------------------- navigation
+
+bool MainWindow::hasPage(const QString &name) const { return pages_.contains(name); }
+
+void MainWindow::showAppPage(const QString &name) {
+    QWidget *page = pages_.value(name);
+    if (!page)
+        return;
+    QWidget *bar = actionBars_.value(name);
+    if (bar)
+        actionBar_->setCurrentWidget(bar);
+    const bool noBar = name == QLatin1String("ZevappsTaB_Menu") || name == QLatin1String("ZevappsTaB_TableauDeBord") ||
+                       name == QLatin1String("ZevappsTaB_Statistiques") ||
+                       name == QLatin1String("ZevappsTaB_Configuration");
+    actionBar_->setVisible(bar && !noBar);
+    apps_->setCurrentWidget(page);
+}
+
+void MainWindow::selectTab(int index) {
+    if (index < 0 || index > TabStatistique || !isTabVisible(index))
+        return;
+    RemoveFilters();
+    tabs_->setCurrent(index);
+    if (index == TabMenu)
+        saveParams();
+    if (index == TabDashboard && ctx_.actions.reloadTasks)
+        ctx_.actions.reloadTasks();
+    showAppPage(QString::fromUtf8(kTabPages[index]));
+    if (index == TabDashboard)
+        hub_.ensureFresh(QStringLiteral("Q_HISTORIQUE"));
+}
+
+int MainWindow::currentTab() const { return tabs_->current(); }
+
+bool MainWindow::isTabVisible(int index) const {
+    const QToolButton *b = tabs_->button(index);
+    return b && !b->isHidden();
+}
+
+QString MainWindow::tabText(int index) const {
+    const QToolButton *b = tabs_->button(index);
+    return b ? b->text() : QString();
+}
+
+QString MainWindow::currentPageName() const {
+    return apps_->currentWidget() ? apps_->currentWidget()->objectName() : QString();
+}
+
+bool MainWindow::isActionBarShown() const { return !actionBar_->isHidden(); }
+
+int MainWindow::configIndex(const QString &entry) const {
+    const QString key = entryKey(entry);
+    for (int i = 0; i < config_.size(); ++i)
+        if (entryKey(config_[i].text) == key)
+            return i;
+    return -1;
+}
+
+QString MainWindow::currentConfigEntry() const {
+    for (const ConfigEntry &e : config_)
+        if (e.button->isChecked())
+            return e.text;
+    return {};
+}
+
+void MainWindow::showConfigEntry(int index) {
+    for (ConfigEntry &e : config_) // Config_SelectNone
+        e.button->setChecked(false);
+    if (index < 0 || index >= config_.size() || !config_[index].page)
+        return;
+    config_[index].button->setChecked(true);
+    configPages_->setCurrentWidget(config_[index].page);
+}
+
+void MainWindow::GoConfig(const QString &entry) {
+    if (!loggedIn_ || !session_.can(shell::Perm::Configurations))
+        return;
+    int i = configIndex(entry);
+    if (i < 0 || !config_[i].page) {
+        // The asked page is not installed: open the first one that is.
+        i = -1;
+        for (int k = 0; k < config_.size() && i < 0; ++k)
+            if (config_[k].page)
+                i = k;
+    }
+    tabs_->setCurrent(-1);
+    showAppPage(QStringLiteral("ZevappsTaB_Configuration"));
+    showConfigEntry(i);
+}
+
+void MainWindow::RemoveFilters() {
+    for (const auto *f : {&ctx_.actions.clearClientsSearch, &ctx_.actions.clearReceptionSearch,
+                          &ctx_.actions.clearExitSearch, &ctx_.actions.clearWorkshopSearch})
+        if (*f)
+            (*f)();
+}
+
+QAbstractButton *MainWindow::tile(const QString &text) const {
+    for (const Tile &t : tiles_)
+        if (t.button->accessibleName() == text || t.button->text().section(QLatin1Char('\n'), 0, 0) == text)
+            return t.button;
+    return nullptr;
+}
+
+void MainWindow::updateAvailability() {
+    for (int i = 0; i < 8; ++i) {
+        bool visible = i == TabMenu || i == TabDashboard || hasPage(QString::fromUtf8(kTabPages[i]));
+        if (i == TabStock)
+            visible = false;
+        if (i == TabStatistique)
+            visible = visible && session_.can(shell::Perm::Statistiques);
+        tabs_->button(i)->setVisible(visible);
+    }
+    for (const Tile &t : tiles_)
+        t.button->setVisible(t.available());
+    bool anyFavorite = false;
+    const QList<QAction *> favs = favoritesMenu_->actions();
+    const bool favVisible[] = {bool(ctx_.actions.newReception), bool(ctx_.actions.newExit),
+                               hasPage(QString::fromUtf8(kTabPages[TabReception])),
+                               hasPage(QString::fromUtf8(kTabPages[TabSortie])), bool(ctx_.actions.newClient)};
+    for (int i = 0; i < favs.size() && i < 5; ++i) {
+        favs[i]->setVisible(favVisible[i]);
+        anyFavorite = anyFavorite || favVisible[i];
+    }
+    favorites_->setVisible(anyFavorite);
+    for (QAction *a : settingsMenu_->actions())
+        if (!a->isSeparator()) {
+            const int i = configIndex(a->data().toString());
+            a->setVisible(i >= 0 && config_[i].page);
+        }
+    settingsButton_->setVisible(session_.can(shell::Perm::Configurations));
+}
+
+void MainWindow::runCreate(shell::Perm perm, const std::function<void()> &action) {
+    if (!loggedIn_ || !action)
+        return;
+    if (refused(session_, perm, this))
+        return;
+    action();
+}
+
+void MainWindow::navigateHistory(const shell::HistoryEntry &e) {
+    shell::HistoryTarget t;
+    try {
+        t = shell::historyTarget(session_.db(), e);
+    } catch (const storage::DbError &err) {
+        As_MSG(err.message());
+        return;
+    }
+    auto &a = ctx_.actions;
+    switch (t.kind) {
+    case shell::HistoryTarget::Client:
+        if (a.locateClient) {
+            a.locateClient(t.id);
+            selectTab(TabClients);
+        }
+        break;
+    case shell::HistoryTarget::Reception:
+        if (a.locateReception) {
+            a.locateReception(t.id);
+            selectTab(TabReception);
+        }
+        break;
+    case shell::HistoryTarget::Exit:
+        if (a.locateExit) {
+            a.locateExit(t.id);
+            selectTab(TabSortie);
+        }
+        break;
+    case shell::HistoryTarget::Payment:
+        if (a.locateClient && t.clientId > 0)
+            a.locateClient(t.clientId);
+        if (a.locateClient)
+            selectTab(TabClients);
+        if (a.openPayments)
+            a.openPayments(t.clientId, t.clientId > 0 ? t.id : 0);
+        break;
+    case shell::HistoryTarget::Machine:
+        if (a.locateMachine) {
+            a.locateMachine(t.id);
+            selectTab(TabAtelier);
+        }
+        break;
+    case shell::HistoryTarget::None: break;
+    }
+}
+
+// ---------------------------------------------------------------- login
+
+void MainWindow::showLoginPage() {
+    loggedIn_ = false;
+    headerUserButtons_->hide();
+    appli_->setCurrentWidget(login_);
+    login_->reload();
+}
+
+bool MainWindow::isLoggedIn() const { return loggedIn_; }
+
+void MainWindow::DOLogin(const shell::UserRecord &user) {
+    try {
+        shell::applyLogin(session_, user);
+    } catch (const storage::DbError &e) {
+        As_MSG(QStringLiteral("Connexion impossible :<br>") + e.message());
+        return;
+    }
+    loggedIn_ = true;
+    appli_->setCurrentWidget(home_);
+    headerUserButtons_->show();
+    applyTheme(user.Stylish_ID);
+    welcome_->setText(QStringLiteral("Bienvenue , ") + user.FullName);
+    tabs_->button(TabDashboard)->setText(user.FullName);
+    logoutLink_->setDescription(QStringLiteral(" ") + user.FullName);
+    headerUser_->setText(user.FullName);
+    if (ctx_.actions.loadParams)
+        ctx_.actions.loadParams();
+    LoadAutorisations();
+    selectTab(TabMenu);
+    if (ctx_.actions.reloadTasks)
+        ctx_.actions.reloadTasks();
+    hub_.RefreshDATABASE();
+}
+
+void MainWindow::LoadAutorisations() { updateAvailability(); }
+
+void MainWindow::logout() {
+    if (!loggedIn_)
+        return;
+    saveParams();
+    applyStyle(kHomePrimary, kHomeSecondary);
+    showLoginPage();
+}
+
+void MainWindow::saveParams() {
+    if (loggedIn_ && ctx_.actions.saveParams)
+        ctx_.actions.saveParams();
+}
+
+void MainWindow::RepairDatabase() {
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    QString text;
+    try {
+        const storage::RepairReport report = shell::RepairDatabase(session_.database());
+        text = shell::repairSummary(report);
+    } catch (const storage::DbError &e) {
+        text = QStringLiteral("La réparation de la base de données a échoué :<br>") + e.message();
+    }
+    QApplication::restoreOverrideCursor();
+    As_MSG(text);
+    login_->reload();
+    if (session_.database().isOpen())
+        hub_.RefreshDATABASE();
+}
+
+// ---------------------------------------------------------------- look
+
+void MainWindow::applyTheme(int stylishId) {
+    shell::ThemeColors c;
+    try {
+        c = shell::themeColors(session_.db(), stylishId);
+    } catch (const storage::DbError &) {
+    }
+    session_.CurrentStylish = stylishId;
+    applyStyle(c.primary, c.secondary);
+}
+
+void MainWindow::applyStyle(const QString &primary, const QString &secondary) {
+    QString css = QStringLiteral(R"(
+QWidget#MainCentral, QWidget#TabUser, QWidget#tab_Home, QStackedWidget#ZEV_apps > QWidget { background:#F3F5F8; }
+QWidget { color:#1F2933; font-size:10pt; }
+QWidget#MainBAR { background:@P; }
+QLabel#MainBarTitle { color:white; font-size:12pt; font-weight:600; }
+QLabel#MainBarUser, QLabel#lbl_Horloge { color:white; font-size:10.5pt; }
+QLabel#lbl_Horloge { font-weight:600; padding:0 6px; }
+QToolButton[role="header"] { color:white; background:transparent; border:none; border-radius:4px; padding:6px 8px; font-weight:600; }
+QToolButton[role="header"]:hover { background:@S; }
+QToolButton[role="header"]::menu-indicator { image:none; }
+QWidget#stelrTABS { background:white; border-bottom:1px solid #DDE3EA; }
+QWidget#stelrTABS QToolButton { background:transparent; border:none; border-bottom:3px solid transparent; padding:12px 16px 9px 16px; color:#5B6774; font-weight:600; }
+QWidget#stelrTABS QToolButton:hover { color:@P; }
+QWidget#stelrTABS QToolButton:checked { color:@P; border-bottom:3px solid @P; }
+QStackedWidget#P_main_top { background:white; border-bottom:1px solid #DDE3EA; }
+QToolButton[role="tile"] { color:white; border:none; border-radius:8px; font-size:10.5pt; font-weight:600; padding:14px 8px 12px 8px; }
+QLabel#lbl_Bienvenue { font-size:15pt; color:#3E4A57; }
+QLabel#PageTitle { font-size:15pt; font-weight:600; color:#1F2933; }
+QLabel#CardTitle { font-size:11pt; font-weight:600; }
+QFrame[card="true"] { background:white; border:1px solid #DDE3EA; border-radius:8px; }
+QListView#Grid_HistoriqueTv { border:none; border-top:1px solid #EEF1F5; background:white; }
+QListView#Grid_HistoriqueTv::item { border-bottom:1px solid #EEF1F5; }
+QListView#Grid_HistoriqueTv::item:selected { background:@P; }
+QCommandLinkButton#btn_Deconnexion { background:white; border:1px solid #DDE3EA; border-radius:6px; color:#B23A48; }
+QCommandLinkButton#btn_Deconnexion:hover { border-color:#B23A48; }
+QWidget#ConfigMenu { background:white; border-right:1px solid #DDE3EA; }
+QLabel#ConfigMenuTitle { font-size:13pt; font-weight:600; padding:4px 22px; }
+QPushButton[role="configEntry"] { text-align:left; border:none; border-left:4px solid transparent; padding:10px 18px; background:transparent; color:#3E4A57; }
+QPushButton[role="configEntry"]:hover { background:#F0F3F7; }
+QPushButton[role="configEntry"]:checked { border-left:4px solid @P; background:#EAF1F9; color:@P; font-weight:600; }
+QPushButton { background:white; border:1px solid #C9D1DA; border-radius:5px; padding:7px 16px; }
+QPushButton:hover { border-color:@P; }
+QPushButton:disabled { color:#A0AAB5; background:#F3F5F8; }
+QPushButton[role="primary"] { background:@P; color:white; border:1px solid @P; font-weight:600; }
+QPushButton[role="primary"]:hover { background:@S; border-color:@S; }
+QPushButton[role="link"] { background:transparent; border:none; color:@P; padding:4px 2px; }
+QPushButton[role="link"]:hover { text-decoration:underline; }
+QPushButton[role="close"] { background:transparent; border:none; color:white; font-weight:bold; padding:4px 10px; }
+QPushButton[role="close"]:hover { background:rgba(255,255,255,40); }
+QSpinBox { min-width:50px; }
+QLineEdit, QSpinBox { background:white; border:1px solid #C9D1DA; border-radius:5px; padding:6px 8px; }
+QLineEdit:focus, QSpinBox:focus { border:1px solid @P; }
+QFrame#LoginCard { background:white; border:1px solid #DDE3EA; border-radius:10px; }
+QLabel#LoginBrand { color:@P; font-size:10pt; font-weight:600; letter-spacing:1px; }
+QLabel#LoginTitle { font-size:18pt; font-weight:600; }
+QLabel#LoginSubtitle { color:#6B7785; padding-bottom:6px; }
+QLabel#LoginName { font-size:12pt; font-weight:600; }
+QListWidget#LoginUserList { outline:0; border:1px solid #DDE3EA; border-radius:6px; background:white; font-size:11pt; }
+QListWidget#LoginUserList::item { padding:2px 6px; }
+QListWidget#LoginUserList::item:selected { background:#EAF1F9; color:#1F2933; border-left:3px solid @P; }
+QFrame#LoginError, QFrame#FormError { background:#FDECEE; border:1px solid #F2B8BF; border-radius:5px; }
+QLabel#LoginErrorText, QLabel#FormErrorText { color:#B23A48; font-weight:600; }
+QFrame#LoginError QPushButton, QFrame#FormError QPushButton { border:none; background:transparent; color:#B23A48; font-weight:bold; padding:2px 8px; }
+QDialog#TFrm_Ajt_Utilisateur { background:#F7F9FB; border:1px solid #AEB8C4; }
+QWidget#FormTopBar { background:@P; }
+QLabel#FormTitle { color:white; font-size:12pt; font-weight:600; }
+QGroupBox { background:white; border:1px solid #DDE3EA; border-radius:6px; margin-top:14px; padding:10px 8px 6px 8px; font-weight:600; }
+QGroupBox::title { subcontrol-origin:margin; left:10px; padding:0 4px; color:@P; }
+QGroupBox QCheckBox { font-weight:normal; }
+QTableWidget#Grid_Utilisateurs { background:white; border:1px solid #DDE3EA; border-radius:6px; font-size:11pt; }
+QTableWidget#Grid_Utilisateurs::item:selected { background:#EAF1F9; color:#1F2933; }
+QHeaderView::section { background:#F7F9FB; border:none; border-bottom:1px solid #DDE3EA; padding:6px; font-weight:600; color:#5B6774; }
+QMenu { background:white; border:1px solid #C9D1DA; padding:4px; }
+QMenu::item { padding:7px 26px 7px 14px; }
+QMenu::item:selected { background:#EAF1F9; color:@P; }
+QMenu::separator { height:1px; background:#DDE3EA; margin:4px 8px; }
+)");
+    css.replace(QStringLiteral("@P"), primary).replace(QStringLiteral("@S"), secondary);
+    qApp->setStyleSheet(css);
+}
+
+// ---------------------------------------------------------------- keys, closing
+
+bool MainWindow::eventFilter(QObject *o, QEvent *e) {
+    if (e->type() != QEvent::KeyPress || !loggedIn_ || appli_->currentWidget() != home_)
+        return QMainWindow::eventFilter(o, e);
+    auto *w = qobject_cast<QWidget *>(o);
+    if (!w || w->window() != this || QApplication::activeModalWidget() || QApplication::activePopupWidget())
+        return QMainWindow::eventFilter(o, e);
+    auto *k = static_cast<QKeyEvent *>(e);
+    if (k->modifiers() & (Qt::ControlModifier | Qt::AltModifier))
+        return QMainWindow::eventFilter(o, e);
+    switch (k->key()) {
+    case Qt::Key_F7: runCreate(shell::Perm::Client_Ajouter, ctx_.actions.newClient); return true;
+    case Qt::Key_F11: runCreate(shell::Perm::BonR_Ajouter, ctx_.actions.newReception); return true;
+    case Qt::Key_F12: runCreate(shell::Perm::BonS_Ajouter, ctx_.actions.newExit); return true;
+    case Qt::Key_Escape: selectTab(TabMenu); return true;
+    default: break;
+    }
+    return QMainWindow::eventFilter(o, e);
+}
+
+void MainWindow::closeEvent(QCloseEvent *e) {
+    if (ctx_.actions.stopModem)
+        ctx_.actions.stopModem();
+    if (ctx_.actions.saveParams)
+        ctx_.actions.saveParams();
+    if (ctx_.actions.backupAtExit)
+        ctx_.actions.backupAtExit();
+    e->accept();
+}
+
+} // namespace zud::ui

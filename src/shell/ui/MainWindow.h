@@ -1,0 +1,141 @@
+#pragma once
+// The main window: the login page and the application page (tab bar stelrTABS,
+// action bar P_main_top, pages ZEV_apps), the home tiles, the dashboard, the
+// settings page and its menu. Subsystems plug their pages in through PageHost.
+#include "shell/Refresh.h"
+#include "shell/History.h"
+#include "shell/Users.h"
+#include "shell/ui/AppContext.h"
+
+#include <QMainWindow>
+#include <QMap>
+#include <QTimer>
+
+class QAbstractButton;
+class QCommandLinkButton;
+class QHBoxLayout;
+class QLabel;
+class QMenu;
+class QPushButton;
+class QStackedWidget;
+class QToolButton;
+class QVBoxLayout;
+
+namespace zud::ui {
+
+class HistoryView;
+class LoginPage;
+class NavTabs;
+class UsersPage;
+
+class MainWindow : public QMainWindow, public PageHost {
+    Q_OBJECT
+public:
+    // Tab indexes of stelrTABS.
+    enum Tab { TabMenu = 0, TabDashboard, TabAtelier, TabClients, TabReception, TabSortie, TabStock, TabStatistique };
+    static QString title() { return QStringLiteral("TREMALINE - Zudmantel 2018"); }
+    static QString usersEntry() { return QStringLiteral("Utilisateurs / Réparateurs "); }
+
+    // The database of `session` must be open.
+    explicit MainWindow(shell::Session &session, QWidget *parent = nullptr);
+    ~MainWindow() override;
+
+    AppContext &context() { return ctx_; }
+    shell::RefreshHub &refreshHub() { return hub_; }
+
+    // PageHost
+    void setPage(const QString &pageName, QWidget *page, QWidget *actionBar) override;
+    void setConfigPage(const QString &entry, QWidget *page) override;
+    void setDashboardPanel(const QString &name, QWidget *panel) override;
+    QWidget *window() override { return this; }
+
+    // Navigation.
+    void selectTab(int index);
+    int currentTab() const;
+    bool isTabVisible(int index) const;
+    QString tabText(int index) const;
+    void GoConfig(const QString &entry);
+    void RemoveFilters();
+    QString currentPageName() const;
+    QString currentConfigEntry() const;
+    bool isActionBarShown() const;
+
+    // Login page / application page.
+    void showLoginPage();
+    bool isLoggedIn() const;
+    void DOLogin(const shell::UserRecord &user);
+    void LoadAutorisations();
+    void logout();
+    void RepairDatabase();
+    LoginPage *loginPage() const { return login_; }
+    UsersPage *usersPage() const { return usersPage_; }
+    HistoryView *historyView() const { return history_; }
+
+    // Home tile by its text (first line for the two-line tiles), for tests and the menu.
+    QAbstractButton *tile(const QString &text) const;
+    // Paints the main window with the theme `stylishId` and makes it the session's.
+    void applyTheme(int stylishId);
+
+protected:
+    bool eventFilter(QObject *o, QEvent *e) override;
+    void closeEvent(QCloseEvent *e) override;
+
+private:
+    struct Tile {
+        QAbstractButton *button;
+        std::function<bool()> available;
+    };
+    struct ConfigEntry {
+        QString text;
+        QPushButton *button = nullptr;
+        QWidget *page = nullptr;
+    };
+    QWidget *buildHeader();
+    QWidget *buildMenuPage();
+    QWidget *buildDashboard();
+    QWidget *buildConfigPage();
+    void addTile(const QString &icon, const QString &line1, const QString &line2, const QColor &color,
+                 std::function<void()> action, std::function<bool()> available);
+    void showAppPage(const QString &name);
+    void updateAvailability();
+    bool hasPage(const QString &name) const;
+    void runCreate(shell::Perm perm, const std::function<void()> &action);
+    void navigateHistory(const shell::HistoryEntry &e);
+    void showConfigEntry(int index);
+    int configIndex(const QString &entry) const;
+    void applyStyle(const QString &primary, const QString &secondary);
+    void saveParams();
+
+    shell::Session &session_;
+    shell::RefreshHub hub_;
+    AppContext ctx_;
+    QStackedWidget *appli_;
+    LoginPage *login_;
+    QWidget *home_;
+    QWidget *headerUserButtons_;
+    QLabel *headerUser_;
+    QToolButton *favorites_;
+    QMenu *favoritesMenu_;
+    QToolButton *settingsButton_;
+    QMenu *settingsMenu_;
+    QToolButton *logoutButton_;
+    QLabel *clock_;
+    QTimer clockTimer_;
+    NavTabs *tabs_;
+    QStackedWidget *actionBar_;
+    QStackedWidget *apps_;
+    QMap<QString, QWidget *> pages_;
+    QMap<QString, QWidget *> actionBars_;
+    QList<Tile> tiles_;
+    QLabel *welcome_;
+    HistoryView *history_;
+    QHBoxLayout *dashboardPanels_;
+    QCommandLinkButton *logoutLink_;
+    QVBoxLayout *configMenu_;
+    QStackedWidget *configPages_;
+    QList<ConfigEntry> config_;
+    UsersPage *usersPage_;
+    bool loggedIn_ = false;
+};
+
+} // namespace zud::ui

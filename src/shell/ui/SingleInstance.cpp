@@ -1,0 +1,49 @@
+#include "shell/ui/SingleInstance.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QLocalServer>
+#include <QLocalSocket>
+
+namespace zud::ui {
+
+SingleInstance::SingleInstance(const QString &folder, QObject *parent) : QObject(parent), name_(channelName(folder)) {}
+
+QString SingleInstance::channelName(const QString &folder) {
+    const QByteArray path = QDir(folder).canonicalPath().toUtf8();
+    return QStringLiteral("zudmantel-") +
+           QString::fromLatin1(QCryptographicHash::hash(path, QCryptographicHash::Sha256).toHex().left(24));
+}
+
+bool SingleInstance::notifyRunning() {
+    QLocalSocket socket;
+    socket.connectToServer(name_);
+    if (!socket.waitForConnected(500))
+        return false;
+    socket.write("activate\n");
+    socket.waitForBytesWritten(500);
+    socket.disconnectFromServer();
+    return true;
+}
+
+bool SingleInstance::listen(std::function<void()> onActivate) {
+    onActivate_ = std::move(onActivate);
+    server_ = new QLocalServer(this);
+    server_->setSocketOptions(QLocalServer::UserAccessOption);
+    if (!server_->listen(name_)) {
+        // A channel left behind by a program that crashed.
+        QLocalServer::removeServer(name_);
+        if (!server_->listen(name_))
+            return false;
+    }
+    connect(server_, &QLocalServer::newConnection, this, [this] {
+        while (QLocalSocket *s = server_->nextPendingConnection()) {
+            connect(s, &QLocalSocket::disconnected, s, &QObject::deleteLater);
+            if (onActivate_)
+                onActivate_();
+        }
+    });
+    return true;
+}
+
+} // namespace zud::ui

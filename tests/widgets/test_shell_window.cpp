@@ -1,0 +1,512 @@
+// The real main window driven offscreen: login, navigation, keys, permissions,
+// the users page and form, the journal list, and the message boxes.
+#include "shell/History.h"
+#include "shell/Passwords.h"
+#include "shell/Users.h"
+#include "shell/ui/Dialogs.h"
+#include "shell/ui/HistoryList.h"
+#include "shell/ui/LoginPage.h"
+#include "shell/ui/MainWindow.h"
+#include "shell/ui/Startup.h"
+#include "shell/ui/UserForm.h"
+#include "shell/ui/UsersPage.h"
+#include "storage/Counters.h"
+#include "support/TempInstall.h"
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <QToolButton>
+#include <gtest/gtest.h>
+#include <memory>
+
+using namespace zud;
+using namespace zud::ui;
+using shell::Perm;
+
+QT_BEGIN_NAMESPACE
+inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
+QT_END_NAMESPACE
+
+namespace {
+
+class ShellWindow : public ::testing::Test {
+protected:
+    void SetUp() override {
+        DialogScript::activate();
+        DialogScript::reset();
+        session = std::make_unique<shell::Session>(inst.database());
+        w = std::make_unique<MainWindow>(*session);
+        w->show();
+    }
+    void TearDown() override {
+        EXPECT_TRUE(DialogScript::errors().isEmpty()) << DialogScript::errors().join("; ").toStdString();
+        w.reset();
+    }
+    template <class T> T *find(const char *name) const {
+        T *x = w->findChild<T *>(QLatin1String(name));
+        EXPECT_NE(x, nullptr) << name;
+        return x;
+    }
+    LoginPage *login() const { return w->loginPage(); }
+    // A user with the given flags (and password), added through the rules.
+    qint64 addUser(const QString &name, std::initializer_list<Perm> flags, const QString &password = {}) {
+        shell::UserRecord u;
+        u.FullName = name;
+        shell::Permissions p;
+        for (Perm f : flags)
+            p.set(f, true);
+        return shell::addUser(session->db(), u, p, shell::PasswordChange::fromForm(password, false));
+    }
+    void chooseUser(qint64 code) {
+        login()->reload();
+        auto *list = find<QListWidget>("LoginUserList");
+        for (int i = 0; i < list->count(); ++i)
+            if (list->item(i)->data(Qt::UserRole).toLongLong() == code)
+                list->setCurrentRow(i);
+        ASSERT_EQ(login()->selectedUser(), code);
+    }
+    void loginAs(qint64 code) {
+        chooseUser(code);
+        QTest::keyClick(find<QListWidget>("LoginUserList"), Qt::Key_Return);
+        ASSERT_TRUE(w->isLoggedIn());
+    }
+    void fakePage(const char *name, const char *bar = nullptr) {
+        w->setPage(QLatin1String(name), new QWidget, bar ? new QLabel(QLatin1String(bar)) : nullptr);
+    }
+
+    test::TempInstall inst;
+    std::unique_ptr<shell::Session> session;
+    std::unique_ptr<MainWindow> w;
+};
+
+TEST_F(ShellWindow, UserWithoutPasswordGoesStraightToTheHomeMenu) {
+    EXPECT_FALSE(w->isLoggedIn());
+    EXPECT_EQ(w->windowTitle(), "TREMALINE - Zudmantel 2018");
+    EXPECT_FALSE(find<QWidget>("btn_Logout")->isVisible());
+    QTest::keyClick(find<QListWidget>("LoginUserList"), Qt::Key_Return);
+    ASSERT_TRUE(w->isLoggedIn());
+    EXPECT_EQ(session->CurrentUser, 1);
+    EXPECT_EQ(w->currentPageName(), "ZevappsTaB_Menu");
+    EXPECT_EQ(w->currentTab(), MainWindow::TabMenu);
+    EXPECT_FALSE(w->isActionBarShown());
+    EXPECT_EQ(find<QLabel>("lbl_Bienvenue")->text(), "Bienvenue , ADMINISTRATEUR");
+    EXPECT_EQ(w->tabText(MainWindow::TabDashboard), "ADMINISTRATEUR");
+    EXPECT_TRUE(find<QWidget>("btn_Logout")->isVisible());
+    EXPECT_TRUE(QTime::fromString(find<QLabel>("lbl_Horloge")->text(), "HH:mm").isValid());
+}
+
+TEST_F(ShellWindow, WrongThenRightPasswordLogsIn) {
+    const qint64 code = addUser("AMINE", {Perm::Statistiques}, "s3cret");
+    chooseUser(code);
+    QTest::mouseClick(find<QPushButton>("LoginNext"), Qt::LeftButton);
+    ASSERT_TRUE(login()->isPasswordStep());
+    auto *pass = find<QLineEdit>("E_LogPass");
+    EXPECT_EQ(pass->echoMode(), QLineEdit::Password);
+    EXPECT_EQ(pass->placeholderText(), "Mot de passe ");
+
+    QTest::keyClicks(pass, "secret");
+    QTest::keyClick(pass, Qt::Key_Return);
+    EXPECT_FALSE(w->isLoggedIn());
+    EXPECT_TRUE(login()->isPasswordStep());
+    EXPECT_TRUE(login()->errorShown());
+    EXPECT_EQ(find<QLabel>("LoginErrorText")->text(), " MOT DE PASSE INCORRECT !");
+
+    // Escape goes back to the list; Next comes back with an empty box and no error.
+    QTest::keyClick(pass, Qt::Key_Escape);
+    EXPECT_FALSE(login()->isPasswordStep());
+    QTest::keyClick(find<QListWidget>("LoginUserList"), Qt::Key_Return);
+    EXPECT_TRUE(pass->text().isEmpty());
+    EXPECT_FALSE(login()->errorShown());
+
+    QTest::keyClicks(pass, "s3cret");
+    QTest::mouseClick(find<QPushButton>("LoginButton"), Qt::LeftButton);
+    EXPECT_TRUE(w->isLoggedIn());
+    EXPECT_EQ(session->CurrentUser, code);
+    EXPECT_EQ(w->tabText(MainWindow::TabDashboard), "AMINE");
+    EXPECT_TRUE(pass->text().isEmpty());
+}
+
+TEST_F(ShellWindow, PermissionsShapeTabsTilesAndSettings) {
+    fakePage("ZevappsTaB_Statistiques");
+    struct Case {
+        std::initializer_list<Perm> flags;
+        bool stats, config;
+    } cases[] = {
+        {{}, false, false},
+        {{Perm::Statistiques}, true, false},
+        {{Perm::Configurations}, false, true},
+        {{Perm::Statistiques, Perm::Configurations}, true, true},
+    };
+    int n = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(n);
+        const qint64 code = addUser(QStringLiteral("USER %1").arg(++n), c.flags);
+        loginAs(code);
+        EXPECT_EQ(w->isTabVisible(MainWindow::TabStatistique), c.stats);
+        EXPECT_EQ(w->tile("STATISTIQUE")->isVisible(), c.stats);
+        EXPECT_EQ(w->tile("Paramètres")->isVisible(), c.config);
+        EXPECT_EQ(find<QToolButton>("btn_Parametres")->isVisible(), c.config);
+        w->selectTab(MainWindow::TabStatistique);
+        EXPECT_EQ(w->currentPageName() == "ZevappsTaB_Statistiques", c.stats);
+        w->GoConfig("Général");
+        EXPECT_EQ(w->currentPageName() == "ZevappsTaB_Configuration", c.config);
+        w->logout();
+    }
+    EXPECT_FALSE(w->isTabVisible(MainWindow::TabStock));
+}
+
+TEST_F(ShellWindow, TabsAndTilesAppearWithTheirPagesAndHooks) {
+    loginAs(1);
+    EXPECT_FALSE(w->isTabVisible(MainWindow::TabAtelier));
+    EXPECT_FALSE(w->tile("ATELIER")->isVisible());
+    EXPECT_FALSE(w->tile("NOUVEAU BON DE RECEPTION")->isVisible());
+    EXPECT_FALSE(find<QWidget>("btn_Favorites")->isVisible());
+
+    int created = 0;
+    w->context().actions.newReception = [&] { ++created; };
+    fakePage("ZevappsTaB_Atelier", "atelier bar");
+    w->LoadAutorisations();
+    EXPECT_TRUE(w->isTabVisible(MainWindow::TabAtelier));
+    EXPECT_TRUE(w->tile("ATELIER")->isVisible());
+    EXPECT_TRUE(find<QWidget>("btn_Favorites")->isVisible());
+    auto *tile = w->tile("NOUVEAU BON DE RECEPTION");
+    ASSERT_TRUE(tile->isVisible());
+    QTest::mouseClick(tile, Qt::LeftButton);
+    EXPECT_EQ(created, 1);
+
+    // A tab shows its page and its action bar; the dashboard has none.
+    int cleared = 0;
+    w->context().actions.clearWorkshopSearch = [&] { ++cleared; };
+    QTest::mouseClick(find<QToolButton>("stelrTABS_2"), Qt::LeftButton);
+    EXPECT_EQ(w->currentPageName(), "ZevappsTaB_Atelier");
+    EXPECT_TRUE(w->isActionBarShown());
+    EXPECT_EQ(cleared, 1);
+    w->selectTab(MainWindow::TabDashboard);
+    EXPECT_EQ(w->currentPageName(), "ZevappsTaB_TableauDeBord");
+    EXPECT_FALSE(w->isActionBarShown());
+}
+
+TEST_F(ShellWindow, FunctionKeysAndEscapeOnTheApplicationPageOnly) {
+    int client = 0, reception = 0, exit = 0;
+    auto &a = w->context().actions;
+    a.newClient = [&] { ++client; };
+    a.newReception = [&] { ++reception; };
+    a.newExit = [&] { ++exit; };
+    QTest::keyClick(find<QListWidget>("LoginUserList"), Qt::Key_F11);
+    EXPECT_EQ(reception, 0); // login page: nothing
+    EXPECT_FALSE(w->isLoggedIn());
+
+    loginAs(1);
+    w->selectTab(MainWindow::TabDashboard);
+    QTest::keyClick(find<QWidget>("Grid_HistoriqueTv"), Qt::Key_F11);
+    QTest::keyClick(w.get(), Qt::Key_F7);
+    QTest::keyClick(w.get(), Qt::Key_F12);
+    EXPECT_EQ(std::tie(client, reception, exit), std::make_tuple(1, 1, 1));
+    QTest::keyClick(find<QWidget>("Grid_HistoriqueTv"), Qt::Key_Escape);
+    EXPECT_EQ(w->currentPageName(), "ZevappsTaB_Menu");
+    EXPECT_EQ(w->currentTab(), MainWindow::TabMenu);
+
+    // Without the right the action does not start and the refusal is shown.
+    const qint64 clerk = addUser("CLERK", {Perm::BonR_Ajouter});
+    w->logout();
+    loginAs(clerk);
+    DialogScript::reset();
+    QTest::keyClick(w.get(), Qt::Key_F12);
+    QTest::keyClick(w.get(), Qt::Key_F11);
+    EXPECT_EQ(exit, 1);
+    EXPECT_EQ(reception, 2);
+    EXPECT_EQ(DialogScript::messages(), QStringList{"Accés refusé, Vous n'avez pas l'autorisation"});
+}
+
+TEST_F(ShellWindow, LogoutSavesParametersAndShowsTheLoginList) {
+    int saves = 0, loads = 0;
+    w->context().actions.saveParams = [&] { ++saves; };
+    w->context().actions.loadParams = [&] { ++loads; };
+    loginAs(1);
+    EXPECT_EQ(loads, 1);
+    const int afterLogin = saves;
+    w->selectTab(MainWindow::TabDashboard);
+    QTest::mouseClick(find<QAbstractButton>("btn_Deconnexion"), Qt::LeftButton);
+    EXPECT_FALSE(w->isLoggedIn());
+    EXPECT_EQ(saves, afterLogin + 1);
+    EXPECT_FALSE(find<QWidget>("btn_Logout")->isVisible());
+    EXPECT_TRUE(find<QListWidget>("LoginUserList")->isVisible());
+}
+
+// ---------------------------------------------------------------- users
+
+TEST_F(ShellWindow, CancelledAddLeavesTheCounterAndTheNextUserTakesTheNumber) {
+    loginAs(1);
+    w->GoConfig(MainWindow::usersEntry());
+    ASSERT_EQ(w->currentConfigEntry(), MainWindow::usersEntry());
+    const qint64 counter = storage::Counters(session->db()).current(storage::Counter::code_user);
+    DialogScript::onNextForm([](QDialog *d) {
+        d->findChild<QLineEdit *>("E_FullName")->setText("ANNULE");
+        QTest::keyClick(d, Qt::Key_Escape);
+        return -1;
+    });
+    QTest::mouseClick(find<QPushButton>("Config_Btn_Ajt_Utilisateur"), Qt::LeftButton);
+    EXPECT_EQ(storage::Counters(session->db()).current(storage::Counter::code_user), counter);
+    EXPECT_EQ(session->db().scalar("SELECT count(*) FROM Utilisateurs").toInt(), 1);
+    EXPECT_EQ(session->db().scalar("SELECT count(*) FROM User_Autorisations").toInt(), 1);
+
+    // Empty name: the error line, the form stays; then a name, a password and rights.
+    DialogScript::onNextForm([](QDialog *d) {
+        auto *form = static_cast<TFrm_Ajt_Utilisateur *>(d);
+        EXPECT_EQ(d->findChild<QPushButton *>("btn_Save")->text(), "Ajouter");
+        QTest::mouseClick(d->findChild<QPushButton *>("btn_Save"), Qt::LeftButton);
+        EXPECT_EQ(d->result(), 0);
+        EXPECT_TRUE(d->findChild<QWidget *>("FormError")->isVisible());
+        QTest::keyClicks(d->findChild<QLineEdit *>("E_FullName"), "yacine");
+        QTest::keyClicks(d->findChild<QLineEdit *>("E_Password"), "pw1");
+        QTest::mouseClick(d->findChild<QCheckBox *>("cb_BonR_Ajouter"), Qt::LeftButton);
+        QTest::mouseClick(d->findChild<QPushButton *>("btn_CocherTout"), Qt::LeftButton);
+        QTest::mouseClick(d->findChild<QCheckBox *>("cb_Statistiques"), Qt::LeftButton);
+        EXPECT_TRUE(form->permissions().can(Perm::BonS_Supprimer)); // no box, set by "Cocher tout"
+        EXPECT_FALSE(form->permissions().can(Perm::Admin));
+        QTest::keyClick(d->findChild<QLineEdit *>("E_FullName"), Qt::Key_Return);
+        return -1;
+    });
+    QTest::mouseClick(find<QPushButton>("Config_Btn_Ajt_Utilisateur"), Qt::LeftButton);
+    const qint64 code = counter + 1;
+    EXPECT_EQ(storage::Counters(session->db()).current(storage::Counter::code_user), code);
+    const shell::UserRecord u = shell::loadUser(session->db(), code);
+    EXPECT_EQ(u.FullName, "YACINE");
+    EXPECT_EQ(u.Stylish_ID, 1); // the theme of the administrator who added it
+    EXPECT_TRUE(shell::passwordMatches(u.Password, "pw1"));
+    EXPECT_EQ(u.ImageProfil, [&] {
+        QFile f(session->AppPath() + "Data/Default_profil.bmp");
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }());
+    const shell::Permissions p = shell::Permissions::load(session->db(), code);
+    EXPECT_TRUE(p.can(Perm::BonR_Ajouter));
+    EXPECT_FALSE(p.can(Perm::Statistiques));
+    EXPECT_FALSE(p.can(Perm::Admin));
+    // The login list shows the new user.
+    w->logout();
+    auto *list = find<QListWidget>("LoginUserList");
+    ASSERT_EQ(list->count(), 2);
+    EXPECT_EQ(list->item(1)->text(), "YACINE");
+}
+
+TEST_F(ShellWindow, ModifyingKeepsThePasswordUnlessChangedOrClearedByAnAdministrator) {
+    const qint64 code = addUser("LINA", {Perm::BonR_Ajouter}, "old");
+    loginAs(1);
+    w->GoConfig(MainWindow::usersEntry());
+    UsersPage *page = w->usersPage();
+    struct Case {
+        const char *typed;
+        bool clear;
+        const char *opensWith;
+    } cases[] = {{"", false, "old"}, {"new", false, "new"}, {"", true, nullptr}};
+    for (const Case &c : cases) {
+        DialogScript::onNextForm([&](QDialog *d) {
+            EXPECT_EQ(d->findChild<QPushButton *>("btn_Save")->text(), "Modifier");
+            auto *clear = d->findChild<QCheckBox *>("cb_SupprimerMotDePasse");
+            EXPECT_TRUE(clear->isVisible());
+            EXPECT_TRUE(d->findChild<QLineEdit *>("E_Password")->text().isEmpty()); // never shown
+            QTest::keyClicks(d->findChild<QLineEdit *>("E_Password"), c.typed);
+            clear->setChecked(c.clear);
+            QTest::mouseClick(d->findChild<QPushButton *>("btn_Save"), Qt::LeftButton);
+            return -1;
+        });
+        page->ModifierUtilisateurExecute(code);
+        const shell::UserRecord u = shell::loadUser(session->db(), code);
+        if (c.opensWith)
+            EXPECT_TRUE(shell::passwordMatches(u.Password, c.opensWith)) << c.typed;
+        else
+            EXPECT_FALSE(shell::hasPassword(u.Password));
+        EXPECT_TRUE(shell::Permissions::load(session->db(), code).can(Perm::BonR_Ajouter));
+    }
+    // A user who is not an administrator is not offered the clear choice.
+    const qint64 manager = addUser("CHEF", {Perm::Configurations});
+    shell::updateUser(session->db(), shell::loadUser(session->db(), code), shell::Permissions::load(session->db(), code),
+                      shell::PasswordChange::fromForm("again", false));
+    w->logout();
+    loginAs(manager);
+    DialogScript::onNextForm([](QDialog *d) {
+        EXPECT_FALSE(d->findChild<QCheckBox *>("cb_SupprimerMotDePasse")->isVisible());
+        return mrCancel;
+    });
+    page->ModifierUtilisateurExecute(code);
+}
+
+TEST_F(ShellWindow, LockedAdministratorOpensWithPersonnaliserDisabled) {
+    loginAs(1);
+    w->GoConfig(MainWindow::usersEntry());
+    DialogScript::onNextForm([](QDialog *d) {
+        EXPECT_TRUE(d->findChild<QRadioButton *>("rb_Administrateur")->isChecked());
+        EXPECT_FALSE(d->findChild<QRadioButton *>("rb_Personnaliser")->isEnabled());
+        EXPECT_FALSE(d->findChild<QPushButton *>("btn_CocherTout")->isEnabled());
+        for (QCheckBox *cb : d->findChildren<QCheckBox *>())
+            if (cb->objectName().startsWith("cb_") && cb->objectName() != "cb_AfficherMotDePasse" &&
+                cb->objectName() != "cb_SupprimerMotDePasse") {
+                EXPECT_TRUE(cb->isChecked()) << cb->objectName().toStdString();
+                EXPECT_FALSE(cb->isEnabled());
+            }
+        return mrCancel;
+    });
+    w->usersPage()->ModifierUtilisateurExecute(1);
+    EXPECT_EQ(DialogScript::pendingAnswers(), 0);
+}
+
+// ---------------------------------------------------------------- journal
+
+TEST_F(ShellWindow, JournalShowsWordsAndDoubleClickGoesToTheRecord) {
+    auto &db = session->db();
+    for (int i = 0; i < 230; ++i)
+        shell::AddHistory(db, 1, shell::hist::Modifie, shell::hist::Marque, i);
+    db.exec("INSERT INTO VersementListe (Id_versement, Id_Client, Montant) VALUES (40, 12, 500)");
+    struct Case {
+        int object;
+        qint64 link;
+        QString call;
+        int tab;
+    } cases[] = {
+        {shell::hist::Client, 5, "client 5", MainWindow::TabClients},
+        {shell::hist::BonReception, 6, "reception 6", MainWindow::TabReception},
+        {shell::hist::BonSortie, 7, "exit 7", MainWindow::TabSortie},
+        {shell::hist::Versement, 40, "client 12;payments 12 40", MainWindow::TabClients},
+        {shell::hist::Versement, 41, "payments 0 0", MainWindow::TabClients},
+        {shell::hist::EtatMachine, 8, "machine 8", MainWindow::TabAtelier},
+        {shell::hist::TravailMachine, 9, "machine 9", MainWindow::TabAtelier},
+        {shell::hist::Sms, 9, "", MainWindow::TabDashboard},
+    };
+    QStringList calls;
+    auto &a = w->context().actions;
+    a.locateClient = [&](qint64 id) { calls << QStringLiteral("client %1").arg(id); };
+    a.locateReception = [&](qint64 id) { calls << QStringLiteral("reception %1").arg(id); };
+    a.locateExit = [&](qint64 id) { calls << QStringLiteral("exit %1").arg(id); };
+    a.locateMachine = [&](qint64 id) { calls << QStringLiteral("machine %1").arg(id); };
+    a.openPayments = [&](qint64 c, qint64 p) { calls << QStringLiteral("payments %1 %2").arg(c).arg(p); };
+    for (const char *p : {"ZevappsTaB_Clients", "ZevappsTaB_BonsDeReception", "ZevappsTaB_BonsSortie", "ZevappsTaB_Atelier"})
+        fakePage(p);
+    loginAs(1);
+    auto *view = w->historyView();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.object);
+        shell::AddHistory(db, 1, shell::hist::Cree, c.object, c.link);
+        w->selectTab(MainWindow::TabDashboard);
+        w->refreshHub().RefreshDATABASE();
+        const QModelIndex top = view->model()->index(0, 0);
+        EXPECT_EQ(view->historyModel()->entry(0).hLien, c.link);
+        calls.clear();
+        view->scrollTo(top);
+        const QPoint at = view->visualRect(top).center();
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, at);
+        EXPECT_EQ(calls.join(';'), c.call);
+        EXPECT_EQ(w->currentTab(), c.tab);
+    }
+    // The words of an entry made today.
+    const QString text = view->model()->index(0, 0).data().toString();
+    EXPECT_TRUE(text.startsWith("ADMINISTRATEUR Aujourd'hui à ")) << text.toStdString();
+    EXPECT_TRUE(text.endsWith(QString::fromUtf8(" a créé un SMS "))) << text.toStdString();
+    // The list reads a page at a time.
+    EXPECT_EQ(view->model()->rowCount(), HistoryModel::kPage);
+    ASSERT_TRUE(view->model()->canFetchMore({}));
+    view->model()->fetchMore({});
+    view->model()->fetchMore({});
+    EXPECT_EQ(view->model()->rowCount(), 238);
+    EXPECT_FALSE(view->model()->canFetchMore({}));
+}
+
+TEST_F(ShellWindow, HiddenJournalReloadsWhenTheDashboardShows) {
+    loginAs(1);
+    w->selectTab(MainWindow::TabMenu);
+    shell::AddHistory(session->db(), 1, shell::hist::Ajoute, shell::hist::Client, 77);
+    w->refreshHub().RefreshDATABASE();
+    EXPECT_TRUE(w->refreshHub().isStale("Q_HISTORIQUE"));
+    w->selectTab(MainWindow::TabDashboard);
+    EXPECT_FALSE(w->refreshHub().isStale("Q_HISTORIQUE"));
+    ASSERT_GE(w->historyView()->model()->rowCount(), 1);
+    EXPECT_EQ(w->historyView()->historyModel()->entry(0).hLien, 77);
+}
+
+// ---------------------------------------------------------------- database repair
+
+TEST_F(ShellWindow, RepairFromTheLoginPageRebuildsAndReopens) {
+    shell::AddHistory(session->db(), 1, shell::hist::Ajoute, shell::hist::Client, 3);
+    auto *repair = find<QPushButton>("btn_ReparerBase");
+    EXPECT_FALSE(repair->isVisible());
+    QTest::mouseClick(find<QPushButton>("btn_Outils"), Qt::LeftButton);
+    ASSERT_TRUE(repair->isVisible());
+    QTest::mouseClick(repair, Qt::LeftButton);
+    EXPECT_FALSE(repair->isVisible());
+    ASSERT_EQ(DialogScript::messages().size(), 1);
+    EXPECT_TRUE(DialogScript::lastMessage().startsWith("<b>La base de données a été réparée.</b>"))
+        << DialogScript::lastMessage().toStdString();
+    ASSERT_TRUE(session->database().isOpen());
+    EXPECT_EQ(session->db().scalar("SELECT count(*) FROM User_Historique").toInt(), 1);
+    EXPECT_EQ(find<QListWidget>("LoginUserList")->count(), 1);
+    loginAs(1);
+}
+
+TEST(Startup, AFileThatCannotOpenOffersTheRepair) {
+    DialogScript::activate();
+    test::TempInstall inst;
+    inst.db().exec("DROP TABLE depenses");
+    inst.database().DbRUN(false);
+    struct Case {
+        int answer;
+        bool opens;
+    } cases[] = {{mrNo, false}, {mrYes, true}};
+    for (const Case &c : cases) {
+        DialogScript::reset();
+        DialogScript::answerConfirmation(c.answer);
+        EXPECT_EQ(openDatabaseAtStartup(inst.database()), c.opens);
+        ASSERT_EQ(DialogScript::confirmations().size(), 1);
+        EXPECT_TRUE(DialogScript::confirmations().first().contains("depenses")); // the engine's text is shown
+        EXPECT_EQ(inst.database().isOpen(), c.opens);
+    }
+    EXPECT_EQ(inst.db().scalar("SELECT count(*) FROM depenses").toInt(), 0);
+    // An installation that opens asks nothing.
+    inst.database().DbRUN(false);
+    DialogScript::reset();
+    EXPECT_TRUE(openDatabaseAtStartup(inst.database()));
+    EXPECT_TRUE(DialogScript::confirmations().isEmpty());
+}
+
+// ---------------------------------------------------------------- boxes
+
+TEST(Boxes, ConfirmationKeysAndCloseMark) {
+    struct Case {
+        const char *what;
+        std::function<void(QDialog *)> act;
+        int answer;
+    } cases[] = {
+        {"Escape", [](QDialog *d) { QTest::keyClick(d, Qt::Key_Escape); }, mrNo},
+        {"Enter", [](QDialog *d) { QTest::keyClick(d, Qt::Key_Return); }, mrYes},
+        {"Ctrl+Enter", [](QDialog *d) { QTest::keyClick(d, Qt::Key_Return, Qt::ControlModifier); }, mrYes},
+        {"X", [](QDialog *d) { QTest::mouseClick(d->findChild<QPushButton *>("btn_ConfClose"), Qt::LeftButton); }, mrCancel},
+        {"Oui", [](QDialog *d) { QTest::mouseClick(d->findChild<QPushButton *>("btn_ConfOui"), Qt::LeftButton); }, mrYes},
+        {"Non", [](QDialog *d) { QTest::mouseClick(d->findChild<QPushButton *>("btn_ConfNon"), Qt::LeftButton); }, mrNo},
+        {"Annuler", [](QDialog *d) { QTest::mouseClick(d->findChild<QPushButton *>("btn_ConfAnnuler"), Qt::LeftButton); }, mrCancel},
+        {"top bar", [](QDialog *d) { QTest::mouseDClick(d->findChild<QLabel *>("ConfTitle"), Qt::LeftButton); }, mrNo},
+    };
+    for (const Case &c : cases) {
+        std::unique_ptr<QDialog> box(createConfirmationBox("Voulez vous enregistrer les modifications apportées ? ", "BON 12"));
+        box->show();
+        c.act(box.get());
+        EXPECT_EQ(box->result(), c.answer) << c.what;
+        EXPECT_FALSE(box->isVisible()) << c.what;
+    }
+}
+
+TEST(Boxes, MessageMarkupBreaksLinesAndBoldOnly) {
+    std::unique_ptr<QDialog> box(createMessageBox("Ligne <b>un</b><br>deux <i>x</i>"));
+    auto *text = box->findChild<QLabel *>("MsgText");
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->text(), "Ligne <b>un</b><br>deux &lt;i&gt;x&lt;/i&gt;");
+    box->show();
+    QTest::keyClick(box.get(), Qt::Key_Escape);
+    EXPECT_FALSE(box->isVisible());
+}
+
+} // namespace
