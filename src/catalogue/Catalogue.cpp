@@ -53,6 +53,22 @@ QString missingParentMessage(int kind) {
     }
 }
 
+QString outcomeMessage(Outcome outcome, int kind) {
+    switch (outcome) {
+    case Outcome::Ok:
+        return QString();
+    case Outcome::Empty:
+        return emptyTextMessage();
+    case Outcome::Duplicate:
+        return duplicateTextMessage();
+    case Outcome::MissingParent:
+        return missingParentMessage(kind);
+    case Outcome::Missing:
+        return emptyListMessage();
+    }
+    return QString();
+}
+
 QString normalizeText(const QString &typed, int width) {
     return typed.toUpper().trimmed().left(width).trimmed();
 }

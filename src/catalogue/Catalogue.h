@@ -43,6 +43,9 @@ enum class Outcome {
     Missing,        // the entry to change no longer exists
 };
 
+// The message shown for a refused text or change (empty for Ok).
+QString outcomeMessage(Outcome outcome, int kind);
+
 struct Entry {
     qint64 id = 0;
     qint64 parentId = 0; // 0 for families and faults
