@@ -517,3 +517,38 @@ TEST_F(CataloguePages, WorkEditorKeepsTheFourAmountsAndDeletionAsksFirst) {
     travaux->btn_configTravauxSupprimerClick();
     EXPECT_EQ(Script::messages(), QStringList{emptyListMessage()});
 }
+
+TEST_F(CataloguePages, WorkEditorSaveAndAddFromAnyControlWithoutJournalThenTitleBarCancels) {
+    host.show(QStringLiteral("Travaux && Pannes"));
+    QString titleAfterSave;
+    QStringList pricesAfterSave;
+    Script::onNextForm([&](QDialog *d) {
+        auto *text = child<QLineEdit>(d, "edt_description");
+        QTest::keyClicks(text, "diagnostic");
+        auto *frais = child<QLineEdit>(d, "edt_PrixFrais");
+        QTest::keyClicks(frais, "250");
+        QTest::keyClick(frais, Qt::Key_Enter, Qt::ControlModifier);
+        titleAfterSave = child<QLabel>(d, "lbl_Title")->text();
+        for (const char *n : {"edt_Prix_cRev", "edt_PrixFrais"})
+            pricesAfterSave << child<QLineEdit>(d, n)->text();
+        QTest::keyClicks(text, "devis");
+        // Ctrl+Enter on a focused button is still "Sauvegarder | Ajouter ", not that button.
+        QTest::keyClick(child<QPushButton>(d, "Btn_Annuler"), Qt::Key_Return, Qt::ControlModifier);
+        EXPECT_TRUE(d->isVisible());
+        QTest::keyClicks(text, "reglage");
+        QTest::mouseDClick(child<QLabel>(d, "lbl_Title"), Qt::LeftButton);
+        return -1;
+    });
+    EXPECT_EQ(travaux->btn_configTravauxAjouterClick(), 0);
+    EXPECT_EQ(titleAfterSave, "Ajouter un travail");
+    EXPECT_EQ(pricesAfterSave, (QStringList{"0,00", ""}));
+    storage::RowSet rows = Works(session).list();
+    ASSERT_EQ(rows.rowCount(), 2);
+    EXPECT_EQ(rows.text(0, 1), "DIAGNOSTIC");
+    EXPECT_EQ(rows.integer(0, 5), 25000);
+    EXPECT_EQ(rows.text(1, 1), "DEVIS");
+    EXPECT_TRUE(rows.isNull(1, 5));
+    EXPECT_TRUE(journal().isEmpty());
+    // The list shows what was stored although the editor was cancelled.
+    EXPECT_EQ(travaux->works()->visibleCount(), 2);
+}

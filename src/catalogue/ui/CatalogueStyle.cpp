@@ -25,6 +25,7 @@ QString pageStyleSheet() {
         "QTableView{border:1px solid #C9D1D9;background:white;alternate-background-color:#F6F8FA;"
         "selection-background-color:#2B8CDB;selection-color:white;}"
         "QTableView:focus{border:1px solid #2B8CDB;}"
+        "QTableView:!focus{selection-background-color:#CFE3F5;selection-color:#1F2A36;}"
         "QHeaderView::section{background:#EEF1F4;border:none;border-bottom:1px solid #C9D1D9;padding:4px 6px;"
         "font-weight:bold;color:#33404D;}"
         "QLineEdit{border:1px solid #B7C1CB;border-radius:3px;padding:4px 6px;background:#FFFDF2;}"

@@ -2,6 +2,7 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -79,11 +80,30 @@ QPushButton *EditorDialog::addButton(const QString &objectName, const QString &t
     // Enter on a focused button presses it; elsewhere it is the primary button.
     b->setAutoDefault(true);
     b->setDefault(primary);
+    watchKeys(b);
     buttons_->addWidget(b);
     return b;
 }
 
+namespace {
+bool isCtrlEnter(const QKeyEvent *k) {
+    return (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) && (k->modifiers() & Qt::ControlModifier);
+}
+} // namespace
+
+void EditorDialog::keyPressEvent(QKeyEvent *e) {
+    if (isCtrlEnter(e)) {
+        ctrlEnter();
+        return;
+    }
+    QDialog::keyPressEvent(e);
+}
+
 bool EditorDialog::eventFilter(QObject *watched, QEvent *event) {
+    if (event->type() == QEvent::KeyPress && isCtrlEnter(static_cast<QKeyEvent *>(event))) {
+        ctrlEnter();
+        return true;
+    }
     if (watched == titleBar_ || watched == title_) {
         switch (event->type()) {
         case QEvent::MouseButtonDblClick:

@@ -7,6 +7,7 @@ class QLabel;
 class QPushButton;
 class QVBoxLayout;
 class QHBoxLayout;
+class QKeyEvent;
 
 namespace zud::catalogue::ui {
 
@@ -22,7 +23,12 @@ protected:
     QVBoxLayout *body() const { return body_; }
     QHBoxLayout *buttonRow() const { return buttons_; }
     QPushButton *addButton(const QString &objectName, const QString &text, bool primary);
+    // Ctrl+Enter anywhere in the dialog, also on a focused button or in a field whose
+    // events the dialog watches (watchKeys).
+    virtual void ctrlEnter() {}
+    void watchKeys(QWidget *w) { w->installEventFilter(this); }
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void keyPressEvent(QKeyEvent *e) override;
 
 private:
     QWidget *titleBar_;

@@ -44,7 +44,7 @@ Tfrm_EditMachine::Tfrm_EditMachine(QWidget *parent) : EditorDialog(QStringLitera
     QFont f = field_->font();
     f.setBold(true);
     field_->setFont(f);
-    field_->installEventFilter(this);
+    watchKeys(field_);
     label_->setBuddy(field_);
     body()->addWidget(label_);
     body()->addWidget(field_);
@@ -119,25 +119,15 @@ void Tfrm_EditMachine::btn_SaveADDClick() {
 }
 
 bool Tfrm_EditMachine::eventFilter(QObject *watched, QEvent *event) {
-    if (watched == field_ && event->type() == QEvent::KeyPress) {
+    // Enter in a field is OK; Ctrl+Enter is left to the frame.
+    if (event->type() == QEvent::KeyPress && watched == field_) {
         auto *k = static_cast<QKeyEvent *>(event);
-        if (isEnter(k)) {
-            if (k->modifiers() & Qt::ControlModifier)
-                btn_SaveADDClick();
-            else
-                btn_okClick();
+        if (isEnter(k) && !(k->modifiers() & Qt::ControlModifier)) {
+            btn_okClick();
             return true;
         }
     }
     return EditorDialog::eventFilter(watched, event);
-}
-
-void Tfrm_EditMachine::keyPressEvent(QKeyEvent *e) {
-    if (isEnter(e) && (e->modifiers() & Qt::ControlModifier)) {
-        btn_SaveADDClick();
-        return;
-    }
-    EditorDialog::keyPressEvent(e);
 }
 
 } // namespace zud::catalogue::ui

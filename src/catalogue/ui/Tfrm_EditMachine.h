@@ -42,7 +42,7 @@ public:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
-    void keyPressEvent(QKeyEvent *e) override;
+    void ctrlEnter() override { btn_SaveADDClick(); }
 
 private:
     // Trims the field and runs the check; shows the refusal and returns false when refused.

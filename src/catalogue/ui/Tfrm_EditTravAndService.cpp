@@ -35,7 +35,7 @@ Tfrm_EditTravAndService::Tfrm_EditTravAndService(QWidget *parent)
     auto addRow = [&](const QString &labelText, QLineEdit *edit, const QString &name, const QString &accessible) {
         edit->setObjectName(name);
         edit->setAccessibleName(accessible);
-        edit->installEventFilter(this);
+        watchKeys(edit);
         auto *label = new QLabel(labelText, this);
         label->setProperty("role", QStringLiteral("fieldLabel"));
         label->setBuddy(edit);
@@ -148,25 +148,15 @@ void Tfrm_EditTravAndService::btn_SaveADDClick() {
 }
 
 bool Tfrm_EditTravAndService::eventFilter(QObject *watched, QEvent *event) {
+    // Enter in a field is OK; Ctrl+Enter is left to the frame.
     if (event->type() == QEvent::KeyPress && qobject_cast<QLineEdit *>(watched)) {
         auto *k = static_cast<QKeyEvent *>(event);
-        if (isEnter(k)) {
-            if (k->modifiers() & Qt::ControlModifier)
-                btn_SaveADDClick();
-            else
-                btn_okClick();
+        if (isEnter(k) && !(k->modifiers() & Qt::ControlModifier)) {
+            btn_okClick();
             return true;
         }
     }
     return EditorDialog::eventFilter(watched, event);
-}
-
-void Tfrm_EditTravAndService::keyPressEvent(QKeyEvent *e) {
-    if (isEnter(e) && (e->modifiers() & Qt::ControlModifier)) {
-        btn_SaveADDClick();
-        return;
-    }
-    EditorDialog::keyPressEvent(e);
 }
 
 } // namespace zud::catalogue::ui

@@ -39,7 +39,7 @@ public:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
-    void keyPressEvent(QKeyEvent *e) override;
+    void ctrlEnter() override { btn_SaveADDClick(); }
 
 private:
     bool validate();

@@ -223,6 +223,10 @@ QWidget *TravauxPannesPage::buildWorksTab() {
     connect(works_, &ListPanel::filterReturn, this, [this] { works_->view()->setFocus(); });
     lay->addWidget(works_, 1);
 
+    auto *hint = new QLabel(QStringLiteral("Cliquer sur la touche F1 pour ajouter rapidement "), tab);
+    hint->setProperty("role", QStringLiteral("hint"));
+    lay->addWidget(hint);
+
     auto *key = new QShortcut(QKeySequence(Qt::Key_F1), tab);
     connect(key, &QShortcut::activated, this, &TravauxPannesPage::btn_configTravauxAjouterClick);
     return tab;
