@@ -1,0 +1,85 @@
+#pragma once
+// The machine catalogue (families, brands, models, references) and the list of
+// known faults: what each level stores, the text rules (trimmed, upper case,
+// unique among the entries of the same parent) and the changes, each one
+// transaction with its journal entry.
+#include "shell/Session.h"
+#include "storage/RowSet.h"
+
+#include <QString>
+#include <optional>
+
+namespace zud::catalogue {
+
+// Editor kinds (Session::EditorKind).
+enum Kind : int { Famille = 0, Marque = 1, Modele = 2, Reference = 3, Panne = 4 };
+inline constexpr int kKindCount = 5;
+
+struct KindInfo {
+    QString table;
+    QString key;
+    QString parentKey;   // empty for families and faults: unique over the whole table
+    QString textColumn;
+    int width;           // stored text width, in characters
+    int historyObject;   // journal object code; -1 for families (not journalled)
+};
+bool validKind(int kind);
+const KindInfo &kindInfo(int kind);
+
+// Messages of the catalogue and of the price list.
+QString emptyTextMessage();            // "Imposible! , Remplir les champs obligatoires !"
+QString duplicateTextMessage();        // "Imposible! , Existe déja dans la liste  !"
+QString emptyListMessage();            // "Liste est vide"
+QString missingParentMessage(int kind); // brand, model and reference: the parent level is missing
+
+// Stored form of a typed text: letters in upper case, blanks trimmed, at most `width` characters.
+QString normalizeText(const QString &typed, int width);
+
+enum class Outcome {
+    Ok,
+    Empty,          // nothing left after trimming
+    Duplicate,      // a sibling already has this text
+    MissingParent,  // the parent entry does not exist
+    Missing,        // the entry to change no longer exists
+};
+
+// The message shown for a refused text or change (empty for Ok).
+QString outcomeMessage(Outcome outcome, int kind);
+
+struct Entry {
+    qint64 id = 0;
+    qint64 parentId = 0; // 0 for families and faults
+    QString text;
+};
+
+class Catalogue {
+public:
+    explicit Catalogue(shell::Session &session) : session_(session) {}
+
+    // Entries of a level under `parentId` (ignored for families and faults), by key:
+    // result columns 0 the key (Int), 1 the text (Text).
+    storage::RowSet entries(int kind, qint64 parentId) const;
+    std::optional<Entry> entry(int kind, qint64 id) const;
+    bool hasEntries(int kind, qint64 parentId) const;
+    // True when `parentId` names an existing entry of the level above `kind`
+    // (always true for families and faults).
+    bool parentExists(int kind, qint64 parentId) const;
+
+    // The editor's check. `text` is the field as typed; `openingValue` is what the field
+    // held when the editor opened an existing entry. A new entry is refused whenever a
+    // sibling has its text; a modified one only when the text differs from its opening value.
+    Outcome checkText(int kind, qint64 parentId, const QString &text, bool isNew,
+                      const QString &openingValue = QString()) const;
+
+    // Stores a new entry (checks again inside the transaction). `journal` writes the
+    // history entry of the level ("Sauvegarder | Ajouter" stores without one).
+    Outcome add(int kind, qint64 parentId, const QString &text, bool journal, qint64 *newId = nullptr);
+    // Renames entry `id`; `openingValue` is the text it had when the editor opened.
+    Outcome rename(int kind, qint64 id, const QString &text, const QString &openingValue, bool journal);
+
+private:
+    bool siblingHasText(int kind, qint64 parentId, const QString &text) const;
+    shell::Session &session_;
+};
+
+} // namespace zud::catalogue

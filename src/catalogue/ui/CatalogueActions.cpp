@@ -1,0 +1,173 @@
+#include "catalogue/ui/CatalogueActions.h"
+
+#include "catalogue/Catalogue.h"
+#include "catalogue/Works.h"
+#include "catalogue/ui/Tfrm_EditMachine.h"
+#include "catalogue/ui/Tfrm_EditTravAndService.h"
+#include "shell/ui/Dialogs.h"
+
+namespace zud::catalogue::ui {
+
+namespace {
+
+// Clears the editor's hand-over values when the action ends, however it ends.
+struct HandOverReset {
+    shell::Session &s;
+    ~HandOverReset() {
+        s.PrefillText.clear();
+        s.NewFaultText.clear();
+    }
+};
+
+// Opens the entry editor on a new entry (id 0) or on entry `id` whose stored text is
+// `text`; returns the key confirmed with OK, or 0.
+qint64 runEntryEditor(zud::ui::AppContext &ctx, QWidget *parent, int kind, qint64 parentId, qint64 id,
+                      const QString &text) {
+    shell::Session &s = ctx.session;
+    Catalogue cat(s);
+    qint64 editing = id; // the entry the editor holds; 0 while it holds a new one
+
+    Tfrm_EditMachine dlg(parent);
+    dlg.prepare(kind, id == 0, text, s.PrefillText);
+    dlg.setCheck([&](const QString &t, bool isNew, const QString &opening) {
+        return cat.checkText(kind, parentId, t, isNew, opening);
+    });
+    dlg.setSaveNow([&](const QString &t, bool isNew, const QString &opening) {
+        const Outcome o = isNew ? cat.add(kind, parentId, t, false) : cat.rename(kind, editing, t, opening, false);
+        if (o == Outcome::Ok)
+            editing = 0; // the editor goes on with a new entry
+        return o;
+    });
+    const int r = zud::ui::ShowFFform(&dlg, parent);
+
+    qint64 confirmed = 0;
+    if (r == zud::ui::mrOk) {
+        Outcome o;
+        if (dlg.isNew()) {
+            o = cat.add(kind, parentId, dlg.text(), true, &confirmed);
+        } else {
+            o = cat.rename(kind, editing, dlg.text(), dlg.openingValue(), true);
+            confirmed = editing;
+        }
+        if (o != Outcome::Ok) {
+            confirmed = 0;
+            zud::ui::As_MSG(outcomeMessage(o, kind), true, parent);
+        }
+    }
+    if (confirmed != 0 || dlg.savedCount() > 0)
+        ctx.refresh.RefreshDATABASE();
+    return confirmed;
+}
+
+} // namespace
+
+qint64 addEntry(zud::ui::AppContext &ctx, QWidget *parent, int kind, qint64 parentId) {
+    shell::Session &s = ctx.session;
+    HandOverReset reset{s};
+    if (!validKind(kind))
+        return 0;
+    s.EditorKind = kind;
+    s.LastAddedId = -1;
+    Catalogue cat(s);
+    if (!cat.parentExists(kind, parentId)) {
+        zud::ui::As_MSG(missingParentMessage(kind), true, parent);
+        return 0;
+    }
+    const QString handed = kind == Panne ? s.NewFaultText : QString();
+    const qint64 id = runEntryEditor(ctx, parent, kind, kind == Famille || kind == Panne ? 0 : parentId, 0, handed);
+    if (id > 0)
+        s.LastAddedId = id;
+    return id;
+}
+
+qint64 modifyEntry(zud::ui::AppContext &ctx, QWidget *parent, int kind, qint64 id) {
+    shell::Session &s = ctx.session;
+    HandOverReset reset{s};
+    if (!validKind(kind))
+        return 0;
+    s.EditorKind = kind;
+    Catalogue cat(s);
+    std::optional<Entry> e = id > 0 ? cat.entry(kind, id) : std::nullopt;
+    if (!e) {
+        zud::ui::As_MSG(emptyListMessage(), true, parent);
+        return 0;
+    }
+    return runEntryEditor(ctx, parent, kind, e->parentId, id, e->text);
+}
+
+namespace {
+
+qint64 runWorkEditor(zud::ui::AppContext &ctx, QWidget *parent, const Work &start, bool isNew, bool journal) {
+    Works works(ctx.session);
+    qint64 editing = isNew ? 0 : start.id;
+
+    Tfrm_EditTravAndService dlg(parent);
+    dlg.prepare(start, isNew);
+    dlg.setCheck([&](const QString &t, bool n, const QString &opening) { return works.checkDescription(t, n, opening); });
+    dlg.setSaveNow([&](Work &w, bool n, const QString &opening) {
+        w.id = editing;
+        const Outcome o = n ? works.add(w, false) : works.modify(w, opening, false);
+        if (o == Outcome::Ok)
+            editing = 0;
+        return o;
+    });
+    const int r = zud::ui::ShowFFform(&dlg, parent);
+
+    qint64 confirmed = 0;
+    if (r == zud::ui::mrOk) {
+        Work w = dlg.work();
+        Outcome o;
+        if (dlg.isNew()) {
+            o = works.add(w, journal);
+            confirmed = w.id;
+        } else {
+            w.id = editing;
+            o = works.modify(w, dlg.openingValue(), journal);
+            confirmed = editing;
+        }
+        if (o != Outcome::Ok) {
+            confirmed = 0;
+            zud::ui::As_MSG(outcomeMessage(o, Famille), true, parent);
+        }
+    }
+    if (confirmed != 0 || dlg.savedCount() > 0)
+        ctx.refresh.RefreshDATABASE();
+    return confirmed;
+}
+
+} // namespace
+
+qint64 addWork(zud::ui::AppContext &ctx, QWidget *parent, const QString &description, bool journal) {
+    Work w;
+    w.description = description.trimmed();
+    return runWorkEditor(ctx, parent, w, true, journal);
+}
+
+qint64 modifyWork(zud::ui::AppContext &ctx, QWidget *parent, qint64 id) {
+    Works works(ctx.session);
+    std::optional<Work> w = id > 0 ? works.work(id) : std::nullopt;
+    if (!w) {
+        zud::ui::As_MSG(emptyListMessage(), true, parent);
+        return 0;
+    }
+    return runWorkEditor(ctx, parent, *w, false, true);
+}
+
+bool deleteWork(zud::ui::AppContext &ctx, QWidget *parent, qint64 id) {
+    Works works(ctx.session);
+    std::optional<Work> w = id > 0 ? works.work(id) : std::nullopt;
+    if (!w) {
+        zud::ui::As_MSG(emptyListMessage(), true, parent);
+        return false;
+    }
+    ctx.session.ConfirmResult =
+        zud::ui::asConfirmation(QStringLiteral("Êtes-vous sûr que vous voulez supprimer ? "), w->description, parent);
+    if (ctx.session.ConfirmResult != zud::ui::mrYes)
+        return false;
+    if (!works.remove(id))
+        return false;
+    ctx.refresh.RefreshDATABASE();
+    return true;
+}
+
+} // namespace zud::catalogue::ui

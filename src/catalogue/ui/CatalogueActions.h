@@ -1,0 +1,39 @@
+#pragma once
+// The add and modify actions of the catalogue, of the known faults and of the price
+// list. They belong to no page: the configuration pages, the reception line editor
+// and the pickers call them alike. Each stored change is one transaction; after a
+// change the lists are refreshed (RefreshDATABASE).
+#include "shell/ui/AppContext.h"
+
+#include <QString>
+
+class QWidget;
+
+namespace zud::catalogue::ui {
+
+// Add action of list `kind` (EditorKind: 0 family, 1 brand, 2 model, 3 reference,
+// 4 fault) under `parentId` (the family of a brand, the brand of a model, the model of
+// a reference; ignored for families and faults). Sets EditorKind and LastAddedId to -1,
+// refuses with the missing-parent message when the parent does not exist, opens
+// Tfrm_EditMachine (a new fault starts with NewFaultText; PrefillText replaces the
+// text), and on OK stores the entry with its journal entry and sets LastAddedId to its
+// key, which it also returns (0 when nothing was confirmed). PrefillText and
+// NewFaultText are cleared whatever happens.
+qint64 addEntry(zud::ui::AppContext &ctx, QWidget *parent, int kind, qint64 parentId);
+
+// Modify action of entry `id` of list `kind`: "Liste est vide" when it does not exist.
+// Returns the key of the entry confirmed with OK (after "Sauvegarder | Ajouter" that is
+// the new entry typed last), 0 when cancelled.
+qint64 modifyEntry(zud::ui::AppContext &ctx, QWidget *parent, int kind, qint64 id);
+
+// Adds a work to the price list through Tfrm_EditTravAndService, its description
+// starting as `description`. `journal` writes the journal entry (the configuration
+// page does; the works picker of a machine does not). Returns the new id_trave, or 0.
+qint64 addWork(zud::ui::AppContext &ctx, QWidget *parent, const QString &description = QString(),
+               bool journal = true);
+// Modifies work `id`; returns the id confirmed with OK, or 0.
+qint64 modifyWork(zud::ui::AppContext &ctx, QWidget *parent, qint64 id);
+// Asks, then deletes work `id`; true when deleted.
+bool deleteWork(zud::ui::AppContext &ctx, QWidget *parent, qint64 id);
+
+} // namespace zud::catalogue::ui

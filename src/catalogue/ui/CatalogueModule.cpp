@@ -1,0 +1,18 @@
+#include "catalogue/ui/CatalogueModule.h"
+
+#include "catalogue/ui/CatalogueActions.h"
+#include "catalogue/ui/MachinesPage.h"
+#include "catalogue/ui/TravauxPannesPage.h"
+
+namespace zud::ui {
+
+void installCatalogue(AppContext &ctx, PageHost &host) {
+    host.setConfigPage(QStringLiteral("Machines"), new catalogue::ui::MachinesPage(ctx));
+    host.setConfigPage(QStringLiteral("Travaux && Pannes"), new catalogue::ui::TravauxPannesPage(ctx));
+    AppContext *c = &ctx;
+    ctx.actions.addCatalogueEntry = [c](QWidget *parent, int kind, qint64 parentId) {
+        catalogue::ui::addEntry(*c, parent, kind, parentId);
+    };
+}
+
+} // namespace zud::ui

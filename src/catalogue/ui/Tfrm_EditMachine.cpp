@@ -1,0 +1,133 @@
+#include "catalogue/ui/Tfrm_EditMachine.h"
+
+#include "shell/ui/Dialogs.h"
+
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QValidator>
+#include <QVBoxLayout>
+
+namespace zud::catalogue::ui {
+
+namespace {
+class UpperValidator : public QValidator {
+public:
+    using QValidator::QValidator;
+    State validate(QString &input, int &) const override {
+        input = input.toUpper();
+        return Acceptable;
+    }
+};
+
+struct KindTexts {
+    const char *title;
+    const char *label;
+};
+const KindTexts kTexts[kKindCount] = {
+    {"FAMILLE", "Famille :"}, {"MARQUE", "Marque : "}, {"MODELE", "Modele :"},
+    {"REFERENCE", "Référence :"}, {"PANNES", "Panne :"},
+};
+
+bool isEnter(const QKeyEvent *k) { return k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter; }
+} // namespace
+
+Tfrm_EditMachine::Tfrm_EditMachine(QWidget *parent) : EditorDialog(QStringLiteral("Tfrm_EditMachine"), parent) {
+    label_ = new QLabel(this);
+    label_->setObjectName(QStringLiteral("lbl_Field"));
+    label_->setProperty("role", QStringLiteral("fieldLabel"));
+    field_ = new QLineEdit(this);
+    field_->setObjectName(QStringLiteral("edt_Text"));
+    field_->setValidator(new UpperValidator(field_));
+    field_->setMinimumWidth(380);
+    QFont f = field_->font();
+    f.setBold(true);
+    field_->setFont(f);
+    watchKeys(field_);
+    label_->setBuddy(field_);
+    body()->addWidget(label_);
+    body()->addWidget(field_);
+
+    saveAdd_ = addButton(QStringLiteral("btn_SaveADD"), QStringLiteral("Sauvegarder | Ajouter"), false);
+    saveAdd_->setToolTip(QStringLiteral("Ctrl + Enter"));
+    buttonRow()->addStretch();
+    QPushButton *cancel = addButton(QStringLiteral("Btn_Annuler"), QStringLiteral("Annuler"), false);
+    ok_ = addButton(QStringLiteral("btn_ok"), QStringLiteral("Ajouter"), true);
+    connect(saveAdd_, &QPushButton::clicked, this, &Tfrm_EditMachine::btn_SaveADDClick);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(ok_, &QPushButton::clicked, this, &Tfrm_EditMachine::btn_okClick);
+    setTabOrder(field_, ok_);
+    setTabOrder(ok_, cancel);
+    setTabOrder(cancel, saveAdd_);
+}
+
+void Tfrm_EditMachine::prepare(int kind, bool isNew, const QString &text, const QString &prefill) {
+    kind_ = validKind(kind) ? kind : Famille;
+    isNew_ = isNew;
+    saved_ = 0;
+    field_->setMaxLength(kindInfo(kind_).width);
+    label_->setText(QString::fromUtf8(kTexts[kind_].label));
+    field_->setAccessibleName(label_->text().remove(u':').trimmed());
+    // A new entry is compared as new whatever text it was handed; a modified one
+    // may keep the text it had.
+    openingValue_ = isNew ? QString() : text;
+    field_->setText((prefill.isEmpty() ? text : prefill).toUpper());
+    applyMode();
+    field_->setFocus();
+    field_->selectAll();
+}
+
+void Tfrm_EditMachine::applyMode() {
+    setTitle((isNew_ ? QStringLiteral("NOUVEAU > ") : QStringLiteral("Modification > ")) +
+             QString::fromUtf8(kTexts[kind_].title));
+    ok_->setText(isNew_ ? QStringLiteral("Ajouter") : QStringLiteral("Sauvegarder"));
+}
+
+QString Tfrm_EditMachine::text() const { return field_->text(); }
+
+bool Tfrm_EditMachine::validate() {
+    field_->setText(field_->text().trimmed());
+    const Outcome o = check_ ? check_(field_->text(), isNew_, openingValue_)
+                             : (field_->text().isEmpty() ? Outcome::Empty : Outcome::Ok);
+    if (o == Outcome::Ok)
+        return true;
+    zud::ui::As_MSG(outcomeMessage(o, kind_), true, this);
+    field_->setFocus();
+    return false;
+}
+
+void Tfrm_EditMachine::btn_okClick() {
+    if (validate())
+        accept();
+}
+
+void Tfrm_EditMachine::btn_SaveADDClick() {
+    if (!validate() || !saveNow_)
+        return;
+    const Outcome o = saveNow_(field_->text(), isNew_, openingValue_);
+    if (o != Outcome::Ok) {
+        zud::ui::As_MSG(outcomeMessage(o, kind_), true, this);
+        return;
+    }
+    ++saved_;
+    isNew_ = true;
+    openingValue_.clear();
+    field_->clear();
+    applyMode();
+    field_->setFocus();
+}
+
+bool Tfrm_EditMachine::eventFilter(QObject *watched, QEvent *event) {
+    // Enter in a field is OK; Ctrl+Enter is left to the frame.
+    if (event->type() == QEvent::KeyPress && watched == field_) {
+        auto *k = static_cast<QKeyEvent *>(event);
+        if (isEnter(k) && !(k->modifiers() & Qt::ControlModifier)) {
+            btn_okClick();
+            return true;
+        }
+    }
+    return EditorDialog::eventFilter(watched, event);
+}
+
+} // namespace zud::catalogue::ui

@@ -1,0 +1,162 @@
+#include "catalogue/ui/Tfrm_EditTravAndService.h"
+
+#include "catalogue/ui/MoneyEdit.h"
+#include "shell/ui/Dialogs.h"
+
+#include <QFormLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QValidator>
+#include <QVBoxLayout>
+
+namespace zud::catalogue::ui {
+
+namespace {
+class UpperValidator : public QValidator {
+public:
+    using QValidator::QValidator;
+    State validate(QString &input, int &) const override {
+        input = input.toUpper();
+        return Acceptable;
+    }
+};
+bool isEnter(const QKeyEvent *k) { return k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter; }
+} // namespace
+
+Tfrm_EditTravAndService::Tfrm_EditTravAndService(QWidget *parent)
+    : EditorDialog(QStringLiteral("Tfrm_EditTravAndService"), parent) {
+    auto *form = new QFormLayout;
+    form->setHorizontalSpacing(14);
+    form->setVerticalSpacing(10);
+    form->setLabelAlignment(Qt::AlignRight | Qt::AlignVCenter);
+
+    auto addRow = [&](const QString &labelText, QLineEdit *edit, const QString &name, const QString &accessible) {
+        edit->setObjectName(name);
+        edit->setAccessibleName(accessible);
+        watchKeys(edit);
+        auto *label = new QLabel(labelText, this);
+        label->setProperty("role", QStringLiteral("fieldLabel"));
+        label->setBuddy(edit);
+        form->addRow(label, edit);
+    };
+    description_ = new QLineEdit(this);
+    description_->setValidator(new UpperValidator(description_));
+    description_->setMaxLength(kWorkDescriptionWidth);
+    description_->setMinimumWidth(380);
+    QFont bold = description_->font();
+    bold.setBold(true);
+    description_->setFont(bold);
+    addRow(QStringLiteral("Travail/Service : *"), description_, QStringLiteral("edt_description"),
+           QStringLiteral("Travail/Service"));
+    prixRev_ = new MoneyEdit(this);
+    addRow(QStringLiteral("Prix REVENDEUR :"), prixRev_, QStringLiteral("edt_Prix_cRev"), QStringLiteral("Prix REVENDEUR"));
+    prixSoc_ = new MoneyEdit(this);
+    addRow(QStringLiteral("Prix SOCIETE :"), prixSoc_, QStringLiteral("edt_Prix_cSoc"), QStringLiteral("Prix SOCIETE"));
+    prixFinal_ = new MoneyEdit(this);
+    addRow(QStringLiteral("Prix CLIENT FINALE :"), prixFinal_, QStringLiteral("edt_Prix_cFinal"),
+           QStringLiteral("Prix CLIENT FINALE"));
+    frais_ = new MoneyEdit(this);
+    addRow(QStringLiteral("Frais :"), frais_, QStringLiteral("edt_PrixFrais"), QStringLiteral("Frais"));
+    body()->addLayout(form);
+
+    QPushButton *saveAdd = addButton(QStringLiteral("btn_SaveADD"), QStringLiteral("Sauvegarder | Ajouter "), false);
+    saveAdd->setToolTip(QStringLiteral("Ctrl + Enter"));
+    buttonRow()->addStretch();
+    QPushButton *cancel = addButton(QStringLiteral("Btn_Annuler"), QStringLiteral("Annuler"), false);
+    ok_ = addButton(QStringLiteral("btn_ok"), QStringLiteral("Sauvegarder"), true);
+    connect(saveAdd, &QPushButton::clicked, this, &Tfrm_EditTravAndService::btn_SaveADDClick);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(ok_, &QPushButton::clicked, this, &Tfrm_EditTravAndService::btn_okClick);
+    setTabOrder(description_, prixRev_);
+    setTabOrder(prixRev_, prixSoc_);
+    setTabOrder(prixSoc_, prixFinal_);
+    setTabOrder(prixFinal_, frais_);
+    setTabOrder(frais_, ok_);
+    setTabOrder(ok_, cancel);
+    setTabOrder(cancel, saveAdd);
+}
+
+void Tfrm_EditTravAndService::prepare(const Work &work, bool isNew) {
+    isNew_ = isNew;
+    id_ = isNew ? 0 : work.id;
+    saved_ = 0;
+    openingValue_ = isNew ? QString() : work.description;
+    description_->setText(work.description.toUpper());
+    if (isNew) {
+        prixRev_->setValue(Money());
+        prixSoc_->setValue(Money());
+        prixFinal_->setValue(Money());
+        frais_->setValue(std::nullopt);
+    } else {
+        prixRev_->setValue(work.prixRev);
+        prixSoc_->setValue(work.prixSoc);
+        prixFinal_->setValue(work.prixFinal);
+        frais_->setValue(work.prixFrais);
+    }
+    setTitle(isNew ? QStringLiteral("Ajouter un travail") : QStringLiteral("Modifier un travail"));
+    description_->setFocus();
+    description_->selectAll();
+}
+
+Work Tfrm_EditTravAndService::work() const {
+    Work w;
+    w.id = id_;
+    w.description = description_->text();
+    // A price field left empty is a price of 0; an empty cost stays empty.
+    w.prixRev = prixRev_->value().value_or(Money());
+    w.prixSoc = prixSoc_->value().value_or(Money());
+    w.prixFinal = prixFinal_->value().value_or(Money());
+    w.prixFrais = frais_->value();
+    return w;
+}
+
+bool Tfrm_EditTravAndService::validate() {
+    description_->setText(description_->text().trimmed());
+    const QString t = description_->text();
+    const Outcome o = check_ ? check_(t, isNew_, openingValue_) : (t.isEmpty() ? Outcome::Empty : Outcome::Ok);
+    if (o == Outcome::Ok)
+        return true;
+    zud::ui::As_MSG(outcomeMessage(o, Famille), true, this);
+    description_->setFocus();
+    return false;
+}
+
+void Tfrm_EditTravAndService::btn_okClick() {
+    if (validate())
+        accept();
+}
+
+void Tfrm_EditTravAndService::startNew() {
+    Work blank;
+    prepare(blank, true);
+}
+
+void Tfrm_EditTravAndService::btn_SaveADDClick() {
+    if (!validate() || !saveNow_)
+        return;
+    Work w = work();
+    const Outcome o = saveNow_(w, isNew_, openingValue_);
+    if (o != Outcome::Ok) {
+        zud::ui::As_MSG(outcomeMessage(o, Famille), true, this);
+        return;
+    }
+    const int saved = saved_ + 1;
+    startNew();
+    saved_ = saved;
+}
+
+bool Tfrm_EditTravAndService::eventFilter(QObject *watched, QEvent *event) {
+    // Enter in a field is OK; Ctrl+Enter is left to the frame.
+    if (event->type() == QEvent::KeyPress && qobject_cast<QLineEdit *>(watched)) {
+        auto *k = static_cast<QKeyEvent *>(event);
+        if (isEnter(k) && !(k->modifiers() & Qt::ControlModifier)) {
+            btn_okClick();
+            return true;
+        }
+    }
+    return EditorDialog::eventFilter(watched, event);
+}
+
+} // namespace zud::catalogue::ui
