@@ -213,13 +213,17 @@ bool isDefaultPictureName(const QString &ImgUrl) {
     return ImgUrl == QLatin1String("m.jpg") || ImgUrl == QLatin1String("f.jpg");
 }
 
-storage::RowSet loadClientRows(storage::Connection &db) {
-    using K = storage::RowSet::Kind;
-    Statement st = db.prepare(QStringLiteral(
+QString clientListSql() {
+    return QStringLiteral(
         "SELECT id_client, Date_Creation, type_client, RaisonSocial, SoldeIinital, TotalVente, Versment, Nom, "
         "Prenom, Ville, Region, Adresse, Telephone, Telephone2, Telephone3, Telephone4, Societe, Carte_IdentNo, "
         "RC_RC, RC_N_ART, RC_IDENT, DatedeNaissance, LieuDeNaissance, Profession, PassportNo, PDateDeDelivrance, "
-        "PDateDeValidite, PDelivrePar, remarques, Sexe FROM Clients ORDER BY id_client"));
+        "PDateDeValidite, PDelivrePar, remarques, Sexe FROM Clients ORDER BY id_client");
+}
+
+storage::RowSet loadClientRows(storage::Connection &db) {
+    using K = storage::RowSet::Kind;
+    Statement st = db.prepare(clientListSql());
     std::vector<K> kinds(col::Count, K::Text);
     for (int c : {col::id_client, col::type_client, col::SoldeIinital, col::TotalVente, col::Versment, col::Sexe})
         kinds[c] = K::Int;

@@ -97,6 +97,7 @@ enum : int {
 
 // Every client, in account number order.
 storage::RowSet loadClientRows(storage::Connection &db);
+QString clientListSql(); // the statement loadClientRows runs
 // Same columns, one client (for tests and lookups).
 inline Money rowSolde(const storage::RowSet &rs, int r) {
     return Money::fromCents(rs.integer(r, col::SoldeIinital) + rs.integer(r, col::TotalVente) -

@@ -241,7 +241,7 @@ TFrm_ajt_Client::TFrm_ajt_Client(shell::Session &session, QWidget *parent)
     // Enter and Escape work from every field.
     for (QWidget *w : findChildren<QWidget *>())
         w->installEventFilter(this);
-    resize(760, 470);
+    resize(900, 480);
 }
 
 QLineEdit *TFrm_ajt_Client::addLine(const QString &name, int maxLength) {

@@ -63,12 +63,14 @@ TFrm_Load_Select_Client::TFrm_Load_Select_Client(zud::ui::AppContext &ctx, Clien
     body->addWidget(error_);
 
     model_ = new RowSetModel(this);
-    auto text = [](int c) {
-        return [c](const storage::RowSet &rs, int r) -> QVariant { return rs.text(r, c); };
+    auto column = [](const QString &header, int c) {
+        RowSetModel::Column col;
+        col.header = header;
+        col.display = [c](const storage::RowSet &rs, int r) -> QVariant { return rs.text(r, c); };
+        return col;
     };
-    model_->setColumns({{QStringLiteral("Compte"), text(col::RaisonSocial)},
-                        {QStringLiteral("Ville"), text(col::Ville)},
-                        {QStringLiteral("Téléphone"), text(col::Telephone)}});
+    model_->setColumns({column(QStringLiteral("Compte"), col::RaisonSocial), column(QStringLiteral("Ville"), col::Ville),
+                        column(QStringLiteral("Téléphone"), col::Telephone)});
     grid_ = new QTableView(this);
     grid_->setObjectName(QStringLiteral("Grid_Load_Clients"));
     grid_->setAccessibleName(QStringLiteral("Liste des clients"));

@@ -75,6 +75,7 @@ DateField::DateField(QWidget *parent) : QDateEdit(parent) {
     setSpecialValueText(QStringLiteral(" "));
     setDate(kEmptyDate);
     setToolTip(QStringLiteral("Suppr. efface la date"));
+    setMinimumWidth(150);
     calendarWidget()->installEventFilter(this);
 }
 
