@@ -164,6 +164,61 @@ TEST_F(ClientsUi, EditorRefusesMissingOrTakenNamesAndStaysOpen) {
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Clients")), 1);
 }
 
+TEST_F(ClientsUi, TitleBarDoubleClickAsksBeforeSavingANewClient) {
+    struct Case {
+        const char *typed;
+        int answer; // -1: no question expected
+        bool saved;
+        bool stillOpen;
+    } cases[] = {
+        {"DJAMEL", zud::ui::mrYes, true, false},
+        {"DJAMEL2", zud::ui::mrNo, false, false},
+        {"DJAMEL3", zud::ui::mrCancel, false, true},
+        {"", -1, false, false},
+    };
+    for (const Case &c : cases) {
+        DS::reset();
+        if (c.answer != -1)
+            DS::answerConfirmation(c.answer);
+        bool stillOpen = false;
+        DS::onNextForm([&](QDialog *d) {
+            QTest::keyClicks(child<QLineEdit>(d, "edt_RaisonSocial"), QString::fromUtf8(c.typed));
+            QWidget *bar = child<QWidget>(d, "TitleBar");
+            QTest::mouseDClick(bar, Qt::LeftButton, {}, QPoint(40, 10));
+            stillOpen = d->isVisible();
+            if (stillOpen)
+                child<QPushButton>(d, "Btn_Annuler")->click();
+            return -1;
+        });
+        page->Btn_Clients_AjouterClick();
+        EXPECT_EQ(DS::confirmations().size(), c.answer == -1 ? 0 : 1) << c.typed;
+        EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Clients WHERE RaisonSocial='%1'").arg(QLatin1String(c.typed))),
+                  c.saved ? 1 : 0)
+            << c.typed;
+        EXPECT_EQ(stillOpen, c.stillOpen) << c.typed;
+    }
+    EXPECT_EQ(counter(), 1);
+}
+
+TEST_F(ClientsUi, ColumnFiltersToggleWithFAndClearWhenHidden) {
+    add(QStringLiteral("A"), kClientFinale, QStringLiteral("ORAN"));
+    add(QStringLiteral("B"), kFournisseur, QStringLiteral("ALGER"));
+    auto *smart = child<QToolButton>(page->actionBar(), "smrtbtn_clients");
+    auto *row = child<QWidget>(page, "Clients_FilterRow");
+    QTest::keyClick(page->grid(), Qt::Key_F);
+    EXPECT_TRUE(row->isVisible());
+    EXPECT_TRUE(smart->isChecked());
+    QTest::keyClicks(row->findChild<QLineEdit *>(QStringLiteral("flt_6")), QStringLiteral("alg")); // "Ville"
+    EXPECT_EQ(shownNames(), QStringList{QStringLiteral("B")});
+    QTest::keyClicks(row->findChild<QLineEdit *>(QStringLiteral("flt_2")), QStringLiteral("four")); // type, by its text
+    EXPECT_EQ(shownNames(), QStringList{QStringLiteral("B")});
+    QTest::keyClick(page->grid(), Qt::Key_F, Qt::ControlModifier);
+    EXPECT_FALSE(row->isVisible());
+    EXPECT_FALSE(smart->isChecked());
+    EXPECT_EQ(shownNames().size(), 2);
+    EXPECT_TRUE(row->findChild<QLineEdit *>(QStringLiteral("flt_6"))->text().isEmpty());
+}
+
 TEST_F(ClientsUi, ModifyKeepsOwnNameButRefusesAnothersName) {
     const qint64 alpha = add(QStringLiteral("ALPHA"));
     add(QStringLiteral("BETA"));
