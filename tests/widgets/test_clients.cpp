@@ -254,9 +254,12 @@ TEST_F(ClientsUi, ModifyKeepsOwnNameButRefusesAnothersName) {
 }
 
 TEST_F(ClientsUi, RefusalsEmptyListAndSwitchedOffDelete) {
-    page->Btn_Clients_ModiferClick();
-    page->CompteDtails1Click();
-    page->Btn_Clients_SupprimerClick();
+    host.win.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&host.win));
+    page->grid()->setFocus();
+    QTest::keyClick(page->grid(), Qt::Key_F2);
+    QTest::keyClick(page->grid(), Qt::Key_F5);
+    QTest::keyClick(page->grid(), Qt::Key_Delete); // the hidden command keeps its key
     session.perms.set(shell::Perm::Client_Ajouter, false);
     session.perms.set(shell::Perm::Client_Modifier, false);
     page->Btn_Clients_AjouterClick();
@@ -387,6 +390,24 @@ TEST_F(ClientsUi, DetailsRecomputeTotalsOnEveryShow) {
     EXPECT_FALSE(w->isVisible());
     page->showDetails();
     EXPECT_EQ(label("lbl_TotalVente"), Money::fromCents(97100).toString());
+
+    // The navigator moves the list and shows the next client; F5 shows the current one.
+    const qint64 b = add(QStringLiteral("B"));
+    ASSERT_TRUE(page->locate(a));
+    page->showDetails();
+    child<QToolButton>(w, "nav_Suivant")->click();
+    EXPECT_EQ(w->clientId(), b);
+    EXPECT_EQ(page->currentId(), b);
+    child<QToolButton>(w, "nav_Suivant")->click(); // last row: stays
+    EXPECT_EQ(w->clientId(), b);
+    w->close();
+    ASSERT_TRUE(page->locate(a));
+    host.win.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&host.win));
+    page->grid()->setFocus();
+    QTest::keyClick(page->grid(), Qt::Key_F5);
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(w->clientId(), a);
 
     // "BON DE RECEPTION" hands the client to the new reception voucher.
     qint64 seen = -1;

@@ -374,7 +374,13 @@ void TFrm_ajt_Client::Btn_AjouterClick() {
             edit->setText(*value);
     c.Sexe = femme_->isChecked() ? 1 : 0;
 
-    const NameCheck check = checkClientName(session_.db(), c.RaisonSocial, modifying_, OriginalClientName);
+    NameCheck check = NameCheck::Ok;
+    try {
+        check = checkClientName(session_.db(), c.RaisonSocial, modifying_, OriginalClientName);
+    } catch (const storage::DbError &e) {
+        error_->showText(QStringLiteral("Erreur de la base de données : ") + e.message());
+        return;
+    }
     if (check != NameCheck::Ok) {
         error_->showText(nameCheckText(check));
         tabs_->setCurrentIndex(0);

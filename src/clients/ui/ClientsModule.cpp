@@ -1,5 +1,6 @@
 #include "clients/ui/ClientsModule.h"
 
+#include "clients/ui/ClientCommands.h"
 #include "clients/ui/ClientSelect.h"
 #include "clients/ui/ClientsPage.h"
 #include "shell/ui/Dialogs.h"
@@ -29,7 +30,12 @@ void installClients(zud::ui::AppContext &ctx, zud::ui::PageHost &host) {
             return false;
         ctx.session.SelectedClientId = 0;
         TFrm_Load_Select_Client *selector = p->selector();
-        selector->prepare();
+        try {
+            selector->prepare();
+        } catch (const std::exception &e) {
+            showDatabaseError(e, parent);
+            return false;
+        }
         const int r = zud::ui::ShowFFform(selector, parent);
         return r == zud::ui::mrOk && ctx.session.SelectedClientId > 0;
     };
