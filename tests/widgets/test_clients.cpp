@@ -10,6 +10,8 @@
 #include "support/TempInstall.h"
 
 #include <QComboBox>
+#include <QDir>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -251,6 +253,43 @@ TEST_F(ClientsUi, ModifyKeepsOwnNameButRefusesAnothersName) {
     page->Btn_Clients_ModiferClick();
     EXPECT_EQ(error, QStringLiteral("Le client est existe déjà dans la liste !"));
     EXPECT_EQ(loadClient(db(), alpha)->RaisonSocial, QStringLiteral("ALPHA"));
+}
+
+TEST_F(ClientsUi, OwnPictureIsSavedUnderTheClientNumber) {
+    QDir().mkpath(photoFolder(session.AppPath()));
+    QPixmap pm(32, 32);
+    pm.fill(Qt::red);
+    ASSERT_TRUE(pm.save(photoFolder(session.AppPath()) + QStringLiteral("ancienne.png"), "PNG"));
+    const qint64 withFile = add(QStringLiteral("AVEC PHOTO"));
+    const qint64 without = add(QStringLiteral("SANS PHOTO"));
+    db().exec(QStringLiteral("UPDATE Clients SET ImgUrl = 'ancienne.png' WHERE id_client = %1;"
+                             "UPDATE Clients SET ImgUrl = 'perdue' WHERE id_client = %2")
+                  .arg(withFile)
+                  .arg(without));
+    hub.RefreshDATABASE();
+    struct Case {
+        qint64 id;
+        bool written;
+    } cases[] = {{withFile, true}, {without, false}};
+    for (const Case &c : cases) {
+        DS::reset();
+        ASSERT_TRUE(page->locate(c.id));
+        DS::onNextForm([](QDialog *d) {
+            child<QPushButton>(d, "Btn_Ajouter")->click();
+            return -1;
+        });
+        page->Btn_Clients_ModiferClick();
+        EXPECT_EQ(loadClient(db(), c.id)->ImgUrl, QString::number(c.id)); // set even when the file fails
+        const QImage saved(photoFolder(session.AppPath()) + QString::number(c.id));
+        EXPECT_EQ(!saved.isNull(), c.written);
+        if (c.written) {
+            EXPECT_EQ(saved.pixelColor(5, 5), QColor(Qt::red));
+            EXPECT_TRUE(DS::messages().isEmpty());
+        } else {
+            EXPECT_EQ(DS::messages(),
+                      QStringList{QStringLiteral("Impossible de sauvegarder la photo. Contacter le support Tremaline")});
+        }
+    }
 }
 
 TEST_F(ClientsUi, RefusalsEmptyListAndSwitchedOffDelete) {
