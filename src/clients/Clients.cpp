@@ -1,0 +1,285 @@
+#include "clients/Clients.h"
+
+#include "shell/History.h"
+#include "storage/Counters.h"
+#include "storage/DataServices.h"
+
+#include <QByteArrayMatcher>
+#include <QDir>
+#include <QFileInfo>
+
+namespace zud::clients {
+
+using storage::Statement;
+
+QString typeText(int t) {
+    switch (t) {
+    case kRevendeur: return QStringLiteral("REVENDEUR");
+    case kSociete: return QStringLiteral("SOCIETE");
+    case kClientFinale: return QStringLiteral("CLIENT FINALE");
+    case kFournisseur: return QStringLiteral("FOURNISSEUR");
+    }
+    return {};
+}
+
+QString sexeText(int s) {
+    if (s == 0)
+        return QStringLiteral("HOMME");
+    if (s == 1)
+        return QStringLiteral("FEMME");
+    return {};
+}
+
+void trimFields(Client &c) {
+    for (QString *s : {&c.RaisonSocial, &c.Nom, &c.Prenom, &c.Telephone, &c.Ville, &c.Region, &c.Adresse,
+                       &c.Carte_IdentNo, &c.LieuDeNaissance, &c.Profession, &c.Telephone2, &c.Telephone3,
+                       &c.Telephone4, &c.PassportNo, &c.PDelivrePar, &c.RC_RC, &c.RC_N_ART, &c.RC_IDENT})
+        *s = s->trimmed();
+}
+
+Client startNewClient(storage::Connection &db, qint64 currentUser) {
+    Client c;
+    c.id_client = storage::Counters(db).peekNext(storage::Counter::code_client);
+    c.Date_Creation = QDate::currentDate();
+    c.Utilisateur = currentUser;
+    QVariant def = db.scalar(QStringLiteral("SELECT Clients_def_TypeCli FROM ZevConfig LIMIT 1"));
+    const int t = def.isValid() && !def.isNull() ? def.toInt() : kClientFinale;
+    // The editor offers the first three types only.
+    c.type_client = (t >= kRevendeur && t <= kClientFinale) ? t : kClientFinale;
+    c.Sexe = 0;
+    c.ImgUrl = defaultPictureName(0);
+    return c;
+}
+
+namespace {
+
+const char *kSelectAll =
+    "SELECT id_client, RaisonSocial, Nom, Prenom, Region, Adresse, Ville, Societe, Telephone, Telephone2, "
+    "Telephone3, Telephone4, Carte_IdentNo, DatedeNaissance, LieuDeNaissance, Profession, PassportNo, "
+    "PDateDeDelivrance, PDateDeValidite, PDelivrePar, Versment, Date_Creation, Utilisateur, RC_RC, RC_N_ART, "
+    "RC_IDENT, type_client, remarques, Sexe, TotalVente, SoldeIinital, ImgUrl FROM Clients WHERE id_client = ?";
+
+QVariant textOrNull(const QString &s) { return s.isNull() ? QVariant() : QVariant(s); }
+QVariant dateOrNull(const QDate &d) { return d.isValid() ? QVariant(storage::isoDate(d)) : QVariant(); }
+
+// Values of the editor's fields, in the order of kEditorColumns.
+QVariantList editorValues(const Client &c) {
+    return {textOrNull(c.RaisonSocial), textOrNull(c.Nom), textOrNull(c.Prenom), textOrNull(c.Region),
+            textOrNull(c.Adresse), textOrNull(c.Ville), textOrNull(c.Telephone), textOrNull(c.Telephone2),
+            textOrNull(c.Telephone3), textOrNull(c.Telephone4), textOrNull(c.Carte_IdentNo),
+            dateOrNull(c.DatedeNaissance), textOrNull(c.LieuDeNaissance), textOrNull(c.Profession),
+            textOrNull(c.PassportNo), dateOrNull(c.PDateDeDelivrance), dateOrNull(c.PDateDeValidite),
+            textOrNull(c.PDelivrePar), textOrNull(c.RC_RC), textOrNull(c.RC_N_ART), textOrNull(c.RC_IDENT),
+            c.type_client, textOrNull(c.remarques), c.Sexe, c.SoldeIinital.cents(), textOrNull(c.ImgUrl)};
+}
+const QStringList kEditorColumns = {
+    QStringLiteral("RaisonSocial"), QStringLiteral("Nom"), QStringLiteral("Prenom"), QStringLiteral("Region"),
+    QStringLiteral("Adresse"), QStringLiteral("Ville"), QStringLiteral("Telephone"), QStringLiteral("Telephone2"),
+    QStringLiteral("Telephone3"), QStringLiteral("Telephone4"), QStringLiteral("Carte_IdentNo"),
+    QStringLiteral("DatedeNaissance"), QStringLiteral("LieuDeNaissance"), QStringLiteral("Profession"),
+    QStringLiteral("PassportNo"), QStringLiteral("PDateDeDelivrance"), QStringLiteral("PDateDeValidite"),
+    QStringLiteral("PDelivrePar"), QStringLiteral("RC_RC"), QStringLiteral("RC_N_ART"), QStringLiteral("RC_IDENT"),
+    QStringLiteral("type_client"), QStringLiteral("remarques"), QStringLiteral("Sexe"),
+    QStringLiteral("SoldeIinital"), QStringLiteral("ImgUrl")};
+
+} // namespace
+
+std::optional<Client> loadClient(storage::Connection &db, qint64 id) {
+    Statement st = db.prepare(QLatin1String(kSelectAll));
+    st.bindInt(1, id);
+    if (!st.step())
+        return std::nullopt;
+    Client c;
+    int i = 0;
+    c.id_client = st.integer(i++);
+    for (QString *s : {&c.RaisonSocial, &c.Nom, &c.Prenom, &c.Region, &c.Adresse, &c.Ville, &c.Societe,
+                       &c.Telephone, &c.Telephone2, &c.Telephone3, &c.Telephone4, &c.Carte_IdentNo})
+        *s = st.text(i++);
+    c.DatedeNaissance = st.date(i++);
+    c.LieuDeNaissance = st.text(i++);
+    c.Profession = st.text(i++);
+    c.PassportNo = st.text(i++);
+    c.PDateDeDelivrance = st.date(i++);
+    c.PDateDeValidite = st.date(i++);
+    c.PDelivrePar = st.text(i++);
+    c.Versment = Money::fromCents(st.integer(i++));
+    c.Date_Creation = st.date(i++);
+    c.Utilisateur = st.integer(i++);
+    c.RC_RC = st.text(i++);
+    c.RC_N_ART = st.text(i++);
+    c.RC_IDENT = st.text(i++);
+    c.type_client = int(st.integer(i++));
+    c.remarques = st.text(i++);
+    c.Sexe = int(st.integer(i++));
+    c.TotalVente = Money::fromCents(st.integer(i++));
+    c.SoldeIinital = Money::fromCents(st.integer(i++));
+    c.ImgUrl = st.text(i++);
+    return c;
+}
+
+NameCheck checkClientName(storage::Connection &db, const QString &trimmedName, bool modifying,
+                          const QString &OriginalClientName) {
+    if (trimmedName.isEmpty())
+        return NameCheck::Empty;
+    // SQLite compares text byte for byte: the check is exact and case-sensitive.
+    const bool found =
+        db.scalar(QStringLiteral("SELECT 1 FROM Clients WHERE RaisonSocial = ? LIMIT 1"), {trimmedName}).isValid();
+    if (found && (!modifying || trimmedName != OriginalClientName))
+        return NameCheck::Duplicate;
+    return NameCheck::Ok;
+}
+
+QString nameCheckText(NameCheck r) {
+    switch (r) {
+    case NameCheck::Ok: return {};
+    case NameCheck::Empty: return QStringLiteral("Remplir les champs obligatoires !");
+    case NameCheck::Duplicate: return QStringLiteral("Le client est existe déjà dans la liste !");
+    }
+    return {};
+}
+
+qint64 createClient(storage::Connection &db, Client &c, qint64 currentUser) {
+    storage::Transaction tx(db);
+    const qint64 id = storage::Counters(db).advance(storage::Counter::code_client);
+    QStringList cols = kEditorColumns;
+    cols << QStringLiteral("id_client") << QStringLiteral("Date_Creation") << QStringLiteral("Utilisateur")
+         << QStringLiteral("TotalVente") << QStringLiteral("Versment");
+    QVariantList values = editorValues(c);
+    const QDate created = c.Date_Creation.isValid() ? c.Date_Creation : QDate::currentDate();
+    values << id << storage::isoDate(created) << currentUser << c.TotalVente.cents() << c.Versment.cents();
+    QString marks = QStringLiteral("?");
+    for (int i = 1; i < cols.size(); ++i)
+        marks += QStringLiteral(",?");
+    Statement st = db.prepare(QStringLiteral("INSERT INTO Clients (%1) VALUES (%2)").arg(cols.join(u','), marks));
+    st.bindAll(values);
+    st.exec();
+    shell::AddHistory(db, currentUser, shell::hist::Ajoute, shell::hist::Client, id);
+    tx.commit();
+    c.id_client = id;
+    c.Date_Creation = created;
+    c.Utilisateur = currentUser;
+    return id;
+}
+
+void modifyClient(storage::Connection &db, const Client &c, qint64 currentUser) {
+    storage::Transaction tx(db);
+    QStringList sets;
+    for (const QString &col : kEditorColumns)
+        sets << col + QStringLiteral(" = ?");
+    sets << QStringLiteral("Utilisateur = ?");
+    QVariantList values = editorValues(c);
+    values << currentUser << c.id_client;
+    Statement st = db.prepare(QStringLiteral("UPDATE Clients SET %1 WHERE id_client = ?").arg(sets.join(u',')));
+    st.bindAll(values);
+    st.exec();
+    shell::AddHistory(db, currentUser, shell::hist::Modifie, shell::hist::Client, c.id_client);
+    tx.commit();
+}
+
+std::optional<Client> applyBalanceRule(storage::Connection &db, qint64 id) {
+    storage::Transaction tx(db);
+    std::optional<Client> c = loadClient(db, id);
+    if (!c)
+        return std::nullopt;
+    c->TotalVente = storage::Sum_COL(db, QStringLiteral("BonSortie"), QStringLiteral("MontantTotal"),
+                                     QStringLiteral("Where (Id_Client=?) and (Valider=1)"), {id});
+    c->Versment = storage::Sum_COL(db, QStringLiteral("VersementListe"), QStringLiteral("Montant"),
+                                   QStringLiteral("Where (Id_Client=?)"), {id});
+    Statement st = db.prepare(QStringLiteral("UPDATE Clients SET TotalVente = ?, Versment = ? WHERE id_client = ?"));
+    st.bindInt(1, c->TotalVente.cents()).bindInt(2, c->Versment.cents()).bindInt(3, id);
+    st.exec();
+    tx.commit();
+    return c;
+}
+
+QString photoFolder(const QString &appPath) {
+    QString p = appPath;
+    if (!p.endsWith(u'/'))
+        p += u'/';
+    return p + QStringLiteral("contents/cust.data/");
+}
+
+QString photoFile(const QString &appPath, const QString &ImgUrl) {
+    // Only a plain name inside the photo folder: a stored name can never point elsewhere.
+    if (ImgUrl.isEmpty() || ImgUrl == QLatin1String(".") || ImgUrl == QLatin1String("..") ||
+        ImgUrl.contains(u'/') || ImgUrl.contains(u'\\') || ImgUrl.contains(QChar(0)))
+        return {};
+    return photoFolder(appPath) + ImgUrl;
+}
+
+QString defaultPictureName(int Sexe) { return Sexe == 1 ? QStringLiteral("f.jpg") : QStringLiteral("m.jpg"); }
+
+bool isDefaultPictureName(const QString &ImgUrl) {
+    return ImgUrl == QLatin1String("m.jpg") || ImgUrl == QLatin1String("f.jpg");
+}
+
+QString clientListSql() {
+    return QStringLiteral(
+        "SELECT id_client, Date_Creation, type_client, RaisonSocial, SoldeIinital, TotalVente, Versment, Nom, "
+        "Prenom, Ville, Region, Adresse, Telephone, Telephone2, Telephone3, Telephone4, Societe, Carte_IdentNo, "
+        "RC_RC, RC_N_ART, RC_IDENT, DatedeNaissance, LieuDeNaissance, Profession, PassportNo, PDateDeDelivrance, "
+        "PDateDeValidite, PDelivrePar, remarques, Sexe FROM Clients ORDER BY id_client");
+}
+
+storage::RowSet loadClientRows(storage::Connection &db) {
+    using K = storage::RowSet::Kind;
+    Statement st = db.prepare(clientListSql());
+    std::vector<K> kinds(col::Count, K::Text);
+    for (int c : {col::id_client, col::type_client, col::SoldeIinital, col::TotalVente, col::Versment, col::Sexe})
+        kinds[c] = K::Int;
+    storage::RowSet rs;
+    rs.load(st, kinds);
+    return rs;
+}
+
+// ---- Search -----------------------------------------------------------------------
+
+QByteArray ClientSearch::fold(const QString &typed) { return typed.toUpper().toUtf8(); }
+
+ClientSearch::ClientSearch(const storage::RowSet &rows, Fields fields) {
+    std::vector<int> cols = {col::Nom, col::Ville, col::Region, col::Prenom, col::RaisonSocial};
+    if (fields == Fields::Selection)
+        cols.push_back(col::Telephone);
+    const int n = rows.rowCount();
+    offsets_.reserve(n + 1);
+    types_.reserve(n);
+    offsets_.push_back(0);
+    QByteArray rowKey;
+    for (int r = 0; r < n; ++r) {
+        rowKey.clear();
+        for (int c : cols) {
+            const QByteArrayView v = rows.utf8(r, c);
+            bool ascii = true;
+            for (char ch : v)
+                if (uchar(ch) >= 0x80) {
+                    ascii = false;
+                    break;
+                }
+            if (ascii) {
+                for (char ch : v)
+                    rowKey.append(ch >= 'a' && ch <= 'z' ? char(ch - 32) : ch);
+            } else {
+                rowKey.append(QString::fromUtf8(v).toUpper().toUtf8());
+            }
+            rowKey.append('\x01'); // never typed: a match cannot span two fields
+        }
+        keys_.append(rowKey);
+        offsets_.push_back(qint32(keys_.size()));
+        types_.push_back(qint32(rows.integer(r, col::type_client)));
+    }
+}
+
+bool ClientSearch::matchesText(int row, const QByteArray &folded) const {
+    if (folded.isEmpty())
+        return true;
+    const QByteArrayView hay(keys_.constData() + offsets_[row], offsets_[row + 1] - offsets_[row]);
+    return hay.indexOf(folded) >= 0;
+}
+
+bool ClientSearch::accepts(int row, int typeView, const QByteArray &folded) const {
+    if (typeView == kViewNoSuppliers && types_[row] == kFournisseur)
+        return false;
+    return matchesText(row, folded);
+}
+
+} // namespace zud::clients

@@ -1,0 +1,222 @@
+#include "clients/ui/ClientDetails.h"
+
+#include "clients/ui/ClientCommands.h"
+#include "clients/ui/ClientWidgets.h"
+#include "clients/ui/ClientsPage.h"
+#include "shell/ui/Dialogs.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace zud::clients::ui {
+
+Tfrm_UserProper::Tfrm_UserProper(zud::ui::AppContext &ctx, ClientsPage &page, QWidget *parent)
+    : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint), ctx_(ctx), page_(page) {
+    setObjectName(QStringLiteral("Tfrm_UserProper"));
+    setAccessibleName(QStringLiteral("Détails du compte"));
+    setWindowTitle(QStringLiteral("Compte Détails"));
+    setAttribute(Qt::WA_StyledBackground, true);
+    setStyleSheet(dialogStyleSheet() + QStringLiteral(
+        "QWidget#Tfrm_UserProper{border:1px solid #1F6FB2;}"
+        "QLabel#lbl_RaisonSocial{font-size:15pt;font-weight:bold;color:#1B2733;}"
+        "QLabel#lbl_Telephone, QLabel#lbl_Type{color:#4A5866;font-size:10pt;}"
+        "QLabel.caption{color:#4A5866;}"
+        "QLabel.amount{font-weight:bold;font-size:11pt;}"
+        "QFrame#pnl_SoldeActual{background:#1F6FB2;border-radius:4px;}"
+        "QFrame#pnl_SoldeActual QLabel{color:white;}"
+        "QLabel#lbl_Solde{font-size:18pt;font-weight:bold;}"
+        "QPushButton#lnk_modifier{border:none;background:transparent;color:#1F6FB2;text-decoration:underline;"
+        "padding:0;text-align:left;}"
+        "QPushButton#btnr, QPushButton#btns{padding:8px 14px;font-weight:bold;}"));
+
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+    title_ = new TitleBar(QStringLiteral("Compte Détails "), this);
+    outer->addWidget(title_);
+    connect(title_, &TitleBar::closeRequested, this, &QWidget::close);
+    connect(title_, &TitleBar::doubleClicked, this, &QWidget::close);
+
+    auto *body = new QVBoxLayout;
+    body->setContentsMargins(16, 14, 16, 14);
+    body->setSpacing(12);
+    outer->addLayout(body);
+
+    auto *head = new QHBoxLayout;
+    head->setSpacing(14);
+    picture_ = new QLabel(this);
+    picture_->setObjectName(QStringLiteral("img_Client"));
+    picture_->setAccessibleName(QStringLiteral("Photo du client"));
+    picture_->setFixedSize(110, 110);
+    picture_->setAlignment(Qt::AlignCenter);
+    picture_->setStyleSheet(QStringLiteral("background:white;border:1px solid #C9D3DD;"));
+    head->addWidget(picture_);
+    auto *ident = new QVBoxLayout;
+    name_ = new QLabel(this);
+    name_->setObjectName(QStringLiteral("lbl_RaisonSocial"));
+    name_->setWordWrap(true);
+    phone_ = new QLabel(this);
+    phone_->setObjectName(QStringLiteral("lbl_Telephone"));
+    type_ = new QLabel(this);
+    type_->setObjectName(QStringLiteral("lbl_Type"));
+    modifier_ = new QPushButton(QStringLiteral("Modifier..."), this);
+    modifier_->setObjectName(QStringLiteral("lnk_modifier"));
+    modifier_->setCursor(Qt::PointingHandCursor);
+    modifier_->setAutoDefault(false);
+    ident->addWidget(name_);
+    ident->addWidget(phone_);
+    ident->addWidget(type_);
+    ident->addWidget(modifier_, 0, Qt::AlignLeft);
+    ident->addStretch();
+    head->addLayout(ident, 1);
+    body->addLayout(head);
+
+    auto *amounts = new QGridLayout;
+    amounts->setHorizontalSpacing(16);
+    amounts->setVerticalSpacing(6);
+    auto addAmount = [&](int row, const QString &caption, const char *name) {
+        auto *c = new QLabel(caption, this);
+        c->setProperty("class", QStringLiteral("caption"));
+        auto *v = new QLabel(this);
+        v->setObjectName(QLatin1String(name));
+        v->setProperty("class", QStringLiteral("amount"));
+        v->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        v->setAccessibleName(caption.trimmed());
+        amounts->addWidget(c, row, 0);
+        amounts->addWidget(v, row, 1);
+        return v;
+    };
+    totalVente_ = addAmount(0, QStringLiteral("Montant total :"), "lbl_TotalVente");
+    versment_ = addAmount(1, QStringLiteral("Versement total :"), "lbl_Versment");
+    soldeInitial_ = addAmount(2, QStringLiteral("Solde initial :"), "lbl_SoldeIinital");
+    body->addLayout(amounts);
+
+    auto *soldePanel = new QFrame(this);
+    soldePanel->setObjectName(QStringLiteral("pnl_SoldeActual"));
+    auto *soldeLay = new QHBoxLayout(soldePanel);
+    soldeLay->setContentsMargins(12, 8, 12, 8);
+    soldeLay->addWidget(new QLabel(QStringLiteral("Solde actual"), soldePanel));
+    solde_ = new QLabel(soldePanel);
+    solde_->setObjectName(QStringLiteral("lbl_Solde"));
+    solde_->setAccessibleName(QStringLiteral("Solde actual"));
+    solde_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    soldeLay->addWidget(solde_, 1);
+    body->addWidget(soldePanel);
+
+    auto *actions = new QHBoxLayout;
+    btnr_ = new QPushButton(QStringLiteral("NOUVEAU\nBON DE RECEPTION"), this);
+    btnr_->setObjectName(QStringLiteral("btnr"));
+    btnr_->setAccessibleName(QStringLiteral("Nouveau bon de réception"));
+    btnr_->setAutoDefault(false);
+    btns_ = new QPushButton(QStringLiteral("NOUVEAU\nBON DE SORTIE"), this);
+    btns_->setObjectName(QStringLiteral("btns"));
+    btns_->setAccessibleName(QStringLiteral("Nouveau bon de sortie"));
+    btns_->setToolTip(QStringLiteral("Créez les bons de sortie depuis la page BONS DE SORTIE"));
+    btns_->setEnabled(false);
+    actions->addWidget(btnr_);
+    actions->addWidget(btns_);
+    body->addLayout(actions);
+
+    auto *nav = new QHBoxLayout;
+    prev_ = new QToolButton(this);
+    prev_->setObjectName(QStringLiteral("nav_Precedent"));
+    prev_->setArrowType(Qt::LeftArrow);
+    prev_->setAccessibleName(QStringLiteral("Compte précédent"));
+    prev_->setToolTip(QStringLiteral("Compte précédent"));
+    next_ = new QToolButton(this);
+    next_->setObjectName(QStringLiteral("nav_Suivant"));
+    next_->setArrowType(Qt::RightArrow);
+    next_->setAccessibleName(QStringLiteral("Compte suivant"));
+    next_->setToolTip(QStringLiteral("Compte suivant"));
+    nav->addStretch();
+    nav->addWidget(prev_);
+    nav->addWidget(next_);
+    body->addLayout(nav);
+
+    connect(modifier_, &QPushButton::clicked, this, &Tfrm_UserProper::lnk_modifierClick);
+    connect(btnr_, &QPushButton::clicked, this, &Tfrm_UserProper::btnrClick);
+    connect(prev_, &QToolButton::clicked, this, [this] { navigate(-1); });
+    connect(next_, &QToolButton::clicked, this, [this] { navigate(1); });
+    setMinimumWidth(420);
+}
+
+void Tfrm_UserProper::FormShow() {
+    const qint64 id = page_.currentId();
+    if (id == 0)
+        return;
+    try {
+        std::optional<Client> c = applyBalanceRule(ctx_.db(), id);
+        if (!c)
+            return;
+        client_ = *c;
+    } catch (const std::exception &e) {
+        showDatabaseError(e, this);
+        return;
+    }
+    fill();
+    if (!isVisible()) {
+        adjustSize();
+        if (QWidget *w = parentWidget() ? parentWidget()->window() : nullptr)
+            move(w->geometry().center() - rect().center());
+    }
+    show();
+    raise();
+    activateWindow();
+}
+
+void Tfrm_UserProper::fill() {
+    const Client &c = client_;
+    const QPixmap pm = clientPicture(ctx_.session.AppPath(), c.ImgUrl, c.Sexe);
+    if (pm.isNull())
+        picture_->clear();
+    else
+        picture_->setPixmap(pm.scaled(picture_->size() - QSize(4, 4), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    name_->setText(c.RaisonSocial);
+    phone_->setText(c.Telephone.isEmpty() ? QStringLiteral("Pas de téléphone") : QStringLiteral("Tél. : ") + c.Telephone);
+    type_->setText(typeText(c.type_client));
+    totalVente_->setText(c.TotalVente.toString());
+    versment_->setText(c.Versment.toString());
+    soldeInitial_->setText(c.SoldeIinital.toString());
+    solde_->setText(c.Solde().toString());
+    btnr_->setEnabled(bool(ctx_.actions.newReception));
+    title_->setTitle(QStringLiteral("Compte Détails  —  N° ") + QString::number(c.id_client));
+}
+
+void Tfrm_UserProper::lnk_modifierClick() {
+    page_.Btn_Clients_ModiferClick();
+    FormShow();
+}
+
+void Tfrm_UserProper::btnrClick() {
+    if (client_.id_client <= 0 || !ctx_.actions.newReception)
+        return;
+    ctx_.session.PreselectedClientId = client_.id_client;
+    close();
+    ctx_.actions.newReception();
+}
+
+void Tfrm_UserProper::navigate(int delta) {
+    if (page_.moveCurrent(delta))
+        FormShow();
+}
+
+void Tfrm_UserProper::keyPressEvent(QKeyEvent *e) {
+    switch (e->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Escape:
+        close();
+        return;
+    default:
+        QWidget::keyPressEvent(e);
+    }
+}
+
+void Tfrm_UserProper::mouseDoubleClickEvent(QMouseEvent *) { close(); }
+
+} // namespace zud::clients::ui

@@ -1,0 +1,259 @@
+#include "clients/ui/ClientSelect.h"
+
+#include "clients/ui/ClientCommands.h"
+#include "clients/ui/ClientWidgets.h"
+#include "shell/ui/Dialogs.h"
+#include "shell/ui/RowSetModel.h"
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace zud::clients::ui {
+
+using zud::ui::RowSetModel;
+
+namespace {
+QString emptySelectionText() {
+    return QStringLiteral("Oops , La liste est vide ! . Vérifiez le filtre.ou bien ajouter un nouveau client");
+}
+} // namespace
+
+TFrm_Load_Select_Client::TFrm_Load_Select_Client(zud::ui::AppContext &ctx, ClientCommands &commands, QWidget *parent)
+    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), ctx_(ctx), commands_(commands) {
+    setObjectName(QStringLiteral("TFrm_Load_Select_Client"));
+    setAccessibleName(QStringLiteral("Sélectionnez un client"));
+    setWindowTitle(QStringLiteral("Sélectionnez un client"));
+    setStyleSheet(dialogStyleSheet() +
+                  QStringLiteral("QDialog#TFrm_Load_Select_Client{border:1px solid #1F6FB2;}"
+                                 "QFrame#add_bar{background:#EAF2FB;border:1px solid #C5D9EE;border-radius:3px;}"
+                                 "QLabel#lbl_empty{color:#7A8694;font-size:11pt;}"));
+    setModal(true);
+
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+    title_ = new TitleBar(QStringLiteral("Sélectionnez un client"), this);
+    outer->addWidget(title_);
+    connect(title_, &TitleBar::closeRequested, this, &QDialog::reject);
+    connect(title_, &TitleBar::doubleClicked, this, &QDialog::reject);
+
+    auto *body = new QVBoxLayout;
+    body->setContentsMargins(14, 12, 14, 12);
+    body->setSpacing(8);
+    outer->addLayout(body);
+
+    search_edit_ = new QLineEdit(this);
+    search_edit_->setObjectName(QStringLiteral("edt_Recherche"));
+    search_edit_->setPlaceholderText(QStringLiteral("Recherche"));
+    search_edit_->setAccessibleName(QStringLiteral("Recherche"));
+    search_edit_->setToolTip(QStringLiteral("Compte, nom, prénom, ville, région ou téléphone"));
+    search_edit_->setClearButtonEnabled(true);
+    search_edit_->setValidator(new UpperCaseValidator(search_edit_));
+    body->addWidget(search_edit_);
+
+    error_ = new ErrorPanel(this);
+    body->addWidget(error_);
+
+    model_ = new RowSetModel(this);
+    auto column = [](const QString &header, int c) {
+        RowSetModel::Column col;
+        col.header = header;
+        col.display = [c](const storage::RowSet &rs, int r) -> QVariant { return rs.text(r, c); };
+        return col;
+    };
+    model_->setColumns({column(QStringLiteral("Compte"), col::RaisonSocial), column(QStringLiteral("Ville"), col::Ville),
+                        column(QStringLiteral("Téléphone"), col::Telephone)});
+    grid_ = new QTableView(this);
+    grid_->setObjectName(QStringLiteral("Grid_Load_Clients"));
+    grid_->setAccessibleName(QStringLiteral("Liste des clients"));
+    grid_->setModel(model_);
+    grid_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grid_->setSelectionMode(QAbstractItemView::SingleSelection);
+    grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid_->verticalHeader()->hide();
+    grid_->verticalHeader()->setDefaultSectionSize(26);
+    grid_->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+    grid_->setColumnWidth(1, 150);
+    grid_->setColumnWidth(2, 130);
+    grid_->setAlternatingRowColors(true);
+    grid_->viewport()->installEventFilter(this);
+    body->addWidget(grid_, 1);
+    empty_ = new QLabel(QStringLiteral("<Aucun résultat>"), grid_->viewport());
+    empty_->setObjectName(QStringLiteral("lbl_empty"));
+    empty_->setAlignment(Qt::AlignCenter);
+    empty_->setAttribute(Qt::WA_TransparentForMouseEvents);
+
+    auto *addBar = new QFrame(this);
+    addBar->setObjectName(QStringLiteral("add_bar"));
+    auto *addLay = new QHBoxLayout(addBar);
+    addLay->setContentsMargins(10, 6, 6, 6);
+    addLay->addWidget(new QLabel(QStringLiteral("Vous pouvez ajouter un nouveau client rapidement "), addBar), 1);
+    add_ = new QPushButton(QStringLiteral("Ajouter un client"), addBar);
+    add_->setObjectName(QStringLiteral("btn_AjtClient"));
+    add_->setAutoDefault(false);
+    add_->setToolTip(QStringLiteral("Ctrl+Entrée"));
+    addLay->addWidget(add_);
+    body->addWidget(addBar);
+
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    select_ = new QPushButton(QStringLiteral("Sélectionner"), this);
+    select_->setObjectName(QStringLiteral("Select_btn"));
+    select_->setDefault(true);
+    close_ = new QPushButton(QStringLiteral("Fermer"), this);
+    close_->setObjectName(QStringLiteral("btn_Fermer"));
+    close_->setAutoDefault(false);
+    buttons->addWidget(select_);
+    buttons->addWidget(close_);
+    body->addLayout(buttons);
+
+    connect(search_edit_, &QLineEdit::textChanged, this, &TFrm_Load_Select_Client::searchChanged);
+    connect(select_, &QPushButton::clicked, this, &TFrm_Load_Select_Client::Select_btnClick);
+    connect(close_, &QPushButton::clicked, this, &QDialog::reject);
+    connect(add_, &QPushButton::clicked, this, &TFrm_Load_Select_Client::btn_AjtClientClick);
+    connect(grid_, &QTableView::doubleClicked, this, [this](const QModelIndex &) { Select_btnClick(); });
+
+    for (QWidget *w : findChildren<QWidget *>())
+        w->installEventFilter(this);
+    resize(620, 520);
+}
+
+void TFrm_Load_Select_Client::prepare() {
+    storage::RowSet rows = loadClientRows(ctx_.db());
+    search_ = std::make_shared<ClientSearch>(rows, ClientSearch::Fields::Selection);
+    model_->setFilter(nullptr);
+    model_->setRows(std::move(rows), col::id_client);
+    error_->hide();
+    search_edit_->blockSignals(true);
+    search_edit_->clear();
+    search_edit_->blockSignals(false);
+    searchChanged(QString());
+    search_edit_->setFocus();
+}
+
+void TFrm_Load_Select_Client::searchChanged(const QString &text) {
+    if (text.isEmpty()) {
+        model_->setFilter(nullptr);
+    } else {
+        std::shared_ptr<ClientSearch> search = search_;
+        const QByteArray folded = ClientSearch::fold(text);
+        model_->setFilter([search, folded](const storage::RowSet &, int row) {
+            return search->matchesText(row, folded);
+        });
+    }
+    if (model_->rowCount() > 0)
+        error_->hide();
+    ensureCurrentRow();
+    updateEmptyText();
+}
+
+void TFrm_Load_Select_Client::ensureCurrentRow() {
+    if (model_->rowCount() > 0 && !grid_->currentIndex().isValid())
+        grid_->setCurrentIndex(model_->index(0, 0));
+}
+
+void TFrm_Load_Select_Client::updateEmptyText() {
+    empty_->setVisible(model_->rowCount() == 0);
+    empty_->setGeometry(grid_->viewport()->rect());
+}
+
+qint64 TFrm_Load_Select_Client::currentId() const {
+    const QModelIndex i = grid_->currentIndex();
+    return i.isValid() ? model_->idAt(i.row()) : 0;
+}
+
+void TFrm_Load_Select_Client::Select_btnClick() {
+    ensureCurrentRow();
+    if (model_->rowCount() > 0) {
+        ctx_.session.SelectedClientId = currentId();
+        accept();
+        return;
+    }
+    ctx_.session.SelectedClientId = 0;
+    error_->showText(emptySelectionText());
+    search_edit_->setFocus();
+}
+
+void TFrm_Load_Select_Client::btn_AjtClientClick() {
+    const qint64 id = commands_.addClient(this, search_edit_->text());
+    if (id <= 0)
+        return;
+    ctx_.refresh.RefreshDATABASE();
+    search_edit_->clear();
+    storage::RowSet rows = loadClientRows(ctx_.db());
+    search_ = std::make_shared<ClientSearch>(rows, ClientSearch::Fields::Selection);
+    model_->setRows(std::move(rows), col::id_client);
+    ctx_.session.SelectedClientId = id;
+    const int row = model_->visibleRowOfId(id);
+    if (row >= 0) {
+        grid_->setCurrentIndex(model_->index(row, 0));
+        grid_->scrollTo(model_->index(row, 0));
+    }
+    updateEmptyText();
+    select_->setFocus();
+}
+
+void TFrm_Load_Select_Client::showEvent(QShowEvent *e) {
+    QDialog::showEvent(e);
+    search_edit_->setFocus();
+    updateEmptyText();
+}
+
+void TFrm_Load_Select_Client::done(int r) {
+    // Closing lifts the search filter.
+    model_->setFilter(nullptr);
+    QDialog::done(r);
+}
+
+bool TFrm_Load_Select_Client::eventFilter(QObject *o, QEvent *e) {
+    if (o == grid_->viewport()) {
+        if (e->type() == QEvent::Resize)
+            empty_->setGeometry(grid_->viewport()->rect());
+        if (e->type() == QEvent::MouseButtonDblClick) {
+            auto *m = static_cast<QMouseEvent *>(e);
+            if (!grid_->indexAt(m->position().toPoint()).isValid()) {
+                if (search_edit_->text().isEmpty() && !grid_->currentIndex().isValid())
+                    btn_AjtClientClick();
+                return true;
+            }
+        }
+    }
+    if (e->type() == QEvent::KeyPress && !QApplication::activePopupWidget()) {
+        auto *k = static_cast<QKeyEvent *>(e);
+        switch (k->key()) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            if (k->modifiers() & Qt::ControlModifier)
+                btn_AjtClientClick();
+            else
+                Select_btnClick();
+            return true;
+        case Qt::Key_Escape:
+            reject();
+            return true;
+        case Qt::Key_Up:
+        case Qt::Key_Down:
+            if (o == search_edit_ && model_->rowCount() > 0) {
+                const int cur = grid_->currentIndex().isValid() ? grid_->currentIndex().row() : -1;
+                const int next = std::clamp(cur + (k->key() == Qt::Key_Down ? 1 : -1), 0, model_->rowCount() - 1);
+                grid_->setCurrentIndex(model_->index(next, 0));
+                grid_->scrollTo(model_->index(next, 0));
+                return true;
+            }
+            break;
+        default:
+            break;
+        }
+    }
+    return QDialog::eventFilter(o, e);
+}
+
+} // namespace zud::clients::ui

@@ -1,0 +1,60 @@
+#pragma once
+// The client selection dialog the voucher windows use to pick a client; a new
+// client can be added from it. Its result is the modal result plus SelectedClientId.
+#include "clients/Clients.h"
+#include "shell/ui/AppContext.h"
+
+#include <QDialog>
+#include <memory>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTableView;
+
+namespace zud::ui {
+class RowSetModel;
+}
+
+namespace zud::clients::ui {
+
+class ClientCommands;
+class ErrorPanel;
+class TitleBar;
+
+class TFrm_Load_Select_Client : public QDialog {
+    Q_OBJECT
+public:
+    TFrm_Load_Select_Client(zud::ui::AppContext &ctx, ClientCommands &commands, QWidget *parent = nullptr);
+
+    // Loads the clients and clears the search (on every show).
+    void prepare();
+
+    void Select_btnClick();
+    void btn_AjtClientClick();
+    qint64 currentId() const;
+    zud::ui::RowSetModel *model() const { return model_; }
+
+protected:
+    bool eventFilter(QObject *o, QEvent *e) override;
+    void showEvent(QShowEvent *e) override;
+    void done(int r) override;
+
+private:
+    void searchChanged(const QString &text);
+    void ensureCurrentRow();
+    void updateEmptyText();
+
+    zud::ui::AppContext &ctx_;
+    ClientCommands &commands_;
+    std::shared_ptr<ClientSearch> search_;
+    zud::ui::RowSetModel *model_;
+    TitleBar *title_;
+    QLineEdit *search_edit_;
+    QTableView *grid_;
+    QLabel *empty_;
+    ErrorPanel *error_;
+    QPushButton *select_, *close_, *add_;
+};
+
+} // namespace zud::clients::ui

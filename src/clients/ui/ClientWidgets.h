@@ -1,0 +1,92 @@
+#pragma once
+// Small widgets shared by the client screens: the dialogs' own title bar, the
+// upper-casing validator, nullable date fields, the red error panel, type pictures
+// and client pictures.
+#include <QDate>
+#include <QDateEdit>
+#include <QFrame>
+#include <QIcon>
+#include <QPixmap>
+#include <QValidator>
+
+class QLabel;
+class QToolButton;
+
+namespace zud::clients::ui {
+
+// Title line of a frameless dialog: its caption, an "X", double-click and drag.
+class TitleBar : public QFrame {
+    Q_OBJECT
+public:
+    TitleBar(const QString &title, QWidget *parent);
+    void setTitle(const QString &title);
+    QString title() const;
+    QToolButton *closeButton() const { return close_; }
+
+signals:
+    void closeRequested();
+    void doubleClicked();
+
+protected:
+    void mousePressEvent(QMouseEvent *e) override;
+    void mouseMoveEvent(QMouseEvent *e) override;
+    void mouseReleaseEvent(QMouseEvent *e) override;
+    void mouseDoubleClickEvent(QMouseEvent *e) override;
+
+private:
+    QLabel *label_;
+    QToolButton *close_;
+    QPoint dragOffset_;
+    bool dragging_ = false;
+};
+
+// Turns letters into upper case as they are typed or pasted.
+class UpperCaseValidator : public QValidator {
+public:
+    using QValidator::QValidator;
+    State validate(QString &input, int &pos) const override;
+};
+
+// A date that may be empty. When empty, its calendar opens on a proposed date.
+class DateField : public QDateEdit {
+    Q_OBJECT
+public:
+    explicit DateField(QWidget *parent = nullptr);
+    void setDateOrEmpty(const QDate &d); // invalid: empty
+    QDate dateOrEmpty() const;           // invalid when empty
+    void setProposedDate(const QDate &d) { proposed_ = d; }
+    void setLatest(const QDate &d);      // the latest date that may be chosen
+
+protected:
+    bool eventFilter(QObject *o, QEvent *e) override;
+    void keyPressEvent(QKeyEvent *e) override;
+
+private:
+    QDate proposed_;
+};
+
+// Red panel inside a dialog: text in `err_lbl`, closed by its "X".
+class ErrorPanel : public QFrame {
+    Q_OBJECT
+public:
+    explicit ErrorPanel(QWidget *parent);
+    void showText(const QString &text);
+    QString text() const;
+
+private:
+    QLabel *label_;
+};
+
+// Picture of an account type (the same in the list and in the editor).
+QIcon typeIcon(int type_client);
+
+// The client's picture: the file named by ImgUrl in the photo folder, else the
+// default picture for `Sexe`; a null pixmap when neither can be read.
+QPixmap clientPicture(const QString &appPath, const QString &ImgUrl, int Sexe);
+// Only the file named by ImgUrl (null when it cannot be read).
+QPixmap pictureFile(const QString &appPath, const QString &ImgUrl);
+
+// Common look of the client dialogs.
+QString dialogStyleSheet();
+
+} // namespace zud::clients::ui

@@ -1,0 +1,42 @@
+#include "clients/ui/ClientsModule.h"
+
+#include "clients/ui/ClientCommands.h"
+#include "clients/ui/ClientSelect.h"
+#include "clients/ui/ClientsPage.h"
+#include "shell/ui/Dialogs.h"
+
+#include <QPointer>
+
+using namespace zud::clients::ui;
+
+void installClients(zud::ui::AppContext &ctx, zud::ui::PageHost &host) {
+    auto *page = new ClientsPage(ctx);
+    host.setPage(QStringLiteral("ZevappsTaB_Clients"), page, page->actionBar());
+
+    QPointer<ClientsPage> p(page);
+    ctx.actions.newClient = [p] {
+        if (p)
+            p->Btn_Clients_AjouterClick();
+    };
+    ctx.actions.locateClient = [p, &ctx](qint64 id) {
+        if (!p)
+            return;
+        if (ctx.actions.selectTab)
+            ctx.actions.selectTab(3);
+        p->locateShowingAll(id);
+    };
+    ctx.actions.selectClient = [p, &ctx](QWidget *parent) {
+        if (!p)
+            return false;
+        ctx.session.SelectedClientId = 0;
+        TFrm_Load_Select_Client *selector = p->selector();
+        try {
+            selector->prepare();
+        } catch (const std::exception &e) {
+            showDatabaseError(e, parent);
+            return false;
+        }
+        const int r = zud::ui::ShowFFform(selector, parent);
+        return r == zud::ui::mrOk && ctx.session.SelectedClientId > 0;
+    };
+}

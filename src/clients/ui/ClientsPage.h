@@ -1,0 +1,115 @@
+#pragma once
+// The "COMPTES" page: the client list with its type view, search, column filters
+// and commands, and its action bar.
+#include "clients/Clients.h"
+#include "shell/ui/AppContext.h"
+#include "shell/ui/RowSetModel.h"
+
+#include <QWidget>
+#include <memory>
+
+class QComboBox;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+class QTableView;
+class QToolButton;
+
+namespace zud::clients::ui {
+
+class ClientCommands;
+class TFrm_Load_Select_Client;
+class Tfrm_UserProper;
+
+// Filter boxes above the grid, one per column, following the header's sections.
+class ColumnFilterRow : public QWidget {
+    Q_OBJECT
+public:
+    ColumnFilterRow(QTableView *grid, QWidget *parent);
+    void rebuild();           // one box per column
+    void clearAll();
+    QStringList texts() const; // per column, empty when unused
+    QLineEdit *box(int column) const;
+
+signals:
+    void changed();
+
+private:
+    void place();
+    QTableView *grid_;
+    std::vector<QLineEdit *> boxes_;
+};
+
+class ClientsPage : public QWidget {
+    Q_OBJECT
+public:
+    explicit ClientsPage(zud::ui::AppContext &ctx, QWidget *parent = nullptr);
+    ~ClientsPage() override;
+
+    QWidget *actionBar() const { return actionBar_; }
+    QTableView *grid() const { return grid_; }
+    zud::ui::RowSetModel *model() const { return model_; }
+
+    // The list as the refresh hub sees it.
+    void reload();
+    qint64 currentId() const;
+    bool locate(qint64 id);
+    void selectFirst();
+    // Moves the current row by `delta`; false at either end.
+    bool moveCurrent(int delta);
+    // Locates `id`, lifting the search and the type view when they hide it.
+    bool locateShowingAll(qint64 id);
+
+    // Commands.
+    void Btn_Clients_AjouterClick();
+    void Btn_Clients_ModiferClick();
+    void Btn_Clients_SupprimerClick();
+    void CompteDtails1Click();
+    void showDetails(); // the details window for the current row, without the empty-list check
+    void ClientsTypeViewChange();
+    void Clients_Edt_RechercheChange();
+    void Client_Fermer_FilterRechercheClick();
+    void setColumnFiltersVisible(bool on);
+
+    QString ClientTypeFilter = QStringLiteral("(type_client<>9999) ");
+    Tfrm_UserProper *details() const { return details_; }
+    ClientCommands &commands() const { return *commands_; }
+    // The selection dialog (one instance, created on first use).
+    TFrm_Load_Select_Client *selector();
+
+protected:
+    bool eventFilter(QObject *o, QEvent *e) override;
+    void showEvent(QShowEvent *e) override;
+
+private:
+    void buildActionBar();
+    void buildColumns();
+    void applyFilter();
+    void updateCounts();
+    bool hasCurrentRow() const;
+
+    zud::ui::AppContext &ctx_;
+    ClientCommands *commands_;
+    TFrm_Load_Select_Client *selector_ = nullptr;
+    zud::ui::RowSetModel *model_;
+    std::shared_ptr<ClientSearch> search_;
+    std::shared_ptr<std::vector<zud::ui::RowSetModel::Column>> columns_;
+    int refreshHandle_ = 0;
+
+    QWidget *actionBar_ = nullptr;
+    QComboBox *typeView_ = nullptr;
+    QLineEdit *searchEdit_ = nullptr;
+    QToolButton *smartButton_ = nullptr;
+    QFrame *resultBar_ = nullptr;
+    QLabel *resultText_ = nullptr;
+    QTableView *grid_ = nullptr;
+    ColumnFilterRow *filterRow_ = nullptr;
+    QLabel *empty_ = nullptr;
+    QLabel *footer_ = nullptr;
+    QMenu *menu_ = nullptr;
+    Tfrm_UserProper *details_ = nullptr;
+};
+
+} // namespace zud::clients::ui
