@@ -25,6 +25,19 @@ QString prioriteText(std::optional<int> p) {
     }
 }
 
+QString etatText(int etat) {
+    switch (etat) {
+    case 0: return QStringLiteral("EN ATTENTE");
+    case 1: return QStringLiteral("EN COURS");
+    case 2: return QStringLiteral("REPARE");
+    case 3: return QStringLiteral("NON-REPARE");
+    case 4: return QStringLiteral("ENDOMMAGE");
+    case 6: return QStringLiteral("SORTIE");
+    case 7: return QStringLiteral("ANNULE");
+    default: return {};
+    }
+}
+
 QString machineBarcode(int r, qint64 idMachine) {
     bool ok = false;
     const qint64 v = (QString::number(r) + QString::number(idMachine)).toLongLong(&ok);
@@ -34,7 +47,7 @@ QString machineBarcode(int r, qint64 idMachine) {
 }
 
 QString mPannesText(const QStringList &faults) {
-    QString out;
+    QString out = QStringLiteral(""); // stored as an empty text, not as a missing one
     for (const QString &f : faults)
         out += QStringLiteral(" -") + f;
     return out;
