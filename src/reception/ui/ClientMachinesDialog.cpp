@@ -146,7 +146,10 @@ Tfrm_Client_machines_BonEntre::Tfrm_Client_machines_BonEntre(zud::ui::AppContext
     grid_->setColumns(std::move(cols));
     for (int hidden : {9, 10, 11, 12})
         grid_->view()->setColumnHidden(hidden, true);
-    grid_->view()->horizontalHeader()->setSectionResizeMode(2, QHeaderView::Stretch);
+    const int widths[] = {95, 60, 230, 90, 110, 85, 110, 70, 120};
+    for (int c = 0; c < 9; ++c)
+        grid_->view()->setColumnWidth(c, widths[c]);
+    grid_->view()->horizontalHeader()->setStretchLastSection(true);
     body->addWidget(grid_, 1);
 
     auto *buttons = new QHBoxLayout;
@@ -169,7 +172,7 @@ Tfrm_Client_machines_BonEntre::Tfrm_Client_machines_BonEntre(zud::ui::AppContext
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
     connect(grid_, &FilteredGrid::activated, this, [this] { SelectClick(); });
     search_->installEventFilter(this);
-    resize(900, 460);
+    resize(1020, 460);
 }
 
 int Tfrm_Client_machines_BonEntre::Get_Clientmachines(qint64 idClient) {

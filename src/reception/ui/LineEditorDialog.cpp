@@ -179,7 +179,8 @@ TFrm_Bon_R_detailsEdt::TFrm_Bon_R_detailsEdt(zud::ui::AppContext &ctx, QWidget *
     faultGrid_->setAccessibleName(QStringLiteral("PANNES DECLARE"));
     faultGrid_->setHorizontalHeaderLabels({QStringLiteral("PANNES DECLARE"), QString()});
     faultGrid_->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
-    faultGrid_->horizontalHeader()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
+    faultGrid_->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Fixed);
+    faultGrid_->setColumnWidth(1, 110);
     faultGrid_->verticalHeader()->hide();
     faultGrid_->verticalHeader()->setDefaultSectionSize(30);
     faultGrid_->setEditTriggers(QAbstractItemView::NoEditTriggers);

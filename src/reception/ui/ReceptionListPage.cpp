@@ -49,6 +49,7 @@ ReceptionListPage::ReceptionListPage(zud::ui::AppContext &ctx, QWidget *parent) 
         "QWidget#Top_barTab_BonsDeReception{background:#FFFFFF;}"
         "QPushButton,QToolButton{padding:7px 14px;border:1px solid #C9D3DD;border-radius:3px;background:white;}"
         "QPushButton:hover,QToolButton:hover{background:#E8EEF5;}"
+        "QToolButton{padding-right:22px;}"
         "QPushButton#btn_BonsReception_Ajouter{background:#1F6FB2;color:white;border:none;font-weight:bold;}"
         "QPushButton#btn_BonsReception_Ajouter:hover{background:#2B8CDB;}"
         "QPushButton:checked{background:#2B8CDB;color:white;}"
