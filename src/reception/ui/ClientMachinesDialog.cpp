@@ -1,0 +1,277 @@
+#include "reception/ui/ClientMachinesDialog.h"
+
+#include "reception/ui/ReceptionWidgets.h"
+#include "shell/ui/Dialogs.h"
+#include "storage/DataServices.h"
+
+#include <QActionGroup>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace zud::reception::ui {
+
+using storage::RowSet;
+using zud::ui::RowSetModel;
+
+namespace {
+struct ModeInfo {
+    MachineSearchMode mode;
+    const char *caption;
+    const char *placeholder;
+    bool digits;
+};
+const ModeInfo kModes[] = {
+    {MachineSearchMode::Tous, "Recherche par > TOUS (Important)", "Recherche (TOUS Important)", false},
+    {MachineSearchMode::CodeBarre, "Recherche par >  CODE BARRE", "Recherche (CODE BARRE)", false},
+    {MachineSearchMode::NMachine, "Recherche par >  N° MACHINE", "Recherche (N° MACHINE)", true},
+    {MachineSearchMode::NBon, "Recherche par >  N° BON ", "Recherche (N° BON)", true},
+    {MachineSearchMode::DateBon, "Recherche par >  DATE DU BON ", "Recherche (DATE DU BON)", false},
+};
+
+QVariant prioriteColour(const RowSet &r, int row, int c, int role) {
+    if (role != Qt::ForegroundRole)
+        return {};
+    const int p = r.isNull(row, c) ? 0 : int(r.integer(row, c));
+    return p == 0 ? QColor(0xC6, 0x28, 0x28) : (p == 1 ? QColor(0x1F, 0x6F, 0xB2) : QColor(0x60, 0x6B, 0x78));
+}
+} // namespace
+
+Tfrm_Client_machines_BonEntre::Tfrm_Client_machines_BonEntre(zud::ui::AppContext &ctx, QWidget *parent)
+    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint), ctx_(ctx) {
+    setObjectName(QStringLiteral("Tfrm_Client_machines_BonEntre"));
+    setAccessibleName(QStringLiteral("Client machines "));
+    setStyleSheet(QStringLiteral("QDialog#Tfrm_Client_machines_BonEntre{background:white;border:1px solid #1F6FB2;}"
+                                 "QLineEdit{padding:6px;border:1px solid #C9D3DD;font-size:10pt;}"
+                                 "QPushButton,QToolButton{padding:6px 14px;}"));
+    auto *lay = new QVBoxLayout(this);
+    lay->setContentsMargins(0, 0, 0, 12);
+    auto *title = new TitleBar(QStringLiteral("lbl_Title"), this);
+    title->setTitle(QStringLiteral("Client machines "));
+    connect(title, &TitleBar::closeRequested, this, &QDialog::reject);
+    lay->addWidget(title);
+
+    auto *body = new QVBoxLayout;
+    body->setContentsMargins(12, 6, 12, 0);
+    auto *top = new QHBoxLayout;
+    modeButton_ = new QToolButton(this);
+    modeButton_->setObjectName(QStringLiteral("btn_SearchBy"));
+    modeButton_->setText(QStringLiteral("Recherche par ..."));
+    modeButton_->setPopupMode(QToolButton::InstantPopup);
+    auto *menu = new QMenu(modeButton_);
+    menu->setObjectName(QStringLiteral("pm_SearchOptions"));
+    modes_ = new QActionGroup(this);
+    for (const ModeInfo &m : kModes) {
+        QAction *a = menu->addAction(QString::fromUtf8(m.caption));
+        a->setCheckable(true);
+        a->setData(int(m.mode));
+        a->setChecked(m.mode == MachineSearchMode::Tous);
+        modes_->addAction(a);
+        connect(a, &QAction::triggered, this, [this, m] { setMode(m.mode); });
+    }
+    menu->addSeparator();
+    motEntier_ = menu->addAction(QStringLiteral("Mot entier"));
+    motEntier_->setObjectName(QStringLiteral("O_motentier"));
+    motEntier_->setCheckable(true);
+    connect(motEntier_, &QAction::toggled, this, [this] { search(); });
+    modeButton_->setMenu(menu);
+    search_ = new QLineEdit(this);
+    search_->setObjectName(QStringLiteral("edt_Recherche"));
+    search_->setAccessibleName(QStringLiteral("Recherche"));
+    search_->setPlaceholderText(QStringLiteral("Recherche (TOUS Important)"));
+    search_->setClearButtonEnabled(true);
+    makeUpperCase(search_);
+    auto *smart = new QPushButton(QStringLiteral("Vue intelligente"), this);
+    smart->setObjectName(QStringLiteral("smrtbtn"));
+    smart->setCheckable(true);
+    smart->setAutoDefault(false);
+    top->addWidget(modeButton_);
+    top->addWidget(search_, 1);
+    top->addWidget(smart);
+    body->addLayout(top);
+
+    grid_ = new FilteredGrid(QStringLiteral("Q_machines"), this);
+    grid_->view()->setEmptyText(QStringLiteral("<Liste est vide>"));
+    grid_->view()->setAccessibleName(QStringLiteral("Machines du client"));
+    std::vector<RowSetModel::Column> cols;
+    auto textCol = [](const char *header, const char *name) {
+        return column(QString::fromUtf8(header), [name, c = -1](const RowSet &r, int row) mutable -> QVariant {
+                                       if (c < 0)
+                                           c = r.columnIndex(QString::fromLatin1(name));
+                                       return r.text(row, c);
+                                   });
+    };
+    auto dateCol = [](const char *header, const char *name) {
+        return column(QString::fromUtf8(header), [name](const RowSet &r, int row) -> QVariant {
+                                       return displayDate(r.utf8(row, r.columnIndex(QString::fromLatin1(name))));
+                                   });
+    };
+    cols.push_back(column(QStringLiteral("AJOUTE"), [](const RowSet &r, int row) -> QVariant {
+                        return storage::DatePROshow(
+                            QDate::fromString(r.text(row, r.columnIndex(QStringLiteral("Date_entre"))), Qt::ISODate));
+                    }));
+    cols.push_back(column(QStringLiteral("N° BR"),
+                    [](const RowSet &r, int row) -> QVariant { return r.integer(row, r.columnIndex(QStringLiteral("id_bonR"))); },
+                    Qt::AlignRight | Qt::AlignVCenter));
+    cols.push_back(textCol("Désignation", "DesignationSQL"));
+    cols.push_back(column(QStringLiteral("Etat"), [](const RowSet &r, int row) -> QVariant {
+                        return etatText(int(r.integer(row, r.columnIndex(QStringLiteral("etat_ent")))));
+                    }));
+    cols.push_back(textCol("FAMILLE", "famille"));
+    cols.push_back(column(QStringLiteral("PERORITE"),
+                    [](const RowSet &r, int row) -> QVariant {
+                        const int c = r.columnIndex(QStringLiteral("Periorite"));
+                        return prioriteText(r.isNull(row, c) ? std::nullopt : std::optional<int>(int(r.integer(row, c))));
+                    },
+                    Qt::AlignLeft | Qt::AlignVCenter,
+                    [](const RowSet &r, int row, int role) {
+                        return prioriteColour(r, row, r.columnIndex(QStringLiteral("Periorite")), role);
+                    }));
+    cols.push_back(textCol("N° SERIE", "serial_n"));
+    cols.push_back(textCol("HEURE", "Time_ent"));
+    cols.push_back(dateCol("MODIFIE LE (BON)", "LastModifdata"));
+    cols.push_back(dateCol("MODIFIE LE (TRAVAUX+ETAT)", "LastTravauxModif"));
+    cols.push_back(dateCol("DATE DU BON", "Date_entre"));
+    cols.push_back(column(QStringLiteral("M. N°"),
+                    [](const RowSet &r, int row) -> QVariant { return r.integer(row, r.columnIndex(QStringLiteral("Id_machine"))); },
+                    Qt::AlignRight | Qt::AlignVCenter, [](const RowSet &, int, int role) -> QVariant {
+                        return role == Qt::ToolTipRole ? QVariant(QStringLiteral("MACHINE N°")) : QVariant();
+                    }));
+    cols.push_back(textCol("REMARQUE", "remarques"));
+    grid_->setColumns(std::move(cols));
+    for (int hidden : {9, 10, 11, 12})
+        grid_->view()->setColumnHidden(hidden, true);
+    const int widths[] = {95, 60, 230, 90, 110, 85, 110, 70, 120};
+    for (int c = 0; c < 9; ++c)
+        grid_->view()->setColumnWidth(c, widths[c]);
+    grid_->view()->horizontalHeader()->setStretchLastSection(true);
+    body->addWidget(grid_, 1);
+
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    auto *select = new QPushButton(QStringLiteral("Selecttioner"), this);
+    select->setObjectName(QStringLiteral("btn_Selectionner"));
+    select->setToolTip(QStringLiteral("Ctrl + Enter"));
+    auto *close = new QPushButton(QStringLiteral("Fermer"), this);
+    close->setObjectName(QStringLiteral("btn_Fermer"));
+    for (QPushButton *b : {select, close}) {
+        b->setAutoDefault(false);
+        buttons->addWidget(b);
+    }
+    body->addLayout(buttons);
+    lay->addLayout(body, 1);
+
+    connect(search_, &QLineEdit::textChanged, this, [this] { search(); });
+    connect(smart, &QPushButton::toggled, grid_, &FilteredGrid::setFilterRowVisible);
+    connect(select, &QPushButton::clicked, this, &Tfrm_Client_machines_BonEntre::SelectClick);
+    connect(close, &QPushButton::clicked, this, &QDialog::reject);
+    connect(grid_, &FilteredGrid::activated, this, [this] { SelectClick(); });
+    search_->installEventFilter(this);
+    resize(1020, 460);
+}
+
+int Tfrm_Client_machines_BonEntre::Get_Clientmachines(qint64 idClient) {
+    RowSet rows;
+    const int n = reception::Get_Clientmachines(ctx_.db(), idClient, rows);
+    if (n < 0)
+        return n;
+    grid_->setRows(std::move(rows), 10 /* Id_machine */);
+    search();
+    return n;
+}
+
+QAction *Tfrm_Client_machines_BonEntre::modeAction(MachineSearchMode m) const {
+    for (QAction *a : modes_->actions())
+        if (a->data().toInt() == int(m))
+            return a;
+    return nullptr;
+}
+
+void Tfrm_Client_machines_BonEntre::setMode(MachineSearchMode m) {
+    mode_ = m;
+    for (const ModeInfo &info : kModes)
+        if (info.mode == m) {
+            search_->setPlaceholderText(QString::fromUtf8(info.placeholder));
+            makeUpperCase(search_, info.digits);
+            if (info.digits) {
+                QString digits;
+                for (QChar c : search_->text())
+                    if (c.isDigit())
+                        digits += c;
+                if (digits != search_->text())
+                    search_->setText(digits);
+            }
+        }
+    if (QAction *a = modeAction(m))
+        a->setChecked(true);
+    search();
+    search_->setFocus();
+}
+
+void Tfrm_Client_machines_BonEntre::search() {
+    const QString T = search_->text();
+    grid_->setSearch(clientMachinesFilter(grid_->model()->rows(), mode_, motEntier_->isChecked(), T));
+    search_->setStyleSheet(T.isEmpty() ? QString() : searchColorStyle(grid_->visibleCount() > 0));
+}
+
+void Tfrm_Client_machines_BonEntre::SelectClick() {
+    const QModelIndex i = grid_->view()->currentIndex();
+    if (!i.isValid() || grid_->visibleCount() == 0) {
+        zud::ui::As_MSG(text::listEmptyShort(), true, this);
+        return;
+    }
+    const RowSet &r = grid_->model()->rows();
+    const int row = grid_->model()->sourceRow(i.row());
+    auto num = [&](const char *n) { return r.integer(row, r.columnIndex(QString::fromLatin1(n))); };
+    auto txt = [&](const char *n) { return r.text(row, r.columnIndex(QString::fromLatin1(n))); };
+    chosen_ = MachineLine{};
+    chosen_.Id_machine = num("Id_machine");
+    chosen_.Id_famille = num("Id_famille");
+    chosen_.id_marque = num("id_marque");
+    chosen_.id_model = num("id_model");
+    chosen_.Id_reference = num("Id_reference");
+    chosen_.serial_n = txt("serial_n");
+    chosen_.Famille = txt("famille");
+    chosen_.Marque = txt("marque");
+    chosen_.Modele = txt("Model_ent");
+    chosen_.reference_ent = txt("Reference_ent");
+    accept();
+}
+
+void Tfrm_Client_machines_BonEntre::copyInto(MachineLine &line) const {
+    line.Id_famille = chosen_.Id_famille;
+    line.id_marque = chosen_.id_marque;
+    line.id_model = chosen_.id_model;
+    line.Id_reference = chosen_.Id_reference;
+    line.serial_n = chosen_.serial_n;
+    line.Famille = chosen_.Famille;
+    line.Marque = chosen_.Marque;
+    line.Modele = chosen_.Modele;
+    line.reference_ent = chosen_.reference_ent;
+}
+
+bool Tfrm_Client_machines_BonEntre::eventFilter(QObject *o, QEvent *e) {
+    if (o == search_ && e->type() == QEvent::KeyPress && grid_->view()->currentIndex().isValid()) {
+        auto *k = static_cast<QKeyEvent *>(e);
+        if (k->key() == Qt::Key_Up || k->key() == Qt::Key_Down) {
+            grid_->view()->moveCurrent(k->key() == Qt::Key_Up ? -1 : 1);
+            return true;
+        }
+    }
+    return QDialog::eventFilter(o, e);
+}
+
+void Tfrm_Client_machines_BonEntre::keyPressEvent(QKeyEvent *e) {
+    if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
+        SelectClick();
+        return;
+    }
+    QDialog::keyPressEvent(e);
+}
+
+} // namespace zud::reception::ui

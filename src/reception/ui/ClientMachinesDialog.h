@@ -1,0 +1,58 @@
+#pragma once
+// Tfrm_Client_machines_BonEntre ("Machine déja consulté ?"): the client's machines that
+// were handed back or cancelled; choosing one copies its identity into the line.
+#include "reception/ReceptionList.h"
+#include "reception/ReceptionVoucher.h"
+#include "shell/ui/AppContext.h"
+
+#include <QDialog>
+
+class QActionGroup;
+class QAction;
+class QLineEdit;
+class QPushButton;
+class QToolButton;
+
+namespace zud::reception::ui {
+
+class FilteredGrid;
+
+class Tfrm_Client_machines_BonEntre : public QDialog {
+    Q_OBJECT
+public:
+    Tfrm_Client_machines_BonEntre(zud::ui::AppContext &ctx, QWidget *parent = nullptr);
+
+    // Loads the client's earlier machines; -1 for a client below 1 (list unchanged).
+    int Get_Clientmachines(qint64 idClient);
+
+    // "Selecttioner": with a current row, copies its identity into `target` and closes with OK.
+    void SelectClick();
+    // The machine copied by the last selection.
+    const MachineLine &chosen() const { return chosen_; }
+    // Copies family, brand, model, reference and serial number of the chosen machine.
+    void copyInto(MachineLine &line) const;
+
+    void setMode(MachineSearchMode m);
+    MachineSearchMode mode() const { return mode_; }
+    QLineEdit *searchBox() const { return search_; }
+    FilteredGrid *grid() const { return grid_; }
+    QAction *motEntier() const { return motEntier_; }
+    QAction *modeAction(MachineSearchMode m) const;
+
+protected:
+    bool eventFilter(QObject *o, QEvent *e) override;
+    void keyPressEvent(QKeyEvent *e) override;
+
+private:
+    void search();
+    zud::ui::AppContext &ctx_;
+    FilteredGrid *grid_;
+    QLineEdit *search_;
+    QToolButton *modeButton_;
+    QActionGroup *modes_;
+    QAction *motEntier_;
+    MachineSearchMode mode_ = MachineSearchMode::Tous;
+    MachineLine chosen_;
+};
+
+} // namespace zud::reception::ui

@@ -1,0 +1,47 @@
+#pragma once
+// TFrm_LoadPannes: picks one known fault (Liste_panes) for the line editor.
+#include "reception/ReceptionLookups.h"
+#include "shell/ui/AppContext.h"
+
+#include <QDialog>
+
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+
+namespace zud::reception::ui {
+
+class TitleBar;
+
+class TFrm_LoadPannes : public QDialog {
+    Q_OBJECT
+public:
+    TFrm_LoadPannes(zud::ui::AppContext &ctx, QWidget *parent = nullptr);
+
+    // On show: reread the faults, clear and focus the search box.
+    void FormShow();
+    // The fault that is current in the list (id 0 when none).
+    PickEntry picked() const;
+
+    QLineEdit *searchBox() const { return search_; }
+    QListWidget *list() const { return list_; }
+    QPushButton *addButton() const { return add_; }
+
+    void Select_btnClick();
+    void btn_ajouter_nouveauClick();
+
+protected:
+    void showEvent(QShowEvent *e) override;
+    bool eventFilter(QObject *o, QEvent *e) override;
+    void keyPressEvent(QKeyEvent *e) override;
+
+private:
+    void applyFilter(const QString &T);
+    zud::ui::AppContext &ctx_;
+    std::vector<PickEntry> faults_;
+    QLineEdit *search_;
+    QListWidget *list_;
+    QPushButton *add_;
+};
+
+} // namespace zud::reception::ui

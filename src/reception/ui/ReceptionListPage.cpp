@@ -1,0 +1,289 @@
+#include "reception/ui/ReceptionListPage.h"
+
+#include "reception/ui/ReceptionWidgets.h"
+#include "storage/DataServices.h"
+
+#include <QActionGroup>
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace zud::reception::ui {
+
+using storage::RowSet;
+using zud::ui::RowSetModel;
+
+namespace {
+struct ModeInfo {
+    ListSearchMode mode;
+    const char *objectName;
+    const char *menuCaption;
+    const char *buttonCaption;
+    const char *placeholder;
+    bool digits;
+};
+const ModeInfo kModes[] = {
+    {ListSearchMode::Tous, "BR_SO_TOUS", "Tous (Important)", "Tous", "Recherche (Tous important)", false},
+    {ListSearchMode::NBon, "BR_SO_nBon", "Recherche par >  N° BON ", "N° bon", "Recherche (N° bon)", true},
+    {ListSearchMode::DateBon, "BR_SO_dateBon", "Recherche par >  DATE DU BON ", "Date du bon", "Recherche (Date du bon)", false},
+};
+
+enum Col { cId = 0, cDate = 3, cClient = 7, cTel = 8, cUser = 13 };
+} // namespace
+
+ReceptionListPage::ReceptionListPage(zud::ui::AppContext &ctx, QWidget *parent) : QWidget(parent), ctx_(ctx) {
+    setObjectName(QStringLiteral("ZevappsTaB_BonsDeReception"));
+    setAccessibleName(QStringLiteral("Bons de réception"));
+
+    // ---- action bar
+    actionBar_ = new QWidget;
+    actionBar_->setObjectName(QStringLiteral("Top_barTab_BonsDeReception"));
+    actionBar_->setStyleSheet(QStringLiteral(
+        "QWidget#Top_barTab_BonsDeReception{background:#FFFFFF;}"
+        "QPushButton,QToolButton{padding:7px 14px;border:1px solid #C9D3DD;border-radius:3px;background:white;}"
+        "QPushButton:hover,QToolButton:hover{background:#E8EEF5;}"
+        "QToolButton{padding-right:22px;}"
+        "QPushButton#btn_BonsReception_Ajouter{background:#1F6FB2;color:white;border:none;font-weight:bold;}"
+        "QPushButton#btn_BonsReception_Ajouter:hover{background:#2B8CDB;}"
+        "QPushButton:checked{background:#2B8CDB;color:white;}"
+        "QLineEdit{padding:6px;border:1px solid #C9D3DD;border-radius:3px;min-width:260px;}"));
+    auto *bar = new QHBoxLayout(actionBar_);
+    bar->setContentsMargins(10, 6, 10, 6);
+    auto *add = new QPushButton(QStringLiteral("Créer un bon de réception"), actionBar_);
+    add->setObjectName(QStringLiteral("btn_BonsReception_Ajouter"));
+    auto *modify = new QPushButton(QStringLiteral("Modifier"), actionBar_);
+    modify->setObjectName(QStringLiteral("btn_BonsReception_Modifier"));
+    auto *del = new QPushButton(QStringLiteral("Supprimer"), actionBar_);
+    del->setObjectName(QStringLiteral("btn_BonsReception_Supprimer"));
+    del->hide();
+    auto *print = new QToolButton(actionBar_);
+    print->setObjectName(QStringLiteral("btn_BonsReception_Imprimer"));
+    print->setText(QStringLiteral("Imprimer"));
+    print->setPopupMode(QToolButton::InstantPopup);
+    printMenu_ = new QMenu(print);
+    printMenu_->setObjectName(QStringLiteral("pm_bonsreception_Print"));
+    // The documents are produced by the printing module, which enables these entries.
+    struct PrintItem {
+        const char *name, *text;
+        QKeySequence key;
+    } printItems[] = {{"pm_Print_Bon", "Bon  (N° BON)", QKeySequence(Qt::CTRL | Qt::Key_P)},
+                      {"pm_Print_A6", "Fiches A6  (Machines)", QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_P)},
+                      {"pm_Print_Etiquettes", "Imprimer les étiquettes  (Code barre)", QKeySequence()}};
+    for (const PrintItem &p : printItems) {
+        QAction *a = printMenu_->addAction(QString::fromUtf8(p.text));
+        a->setObjectName(QString::fromLatin1(p.name));
+        a->setShortcut(p.key);
+        a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        a->setEnabled(false);
+    }
+    print->setMenu(printMenu_);
+    apercu_ = new QCheckBox(QStringLiteral("Aperçu"), actionBar_);
+    apercu_->setObjectName(QStringLiteral("CB_BonReception_AprPrint"));
+    apercu_->setChecked(true);
+
+    modeButton_ = new QToolButton(actionBar_);
+    modeButton_->setObjectName(QStringLiteral("Btn_searchby_B_reception"));
+    modeButton_->setText(QStringLiteral("Tous"));
+    modeButton_->setToolTip(QStringLiteral("Mode de recherche"));
+    modeButton_->setPopupMode(QToolButton::InstantPopup);
+    auto *modeMenu = new QMenu(modeButton_);
+    modeMenu->setObjectName(QStringLiteral("BonsR_SearchOptions"));
+    modes_ = new QActionGroup(this);
+    for (const ModeInfo &m : kModes) {
+        QAction *a = modeMenu->addAction(QString::fromUtf8(m.menuCaption));
+        a->setObjectName(QString::fromLatin1(m.objectName));
+        a->setCheckable(true);
+        a->setChecked(m.mode == ListSearchMode::Tous);
+        a->setData(int(m.mode));
+        modes_->addAction(a);
+        connect(a, &QAction::triggered, this, [this, m] { setMode(m.mode); });
+    }
+    QMenu *options = modeMenu->addMenu(QStringLiteral("Options"));
+    motEntier_ = options->addAction(QStringLiteral("Mot entier"));
+    motEntier_->setObjectName(QStringLiteral("BR_O_motentier"));
+    motEntier_->setCheckable(true);
+    connect(motEntier_, &QAction::toggled, this, [this] { search(); });
+    modeButton_->setMenu(modeMenu);
+
+    search_ = new QLineEdit(actionBar_);
+    search_->setObjectName(QStringLiteral("search_Bonsdereception"));
+    search_->setAccessibleName(QStringLiteral("Recherche des bons de réception"));
+    search_->setPlaceholderText(QStringLiteral("Recherche (Tous important)"));
+    search_->setClearButtonEnabled(true);
+    makeUpperCase(search_);
+    search_->installEventFilter(this);
+    smart_ = new QPushButton(QStringLiteral("Vue intelligente"), actionBar_);
+    smart_->setObjectName(QStringLiteral("smrtbtn_BR"));
+    smart_->setCheckable(true);
+
+    bar->addWidget(add);
+    bar->addWidget(modify);
+    bar->addWidget(del);
+    bar->addWidget(print);
+    bar->addWidget(apercu_);
+    bar->addStretch();
+    bar->addWidget(modeButton_);
+    bar->addWidget(search_);
+    bar->addWidget(smart_);
+
+    // ---- page
+    auto *lay = new QVBoxLayout(this);
+    lay->setContentsMargins(10, 8, 10, 8);
+    lay->setSpacing(6);
+    resultBar_ = new QFrame(this);
+    resultBar_->setObjectName(QStringLiteral("bonReception_FilterRecherche"));
+    auto *rb = new QHBoxLayout(resultBar_);
+    rb->setContentsMargins(10, 4, 4, 4);
+    resultText_ = new QLabel(resultBar_);
+    resultText_->setObjectName(QStringLiteral("lbl_ResultatRecherche"));
+    auto *closeResult = new QPushButton(QStringLiteral("X"), resultBar_);
+    closeResult->setObjectName(QStringLiteral("btn_FermerRecherche"));
+    closeResult->setAccessibleName(QStringLiteral("Fermer la recherche"));
+    closeResult->setFlat(true);
+    closeResult->setFixedWidth(30);
+    rb->addWidget(resultText_, 1);
+    rb->addWidget(closeResult);
+    resultBar_->hide();
+    lay->addWidget(resultBar_);
+
+    grid_ = new FilteredGrid(QStringLiteral("GridBonReceptionTableView"), this);
+    grid_->view()->setEmptyText(QStringLiteral("<Liste est vide>"));
+    grid_->view()->setAccessibleName(QStringLiteral("Liste des bons de réception"));
+    std::vector<RowSetModel::Column> cols;
+    cols.push_back(column(QStringLiteral("N ° BON"), [](const RowSet &r, int row) -> QVariant { return r.integer(row, cId); },
+                    Qt::AlignRight | Qt::AlignVCenter));
+    cols.push_back(column(QStringLiteral("Date du bon "),
+                    [](const RowSet &r, int row) -> QVariant { return displayDate(r.utf8(row, cDate)); }));
+    cols.push_back(column(QStringLiteral("Client"), [](const RowSet &r, int row) -> QVariant { return r.text(row, cClient); }));
+    cols.push_back(column(QStringLiteral("Téléphone"), [](const RowSet &r, int row) -> QVariant { return r.text(row, cTel); }));
+    cols.push_back(column(QStringLiteral("Ajouté par"), [](const RowSet &r, int row) -> QVariant { return r.text(row, cUser); }));
+    grid_->setColumns(std::move(cols));
+    grid_->view()->setColumnWidth(0, 100);
+    grid_->view()->setColumnWidth(1, 120);
+    grid_->view()->horizontalHeader()->setSectionResizeMode(2, QHeaderView::Stretch);
+    grid_->view()->setColumnWidth(3, 160);
+    grid_->view()->setColumnWidth(4, 200);
+    lay->addWidget(grid_, 1);
+
+    // ---- context menu
+    contextMenu_ = new QMenu(this);
+    contextMenu_->setObjectName(QStringLiteral("pmBonsDeReceptions"));
+    QAction *cCreate = contextMenu_->addAction(QStringLiteral("Créer un bon de récéption "));
+    cCreate->setShortcut(Qt::Key_F1);
+    QAction *cModify = contextMenu_->addAction(QStringLiteral("Modifier "));
+    cModify->setShortcut(Qt::Key_F2);
+    contextMenu_->addSeparator();
+    QMenu *printSub = contextMenu_->addMenu(QStringLiteral("Imprimer"));
+    printSub->addActions(printMenu_->actions());
+    for (QAction *a : {cCreate, cModify}) {
+        a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        addAction(a);
+    }
+    for (QAction *a : printMenu_->actions())
+        addAction(a);
+    grid_->view()->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(grid_->view(), &QWidget::customContextMenuRequested, this,
+            [this](const QPoint &p) { contextMenu_->popup(grid_->view()->viewport()->mapToGlobal(p)); });
+
+    connect(add, &QPushButton::clicked, this, [this] { if (onCreate) onCreate(); });
+    connect(cCreate, &QAction::triggered, this, [this] { if (onCreate) onCreate(); });
+    connect(modify, &QPushButton::clicked, this, [this] { if (onModify) onModify(); });
+    connect(cModify, &QAction::triggered, this, [this] { if (onModify) onModify(); });
+    connect(del, &QPushButton::clicked, this, [this] { if (onDelete) onDelete(); });
+    connect(grid_, &FilteredGrid::activated, this, [this] { if (onModify) onModify(); });
+    connect(search_, &QLineEdit::textChanged, this, [this] { search(); });
+    connect(closeResult, &QPushButton::clicked, this, [this] {
+        resultBar_->hide();
+        search_->clear();
+    });
+    connect(smart_, &QPushButton::toggled, grid_, &FilteredGrid::setFilterRowVisible);
+    connect(grid_, &FilteredGrid::filterRowToggled, this, [this](bool on) {
+        QSignalBlocker b(smart_);
+        smart_->setChecked(on);
+    });
+}
+
+QAction *ReceptionListPage::modeAction(ListSearchMode m) const {
+    for (QAction *a : modes_->actions())
+        if (a->data().toInt() == int(m))
+            return a;
+    return nullptr;
+}
+
+void ReceptionListPage::reload() {
+    grid_->setRows(loadReceptionList(ctx_.db()), cId);
+    search();
+}
+
+qint64 ReceptionListPage::currentId() const { return grid_->currentId(); }
+bool ReceptionListPage::locate(qint64 id) { return grid_->locate(id); }
+void ReceptionListPage::selectFirst() { grid_->selectFirst(); }
+
+void ReceptionListPage::setMode(ListSearchMode m) {
+    mode_ = m;
+    for (const ModeInfo &info : kModes)
+        if (info.mode == m) {
+            modeButton_->setText(QString::fromUtf8(info.buttonCaption));
+            search_->setPlaceholderText(QString::fromUtf8(info.placeholder));
+            makeUpperCase(search_, info.digits);
+            if (info.digits) {
+                QString digits;
+                for (QChar c : search_->text())
+                    if (c.isDigit())
+                        digits += c;
+                if (digits != search_->text()) {
+                    QSignalBlocker b(search_);
+                    search_->setText(digits);
+                }
+            }
+        }
+    if (QAction *a = modeAction(m))
+        a->setChecked(true);
+    search();
+    search_->setFocus();
+}
+
+void ReceptionListPage::search() {
+    const QString T = search_->text();
+    grid_->setSearch(receptionListFilter(grid_->model()->rows(), mode_, motEntier_->isChecked(), T));
+    if (T.isEmpty()) {
+        resultBar_->hide();
+        return;
+    }
+    const int n = grid_->visibleCount();
+    resultBar_->setStyleSheet(QStringLiteral("QFrame#bonReception_FilterRecherche{") + searchResultStyle(n > 0) +
+                              QStringLiteral("border-radius:3px;} QLabel{font-weight:bold;color:#1B2733;}"));
+    resultText_->setText(n == 0 ? QStringLiteral("Oups ! Aucun résultat ")
+                                : QStringLiteral("Resultat de recherche :") + QString::number(n));
+    resultBar_->show();
+}
+
+void ReceptionListPage::showEvent(QShowEvent *e) {
+    QWidget::showEvent(e);
+    ctx_.refresh.ensureFresh(QStringLiteral("Q_BonEntre"));
+    grid_->setFilterRowVisible(false);
+}
+
+bool ReceptionListPage::eventFilter(QObject *o, QEvent *e) {
+    if (o == search_ && e->type() == QEvent::KeyPress && !search_->text().isEmpty()) {
+        auto *k = static_cast<QKeyEvent *>(e);
+        if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
+            grid_->view()->setFocus();
+            return true;
+        }
+        if (k->key() == Qt::Key_Up || k->key() == Qt::Key_Down) {
+            grid_->view()->moveCurrent(k->key() == Qt::Key_Up ? -1 : 1);
+            return true;
+        }
+    }
+    return QWidget::eventFilter(o, e);
+}
+
+} // namespace zud::reception::ui

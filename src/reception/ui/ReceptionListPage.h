@@ -1,0 +1,75 @@
+#pragma once
+// The "BONS DE RECEPTION" page (ZevappsTaB_BonsDeReception) and its action bar
+// (Top_barTab_BonsDeReception): the voucher list, its search and its commands.
+#include "reception/ReceptionList.h"
+#include "shell/ui/AppContext.h"
+
+#include <QWidget>
+
+class QAction;
+class QActionGroup;
+class QCheckBox;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+class QToolButton;
+
+namespace zud::reception::ui {
+
+class FilteredGrid;
+
+class ReceptionListPage : public QWidget {
+    Q_OBJECT
+public:
+    explicit ReceptionListPage(zud::ui::AppContext &ctx, QWidget *parent = nullptr);
+
+    QWidget *actionBar() const { return actionBar_; }
+    FilteredGrid *grid() const { return grid_; }
+    QLineEdit *searchBox() const { return search_; }
+    QFrame *resultBar() const { return resultBar_; }
+    QLabel *resultText() const { return resultText_; }
+    QToolButton *modeButton() const { return modeButton_; }
+    QAction *motEntier() const { return motEntier_; }
+    QAction *modeAction(ListSearchMode m) const;
+    QMenu *contextMenu() const { return contextMenu_; }
+    // The print menu (pm_bonsreception_Print); printing wires its actions.
+    QMenu *printMenu() const { return printMenu_; }
+    QCheckBox *previewOption() const { return apercu_; }
+
+    // Rereads Q_BonEntre (keeps the search).
+    void reload();
+    qint64 currentId() const;
+    bool locate(qint64 id);
+    void selectFirst();
+
+    void setMode(ListSearchMode m);
+    ListSearchMode mode() const { return mode_; }
+
+    // Set by the module: the page's commands.
+    std::function<void()> onCreate, onModify, onDelete;
+
+protected:
+    void showEvent(QShowEvent *e) override;
+    bool eventFilter(QObject *o, QEvent *e) override;
+
+private:
+    void search();
+    zud::ui::AppContext &ctx_;
+    QWidget *actionBar_;
+    FilteredGrid *grid_;
+    QLineEdit *search_;
+    QToolButton *modeButton_;
+    QActionGroup *modes_;
+    QAction *motEntier_;
+    QPushButton *smart_;
+    QCheckBox *apercu_;
+    QFrame *resultBar_;
+    QLabel *resultText_;
+    QMenu *contextMenu_;
+    QMenu *printMenu_;
+    ListSearchMode mode_ = ListSearchMode::Tous;
+};
+
+} // namespace zud::reception::ui

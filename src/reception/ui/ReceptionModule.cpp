@@ -1,0 +1,125 @@
+#include "reception/ui/ReceptionModule.h"
+
+#include "reception/ReceptionVoucher.h"
+#include "reception/ui/ReceptionListPage.h"
+#include "reception/ui/ReceptionWindow.h"
+#include "shell/ui/Dialogs.h"
+
+namespace zud::reception::ui {
+
+using shell::Perm;
+
+ReceptionCommands::ReceptionCommands(zud::ui::AppContext &ctx, ReceptionListPage *page, QWidget *dialogParent)
+    : QObject(page), ctx_(ctx), page_(page), dialogParent_(dialogParent) {
+    window_ = new Tfrm_Bon_de_Reception(ctx_, dialogParent);
+}
+
+void ReceptionCommands::btn_BonsReception_AjouterClick() {
+    if (zud::ui::refused(ctx_.session, Perm::BonR_Ajouter, dialogParent_))
+        return;
+    ctx_.session.SelectedClientId = 0;
+    ReceptionVoucher voucher(ctx_.db(), ctx_.session.CurrentUser);
+    try {
+        voucher.startNew();
+    } catch (const storage::DbError &e) {
+        zud::ui::As_MSG(e.message(), true, dialogParent_);
+        return;
+    }
+    window_->begin(&voucher, text::titleNew());
+    const int r = zud::ui::ShowFFform(window_, dialogParent_);
+    ctx_.session.PreselectedClientId = -1;
+    if (r == zud::ui::mrOk && window_->savedId() > 0) {
+        afterSave(window_->savedId());
+        return;
+    }
+    // Abandoned: nothing is stored and the voucher number stays free.
+    voucher.cancel();
+}
+
+void ReceptionCommands::btn_BonsReception_ModifierClick() {
+    if (zud::ui::refused(ctx_.session, Perm::BonR_Modifier, dialogParent_))
+        return;
+    const qint64 id = page_->currentId();
+    if (id <= 0) {
+        zud::ui::As_MSG(shell::emptyListText(), true, dialogParent_);
+        return;
+    }
+    editVoucher(id);
+}
+
+void ReceptionCommands::editVoucher(qint64 idBonR) {
+    ReceptionVoucher voucher(ctx_.db(), ctx_.session.CurrentUser);
+    try {
+        if (!voucher.openExisting(idBonR)) {
+            zud::ui::As_MSG(shell::emptyListText(), true, dialogParent_);
+            return;
+        }
+    } catch (const storage::DbError &e) {
+        zud::ui::As_MSG(e.message(), true, dialogParent_);
+        return;
+    }
+    window_->begin(&voucher, text::titleModify());
+    const int r = zud::ui::ShowFFform(window_, dialogParent_);
+    ctx_.session.PreselectedClientId = -1;
+    if (r == zud::ui::mrOk && window_->savedId() > 0) {
+        afterSave(window_->savedId());
+        return;
+    }
+    // The stored voucher is untouched; the scratch copy is dropped.
+    voucher.cancel();
+}
+
+void ReceptionCommands::btn_BonsReception_SupprimerClick() {
+    // Reception vouchers are never deleted: with the permission nothing happens.
+    zud::ui::refused(ctx_.session, Perm::BonR_Supprimer, dialogParent_);
+}
+
+void ReceptionCommands::afterSave(qint64 id) {
+    ctx_.refresh.RefreshDATABASE();
+    if (!page_->locate(id)) {
+        page_->reload();
+        page_->locate(id);
+    }
+    const PrintChoice choice = window_->printChoice();
+    if (choice.any() && print)
+        print(id, choice);
+}
+
+void installReception(zud::ui::AppContext &ctx, zud::ui::PageHost &host) {
+    auto *page = new ReceptionListPage(ctx);
+    auto *commands = new ReceptionCommands(ctx, page, host.window());
+    commands->setObjectName(QStringLiteral("ReceptionCommands"));
+    page->onCreate = [commands] { commands->btn_BonsReception_AjouterClick(); };
+    page->onModify = [commands] { commands->btn_BonsReception_ModifierClick(); };
+    page->onDelete = [commands] { commands->btn_BonsReception_SupprimerClick(); };
+
+    shell::RefreshHub::List list;
+    list.name = QStringLiteral("Q_BonEntre");
+    list.reload = [page] { page->reload(); };
+    list.currentId = [page] { return page->currentId(); };
+    list.locate = [page](qint64 id) { return page->locate(id); };
+    list.selectFirst = [page] { page->selectFirst(); };
+    list.isShown = [page] { return page->isVisible(); };
+    const int handle = ctx.refresh.add(std::move(list));
+    QObject::connect(page, &QObject::destroyed, [&hub = ctx.refresh, handle] { hub.remove(handle); });
+    page->reload();
+
+    ctx.actions.newReception = [commands] { commands->btn_BonsReception_AjouterClick(); };
+    ctx.actions.modifyReception = [commands] { commands->btn_BonsReception_ModifierClick(); };
+    ctx.actions.editReception = [commands, &ctx](qint64 id) {
+        if (zud::ui::refused(ctx.session, Perm::BonR_Modifier))
+            return;
+        commands->editVoucher(id);
+    };
+    ctx.actions.locateReception = [page, &ctx](qint64 id) {
+        if (ctx.actions.selectTab)
+            ctx.actions.selectTab(4);
+        if (!page->locate(id)) {
+            page->reload();
+            page->locate(id);
+        }
+    };
+    host.setPage(QStringLiteral("ZevappsTaB_BonsDeReception"), page, page->actionBar());
+}
+
+} // namespace zud::reception::ui

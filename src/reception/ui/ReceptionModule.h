@@ -1,0 +1,48 @@
+#pragma once
+// Plug-in of the reception subsystem: the "BONS DE RECEPTION" page, the voucher window
+// and the commands create / modify / delete, offered to the rest of the program through
+// AppActions (newReception, modifyReception, editReception, locateReception).
+#include "shell/ui/AppContext.h"
+
+#include <QObject>
+#include <functional>
+
+namespace zud::reception::ui {
+
+class ReceptionListPage;
+class Tfrm_Bon_de_Reception;
+struct PrintChoice;
+
+// The reception commands, owned by the page; one voucher window reused for every voucher.
+class ReceptionCommands : public QObject {
+    Q_OBJECT
+public:
+    ReceptionCommands(zud::ui::AppContext &ctx, ReceptionListPage *page, QWidget *dialogParent);
+
+    void btn_BonsReception_AjouterClick();
+    void btn_BonsReception_ModifierClick();
+    void btn_BonsReception_SupprimerClick();
+    // Opens stored voucher `idBonR` for modification (also from the workshop).
+    void editVoucher(qint64 idBonR);
+
+    Tfrm_Bon_de_Reception *window() const { return window_; }
+    // Runs after a saved voucher when a document option is ticked (set by printing).
+    std::function<void(qint64 idBonR, const PrintChoice &)> print;
+
+private:
+    void afterSave(qint64 id);
+    zud::ui::AppContext &ctx_;
+    ReceptionListPage *page_;
+    QWidget *dialogParent_;
+    Tfrm_Bon_de_Reception *window_;
+};
+
+// Creates the page and the commands (a child of the page), registers the list "Q_BonEntre"
+// (id = id_bonR) with the refresh hub and sets the reception actions.
+void installReception(zud::ui::AppContext &ctx, zud::ui::PageHost &host);
+
+} // namespace zud::reception::ui
+
+namespace zud::ui {
+using zud::reception::ui::installReception;
+}
