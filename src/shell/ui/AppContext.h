@@ -62,6 +62,8 @@ public:
     virtual void setConfigPage(const QString &entry, QWidget *page) = 0;
     // A panel of the dashboard page ("MesTaches" for the task list and its counters).
     virtual void setDashboardPanel(const QString &name, QWidget *panel) = 0;
+    // Badge of the "TABLEAU DE BORD" tab ("" none, "1".."99", "+99"); set by the task list.
+    virtual void setDashboardBadge(const QString &badge) {}
     // Called by a page when it becomes visible, so stale lists reload.
     virtual QWidget *window() = 0;
 };
