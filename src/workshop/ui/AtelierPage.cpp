@@ -144,7 +144,7 @@ public:
     QLineEdit *edit(int col) const { return col >= 0 && col < int(edits_.size()) ? edits_[col] : nullptr; }
     void relayout() {
         auto *h = view_->horizontalHeader();
-        const int x0 = view_->viewport()->mapTo(this, QPoint(0, 0)).x();
+        const int x0 = view_->viewport()->mapToGlobal(QPoint(0, 0)).x() - mapToGlobal(QPoint(0, 0)).x();
         for (int i = 0; i < int(edits_.size()); ++i) {
             if (view_->isColumnHidden(i)) {
                 edits_[i]->hide();
