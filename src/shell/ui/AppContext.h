@@ -78,6 +78,8 @@ public:
     virtual void setConfigPage(const QString &entry, QWidget *page) = 0;
     // A panel of the dashboard page ("MesTaches" for the task list and its counters).
     virtual void setDashboardPanel(const QString &name, QWidget *panel) = 0;
+    // Badge of the "TABLEAU DE BORD" tab ("" none, "1".."99", "+99"); set by the task list.
+    virtual void setDashboardBadge(const QString &badge) {}
     // The main window (parent of the dialogs).
     virtual QWidget *window() = 0;
     // Pages: call context.refresh.ensureFresh(listName) from the page's showEvent so a

@@ -1,0 +1,79 @@
+#pragma once
+// Repair states of a machine and the workshop state change (ChangeMachine_Etat):
+// the rule that says whether a change is possible, and the change itself, which
+// writes the machine row, one state-history row and one journal entry together.
+#include "storage/Sql.h"
+
+#include <QDate>
+#include <QString>
+#include <QTime>
+#include <optional>
+
+namespace zud::workshop {
+
+// etat_ent codes. There is no state 5: the value 5 is the "still in the workshop" view.
+namespace etat {
+inline constexpr int EnAttente = 0, EnCours = 1, Repare = 2, NonRepare = 3, Endommage = 4, Sortie = 6, Annule = 7;
+}
+
+// Text of a state in the lists and menus: "EN ATTENTE", ..., "NON-REPARE", "SORTIE", "ANNULE";
+// empty for a value that is not a state.
+QString stateText(int etat);
+// Text used by the state change messages: as stateText but "NON REPARE" for 3.
+QString changeStateText(int etat);
+// "URGENT" (0, also an empty priority), "NORMAL" (1), "FAIBLE" (2).
+QString priorityText(int periorite);
+// The six states the workshop may set: 0, 1, 2, 3, 4 and 7.
+bool isWorkshopState(int etat);
+
+// Where a machine is, from `sortie` and `etat_ent`.
+enum class Situation { InWorkshop, AwaitingValidation, HandedBack };
+Situation situationOf(bool sortie, int etat);
+
+// The machine as the workshop shows it (one row of BonEntreDetails with its voucher,
+// client and catalogue texts).
+struct MachineInfo {
+    qint64 idMachine = 0;
+    qint64 idBonR = 0;
+    qint64 idClient = 0;
+    int etat = 0;
+    int lastEtat = 0;
+    bool sortie = false;
+    qint64 bonSortie = 0;
+    int periorite = 0;
+    qint64 reparateur = 0;
+    int smsSent = 0;
+    int typeClient = -1; // -1: client not found
+    QString famille, marque, modele, reference, serial, remarques, codeBarre;
+    QString client, telephone, ville;
+    QDate dateEntre, dateSortie, lastTravauxModif;
+    qint64 montantTotalCents = 0, prixFraisTotalCents = 0;
+
+    // Brand, model and reference joined by single blanks.
+    QString designation() const;
+    Situation situation() const { return situationOf(sortie, etat); }
+};
+
+std::optional<MachineInfo> loadMachine(storage::Connection &db, qint64 idMachine);
+
+// What ChangeMachine_Etat would do for (Nbon, MachineID, Etatent).
+struct StateChangeCheck {
+    enum Kind { Allowed, NoMachine, OnExitVoucher, SameState, NotAState } kind = NoMachine;
+    QString message;    // SameState: "La machine est déja " + text
+    QString question;   // Allowed: the confirmation question
+    QString objectLine; // Allowed: current text + " => " + target text
+    int currentState = 0;
+};
+StateChangeCheck checkStateChange(storage::Connection &db, qint64 Nbon, qint64 MachineID, int Etatent);
+
+// Confirmation texts of the machine window's state selector.
+QString selectorQuestion(int currentState);
+
+// Writes the change in one transaction: etat_ent, LastTravauxModif = today, a
+// historique_etat row numbered from the Id_historique counter, and the journal entry
+// (changé, l'état d'une machine). Returns the new Id_historique, or 0 when nothing was
+// written (no such machine, machine on an exit voucher, same state, not a workshop state).
+qint64 applyStateChange(storage::Connection &db, qint64 user, qint64 MachineID, int Etatent,
+                        const QDate &today = QDate::currentDate(), const QTime &now = QTime::currentTime());
+
+} // namespace zud::workshop

@@ -1,0 +1,275 @@
+#include "workshop/WorkshopLists.h"
+
+#include "storage/DataServices.h"
+
+#include <array>
+#include <cstring>
+
+namespace zud::workshop {
+
+using storage::Connection;
+using storage::RowSet;
+using storage::Statement;
+
+bool isValidView(int view) { return view >= -1 && view <= 7; }
+
+QString atelierViewCondition(int view) {
+    switch (view) {
+    case 5: return QStringLiteral("where (etat_ent<>6) and (etat_ent<>7)");
+    case -1: return {};
+    default: return QStringLiteral("where etat_ent=%1").arg(view);
+    }
+}
+
+QString atelierSql(int view) {
+    if (!isValidView(view))
+        view = kDefaultView;
+    return QStringLiteral(
+               "SELECT s.id_client, s.RaisonSocial, s.Telephone, s.Ville AS ville, s.Adresse, s.Region, br.id_bonR, "
+               "br.Date_entre, br.Time_ent, brd.Id_machine, fam.famille, "
+               "ifnull(mrq.marque,'') || ' ' || ifnull(modl.Model_ent,'') || ' ' || ifnull(refr.Reference_ent,'') "
+               "AS DesignationSQL, mrq.marque, modl.Model_ent, refr.Reference_ent, brd.etat_ent, brd.Periorite, "
+               "brd.serial_n, usr.FullName AS reparateurTXT, brd.LastModifdata, brd.LastTravauxModif, brd.remarques, "
+               "brd.Code_barre, brd.mPannes, brd.sortie, brd.bonSortie, brd.Date_sortie, brd.LastEtat_ent\n"
+               " FROM Clients s INNER JOIN BonEntre br  on s.id_client = br.id_client\n"
+               "INNER JOIN BonEntreDetails brd  on br.id_bonR= brd.id_bonR\n"
+               "LEFT JOIN Marques mrq  on brd.id_marque= mrq.id_marque\n"
+               "LEFT JOIN Models modl  on brd.id_model= modl.id_model\n"
+               "LEFT JOIN References_list refr  on brd.id_reference= refr.id_reference\n"
+               "LEFT JOIN familles fam  on brd.Id_famille= fam.id_famille\n"
+               "LEFT JOIN Utilisateurs usr  on brd.Reparateur= usr.Utilisateur_Code\n") +
+           atelierViewCondition(view) + QStringLiteral("\nOrder by br.Date_entre desc, brd.Id_machine desc");
+}
+
+RowSet loadAtelier(Connection &db, int view) {
+    using K = RowSet::Kind;
+    static const std::vector<K> kinds = {
+        K::Int,  K::Text, K::Text, K::Text, K::Text, K::Text, K::Int,  K::Text, K::Text, K::Int,
+        K::Text, K::Text, K::Text, K::Text, K::Text, K::Int,  K::Int,  K::Text, K::Text, K::Text,
+        K::Text, K::Text, K::Text, K::Text, K::Int,  K::Int,  K::Text, K::Int};
+    Statement st = db.prepare(atelierSql(view));
+    RowSet rows;
+    rows.load(st, kinds);
+    return rows;
+}
+
+QString mesTachesSql() {
+    return QStringLiteral(
+        "SELECT s.id_client, s.RaisonSocial, br.id_bonR, br.Date_entre, brd.etat_ent, brd.Periorite, brd.Id_machine, "
+        "brd.Id_famille, brd.id_marque, brd.Id_reference, brd.id_model, brd.Reparateur, brd.sortie, "
+        "ifnull(mrq.marque,'') || ' ' || ifnull(modl.Model_ent,'') || ' ' || ifnull(refr.Reference_ent,'') "
+        "AS Designation\n"
+        "FROM Clients s INNER JOIN BonEntre br  on s.id_client = br.id_client\n"
+        "INNER JOIN BonEntreDetails brd  on br.id_bonR= brd.id_bonR\n"
+        "LEFT JOIN Marques mrq  on brd.id_marque= mrq.id_marque\n"
+        "LEFT JOIN Models modl  on brd.id_model= modl.id_model\n"
+        "LEFT JOIN References_list refr  on brd.Id_reference= refr.id_reference\n"
+        "where ((etat_ent=0) or (etat_ent=1)) and (Reparateur=?)\n"
+        "Order by br.Date_entre desc, brd.Id_machine desc");
+}
+
+RowSet loadMesTaches(Connection &db, qint64 user) {
+    using K = RowSet::Kind;
+    static const std::vector<K> kinds = {K::Int, K::Text, K::Int, K::Text, K::Int, K::Int, K::Int,
+                                         K::Int, K::Int,  K::Int, K::Int,  K::Int, K::Int, K::Text};
+    Statement st = db.prepare(mesTachesSql());
+    st.bindInt(1, user);
+    RowSet rows;
+    rows.load(st, kinds);
+    return rows;
+}
+
+TaskCounters loadTaskCounters(Connection &db, qint64 user) {
+    auto byState = [&](int state) {
+        return storage::Count_Table(
+            db,
+            QStringLiteral("(select etat_ent,Reparateur,LastEtat_ent from BonEntreDetails where ((etat_ent=%1) or "
+                           "(LastEtat_ent=%1 and etat_ent=6))  and (Reparateur=?))")
+                .arg(state),
+            QStringLiteral("etat_ent"), {user});
+    };
+    TaskCounters c;
+    QString tasks = mesTachesSql();
+    tasks.replace(QStringLiteral("\nOrder by br.Date_entre desc, brd.Id_machine desc"), QString());
+    c.mesTaches = storage::Count_Table(db, QStringLiteral("(") + tasks + QStringLiteral(")"),
+                                       QStringLiteral("etat_ent"), {user});
+    c.repare = byState(2);
+    c.nonRepare = byState(3);
+    c.endommage = byState(4);
+    return c;
+}
+
+QString badgeText(qint64 tasks) {
+    if (tasks <= 0)
+        return {};
+    if (tasks >= 100)
+        return QStringLiteral("+99");
+    return QString::number(tasks);
+}
+
+QString searchModeCaption(SearchMode m) {
+    switch (m) {
+    case SearchMode::Tous: return QStringLiteral("TOUS");
+    case SearchMode::Client: return QStringLiteral("CLIENT");
+    case SearchMode::Designation: return QStringLiteral("DESIGNATION");
+    case SearchMode::CodeBarre: return QStringLiteral("CODE BARRE");
+    case SearchMode::NBon: return QStringLiteral("N° BON");
+    case SearchMode::CodeMachine: return QStringLiteral("CODE MACHINE");
+    case SearchMode::DateDuBon: return QStringLiteral("DATE DU BON");
+    }
+    return {};
+}
+
+bool searchModeDigitsOnly(SearchMode m) {
+    return m == SearchMode::CodeBarre || m == SearchMode::NBon || m == SearchMode::CodeMachine;
+}
+
+namespace {
+
+inline unsigned char fold(unsigned char c) { return (c >= 'a' && c <= 'z') ? c - 32 : c; }
+
+// Decimal text of n into buf (at least 21 bytes); returns the length.
+int decimal(qint64 n, char *buf) {
+    char tmp[24];
+    int len = 0;
+    const bool neg = n < 0;
+    quint64 u = neg ? quint64(-(n + 1)) + 1 : quint64(n);
+    do {
+        tmp[len++] = char('0' + u % 10);
+        u /= 10;
+    } while (u);
+    int o = 0;
+    if (neg)
+        buf[o++] = '-';
+    while (len)
+        buf[o++] = tmp[--len];
+    return o;
+}
+
+bool intContains(const RowSet &rs, int row, int col, QByteArrayView needle) {
+    if (rs.isNull(row, col))
+        return false;
+    char buf[24];
+    const int n = decimal(rs.integer(row, col), buf);
+    return containsNoCase(QByteArrayView(buf, n), needle);
+}
+
+bool dateContains(const RowSet &rs, int row, int col, QByteArrayView needle) {
+    QByteArrayView iso = rs.utf8(row, col);
+    if (containsNoCase(iso, needle))
+        return true;
+    char buf[10];
+    const int n = isoToShortDate(iso, buf);
+    return n > 0 && containsNoCase(QByteArrayView(buf, n), needle);
+}
+
+bool allDigits(const QString &t) {
+    for (QChar c : t)
+        if (c < u'0' || c > u'9')
+            return false;
+    return !t.isEmpty();
+}
+
+} // namespace
+
+bool containsNoCase(QByteArrayView hay, QByteArrayView needle) {
+    const qsizetype n = needle.size(), h = hay.size();
+    if (n == 0)
+        return true;
+    if (n > h)
+        return false;
+    const unsigned char *hp = reinterpret_cast<const unsigned char *>(hay.data());
+    const unsigned char *np = reinterpret_cast<const unsigned char *>(needle.data());
+    const unsigned char first = fold(np[0]);
+    const unsigned char firstLower = (first >= 'A' && first <= 'Z') ? first + 32 : first;
+    const qsizetype last = h - n;
+    for (qsizetype i = 0; i <= last; ++i) {
+        const unsigned char c = hp[i];
+        if (c != first && c != firstLower)
+            continue;
+        qsizetype k = 1;
+        while (k < n && fold(hp[i + k]) == fold(np[k]))
+            ++k;
+        if (k == n)
+            return true;
+    }
+    return false;
+}
+
+bool equalsNoCase(QByteArrayView a, QByteArrayView b) {
+    if (a.size() != b.size())
+        return false;
+    for (qsizetype i = 0; i < a.size(); ++i)
+        if (fold(uchar(a[i])) != fold(uchar(b[i])))
+            return false;
+    return true;
+}
+
+int isoToShortDate(QByteArrayView iso, char *out) {
+    if (iso.size() < 10 || iso[4] != '-' || iso[7] != '-')
+        return 0;
+    out[0] = iso[8];
+    out[1] = iso[9];
+    out[2] = '/';
+    out[3] = iso[5];
+    out[4] = iso[6];
+    out[5] = '/';
+    std::memcpy(out + 6, iso.data(), 4);
+    return 10;
+}
+
+std::function<bool(const RowSet &, int)> atelierSearch(SearchMode mode, const QString &text, bool motEntier) {
+    if (text.isEmpty())
+        return nullptr;
+    if (searchModeDigitsOnly(mode) && !allDigits(text))
+        return [](const RowSet &, int) { return false; };
+    const QByteArray needle = text.toUtf8();
+
+    switch (mode) {
+    case SearchMode::Tous:
+        return [needle](const RowSet &rs, int r) {
+            static constexpr std::array<int, 9> textCols = {ac::RaisonSocial, ac::DesignationSQL, ac::Code_barre,
+                                                            ac::serial_n,     ac::mPannes,        ac::ville,
+                                                            ac::Adresse,      ac::Region,         ac::Telephone};
+            if (dateContains(rs, r, ac::Date_entre, needle))
+                return true;
+            for (int i = 0; i < 3; ++i)
+                if (containsNoCase(rs.utf8(r, textCols[i]), needle))
+                    return true;
+            if (intContains(rs, r, ac::id_bonR, needle) || intContains(rs, r, ac::Id_machine, needle))
+                return true;
+            for (size_t i = 3; i < textCols.size(); ++i)
+                if (containsNoCase(rs.utf8(r, textCols[i]), needle))
+                    return true;
+            return false;
+        };
+    case SearchMode::Client:
+    case SearchMode::Designation: {
+        const int col = mode == SearchMode::Client ? ac::RaisonSocial : ac::DesignationSQL;
+        if (motEntier)
+            return [needle, col](const RowSet &rs, int r) { return equalsNoCase(rs.utf8(r, col), needle); };
+        return [needle, col](const RowSet &rs, int r) { return containsNoCase(rs.utf8(r, col), needle); };
+    }
+    case SearchMode::CodeBarre:
+        if (motEntier)
+            return [needle](const RowSet &rs, int r) { return rs.utf8(r, ac::Code_barre) == needle; };
+        return [needle](const RowSet &rs, int r) { return containsNoCase(rs.utf8(r, ac::Code_barre), needle); };
+    case SearchMode::NBon:
+    case SearchMode::CodeMachine: {
+        const int col = mode == SearchMode::NBon ? ac::id_bonR : ac::Id_machine;
+        if (motEntier) {
+            bool ok = false;
+            const qint64 value = text.toLongLong(&ok);
+            if (!ok)
+                return [](const RowSet &, int) { return false; };
+            return [value, col](const RowSet &rs, int r) { return !rs.isNull(r, col) && rs.integer(r, col) == value; };
+        }
+        return [needle, col](const RowSet &rs, int r) { return intContains(rs, r, col, needle); };
+    }
+    case SearchMode::DateDuBon:
+        return [needle](const RowSet &rs, int r) { return dateContains(rs, r, ac::Date_entre, needle); };
+    }
+    return nullptr;
+}
+
+} // namespace zud::workshop

@@ -1,0 +1,65 @@
+#pragma once
+// The workshop list (Q_Atelier) by view, the task list of the logged-in repairer
+// (Q_MesTaches), the dashboard counters, and the in-memory searches of the workshop list.
+#include "storage/RowSet.h"
+#include "storage/Sql.h"
+
+#include <QString>
+#include <functional>
+
+namespace zud::workshop {
+
+// Views of the workshop list: 0..4 and 7 one state each, 5 everything still in the
+// workshop (default), 6 handed back, -1 all machines.
+inline constexpr int kDefaultView = 5, kAllView = -1;
+bool isValidView(int view);
+// Condition line of a view ("where etat_ent=0", ...); empty for -1.
+QString atelierViewCondition(int view);
+
+// Result columns of the workshop loader, in order.
+namespace ac {
+enum : int {
+    id_client, RaisonSocial, Telephone, ville, Adresse, Region, id_bonR, Date_entre, Time_ent, Id_machine, famille,
+    DesignationSQL, marque, Model_ent, Reference_ent, etat_ent, Periorite, serial_n, reparateurTXT, LastModifdata,
+    LastTravauxModif, remarques, Code_barre, mPannes, sortie, bonSortie, Date_sortie, LastEtat_ent, Count
+};
+}
+// The statement of a view (selecting only what the list, its search and its menu use).
+QString atelierSql(int view);
+storage::RowSet loadAtelier(storage::Connection &db, int view);
+
+namespace tc {
+enum : int {
+    id_client, RaisonSocial, id_bonR, Date_entre, etat_ent, Periorite, Id_machine, Id_famille, id_marque,
+    Id_reference, id_model, Reparateur, sortie, Designation, Count
+};
+}
+// The task list statement: machines waiting or being repaired of repairer `?`.
+QString mesTachesSql();
+storage::RowSet loadMesTaches(storage::Connection &db, qint64 user);
+
+struct TaskCounters {
+    qint64 mesTaches = 0, repare = 0, nonRepare = 0, endommage = 0;
+};
+// "MES TACHES", "REPARE", "NON-REPARE", "ENDOMMAGE" of `user` (handed-back machines count
+// under the state they were handed back in).
+TaskCounters loadTaskCounters(storage::Connection &db, qint64 user);
+// Dashboard tab badge: "" for no task, "1".."99", "+99" from 100 on.
+QString badgeText(qint64 tasks);
+
+// Search modes of the workshop list.
+enum class SearchMode { Tous, Client, Designation, CodeBarre, NBon, CodeMachine, DateDuBon };
+QString searchModeCaption(SearchMode m);
+bool searchModeDigitsOnly(SearchMode m);
+// The row filter for a search text; null when the text is empty (no filter). The text
+// is matched literally (ASCII letters without regard to case); digits-only modes match
+// nothing for a text with other characters.
+std::function<bool(const storage::RowSet &, int)> atelierSearch(SearchMode mode, const QString &text, bool motEntier);
+
+// ASCII case-insensitive helpers on UTF-8 (the rule of LIKE).
+bool containsNoCase(QByteArrayView hay, QByteArrayView needle);
+bool equalsNoCase(QByteArrayView a, QByteArrayView b);
+// "yyyy-MM-dd" -> "dd/MM/yyyy" into out (10 bytes); returns the length written (0 when not a date).
+int isoToShortDate(QByteArrayView iso, char *out);
+
+} // namespace zud::workshop

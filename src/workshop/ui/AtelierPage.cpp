@@ -1,0 +1,836 @@
+#include "workshop/ui/AtelierPage.h"
+
+#include "shell/ui/Dialogs.h"
+#include "shell/ui/RowSetModel.h"
+#include "storage/DataServices.h"
+#include "workshop/MachineStates.h"
+#include "workshop/ui/MachineEnAtelier.h"
+#include "workshop/ui/WorkshopUi.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QMenu>
+#include <QPainter>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QScrollBar>
+#include <QShowEvent>
+#include <QStackedWidget>
+#include <QStyledItemDelegate>
+#include <QTableView>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace zud::workshop::ui {
+
+using storage::RowSet;
+using zud::ui::As_MSG;
+using zud::ui::RowSetModel;
+using shell::Perm;
+
+namespace {
+
+const QString kEmptyAtelier = QStringLiteral("La liste est vide  , Vérifier le filtre ");
+
+QDate isoDate(const RowSet &rs, int r, int c) {
+    return QDate::fromString(rs.text(r, c), Qt::ISODate);
+}
+QString shortDateCell(const RowSet &rs, int r, int c) { return storage::shortDate(isoDate(rs, r, c)); }
+QString relDateCell(const RowSet &rs, int r, int c) {
+    return rs.utf8(r, c).isEmpty() ? QString() : storage::DatePROshow(isoDate(rs, r, c));
+}
+
+// One card of the "MOSAIQUE" display.
+class CardDelegate : public QStyledItemDelegate {
+public:
+    CardDelegate(RowSetModel *model, QObject *parent) : QStyledItemDelegate(parent), model_(model) {}
+    QSize sizeHint(const QStyleOptionViewItem &, const QModelIndex &) const override { return {320, 150}; }
+    void paint(QPainter *p, const QStyleOptionViewItem &opt, const QModelIndex &index) const override {
+        const RowSet &rs = model_->rows();
+        const int r = model_->sourceRow(index.row());
+        const QRect box = opt.rect.adjusted(5, 5, -5, -5);
+        const bool selected = opt.state & QStyle::State_Selected;
+        const int e = int(rs.integer(r, ac::etat_ent));
+        p->save();
+        p->setRenderHint(QPainter::Antialiasing);
+        p->setPen(QPen(selected ? QColor(0x2B, 0x8C, 0xDB) : QColor(0xD5, 0xDD, 0xE5), selected ? 2 : 1));
+        p->setBrush(selected ? QColor(0xEA, 0xF4, 0xFD) : Qt::white);
+        p->drawRoundedRect(box, 5, 5);
+        p->setPen(Qt::NoPen);
+        p->setBrush(stateColor(e));
+        p->drawRoundedRect(QRect(box.left(), box.top(), 5, box.height()), 2, 2);
+
+        const QRect in = box.adjusted(14, 8, -10, -8);
+        QFont f = opt.font;
+        QFont bold = f;
+        bold.setBold(true);
+        const int lh = QFontMetrics(f).height() + 2;
+        auto line = [&](int y, const QString &cap, const QString &val, const QColor &c = QColor(0x1B, 0x27, 0x33)) {
+            p->setFont(f);
+            p->setPen(QColor(0x5B, 0x6B, 0x7B));
+            const int cw = 78;
+            p->drawText(QRect(in.left(), y, cw, lh), Qt::AlignLeft | Qt::AlignVCenter, cap);
+            p->setPen(c);
+            p->setFont(bold);
+            p->drawText(QRect(in.left() + cw, y, in.width() - cw, lh), Qt::AlignLeft | Qt::AlignVCenter,
+                        QFontMetrics(bold).elidedText(val, Qt::ElideRight, in.width() - cw));
+        };
+        p->setFont(bold);
+        p->setPen(QColor(0x1F, 0x6F, 0xB2));
+        const QString title = rs.text(r, ac::famille) + QStringLiteral("  ") + rs.text(r, ac::DesignationSQL).simplified();
+        p->drawText(QRect(in.left(), in.top(), in.width(), lh), Qt::AlignLeft | Qt::AlignVCenter,
+                    QFontMetrics(bold).elidedText(title, Qt::ElideRight, in.width()));
+        int y = in.top() + lh + 2;
+        line(y, QStringLiteral("AJOUTE LE "), relDateCell(rs, r, ac::Date_entre));
+        y += lh;
+        line(y, QStringLiteral("CLIENT"), rs.text(r, ac::RaisonSocial));
+        y += lh;
+        line(y, QStringLiteral("ETAT"), stateText(e), stateColor(e));
+        y += lh;
+        line(y, QStringLiteral("N° BON "), QString::number(rs.integer(r, ac::id_bonR)) + QStringLiteral("   ") +
+                                              priorityText(int(rs.integer(r, ac::Periorite))));
+        y += lh;
+        line(y, QStringLiteral("N° SÉRIE"), rs.text(r, ac::serial_n));
+        p->restore();
+    }
+
+private:
+    RowSetModel *model_;
+};
+
+} // namespace
+
+// A row of filter boxes over the list's columns ("Vue intelligente").
+class ColumnFilterRow : public QWidget {
+public:
+    ColumnFilterRow(QTableView *view, std::function<void(int, const QString &)> changed, QWidget *parent)
+        : QWidget(parent), view_(view), changed_(std::move(changed)) {
+        setObjectName(QStringLiteral("RechercheROW_Atelier"));
+        setFixedHeight(28);
+        auto *h = view_->horizontalHeader();
+        connect(h, &QHeaderView::sectionResized, this, [this] { relayout(); });
+        connect(h, &QHeaderView::sectionMoved, this, [this] { relayout(); });
+        connect(h, &QHeaderView::geometriesChanged, this, [this] { relayout(); });
+        connect(view_->horizontalScrollBar(), &QScrollBar::valueChanged, this, [this] { relayout(); });
+    }
+    void setColumns(const QStringList &headers) {
+        qDeleteAll(edits_);
+        edits_.clear();
+        for (int i = 0; i < headers.size(); ++i) {
+            auto *e = new QLineEdit(this);
+            e->setObjectName(QStringLiteral("filtre_col_%1").arg(i));
+            e->setPlaceholderText(QStringLiteral("Filtrer..."));
+            e->setAccessibleName(QStringLiteral("Filtrer la colonne ") + headers[i]);
+            e->setClearButtonEnabled(true);
+            connect(e, &QLineEdit::textChanged, this, [this, i](const QString &t) { changed_(i, t.toUpper()); });
+            edits_.push_back(e);
+        }
+        relayout();
+    }
+    void clearAll() {
+        for (QLineEdit *e : edits_) {
+            QSignalBlocker b(e);
+            e->clear();
+        }
+    }
+    QLineEdit *edit(int col) const { return col >= 0 && col < int(edits_.size()) ? edits_[col] : nullptr; }
+    void relayout() {
+        auto *h = view_->horizontalHeader();
+        const int x0 = view_->viewport()->mapToGlobal(QPoint(0, 0)).x() - mapToGlobal(QPoint(0, 0)).x();
+        for (int i = 0; i < int(edits_.size()); ++i) {
+            if (view_->isColumnHidden(i)) {
+                edits_[i]->hide();
+                continue;
+            }
+            edits_[i]->setGeometry(x0 + h->sectionViewportPosition(i), 1, h->sectionSize(i), height() - 2);
+            edits_[i]->show();
+        }
+    }
+
+protected:
+    void resizeEvent(QResizeEvent *) override { relayout(); }
+
+private:
+    QTableView *view_;
+    std::function<void(int, const QString &)> changed_;
+    std::vector<QLineEdit *> edits_;
+};
+
+AtelierPage::AtelierPage(zud::ui::AppContext &ctx, QWidget *parent) : QWidget(parent), ctx_(ctx) {
+    setObjectName(QStringLiteral("ZevappsTaB_Atelier"));
+    setStyleSheet(workshopStyleSheet() + QStringLiteral(
+                                             "QFrame#pnl_ResultatRecherche{border-radius:3px;}"
+                                             "QLineEdit#search_atelier{padding:5px;font-size:10pt;}"
+                                             "QListView#Cards_Atelier{background:#F4F6F9;border:none;}"));
+    model_ = new RowSetModel(this);
+    buildColumns();
+    buildActionBar();
+
+    auto *lay = new QVBoxLayout(this);
+    lay->setContentsMargins(8, 8, 8, 8);
+    lay->setSpacing(6);
+
+    auto *searchRow = new QHBoxLayout;
+    modeBtn_ = new QToolButton(this);
+    modeBtn_->setObjectName(QStringLiteral("btn_ModeRecherche"));
+    modeBtn_->setPopupMode(QToolButton::InstantPopup);
+    modeBtn_->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    modeBtn_->setMinimumWidth(120);
+    modeBtn_->setAccessibleName(QStringLiteral("Recherche par"));
+    auto *modeMenu = new QMenu(modeBtn_);
+    modeMenu->setObjectName(QStringLiteral("pm_ModeRecherche"));
+    auto *title = modeMenu->addAction(QStringLiteral("Recherche par >"));
+    title->setEnabled(false);
+    auto *group = new QActionGroup(modeMenu);
+    for (SearchMode m : {SearchMode::Tous, SearchMode::Client, SearchMode::Designation, SearchMode::CodeBarre,
+                         SearchMode::NBon, SearchMode::CodeMachine, SearchMode::DateDuBon}) {
+        QAction *a = modeMenu->addAction(searchModeCaption(m));
+        a->setCheckable(true);
+        a->setChecked(m == SearchMode::Tous);
+        group->addAction(a);
+        connect(a, &QAction::triggered, this, [this, m] { setSearchMode(m); });
+        modeActs_.push_back(a);
+    }
+    modeMenu->addSeparator();
+    motEntierAct_ = modeMenu->addAction(QStringLiteral("Mot entier"));
+    motEntierAct_->setCheckable(true);
+    connect(motEntierAct_, &QAction::toggled, this, &AtelierPage::setMotEntier);
+    modeBtn_->setMenu(modeMenu);
+    modeBtn_->setText(searchModeCaption(mode_));
+
+    search_ = new QLineEdit(this);
+    search_->setObjectName(QStringLiteral("search_atelier"));
+    search_->setPlaceholderText(QStringLiteral("Rechercher une machine, un client, un code barre... (Entrée : détails)"));
+    search_->setAccessibleName(QStringLiteral("Rechercher dans l'atelier"));
+    search_->installEventFilter(this);
+    connect(search_, &QLineEdit::textEdited, this, [this](const QString &t) {
+        const QString up = t.toUpper();
+        if (up != t) {
+            const int pos = search_->cursorPosition();
+            search_->setText(up);
+            search_->setCursorPosition(pos);
+        }
+    });
+    connect(search_, &QLineEdit::textChanged, this, &AtelierPage::search_atelierChange);
+
+    banner_ = new QFrame(this);
+    banner_->setObjectName(QStringLiteral("pnl_ResultatRecherche"));
+    auto *bl = new QHBoxLayout(banner_);
+    bl->setContentsMargins(10, 2, 2, 2);
+    bannerText_ = new QLabel(banner_);
+    bannerText_->setObjectName(QStringLiteral("lbl_ResultatRecherche"));
+    auto *bannerClose = new QToolButton(banner_);
+    bannerClose->setObjectName(QStringLiteral("btn_FermerRecherche"));
+    bannerClose->setText(QStringLiteral("✕"));
+    bannerClose->setAutoRaise(true);
+    bannerClose->setAccessibleName(QStringLiteral("Fermer la recherche"));
+    connect(bannerClose, &QToolButton::clicked, this, &AtelierPage::clearSearch);
+    bl->addWidget(bannerText_);
+    bl->addWidget(bannerClose);
+    banner_->hide();
+
+    searchRow->addWidget(modeBtn_);
+    searchRow->addWidget(search_, 1);
+    searchRow->addWidget(banner_);
+    lay->addLayout(searchRow);
+
+    stack_ = new QStackedWidget(this);
+    auto *listPage = new QWidget(stack_);
+    auto *ll = new QVBoxLayout(listPage);
+    ll->setContentsMargins(0, 0, 0, 0);
+    ll->setSpacing(0);
+    grid_ = new QTableView(listPage);
+    grid_->setObjectName(QStringLiteral("Grid_Atelier"));
+    grid_->setAccessibleName(QStringLiteral("Liste des machines de l'atelier"));
+    grid_->setModel(model_);
+    grid_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grid_->setSelectionMode(QAbstractItemView::SingleSelection);
+    grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid_->setAlternatingRowColors(true);
+    grid_->setWordWrap(false);
+    grid_->verticalHeader()->hide();
+    grid_->verticalHeader()->setDefaultSectionSize(26);
+    grid_->horizontalHeader()->setSectionsMovable(true);
+    grid_->horizontalHeader()->setHighlightSections(false);
+    grid_->horizontalHeader()->setContextMenuPolicy(Qt::CustomContextMenu);
+    grid_->setContextMenuPolicy(Qt::CustomContextMenu);
+    grid_->installEventFilter(this);
+    const int widths[col::Count] = {95, 65, 110, 230, 120, 170, 80, 120, 70, 130, 120, 170,
+                                    95, 110, 110, 110, 160, 100, 110, 110};
+    for (int c = 0; c < col::Count; ++c)
+        grid_->setColumnWidth(c, widths[c]);
+    filterRow_ = new ColumnFilterRow(grid_, [this](int c, const QString &t) { setColumnFilter(c, t); }, listPage);
+    QStringList headers;
+    for (int c = 0; c < col::Count; ++c)
+        headers << model_->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
+    filterRow_->setColumns(headers);
+    filterRow_->hide();
+    ll->addWidget(filterRow_);
+    ll->addWidget(grid_, 1);
+    stack_->addWidget(listPage);
+
+    auto *cardPage = new QWidget(stack_);
+    auto *cl = new QVBoxLayout(cardPage);
+    cl->setContentsMargins(0, 0, 0, 0);
+    cards_ = new QListView(cardPage);
+    cards_->setObjectName(QStringLiteral("Cards_Atelier"));
+    cards_->setAccessibleName(QStringLiteral("Machines de l'atelier en mosaïque"));
+    cards_->setModel(model_);
+    cards_->setSelectionModel(grid_->selectionModel());
+    cards_->setViewMode(QListView::IconMode);
+    cards_->setFlow(QListView::LeftToRight);
+    cards_->setWrapping(true);
+    cards_->setResizeMode(QListView::Adjust);
+    cards_->setMovement(QListView::Static);
+    cards_->setUniformItemSizes(true);
+    cards_->setSpacing(2);
+    cards_->setSelectionMode(QAbstractItemView::SingleSelection);
+    cards_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    cards_->setItemDelegate(new CardDelegate(model_, cards_));
+    cards_->setContextMenuPolicy(Qt::CustomContextMenu);
+    cards_->installEventFilter(this);
+    cardCaption_ = new QLabel(cardPage);
+    cardCaption_->setObjectName(QStringLiteral("lbl_CardIndex"));
+    cardCaption_->setAlignment(Qt::AlignRight);
+    cl->addWidget(cards_, 1);
+    cl->addWidget(cardCaption_);
+    stack_->addWidget(cardPage);
+    lay->addWidget(stack_, 1);
+
+    connect(grid_, &QTableView::doubleClicked, this, [this] { openDetails(); });
+    connect(cards_, &QListView::doubleClicked, this, [this] { openDetails(); });
+    connect(grid_, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint &p) { showMenu(grid_->viewport()->mapToGlobal(p)); });
+    connect(cards_, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint &p) { showMenu(cards_->viewport()->mapToGlobal(p)); });
+    connect(grid_->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] { updateCardCaption(); });
+    connect(grid_->horizontalHeader(), &QWidget::customContextMenuRequested, this, [this](const QPoint &p) {
+        QMenu m(this);
+        m.setObjectName(QStringLiteral("pm_ColonnesAtelier"));
+        m.addSection(QStringLiteral("Colonnes"));
+        for (int c = 0; c < col::Count; ++c) {
+            if ((c == col::DateSortie || c == col::Sortie) && loadedView_ != etat::Sortie)
+                continue;
+            QAction *a = m.addAction(model_->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString());
+            a->setCheckable(true);
+            a->setChecked(!grid_->isColumnHidden(c));
+            connect(a, &QAction::toggled, this, [this, c](bool on) {
+                userHidden_[c] = !on;
+                grid_->setColumnHidden(c, !on);
+                filterRow_->relayout();
+            });
+        }
+        m.exec(grid_->horizontalHeader()->mapToGlobal(p));
+    });
+
+    buildMenu();
+    userHidden_.assign(col::Count, false);
+    for (int c : {col::DateBon, col::Marque, col::Modele, col::Reference, col::Remarque, col::CodeMachine,
+                  col::DateSortie})
+        userHidden_[c] = true;
+    columnFilters_.assign(col::Count, QString());
+    applyColumnAvailability();
+    viewBox_->setCurrentIndex(viewBox_->findData(ctx_.session.AtelierView));
+    updateCounter();
+}
+
+void AtelierPage::buildColumns() {
+    using C = RowSetModel::Column;
+    auto txt = [](int c) { return [c](const RowSet &rs, int r) -> QVariant { return rs.text(r, c); }; };
+    auto num = [](int c) {
+        return [c](const RowSet &rs, int r) -> QVariant { return rs.isNull(r, c) ? QVariant() : QVariant(rs.integer(r, c)); };
+    };
+    auto date = [](int c) { return [c](const RowSet &rs, int r) -> QVariant { return shortDateCell(rs, r, c); }; };
+    auto rel = [](int c) { return [c](const RowSet &rs, int r) -> QVariant { return relDateCell(rs, r, c); }; };
+    const auto right = Qt::AlignRight | Qt::AlignVCenter;
+    std::vector<C> cols(col::Count);
+    cols[col::Ajoute] = {QStringLiteral("AJOUTE"), rel(ac::Date_entre)};
+    cols[col::NBon] = {QStringLiteral("N° BON"), num(ac::id_bonR), right};
+    cols[col::Famille] = {QStringLiteral("FAMILLE"), txt(ac::famille)};
+    cols[col::Designation] = {QStringLiteral("Désignation (MACHINE)"),
+                              [](const RowSet &rs, int r) -> QVariant { return rs.text(r, ac::DesignationSQL).simplified(); }};
+    cols[col::Etat] = {QStringLiteral("Etat"),
+                       [](const RowSet &rs, int r) -> QVariant { return stateText(int(rs.integer(r, ac::etat_ent))); },
+                       Qt::AlignLeft | Qt::AlignVCenter, [](const RowSet &rs, int r, int role) -> QVariant {
+                           const int e = int(rs.integer(r, ac::etat_ent));
+                           if (role == Qt::DecorationRole)
+                               return stateIcon(e);
+                           if (role == Qt::ForegroundRole)
+                               return stateColor(e).darker(120);
+                           return {};
+                       }};
+    cols[col::Client] = {QStringLiteral("CLIENT"), txt(ac::RaisonSocial)};
+    cols[col::Periorite] = {QStringLiteral("PERORITE"),
+                            [](const RowSet &rs, int r) -> QVariant { return priorityText(int(rs.integer(r, ac::Periorite))); },
+                            Qt::AlignLeft | Qt::AlignVCenter, [](const RowSet &rs, int r, int role) -> QVariant {
+                                if (role == Qt::ForegroundRole && rs.integer(r, ac::Periorite) == 0)
+                                    return QColor(0xC0, 0x39, 0x2B);
+                                return {};
+                            }};
+    cols[col::Serie] = {QStringLiteral("N° SERIE"), txt(ac::serial_n)};
+    cols[col::Heure] = {QStringLiteral("HEURE"), txt(ac::Time_ent)};
+    cols[col::Reparateur] = {QStringLiteral("REPARATEUR"), txt(ac::reparateurTXT)};
+    cols[col::ModifieBon] = {QStringLiteral("MODIFIE LE (BON)"), date(ac::LastModifdata)};
+    cols[col::ModifieTravaux] = {QStringLiteral("MODIFIE LE (TRAVAUX+ETAT)"), date(ac::LastTravauxModif)};
+    cols[col::DateBon] = {QStringLiteral("DATE DU BON"), date(ac::Date_entre)};
+    cols[col::Marque] = {QStringLiteral("MARQUE"), txt(ac::marque)};
+    cols[col::Modele] = {QStringLiteral("MODELE"), txt(ac::Model_ent)};
+    cols[col::Reference] = {QStringLiteral("REFERENCE"), txt(ac::Reference_ent)};
+    cols[col::Remarque] = {QStringLiteral("REMARQUE"), txt(ac::remarques)};
+    cols[col::CodeMachine] = {QStringLiteral("CODE MACHINE"), num(ac::Id_machine), right};
+    cols[col::DateSortie] = {QStringLiteral("DATE DE SORTIE"), date(ac::Date_sortie)};
+    cols[col::Sortie] = {QStringLiteral("SORTIE"), rel(ac::Date_sortie)};
+    for (const C &c : cols)
+        displays_.push_back(c.display);
+    model_->setColumns(std::move(cols));
+}
+
+void AtelierPage::buildActionBar() {
+    actionBar_ = new QWidget;
+    actionBar_->setObjectName(QStringLiteral("Top_barTab_atelier"));
+    auto *h = new QHBoxLayout(actionBar_);
+    h->setContentsMargins(8, 4, 8, 4);
+    viewBox_ = new QComboBox(actionBar_);
+    viewBox_->setObjectName(QStringLiteral("atelier_changeVIEW"));
+    viewBox_->setAccessibleName(QStringLiteral("Vue de l'atelier"));
+    viewBox_->setMinimumWidth(210);
+    struct V {
+        int view;
+        const char *text;
+        int icon;
+    };
+    static const V views[] = {{5, "EN ATELIER (TOUS LES ETATS)", -2}, {0, "EN ATTENTE", 0}, {1, "EN COURS", 1},
+                              {2, "REPARE", 2},   {3, "NON-REPARE", 3}, {4, "ENDOMMAGE", 4},
+                              {6, "SORTIE", 6},    {7, "ANNULE", 7},     {-1, "TOUTES LES MACHINES", -2}};
+    for (const V &v : views)
+        viewBox_->addItem(v.icon == -2 ? QIcon() : stateIcon(v.icon), QString::fromUtf8(v.text), v.view);
+    connect(viewBox_, &QComboBox::activated, this, [this](int i) { setView(viewBox_->itemData(i).toInt()); });
+    counter_ = new QLabel(actionBar_);
+    counter_->setObjectName(QStringLiteral("lbl_Atelier_NbrMachine"));
+    counter_->setStyleSheet(QStringLiteral("font-weight:bold;color:#1F6FB2;padding:0 10px;"));
+    smart_ = new QCheckBox(QStringLiteral("Vue intelligente"), actionBar_);
+    smart_->setObjectName(QStringLiteral("chk_VueIntelligente"));
+    connect(smart_, &QCheckBox::toggled, this, &AtelierPage::setSmartView);
+    detailsBtn_ = new QPushButton(QStringLiteral("Détails de la machine "), actionBar_);
+    detailsBtn_->setObjectName(QStringLiteral("btn_Atelier_MachineDetails"));
+    connect(detailsBtn_, &QPushButton::clicked, this, [this] { openDetails(); });
+    h->addWidget(viewBox_);
+    h->addWidget(counter_);
+    h->addStretch();
+    h->addWidget(smart_);
+    h->addWidget(detailsBtn_);
+}
+
+QAction *AtelierPage::addMenuAction(QMenu *m, const QString &text, const QKeySequence &key, const char *name,
+                                    std::function<void()> fn) {
+    QAction *a = m->addAction(text);
+    a->setObjectName(QString::fromLatin1(name));
+    if (!key.isEmpty()) {
+        a->setShortcut(key);
+        a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        addAction(a);
+    }
+    connect(a, &QAction::triggered, this, std::move(fn));
+    return a;
+}
+
+void AtelierPage::buildMenu() {
+    menu_ = new QMenu(this);
+    menu_->setObjectName(QStringLiteral("Pm_Atelier"));
+    stateMenu_ = new QMenu(QStringLiteral("Changer l'état "), menu_);
+    stateMenu_->setObjectName(QStringLiteral("mnu_ChangerEtat"));
+    fillStateMenu(stateMenu_, [this](int e) { changeStateOfCurrent(e); });
+    for (QAction *a : stateMenu_->actions())
+        if (!a->shortcut().isEmpty())
+            addAction(a);
+    stateMenuAct_ = menu_->addMenu(stateMenu_);
+    addWorkAct_ = addMenuAction(menu_, QStringLiteral("Ajouter un travail..."), QKeySequence(Qt::Key_F1),
+                                "act_AjouterUnTravail", [this] { addWorkOnCurrent(); });
+    sepAfterState_ = menu_->addSeparator();
+    addMenuAction(menu_, QStringLiteral("Liste des travaux..."), QKeySequence(Qt::Key_F9), "act_ListeTravaux",
+                  [this] { openDetails(Tfrm_MachineEnAtelier::TabTravaux); });
+    addMenuAction(menu_, QStringLiteral("Pannes déclarés"), QKeySequence(Qt::Key_F8), "act_PannesDeclares",
+                  [this] { openDetails(Tfrm_MachineEnAtelier::TabPannes); });
+    addMenuAction(menu_, QStringLiteral("Historique des états "), QKeySequence(Qt::Key_F7), "act_HistoriqueEtats",
+                  [this] { openDetails(Tfrm_MachineEnAtelier::TabHistorique); });
+    menu_->addSeparator();
+    modifyBonAct_ = addMenuAction(menu_, QStringLiteral("Modifier le bon de récéption "), QKeySequence(),
+                                  "act_ModifierBonReception", [this] { modifyReceptionOfCurrent(); });
+    QMenu *vue = menu_->addMenu(QStringLiteral("VUE"));
+    vue->setObjectName(QStringLiteral("mnu_Vue"));
+    addMenuAction(vue, QStringLiteral("LISTE"), QKeySequence(QStringLiteral("Ctrl+L")), "act_VueListe",
+                  [this] { setCardDisplay(false); });
+    addMenuAction(vue, QStringLiteral("MOSAIQUE"), QKeySequence(QStringLiteral("Ctrl+M")), "act_VueMosaique",
+                  [this] { setCardDisplay(true); });
+    menu_->addSeparator();
+    addMenuAction(menu_, QStringLiteral("Détails de la machine... "), QKeySequence(), "act_DetailsMachine",
+                  [this] { openDetails(); });
+
+    // Keys of the list that are not menu entries.
+    auto *find = new QAction(this);
+    find->setShortcut(QKeySequence(QStringLiteral("Ctrl+F")));
+    find->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    connect(find, &QAction::triggered, this, [this] { setSmartView(!smartView()); });
+    addAction(find);
+}
+
+Tfrm_MachineEnAtelier *AtelierPage::machineWindow() {
+    if (!machineWindow_)
+        machineWindow_ = new Tfrm_MachineEnAtelier(ctx_, this);
+    return machineWindow_;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Views and rows
+
+void AtelierPage::setView(int view) {
+    if (!isValidView(view))
+        view = kDefaultView;
+    ctx_.session.AtelierView = view;
+    // A view change offers the exit columns afresh: "SORTIE" shown, "DATE DE SORTIE" available.
+    userHidden_[col::Sortie] = false;
+    userHidden_[col::DateSortie] = true;
+    loadView(view);
+}
+
+void AtelierPage::loadView(int view) {
+    if (!isValidView(view))
+        view = kDefaultView;
+    const qint64 keep = currentId();
+    setUpdatesEnabled(false);
+    loadedView_ = view;
+    model_->setRows(loadAtelier(ctx_.db(), view), ac::Id_machine);
+    loaded_ = true;
+    applyColumnAvailability();
+    {
+        QSignalBlocker b(viewBox_);
+        viewBox_->setCurrentIndex(viewBox_->findData(view));
+    }
+    if (!(keep && locate(keep)))
+        selectFirst();
+    updateCounter();
+    if (!search_->text().isEmpty())
+        search_atelierChange();
+    setUpdatesEnabled(true);
+    emit reloaded();
+}
+
+void AtelierPage::reload() { loadView(ctx_.session.AtelierView); }
+
+void AtelierPage::applyColumnAvailability() {
+    const bool v6 = loadedView_ == etat::Sortie;
+    for (int c = 0; c < col::Count; ++c) {
+        bool hidden = userHidden_.empty() ? false : userHidden_[c];
+        if (c == col::DateSortie || c == col::Sortie)
+            hidden = !v6 || userHidden_[c];
+        grid_->setColumnHidden(c, hidden);
+    }
+    filterRow_->relayout();
+}
+
+QString AtelierPage::counterText() const { return QString::number(model_->rows().rowCount()) + QStringLiteral(" MACHINE"); }
+
+void AtelierPage::updateCounter() {
+    counter_->setText(counterText());
+    updateCardCaption();
+}
+
+void AtelierPage::updateCardCaption() {
+    const int r = currentVisibleRow();
+    cardCaption_->setText(QStringLiteral("%1 / %2 ").arg(r < 0 ? 0 : r + 1).arg(model_->rowCount()));
+}
+
+int AtelierPage::currentVisibleRow() const {
+    const QModelIndex i = grid_->selectionModel()->currentIndex();
+    return i.isValid() ? i.row() : -1;
+}
+
+qint64 AtelierPage::currentId() const {
+    const int r = currentVisibleRow();
+    return r < 0 ? 0 : model_->idAt(r);
+}
+
+bool AtelierPage::hasCurrent() const { return currentVisibleRow() >= 0 && model_->rowCount() > 0; }
+
+void AtelierPage::setCurrentVisibleRow(int row) {
+    if (row < 0 || row >= model_->rowCount()) {
+        grid_->selectionModel()->clear();
+        updateCardCaption();
+        return;
+    }
+    const QModelIndex i = model_->index(row, 0);
+    grid_->selectionModel()->setCurrentIndex(i, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    grid_->scrollTo(i);
+    if (stack_->currentIndex() == 1)
+        cards_->scrollTo(i);
+    updateCardCaption();
+}
+
+bool AtelierPage::locate(qint64 idMachine) {
+    const int r = model_->visibleRowOfId(idMachine);
+    if (r < 0)
+        return false;
+    setCurrentVisibleRow(r);
+    return true;
+}
+
+void AtelierPage::selectFirst() { setCurrentVisibleRow(model_->rowCount() > 0 ? 0 : -1); }
+
+void AtelierPage::moveCurrent(int delta) {
+    if (model_->rowCount() == 0)
+        return;
+    const int r = std::clamp(currentVisibleRow() + delta, 0, model_->rowCount() - 1);
+    setCurrentVisibleRow(r);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Search and column filters
+
+void AtelierPage::setSearchMode(SearchMode m) {
+    mode_ = m;
+    modeBtn_->setText(searchModeCaption(m));
+    for (size_t i = 0; i < modeActs_.size(); ++i)
+        modeActs_[i]->setChecked(int(i) == int(m));
+    if (searchModeDigitsOnly(m)) {
+        search_->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), search_));
+        if (!QRegularExpression(QStringLiteral("^[0-9]*$")).match(search_->text()).hasMatch()) {
+            QSignalBlocker b(search_);
+            search_->clear();
+        }
+    } else {
+        search_->setValidator(nullptr);
+    }
+    search_atelierChange();
+    search_->setFocus();
+}
+
+void AtelierPage::setMotEntier(bool on) {
+    motEntier_ = on;
+    if (motEntierAct_->isChecked() != on) {
+        QSignalBlocker b(motEntierAct_);
+        motEntierAct_->setChecked(on);
+    }
+    search_atelierChange();
+}
+
+void AtelierPage::search_atelierChange() {
+    applyFilters();
+    if (search_->text().isEmpty()) {
+        banner_->hide();
+        return;
+    }
+    const int n = model_->rowCount();
+    if (n == 0) {
+        bannerText_->setText(QStringLiteral("Oops ! Aucun résultat "));
+        banner_->setStyleSheet(QStringLiteral("QFrame#pnl_ResultatRecherche{background:#F27E86;}"));
+    } else {
+        bannerText_->setText(QStringLiteral("Resultat de recherche :") + QString::number(n));
+        banner_->setStyleSheet(QStringLiteral("QFrame#pnl_ResultatRecherche{background:#AAEBA0;}"));
+    }
+    banner_->show();
+}
+
+void AtelierPage::clearSearch() {
+    search_->clear();
+    banner_->hide();
+}
+
+void AtelierPage::setColumnFilter(int column, const QString &text) {
+    if (column < 0 || column >= col::Count)
+        return;
+    columnFilters_[column] = text;
+    applyFilters();
+}
+
+void AtelierPage::applyFilters() {
+    const qint64 keep = currentId();
+    auto search = atelierSearch(mode_, search_->text(), motEntier_);
+    std::vector<std::pair<int, QString>> colFilters;
+    for (int c = 0; c < col::Count; ++c)
+        if (!columnFilters_[c].isEmpty())
+            colFilters.emplace_back(c, columnFilters_[c]);
+    if (!search && colFilters.empty()) {
+        model_->setFilter(nullptr);
+    } else if (colFilters.empty()) {
+        model_->setFilter(search);
+    } else {
+        // Column filters compare the text each cell shows.
+        auto displays = displays_;
+        model_->setFilter([search, colFilters, displays](const RowSet &rs, int r) {
+            if (search && !search(rs, r))
+                return false;
+            for (const auto &[c, t] : colFilters)
+                if (!displays[c](rs, r).toString().contains(t, Qt::CaseInsensitive))
+                    return false;
+            return true;
+        });
+    }
+    if (!(keep && locate(keep)))
+        selectFirst();
+    updateCardCaption();
+}
+
+void AtelierPage::setSmartView(bool on) {
+    if (smart_->isChecked() != on) {
+        QSignalBlocker b(smart_);
+        smart_->setChecked(on);
+    }
+    filterRow_->setVisible(on);
+    if (!on) {
+        filterRow_->clearAll();
+        const bool any = std::any_of(columnFilters_.begin(), columnFilters_.end(), [](const QString &s) { return !s.isEmpty(); });
+        columnFilters_.assign(col::Count, QString());
+        if (any)
+            applyFilters();
+    } else {
+        filterRow_->relayout();
+    }
+}
+
+bool AtelierPage::smartView() const { return smart_->isChecked(); }
+
+// ---------------------------------------------------------------------------------------------
+// Commands
+
+bool AtelierPage::checkCurrent() {
+    if (!hasCurrent()) {
+        As_MSG(kEmptyAtelier, true, this);
+        return false;
+    }
+    return true;
+}
+
+void AtelierPage::openDetails(int tab, bool addWork) {
+    if (!hasCurrent()) {
+        As_MSG(shell::emptyListText(), true, this);
+        return;
+    }
+    const qint64 id = currentId();
+    Tfrm_MachineEnAtelier *w = machineWindow();
+    if (!w->openMachine(id, tab, addWork)) {
+        As_MSG(shell::emptyListText(), true, this);
+        return;
+    }
+    zud::ui::ShowFFform(w);
+    setUpdatesEnabled(false);
+    ctx_.refresh.RefreshDATABASE();
+    locate(id);
+    setUpdatesEnabled(true);
+}
+
+void AtelierPage::changeStateOfCurrent(int e) {
+    if (!checkCurrent())
+        return;
+    if (zud::ui::refused(ctx_.session, Perm::ATL_ChangerEtat, this))
+        return;
+    const RowSet &rs = model_->rows();
+    const int r = model_->sourceRow(currentVisibleRow());
+    setUpdatesEnabled(false);
+    ChangeMachine_Etat(ctx_, rs.integer(r, ac::id_bonR), rs.integer(r, ac::Id_machine), e, this);
+    setUpdatesEnabled(true);
+}
+
+void AtelierPage::addWorkOnCurrent() {
+    if (!checkCurrent())
+        return;
+    if (zud::ui::refused(ctx_.session, Perm::ATL_AjouterUnTrav, this))
+        return;
+    const RowSet &rs = model_->rows();
+    if (rs.integer(model_->sourceRow(currentVisibleRow()), ac::sortie) != 0)
+        return;
+    openDetails(Tfrm_MachineEnAtelier::TabTravaux, true);
+}
+
+void AtelierPage::modifyReceptionOfCurrent() {
+    if (!checkCurrent() || !ctx_.actions.editReception)
+        return;
+    const RowSet &rs = model_->rows();
+    const int r = model_->sourceRow(currentVisibleRow());
+    if (rs.integer(r, ac::sortie) != 0)
+        return;
+    ctx_.actions.editReception(rs.integer(r, ac::id_bonR));
+}
+
+void AtelierPage::setCardDisplay(bool cardsOn) {
+    stack_->setCurrentIndex(cardsOn ? 1 : 0);
+    const int r = currentVisibleRow();
+    if (r >= 0)
+        (cardsOn ? static_cast<QAbstractItemView *>(cards_) : grid_)->scrollTo(model_->index(r, 0));
+    (cardsOn ? static_cast<QWidget *>(cards_) : grid_)->setFocus();
+    updateCardCaption();
+}
+
+bool AtelierPage::cardDisplay() const { return stack_->currentIndex() == 1; }
+
+void AtelierPage::Pm_AtelierPopup() {
+    bool sortie = false;
+    if (hasCurrent())
+        sortie = model_->rows().integer(model_->sourceRow(currentVisibleRow()), ac::sortie) != 0;
+    stateMenuAct_->setVisible(!sortie && ctx_.session.can(Perm::ATL_ChangerEtat));
+    addWorkAct_->setVisible(!sortie && ctx_.session.can(Perm::ATL_AjouterUnTrav));
+    modifyBonAct_->setVisible(!sortie);
+    modifyBonAct_->setEnabled(bool(ctx_.actions.editReception));
+    sepAfterState_->setVisible(!sortie);
+}
+
+void AtelierPage::showMenu(const QPoint &global) {
+    Pm_AtelierPopup();
+    menu_->exec(global);
+    // Entries hidden for one row keep their keys for the next one: the commands check again.
+    for (QAction *a : {stateMenuAct_, addWorkAct_, modifyBonAct_, sepAfterState_})
+        a->setVisible(true);
+}
+
+void AtelierPage::showEvent(QShowEvent *e) {
+    QWidget::showEvent(e);
+    if (e->spontaneous())
+        return;
+    if (!loaded_)
+        reload();
+    else
+        ctx_.refresh.ensureFresh(QStringLiteral("Atelier"));
+    filterRow_->clearAll();
+    columnFilters_.assign(col::Count, QString());
+    clearSearch();
+    applyFilters();
+    updateCounter();
+}
+
+bool AtelierPage::eventFilter(QObject *o, QEvent *e) {
+    if (e->type() != QEvent::KeyPress)
+        return QWidget::eventFilter(o, e);
+    auto *k = static_cast<QKeyEvent *>(e);
+    const bool enter = k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter;
+    if (o == search_) {
+        if (!hasCurrent())
+            return false;
+        if (enter) {
+            if (mode_ == SearchMode::CodeBarre)
+                search_->selectAll();
+            else
+                (cardDisplay() ? static_cast<QWidget *>(cards_) : grid_)->setFocus();
+            openDetails();
+            return true;
+        }
+        if (k->key() == Qt::Key_Up || k->key() == Qt::Key_Down) {
+            moveCurrent(k->key() == Qt::Key_Up ? -1 : 1);
+            return true;
+        }
+        return false;
+    }
+    if ((o == grid_ || o == cards_) && enter && (k->modifiers() & Qt::ControlModifier)) {
+        openDetails();
+        return true;
+    }
+    return QWidget::eventFilter(o, e);
+}
+
+} // namespace zud::workshop::ui

@@ -1,0 +1,150 @@
+#pragma once
+// The "ATELIER" page: the workshop list by view, its search, list and card displays,
+// its context menu, and its action bar.
+#include "shell/ui/AppContext.h"
+#include "workshop/WorkshopLists.h"
+
+#include <QWidget>
+#include <vector>
+
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QListView;
+class QMenu;
+class QPushButton;
+class QStackedWidget;
+class QTableView;
+class QToolButton;
+
+namespace zud::ui {
+class RowSetModel;
+}
+
+namespace zud::workshop::ui {
+
+class Tfrm_MachineEnAtelier;
+class ColumnFilterRow;
+
+// Model columns of the workshop list.
+namespace col {
+enum : int {
+    Ajoute, NBon, Famille, Designation, Etat, Client, Periorite, Serie, Heure, Reparateur, ModifieBon, ModifieTravaux,
+    DateBon, Marque, Modele, Reference, Remarque, CodeMachine, DateSortie, Sortie, Count
+};
+}
+
+class AtelierPage : public QWidget {
+    Q_OBJECT
+public:
+    explicit AtelierPage(zud::ui::AppContext &ctx, QWidget *parent = nullptr);
+    QWidget *actionBar() const { return actionBar_; }
+
+    // atelier_changeVIEWPropertiesChange: remembers the view in AtelierView and reloads.
+    void setView(int view);
+    // Reloads the list in `view` without remembering it (the task menu uses view 5).
+    void loadView(int view);
+    // Reloads in the remembered view (full refresh); keeps the current row when it is still listed.
+    void reload();
+    int loadedView() const { return loadedView_; }
+    bool isLoaded() const { return loaded_; }
+    QString counterText() const;
+
+    qint64 currentId() const;
+    bool hasCurrent() const;
+    bool locate(qint64 idMachine);
+    void selectFirst();
+
+    // Commands on the current machine.
+    void openDetails(int tab = -1, bool addWork = false); // btn_Atelier_MachineDetailsClick
+    void changeStateOfCurrent(int etat);
+    void addWorkOnCurrent();
+    void modifyReceptionOfCurrent();
+    void setCardDisplay(bool cards);
+    bool cardDisplay() const;
+
+    // Search.
+    void setSearchMode(SearchMode m);
+    SearchMode searchMode() const { return mode_; }
+    void setMotEntier(bool on);
+    QLineEdit *searchBox() const { return search_; }
+    void search_atelierChange();
+    void clearSearch();
+    // "Vue intelligente": column filter row.
+    void setSmartView(bool on);
+    bool smartView() const;
+    void setColumnFilter(int column, const QString &text);
+
+    // Pm_AtelierPopup: visibility of the context menu entries for the current row.
+    void Pm_AtelierPopup();
+    QMenu *contextMenu() const { return menu_; }
+    QMenu *stateMenu() const { return stateMenu_; }
+
+    zud::ui::RowSetModel *model() const { return model_; }
+    QTableView *grid() const { return grid_; }
+    QListView *cards() const { return cards_; }
+    QLabel *counterLabel() const { return counter_; }
+    QLabel *resultBanner() const { return bannerText_; }
+    QFrame *resultPanel() const { return banner_; }
+    QComboBox *viewSelector() const { return viewBox_; }
+    Tfrm_MachineEnAtelier *machineWindow();
+
+signals:
+    void reloaded();
+
+protected:
+    void showEvent(QShowEvent *e) override;
+    bool eventFilter(QObject *o, QEvent *e) override;
+
+private:
+    void buildActionBar();
+    void buildColumns();
+    void buildMenu();
+    void applyFilters();
+    void applyColumnAvailability();
+    void updateCounter();
+    void updateCardCaption();
+    void showMenu(const QPoint &global);
+    void moveCurrent(int delta);
+    void setCurrentVisibleRow(int row);
+    int currentVisibleRow() const;
+    bool checkCurrent();
+    QAction *addMenuAction(QMenu *m, const QString &text, const QKeySequence &key, const char *name,
+                           std::function<void()> fn);
+
+    zud::ui::AppContext &ctx_;
+    zud::ui::RowSetModel *model_;
+    int loadedView_ = kDefaultView;
+    bool loaded_ = false;
+    SearchMode mode_ = SearchMode::Tous;
+    bool motEntier_ = false;
+    std::vector<QString> columnFilters_;
+    std::vector<bool> userHidden_;
+    std::vector<std::function<QVariant(const storage::RowSet &, int)>> displays_;
+
+    QWidget *actionBar_;
+    QComboBox *viewBox_;
+    QLabel *counter_;
+    QCheckBox *smart_;
+    QPushButton *detailsBtn_;
+    QToolButton *modeBtn_;
+    QAction *motEntierAct_;
+    std::vector<QAction *> modeActs_;
+    QLineEdit *search_;
+    QFrame *banner_;
+    QLabel *bannerText_;
+    QStackedWidget *stack_;
+    QTableView *grid_;
+    ColumnFilterRow *filterRow_;
+    QListView *cards_;
+    QLabel *cardCaption_;
+    QMenu *menu_;
+    QMenu *stateMenu_;
+    QAction *stateMenuAct_, *addWorkAct_, *modifyBonAct_, *sepAfterState_;
+    Tfrm_MachineEnAtelier *machineWindow_ = nullptr;
+};
+
+} // namespace zud::workshop::ui

@@ -1,0 +1,301 @@
+#include "workshop/ui/MesTachesPanel.h"
+
+#include "shell/ui/Dialogs.h"
+#include "shell/ui/RowSetModel.h"
+#include "storage/DataServices.h"
+#include "workshop/MachineStates.h"
+#include "workshop/ui/AtelierPage.h"
+#include "workshop/ui/MachineEnAtelier.h"
+#include "workshop/ui/WorkshopUi.h"
+
+#include <QAction>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QShowEvent>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace zud::workshop::ui {
+
+using storage::RowSet;
+using zud::ui::RowSetModel;
+using shell::Perm;
+
+namespace {
+enum TaskCol { tAjoute, tEtat, tPeriorite, tBon, tDesignation, tClient, tDateBon, tCodeMachine, tCount };
+}
+
+MesTachesPanel::MesTachesPanel(zud::ui::AppContext &ctx, AtelierPage *atelier, QWidget *parent)
+    : QWidget(parent), ctx_(ctx), atelier_(atelier) {
+    setObjectName(QStringLiteral("MesTaches"));
+    setStyleSheet(workshopStyleSheet() + QStringLiteral(
+                                             "QFrame[role=\"tile\"]{background:white;border:1px solid #D5DDE5;"
+                                             "border-radius:4px;}"
+                                             "QFrame[role=\"tile\"] QLabel{border:none;}"
+                                             "QLabel[role=\"count\"]{font-size:18pt;font-weight:bold;}"
+                                             "QLabel#lbl_MesTachesBadge{background:#D94B4B;color:white;"
+                                             "border-radius:9px;padding:1px 7px;font-weight:bold;}"));
+    auto *lay = new QVBoxLayout(this);
+    lay->setContentsMargins(8, 8, 8, 8);
+    lay->setSpacing(8);
+
+    auto *tiles = new QGridLayout;
+    tiles->setSpacing(8);
+    const char *captions[4] = {"MES TACHES", "REPARE", "NON-REPARE", "ENDOMMAGE"};
+    const int colors[4] = {-1, etat::Repare, etat::NonRepare, etat::Endommage};
+    for (int i = 0; i < 4; ++i) {
+        auto *tile = new QFrame(this);
+        tile->setProperty("role", QStringLiteral("tile"));
+        auto *tl = new QVBoxLayout(tile);
+        tl->setContentsMargins(12, 6, 12, 8);
+        auto *head = new QHBoxLayout;
+        auto *cap = new QLabel(QString::fromUtf8(captions[i]), tile);
+        cap->setProperty("role", QStringLiteral("caption"));
+        head->addWidget(cap);
+        head->addStretch();
+        if (i == 0) {
+            badgeLabel_ = new QLabel(tile);
+            badgeLabel_->setObjectName(QStringLiteral("lbl_MesTachesBadge"));
+            badgeLabel_->setAccessibleName(QStringLiteral("Nombre de tâches"));
+            badgeLabel_->hide();
+            head->addWidget(badgeLabel_);
+        }
+        tl->addLayout(head);
+        values_[i] = new QLabel(QStringLiteral("0"), tile);
+        values_[i]->setObjectName(QStringLiteral("lbl_Compteur_%1").arg(i));
+        values_[i]->setProperty("role", QStringLiteral("count"));
+        values_[i]->setAccessibleName(QString::fromUtf8(captions[i]));
+        values_[i]->setStyleSheet(
+            QStringLiteral("color:%1;").arg(colors[i] < 0 ? QStringLiteral("#1F6FB2") : stateColor(colors[i]).name()));
+        tl->addWidget(values_[i]);
+        tiles->addWidget(tile, 0, i);
+    }
+    lay->addLayout(tiles);
+
+    model_ = new RowSetModel(this);
+    using C = RowSetModel::Column;
+    std::vector<C> cols(tCount);
+    cols[tAjoute] = {QStringLiteral("AJOUTE LE"), [](const RowSet &rs, int r) -> QVariant {
+                         return storage::DatePROshow(QDate::fromString(rs.text(r, tc::Date_entre), Qt::ISODate));
+                     }};
+    cols[tEtat] = {QStringLiteral("Etat"),
+                   [](const RowSet &rs, int r) -> QVariant { return stateText(int(rs.integer(r, tc::etat_ent))); },
+                   Qt::AlignLeft | Qt::AlignVCenter, [](const RowSet &rs, int r, int role) -> QVariant {
+                       return role == Qt::DecorationRole ? QVariant(stateIcon(int(rs.integer(r, tc::etat_ent))))
+                                                         : QVariant();
+                   }};
+    cols[tPeriorite] = {QStringLiteral("PERORITE"), [](const RowSet &rs, int r) -> QVariant {
+                            return priorityText(int(rs.integer(r, tc::Periorite)));
+                        }};
+    cols[tBon] = {QStringLiteral("N° BON"),
+                  [](const RowSet &rs, int r) -> QVariant { return rs.integer(r, tc::id_bonR); },
+                  Qt::AlignRight | Qt::AlignVCenter};
+    cols[tDesignation] = {QStringLiteral("Désignation"),
+                          [](const RowSet &rs, int r) -> QVariant { return rs.text(r, tc::Designation).simplified(); }};
+    cols[tClient] = {QStringLiteral("CLIENT"),
+                     [](const RowSet &rs, int r) -> QVariant { return rs.text(r, tc::RaisonSocial); }};
+    cols[tDateBon] = {QStringLiteral("DATE DU BON"), [](const RowSet &rs, int r) -> QVariant {
+                          return storage::shortDate(QDate::fromString(rs.text(r, tc::Date_entre), Qt::ISODate));
+                      }};
+    cols[tCodeMachine] = {QStringLiteral("CODE MACHINE"),
+                          [](const RowSet &rs, int r) -> QVariant { return rs.integer(r, tc::Id_machine); },
+                          Qt::AlignRight | Qt::AlignVCenter};
+    model_->setColumns(std::move(cols));
+
+    grid_ = new QTableView(this);
+    grid_->setObjectName(QStringLiteral("Grid_MesTaches"));
+    grid_->setAccessibleName(QStringLiteral("Mes tâches"));
+    grid_->setModel(model_);
+    grid_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grid_->setSelectionMode(QAbstractItemView::SingleSelection);
+    grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid_->setAlternatingRowColors(true);
+    grid_->verticalHeader()->hide();
+    grid_->verticalHeader()->setDefaultSectionSize(26);
+    grid_->horizontalHeader()->setStretchLastSection(true);
+    grid_->setColumnHidden(tDateBon, true);
+    grid_->setColumnHidden(tCodeMachine, true);
+    grid_->setColumnWidth(tAjoute, 110);
+    grid_->setColumnWidth(tEtat, 120);
+    grid_->setColumnWidth(tPeriorite, 85);
+    grid_->setColumnWidth(tBon, 70);
+    grid_->setColumnWidth(tDesignation, 240);
+    grid_->installEventFilter(this);
+    connect(grid_, &QTableView::doubleClicked, this, [this] { openTask(); });
+    connect(grid_, &QWidget::customContextMenuRequested, this, [this](const QPoint &p) {
+        PM_MESTAchesPopup();
+        menu_->exec(grid_->viewport()->mapToGlobal(p));
+        PM_MESTAchesClose();
+    });
+    lay->addWidget(grid_, 1);
+    emptyLabel_ = new QLabel(QStringLiteral("Aucune tâche en attente ou en cours"), grid_->viewport());
+    emptyLabel_->setAlignment(Qt::AlignCenter);
+    emptyLabel_->setStyleSheet(QStringLiteral("color:#8A97A5;font-style:italic;"));
+    emptyLabel_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    grid_->viewport()->installEventFilter(this);
+
+    menu_ = new QMenu(this);
+    menu_->setObjectName(QStringLiteral("PM_MESTAches"));
+    stateMenu_ = new QMenu(QStringLiteral("Changer l'état "), menu_);
+    stateMenu_->setObjectName(QStringLiteral("mnu_ChangerEtatTache"));
+    fillStateMenu(stateMenu_, [this](int e) { changeStateOfCurrent(e); });
+    for (QAction *a : stateMenu_->actions())
+        if (!a->shortcut().isEmpty())
+            grid_->addAction(a);
+    stateAct_ = menu_->addMenu(stateMenu_);
+    addWorkAct_ = addEntry(QStringLiteral("Ajouter un travail..."), QKeySequence(Qt::Key_F1), "act_TacheAjouterTravail",
+                           [this] { onWorkshop([this] { atelier_->addWorkOnCurrent(); }); });
+    menu_->addSeparator();
+    addEntry(QStringLiteral("Liste des travaux..."), QKeySequence(Qt::Key_F9), "act_TacheListeTravaux",
+             [this] { onWorkshop([this] { atelier_->openDetails(Tfrm_MachineEnAtelier::TabTravaux); }); });
+    addEntry(QStringLiteral("Pannes déclarés"), QKeySequence(Qt::Key_F8), "act_TachePannes",
+             [this] { onWorkshop([this] { atelier_->openDetails(Tfrm_MachineEnAtelier::TabPannes); }); });
+    addEntry(QStringLiteral("Historique des états "), QKeySequence(Qt::Key_F7), "act_TacheHistorique",
+             [this] { onWorkshop([this] { atelier_->openDetails(Tfrm_MachineEnAtelier::TabHistorique); }); });
+    menu_->addSeparator();
+    addEntry(QStringLiteral("Modifier le bon de récéption "), QKeySequence(), "act_TacheModifierBon",
+             [this] { onWorkshop([this] { atelier_->modifyReceptionOfCurrent(); }); });
+    menu_->addSeparator();
+    addEntry(QStringLiteral("Détails de la machine... "), QKeySequence(), "act_TacheDetails",
+             [this] { onWorkshop([this] { atelier_->openDetails(); }); });
+    grid_->setContextMenuPolicy(Qt::NoContextMenu);
+}
+
+QAction *MesTachesPanel::addEntry(const QString &text, const QKeySequence &key, const char *name,
+                                  std::function<void()> fn) {
+    QAction *a = menu_->addAction(text);
+    a->setObjectName(QString::fromLatin1(name));
+    if (!key.isEmpty()) {
+        a->setShortcut(key);
+        a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        grid_->addAction(a);
+    }
+    connect(a, &QAction::triggered, this, std::move(fn));
+    return a;
+}
+
+void MesTachesPanel::Load_MesTaches() {
+    const qint64 keep = currentId();
+    model_->setRows(loadMesTaches(ctx_.db(), ctx_.session.CurrentUser), tc::Id_machine);
+    const int n = model_->rowCount();
+    grid_->setContextMenuPolicy(n > 0 ? Qt::CustomContextMenu : Qt::NoContextMenu);
+    emptyLabel_->setVisible(n == 0);
+    emptyLabel_->setGeometry(grid_->viewport()->rect());
+    if (!(keep && locate(keep)))
+        selectFirst();
+    counters_ = loadTaskCounters(ctx_.db(), ctx_.session.CurrentUser);
+    const qint64 values[4] = {counters_.mesTaches, counters_.repare, counters_.nonRepare, counters_.endommage};
+    for (int i = 0; i < 4; ++i)
+        values_[i]->setText(QString::number(values[i]));
+    const QString b = badgeText(counters_.mesTaches);
+    badgeLabel_->setText(b);
+    badgeLabel_->setVisible(!b.isEmpty());
+    if (b != badge_) {
+        badge_ = b;
+        emit badgeChanged(b);
+    }
+}
+
+int MesTachesPanel::currentSourceRow() const {
+    const QModelIndex i = grid_->selectionModel()->currentIndex();
+    if (!i.isValid() || i.row() >= model_->rowCount())
+        return -1;
+    return model_->sourceRow(i.row());
+}
+
+qint64 MesTachesPanel::currentId() const {
+    const QModelIndex i = grid_->selectionModel()->currentIndex();
+    return i.isValid() ? model_->idAt(i.row()) : 0;
+}
+
+bool MesTachesPanel::locate(qint64 idMachine) {
+    const int r = model_->visibleRowOfId(idMachine);
+    if (r < 0)
+        return false;
+    grid_->selectionModel()->setCurrentIndex(model_->index(r, 0),
+                                             QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    return true;
+}
+
+void MesTachesPanel::selectFirst() {
+    if (model_->rowCount() > 0)
+        grid_->selectionModel()->setCurrentIndex(model_->index(0, 0),
+                                                 QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+}
+
+void MesTachesPanel::PM_MESTAchesPopup() {
+    restoreView_ = ctx_.session.AtelierView;
+    if (!atelier_->isLoaded() || atelier_->loadedView() != kDefaultView)
+        atelier_->loadView(kDefaultView);
+    ctx_.session.AtelierView = restoreView_;
+    menuOpen_ = true;
+    const int r = currentSourceRow();
+    const bool sortie = r >= 0 && model_->rows().integer(r, tc::sortie) != 0;
+    stateAct_->setVisible(!sortie && ctx_.session.can(Perm::ATL_ChangerEtat));
+    addWorkAct_->setVisible(!sortie && ctx_.session.can(Perm::ATL_AjouterUnTrav));
+}
+
+void MesTachesPanel::PM_MESTAchesClose() {
+    menuOpen_ = false;
+    stateAct_->setVisible(true);
+    addWorkAct_->setVisible(true);
+    if (atelier_->loadedView() != ctx_.session.AtelierView)
+        atelier_->setView(ctx_.session.AtelierView);
+}
+
+bool MesTachesPanel::locateInWorkshop() {
+    const qint64 id = currentId();
+    return id != 0 && atelier_->locate(id);
+}
+
+void MesTachesPanel::onWorkshop(const std::function<void()> &fn) {
+    // Reached by a key while the menu is closed: switch the workshop around the command too.
+    const bool wrap = !menuOpen_;
+    if (wrap)
+        PM_MESTAchesPopup();
+    if (locateInWorkshop())
+        fn();
+    if (wrap)
+        PM_MESTAchesClose();
+}
+
+void MesTachesPanel::openTask() {
+    onWorkshop([this] { atelier_->openDetails(); });
+}
+
+void MesTachesPanel::changeStateOfCurrent(int e) {
+    const int r = currentSourceRow();
+    if (r < 0) {
+        zud::ui::As_MSG(shell::emptyListText(), true, this);
+        return;
+    }
+    if (zud::ui::refused(ctx_.session, Perm::ATL_ChangerEtat, this))
+        return;
+    const RowSet &rs = model_->rows();
+    ChangeMachine_Etat(ctx_, rs.integer(r, tc::id_bonR), rs.integer(r, tc::Id_machine), e, this);
+}
+
+void MesTachesPanel::showEvent(QShowEvent *e) {
+    QWidget::showEvent(e);
+    if (!e->spontaneous())
+        Load_MesTaches();
+}
+
+bool MesTachesPanel::eventFilter(QObject *o, QEvent *e) {
+    if (o == grid_->viewport() && e->type() == QEvent::Resize)
+        emptyLabel_->setGeometry(grid_->viewport()->rect());
+    if (o == grid_ && e->type() == QEvent::KeyPress) {
+        auto *k = static_cast<QKeyEvent *>(e);
+        if ((k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) && (k->modifiers() & Qt::ControlModifier)) {
+            openTask();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(o, e);
+}
+
+} // namespace zud::workshop::ui

@@ -1,0 +1,103 @@
+#include "workshop/ui/WorkshopUi.h"
+
+#include "shell/ui/Dialogs.h"
+#include "workshop/MachineStates.h"
+
+#include <QAction>
+#include <QHash>
+#include <QMenu>
+#include <QPainter>
+#include <QPixmap>
+
+namespace zud::workshop::ui {
+
+QColor stateColor(int e) {
+    switch (e) {
+    case etat::EnAttente: return QColor(0xF0, 0xA2, 0x02);
+    case etat::EnCours: return QColor(0x2B, 0x8C, 0xDB);
+    case etat::Repare: return QColor(0x2E, 0xA0, 0x4B);
+    case etat::NonRepare: return QColor(0xD9, 0x4B, 0x4B);
+    case etat::Endommage: return QColor(0x8E, 0x44, 0xAD);
+    case etat::Sortie: return QColor(0x5D, 0x6D, 0x7E);
+    case etat::Annule: return QColor(0x9A, 0xA5, 0xB1);
+    default: return QColor(0xC8, 0xCE, 0xD4);
+    }
+}
+
+QIcon stateIcon(int e) {
+    static QHash<int, QIcon> cache;
+    auto it = cache.find(e);
+    if (it != cache.end())
+        return *it;
+    QIcon icon;
+    for (int size : {16, 32}) {
+        QPixmap pm(size, size);
+        pm.fill(Qt::transparent);
+        QPainter p(&pm);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(stateColor(e));
+        const qreal m = size * 0.15;
+        p.drawEllipse(QRectF(m, m, size - 2 * m, size - 2 * m));
+        icon.addPixmap(pm);
+    }
+    cache.insert(e, icon);
+    return icon;
+}
+
+QString workshopStyleSheet() {
+    return QStringLiteral(
+        "QLabel[role=\"caption\"]{color:#5B6B7B;font-size:8pt;font-weight:bold;}"
+        "QLabel[role=\"value\"]{color:#1B2733;font-size:10pt;}"
+        "QFrame[role=\"panel\"]{background:#FFFFFF;border:1px solid #D5DDE5;border-radius:4px;}"
+        "QFrame[role=\"panel\"] QLabel{border:none;background:transparent;}"
+        "QLabel[role=\"title\"]{color:#1F6FB2;font-size:10pt;font-weight:bold;}"
+        "QTableView{gridline-color:#E3E8EE;selection-background-color:#2B8CDB;selection-color:white;"
+        "alternate-background-color:#F5F8FB;}"
+        "QHeaderView::section{background:#E8EEF5;color:#1B2733;border:none;border-right:1px solid #D5DDE5;"
+        "padding:4px 6px;font-weight:bold;}");
+}
+
+bool ChangeMachine_Etat(zud::ui::AppContext &ctx, qint64 Nbon, qint64 MachineID, int Etatent, QWidget *parent) {
+    auto &db = ctx.db();
+    const StateChangeCheck c = checkStateChange(db, Nbon, MachineID, Etatent);
+    switch (c.kind) {
+    case StateChangeCheck::SameState:
+        zud::ui::As_MSG(c.message, true, parent);
+        return false;
+    case StateChangeCheck::Allowed:
+        break;
+    default:
+        return false; // on an exit voucher, gone, or not a state: nothing to say, nothing written
+    }
+    if (zud::ui::asConfirmation(c.question, c.objectLine, parent) != zud::ui::mrYes)
+        return false;
+    if (applyStateChange(db, ctx.session.CurrentUser, MachineID, Etatent) == 0)
+        return false;
+    ctx.refresh.RefreshDATABASE();
+    return true;
+}
+
+void fillStateMenu(QMenu *menu, const std::function<void(int)> &pick) {
+    struct Entry {
+        int etat;
+        const char *shortcut;
+    };
+    static const Entry entries[] = {{etat::EnCours, "Ctrl+Alt+C"}, {etat::EnAttente, "Ctrl+Alt+A"},
+                                    {etat::Repare, "Ctrl+Alt+R"},  {etat::NonRepare, "Ctrl+Alt+N"},
+                                    {etat::Endommage, "Ctrl+Alt+E"}, {etat::Annule, nullptr}};
+    for (const Entry &e : entries) {
+        if (e.etat == etat::Annule)
+            menu->addSeparator();
+        QAction *a = menu->addAction(stateIcon(e.etat), stateText(e.etat));
+        a->setObjectName(QStringLiteral("act_Etat_%1").arg(e.etat));
+        if (e.shortcut) {
+            a->setShortcut(QKeySequence(QString::fromLatin1(e.shortcut)));
+            a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        }
+        const int target = e.etat;
+        QObject::connect(a, &QAction::triggered, menu, [pick, target] { pick(target); });
+    }
+}
+
+} // namespace zud::workshop::ui

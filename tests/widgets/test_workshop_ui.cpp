@@ -1,0 +1,436 @@
+#include "shell/Refresh.h"
+#include "shell/Session.h"
+#include "shell/ui/AppContext.h"
+#include "shell/ui/Dialogs.h"
+#include "shell/ui/RowSetModel.h"
+#include "support/TempInstall.h"
+#include "support/WorkshopFixture.h"
+#include "workshop/MachineStates.h"
+#include "workshop/ui/AtelierPage.h"
+#include "workshop/ui/MachineEnAtelier.h"
+#include "workshop/ui/MesTachesPanel.h"
+#include "workshop/ui/WorkshopModule.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QToolButton>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTableWidget>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace zud;
+using namespace zud::workshop;
+using namespace zud::workshop::ui;
+using zud::test::MachineSpec;
+using zud::test::TempInstall;
+using zud::test::WorkshopFixture;
+namespace DS = zud::ui::DialogScript;
+
+namespace {
+
+// The main window as far as the workshop sees it.
+class TestHost : public zud::ui::PageHost {
+public:
+    void setPage(const QString &name, QWidget *page, QWidget *bar) override {
+        pages[name] = page;
+        bars[name] = bar;
+        page->setParent(&win);
+        page->resize(1200, 700);
+    }
+    void setConfigPage(const QString &, QWidget *) override {}
+    void setDashboardPanel(const QString &name, QWidget *panel) override {
+        panels[name] = panel;
+        panel->setParent(&win);
+    }
+    void setDashboardBadge(const QString &b) override { badge = b; }
+    QWidget *window() override { return &win; }
+    QWidget win;
+    QMap<QString, QWidget *> pages, bars, panels;
+    QString badge;
+};
+
+struct Workshop {
+    TempInstall inst;
+    storage::Connection &db = inst.db();
+    WorkshopFixture f{db};
+    shell::Session session{inst.database()};
+    shell::RefreshHub hub;
+    zud::ui::AppContext ctx{session, hub};
+    TestHost host;
+    AtelierPage *page = nullptr;
+    MesTachesPanel *tasks = nullptr;
+    QList<int> tabsSelected;
+
+    Workshop() {
+        DS::activate();
+        DS::reset();
+        session.CurrentUser = 1;
+        session.reloadPermissions();
+        f.client(1, QStringLiteral("BENALI KARIM"), 0, QStringLiteral("0550123456"));
+        f.catalogue(1, QStringLiteral("BOSCH"), QStringLiteral("GSB"), QStringLiteral("13RE"));
+        f.voucher(10, 1);
+        ctx.actions.selectTab = [this](int t) {
+            tabsSelected << t;
+            if (t == 2)
+                page->show();
+        };
+        installWorkshop(ctx, host);
+        page = installedWorkshop().page;
+        tasks = installedWorkshop().tasks;
+        host.win.resize(1200, 700);
+    }
+    ~Workshop() { EXPECT_TRUE(DS::errors().isEmpty()) << DS::errors().join(u'\n').toStdString(); }
+    void show() {
+        host.win.show();
+        page->show();
+        tasks->show();
+    }
+    qint64 n(const char *sql) { return f.count(QString::fromUtf8(sql)); }
+    int etatOf(qint64 id) { return int(f.count(QStringLiteral("select etat_ent from BonEntreDetails where Id_machine=%1").arg(id))); }
+};
+
+template <class T> T *child(QWidget *w, const char *name) {
+    T *c = w->findChild<T *>(QString::fromLatin1(name));
+    EXPECT_NE(c, nullptr) << name;
+    return c;
+}
+
+} // namespace
+
+TEST(AtelierPage, SameStateIsRefusedAndAChangeRefreshesListCounterAndJournal) {
+    Workshop w;
+    w.f.machine(10, 1, {.etat = etat::Repare}, 1);
+    w.f.machine(10, 2, {.etat = etat::EnAttente});
+    w.show();
+    EXPECT_EQ(w.page->counterLabel()->text(), QStringLiteral("2 MACHINE"));
+    ASSERT_TRUE(w.page->locate(1));
+    const qint64 hist = w.n("select count(*) from historique_etat");
+
+    w.page->changeStateOfCurrent(etat::Repare);
+    EXPECT_EQ(DS::lastMessage(), QStringLiteral("La machine est déja REPARE"));
+    EXPECT_TRUE(DS::confirmations().isEmpty());
+    EXPECT_EQ(w.n("select count(*) from historique_etat"), hist);
+
+    DS::answerConfirmation(zud::ui::mrNo);
+    w.page->changeStateOfCurrent(etat::Annule);
+    EXPECT_EQ(w.etatOf(1), etat::Repare);
+
+    const int refreshes = w.hub.refreshCount();
+    DS::answerConfirmation(zud::ui::mrYes);
+    w.page->changeStateOfCurrent(etat::Annule);
+    EXPECT_EQ(w.etatOf(1), etat::Annule);
+    EXPECT_EQ(w.hub.refreshCount(), refreshes + 1);
+    // The cancelled machine left the default view; the list and its counter follow.
+    EXPECT_EQ(w.page->counterLabel()->text(), QStringLiteral("1 MACHINE"));
+    EXPECT_EQ(w.page->currentId(), 2);
+
+    // From the cancelled view it comes back.
+    w.page->setView(etat::Annule);
+    EXPECT_EQ(w.session.AtelierView, etat::Annule);
+    ASSERT_TRUE(w.page->locate(1));
+    DS::answerConfirmation(zud::ui::mrYes);
+    w.page->changeStateOfCurrent(etat::EnAttente);
+    EXPECT_EQ(w.etatOf(1), etat::EnAttente);
+    EXPECT_EQ(w.page->loadedView(), etat::Annule); // the view is kept across the refresh
+    EXPECT_EQ(w.page->counterLabel()->text(), QStringLiteral("0 MACHINE"));
+    w.page->setView(5);
+    EXPECT_EQ(w.page->counterLabel()->text(), QStringLiteral("2 MACHINE"));
+
+    // An empty list says so.
+    w.page->setView(etat::Endommage);
+    w.page->changeStateOfCurrent(etat::Repare);
+    EXPECT_EQ(DS::lastMessage(), QStringLiteral("La liste est vide  , Vérifier le filtre "));
+}
+
+TEST(AtelierPage, MenusHideStateChangeForAMachineOnAnExitVoucherOrWithoutPermission) {
+    Workshop w;
+    w.f.machine(10, 1, {.etat = etat::EnCours, .sortie = true});
+    w.f.machine(10, 2, {.etat = etat::EnCours});
+    w.show();
+    struct Case {
+        qint64 machine;
+        bool changeEtat, addWork;
+        bool stateShown, addShown;
+    };
+    const Case cases[] = {{1, true, true, false, false},
+                          {2, true, true, true, true},
+                          {2, false, true, false, true},
+                          {2, true, false, true, false}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.machine);
+        w.session.perms.set(shell::Perm::ATL_ChangerEtat, c.changeEtat);
+        w.session.perms.set(shell::Perm::ATL_AjouterUnTrav, c.addWork);
+        ASSERT_TRUE(w.page->locate(c.machine));
+        w.page->Pm_AtelierPopup();
+        EXPECT_EQ(w.page->stateMenu()->menuAction()->isVisible(), c.stateShown);
+        EXPECT_EQ(child<QAction>(w.page, "act_AjouterUnTravail")->isVisible(), c.addShown);
+        ASSERT_TRUE(w.tasks->locate(c.machine));
+        w.tasks->PM_MESTAchesPopup();
+        EXPECT_EQ(w.tasks->stateMenu()->menuAction()->isVisible(), c.stateShown);
+        w.tasks->PM_MESTAchesClose();
+    }
+    // Reached anyway (by its key), the change of a machine on a voucher writes nothing and says nothing.
+    w.session.perms.set(shell::Perm::ATL_ChangerEtat, true);
+    ASSERT_TRUE(w.page->locate(1));
+    w.page->changeStateOfCurrent(etat::Repare);
+    EXPECT_TRUE(DS::messages().isEmpty());
+    EXPECT_EQ(w.etatOf(1), etat::EnCours);
+}
+
+TEST(MachineWindow, TwoWorksArePricedForTheClientAndTheirTotalsStoredOnClose) {
+    Workshop w;
+    w.f.machine(10, 1, {}, 1);
+    w.f.priceEntry(QStringLiteral("CHANGEMENT CHARBONS"), 150000, 160000, 170000, 30000);
+    w.f.priceEntry(QStringLiteral("NETTOYAGE"), 250000, 260000, 270000, 0);
+    w.show();
+    ASSERT_TRUE(w.page->locate(1));
+
+    auto pick = [](const char *text) {
+        return [text](QDialog *d) {
+            auto *picker = static_cast<TFrm_Loadtrav *>(d);
+            QTest::keyClicks(picker->searchBox(), QString::fromLatin1(text));
+            QTest::keyClick(picker->searchBox(), Qt::Key_Return);
+            return -1;
+        };
+    };
+    Tfrm_MachineEnAtelier *seen = nullptr;
+    DS::onNextForm([&](QDialog *d) {
+        auto *m = static_cast<Tfrm_MachineEnAtelier *>(d);
+        seen = m;
+        EXPECT_EQ(m->windowTitle(), QStringLiteral("FAMILLE 1 [ BOSCH GSB 13RE ] "));
+        EXPECT_EQ(m->worksGrid()->rowCount(), 1); // the first work was added as the window opened
+        DS::onNextForm(pick("nett"));
+        QTest::keyClick(m, Qt::Key_F1);
+        EXPECT_EQ(m->worksGrid()->rowCount(), 2);
+        EXPECT_EQ(child<QLabel>(m, "lbl_MontantTotal")->text(), QStringLiteral("MONTANT TOTAL : 4 000,00"));
+        // Nothing is stored before the window closes.
+        EXPECT_EQ(w.n("select MontantTotal from BonEntreDetails where Id_machine=1"), 0);
+        child<QPushButton>(m, "btn_Fermer")->click();
+        return -1;
+    });
+    DS::onNextForm(pick("CHARB"));
+    w.page->addWorkOnCurrent();
+    ASSERT_NE(seen, nullptr);
+    EXPECT_EQ(w.n("select MontantTotal from BonEntreDetails where Id_machine=1"), 400000);
+    EXPECT_EQ(w.n("select PrixFraisTotal from BonEntreDetails where Id_machine=1"), 30000);
+    EXPECT_EQ(w.n("select count(*) from User_Historique where hAction=0 and hObject=12 and hLien=1"), 2);
+    EXPECT_EQ(w.page->currentId(), 1);
+    EXPECT_EQ(DS::pendingAnswers(), 0);
+}
+
+TEST(MachineWindow, PricesAreEditedInPlaceAndWorksDeletedAfterConfirmation) {
+    Workshop w;
+    w.f.machine(10, 1, {}, 1);
+    const qint64 e = w.f.priceEntry(QStringLiteral("DIAGNOSTIC"), 50000, 0, 0, 1000);
+    ASSERT_GT(addWork(w.db, 1, 1, e), 0);
+    w.show();
+    ASSERT_TRUE(w.page->locate(1));
+    DS::onNextForm([&](QDialog *d) {
+        auto *m = static_cast<Tfrm_MachineEnAtelier *>(d);
+        EXPECT_EQ(m->tabs()->currentIndex(), Tfrm_MachineEnAtelier::TabTravaux);
+        QTableWidget *g = m->worksGrid();
+        g->item(0, 5)->setText(QStringLiteral("650,50"));
+        g->item(0, 3)->setText(QStringLiteral("douze"));
+        EXPECT_EQ(DS::lastMessage(), QStringLiteral("Montant invalide : douze"));
+        DS::answerConfirmation(zud::ui::mrNo);
+        m->deleteWork();
+        EXPECT_EQ(DS::confirmations().last(), QStringLiteral("Êtes vous sûr de supprimer ? "));
+        EXPECT_EQ(w.n("select count(*) from Trav_effect"), 1);
+        m->finish();
+        return -1;
+    });
+    w.page->openDetails(Tfrm_MachineEnAtelier::TabTravaux);
+    EXPECT_EQ(w.n("select Prix from Trav_effect"), 65050);
+    EXPECT_EQ(w.n("select PrixFrais from Trav_effect"), 1000);
+    EXPECT_EQ(w.n("select count(*) from User_Historique where hAction=2 and hObject=12 and hLien=1"), 1);
+    EXPECT_EQ(w.n("select MontantTotal from BonEntreDetails where Id_machine=1"), 65050);
+
+    DS::onNextForm([&](QDialog *d) {
+        auto *m = static_cast<Tfrm_MachineEnAtelier *>(d);
+        DS::answerConfirmation(zud::ui::mrYes);
+        QTest::keyClick(m->worksGrid(), Qt::Key_Delete);
+        EXPECT_EQ(m->worksGrid()->rowCount(), 0);
+        QTest::keyClick(m, Qt::Key_Escape);
+        return -1;
+    });
+    w.page->openDetails();
+    EXPECT_EQ(w.n("select count(*) from Trav_effect"), 0);
+    EXPECT_EQ(w.n("select MontantTotal from BonEntreDetails where Id_machine=1"), 0);
+}
+
+TEST(MachineWindow, MachineOnAnExitVoucherOpensReadOnly) {
+    Workshop w;
+    w.f.machine(10, 1, {.etat = etat::Repare, .sortie = true});
+    const qint64 e = w.f.priceEntry(QStringLiteral("DIAGNOSTIC"), 50000, 0, 0, 1000);
+    w.db.exec(QStringLiteral("INSERT INTO Trav_effect (Id_machine, Prix, Designation, PrixFrais, Details_ent) "
+                             "VALUES (1, 50000, 'DIAGNOSTIC', 1000, 'note')"));
+    Q_UNUSED(e);
+    w.show();
+    ASSERT_TRUE(w.page->locate(1));
+    DS::onNextForm([&](QDialog *d) {
+        auto *m = static_cast<Tfrm_MachineEnAtelier *>(d);
+        EXPECT_TRUE(child<QLabel>(m, "lbl_SortieEnAttente")->isVisible());
+        EXPECT_FALSE(m->stateSelector()->isVisible());
+        EXPECT_FALSE(child<QPushButton>(m, "btn_AjouterUnTravail")->isVisible());
+        EXPECT_FALSE(child<QPushButton>(m, "btn_SupprimerTravail")->isVisible());
+        EXPECT_FALSE(child<QPushButton>(m, "btn_ModifierBonReception")->isVisible());
+        EXPECT_FALSE(child<QComboBox>(m, "DBLookup_Reparateur")->isVisible());
+        EXPECT_FALSE(m->worksGrid()->item(0, 5)->flags() & Qt::ItemIsEditable);
+        DS::onNextForm([](QDialog *notes) {
+            auto *n = static_cast<TFrm_utrav_effectdetails *>(notes);
+            EXPECT_TRUE(n->memo()->isReadOnly());
+            EXPECT_EQ(n->windowTitle(), QStringLiteral("Details DIAGNOSTIC"));
+            return int(zud::ui::mrOk);
+        });
+        m->showWorkDetails(0);
+        QTest::keyClick(m, Qt::Key_F1);
+        QTest::keyClick(m, Qt::Key_Delete);
+        m->finish();
+        return -1;
+    });
+    w.page->openDetails();
+    EXPECT_EQ(w.n("select count(*) from Trav_effect"), 1);
+    EXPECT_EQ(w.n("select count(*) from User_Historique"), 0);
+}
+
+TEST(MachineWindow, StateSelectorAsksAndShowsTheStoredStateAfterARefusal) {
+    Workshop w;
+    w.f.machine(10, 1, {.etat = etat::EnCours});
+    w.show();
+    ASSERT_TRUE(w.page->locate(1));
+    DS::onNextForm([&](QDialog *d) {
+        auto *m = static_cast<Tfrm_MachineEnAtelier *>(d);
+        QComboBox *sel = m->stateSelector();
+        DS::answerConfirmation(zud::ui::mrNo);
+        sel->setCurrentIndex(sel->findData(etat::Repare));
+        EXPECT_EQ(DS::confirmations().last(), QStringLiteral("Etes vous sûr de changer l'etat de (EN COURS) à : "));
+        EXPECT_EQ(sel->currentData().toInt(), etat::EnCours);
+        DS::answerConfirmation(zud::ui::mrYes);
+        sel->setCurrentIndex(sel->findData(etat::Repare));
+        EXPECT_EQ(sel->currentData().toInt(), etat::Repare);
+        m->finish();
+        return -1;
+    });
+    w.page->openDetails();
+    EXPECT_EQ(w.etatOf(1), etat::Repare);
+    EXPECT_EQ(w.n("select count(*) from historique_etat where Id_machine=1 and etat=2"), 1);
+    EXPECT_EQ(DS::confirmations().size(), 2);
+}
+
+TEST(TaskList, CountersAndBadgeWithAHandedBackRepairedMachine) {
+    Workshop w;
+    for (int i = 1; i <= 120; ++i)
+        w.f.machine(10, i, {.etat = etat::EnAttente});
+    w.f.machine(10, 200, {.etat = etat::Sortie, .sortie = true, .lastEtat = etat::Repare});
+    w.show();
+    w.ctx.actions.reloadTasks();
+    EXPECT_EQ(w.tasks->counterValue(0)->text(), QStringLiteral("120"));
+    EXPECT_EQ(w.tasks->counterValue(1)->text(), QStringLiteral("1"));
+    EXPECT_EQ(w.tasks->badgeLabel()->text(), QStringLiteral("+99"));
+    EXPECT_EQ(w.host.badge, QStringLiteral("+99"));
+    EXPECT_EQ(w.tasks->grid()->contextMenuPolicy(), Qt::CustomContextMenu);
+
+    w.db.exec(QStringLiteral("UPDATE BonEntreDetails SET Reparateur=5 WHERE Id_machine<>1"));
+    w.hub.RefreshDATABASE();
+    EXPECT_EQ(w.host.badge, QStringLiteral("1"));
+    w.db.exec(QStringLiteral("UPDATE BonEntreDetails SET Reparateur=5"));
+    w.hub.RefreshDATABASE();
+    EXPECT_EQ(w.host.badge, QString());
+    EXPECT_FALSE(w.tasks->badgeLabel()->isVisible());
+    EXPECT_EQ(w.tasks->grid()->contextMenuPolicy(), Qt::NoContextMenu);
+}
+
+TEST(TaskList, MenuReachesAWaitingMachineFromViewTwoAndRestoresTheView) {
+    Workshop w;
+    w.f.machine(10, 1, {.etat = etat::Repare});
+    w.f.machine(10, 2, {.etat = etat::EnAttente}, 1);
+    w.f.priceEntry(QStringLiteral("DIAGNOSTIC"), 50000, 0, 0, 1000);
+    w.show();
+    w.page->setView(etat::Repare);
+    EXPECT_EQ(w.page->model()->visibleRowOfId(2), -1);
+    ASSERT_TRUE(w.tasks->locate(2));
+
+    w.tasks->PM_MESTAchesPopup();
+    EXPECT_EQ(w.session.AtelierView, etat::Repare);
+    DS::onNextForm([](QDialog *d) {
+        auto *m = static_cast<Tfrm_MachineEnAtelier *>(d);
+        EXPECT_EQ(m->machineId(), 2);
+        m->finish();
+        return -1;
+    });
+    DS::onNextForm([](QDialog *d) {
+        static_cast<TFrm_Loadtrav *>(d)->choose();
+        return -1;
+    });
+    child<QAction>(w.tasks, "act_TacheAjouterTravail")->trigger();
+    w.tasks->PM_MESTAchesClose();
+
+    EXPECT_EQ(w.n("select count(*) from Trav_effect where Id_machine=2"), 1);
+    EXPECT_EQ(w.page->loadedView(), etat::Repare);
+    EXPECT_EQ(w.page->viewSelector()->currentData().toInt(), etat::Repare);
+    EXPECT_EQ(w.page->counterLabel()->text(), QStringLiteral("1 MACHINE"));
+}
+
+TEST(AtelierPage, BarcodeScanFiltersExactlyAndKeepsTheTextSelectedForTheNextScan) {
+    Workshop w;
+    w.f.machine(10, 1, {.codeBarre = QStringLiteral("1234")});
+    w.f.machine(10, 2, {.codeBarre = QStringLiteral("123")});
+    w.f.machine(10, 3, {.codeBarre = QStringLiteral("555")});
+    w.show();
+    w.page->setSearchMode(SearchMode::CodeBarre);
+    w.page->setMotEntier(true);
+    QLineEdit *box = w.page->searchBox();
+    QTest::keyClicks(box, QStringLiteral("12x3"));
+    EXPECT_EQ(box->text(), QStringLiteral("123")); // digits only
+    EXPECT_EQ(w.page->model()->rowCount(), 1);
+    EXPECT_EQ(w.page->resultBanner()->text(), QStringLiteral("Resultat de recherche :1"));
+    qint64 opened = 0;
+    DS::onNextForm([&](QDialog *d) {
+        opened = static_cast<Tfrm_MachineEnAtelier *>(d)->machineId();
+        static_cast<Tfrm_MachineEnAtelier *>(d)->finish();
+        return -1;
+    });
+    QTest::keyClick(box, Qt::Key_Return);
+    EXPECT_EQ(opened, 2);
+    EXPECT_EQ(box->selectedText(), QStringLiteral("123"));
+
+    box->setText(QStringLiteral("999"));
+    EXPECT_EQ(w.page->resultBanner()->text(), QStringLiteral("Oops ! Aucun résultat "));
+    w.page->setSearchMode(SearchMode::Tous);
+    w.page->setMotEntier(false);
+    box->setText(QStringLiteral("555"));
+    EXPECT_EQ(w.page->model()->rowCount(), 1);
+    child<QToolButton>(w.page, "btn_FermerRecherche")->click();
+    EXPECT_TRUE(box->text().isEmpty());
+    EXPECT_EQ(w.page->model()->rowCount(), 3);
+    EXPECT_FALSE(w.page->resultPanel()->isVisible());
+}
+
+TEST(AtelierPage, LocateMachineShowsAllMachinesAndSurvivesRefreshes) {
+    Workshop w;
+    w.f.machine(10, 1, {.etat = etat::Sortie, .sortie = true, .lastEtat = 2});
+    w.f.machine(10, 2);
+    w.show();
+    w.page->hide();
+    w.ctx.actions.locateMachine(1);
+    EXPECT_EQ(w.session.AtelierView, kAllView);
+    EXPECT_EQ(w.tabsSelected, QList<int>{2});
+    EXPECT_EQ(w.page->currentId(), 1);
+    w.hub.RefreshDATABASE();
+    EXPECT_EQ(w.page->loadedView(), kAllView);
+    EXPECT_EQ(w.page->currentId(), 1);
+    EXPECT_EQ(w.page->counterLabel()->text(), QStringLiteral("2 MACHINE"));
+
+    // View 6 offers the exit columns.
+    w.page->setView(etat::Sortie);
+    EXPECT_FALSE(w.page->grid()->isColumnHidden(col::Sortie));
+    w.page->setView(5);
+    EXPECT_TRUE(w.page->grid()->isColumnHidden(col::Sortie));
+}
