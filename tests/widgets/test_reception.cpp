@@ -320,6 +320,17 @@ TEST(LineEditor, CatalogueLevelsClearBelowAndFollowEnablingRules) {
                 QTest::keyClicks(e->lookup()->searchBox(), search);
                 QTest::keyClick(e->lookup()->searchBox(), Qt::Key_Return);
             }
+            // Escape clears the typed text first, then closes without a choice.
+            e->openLookup(CatalogueLevel::Famille);
+            EXPECT_EQ(e->lookup()->list()->currentItem()->text(), "TELEVISEUR");
+            QTest::keyClicks(e->lookup()->searchBox(), "LAV");
+            EXPECT_EQ(e->lookup()->list()->count(), 1);
+            QTest::keyClick(e->lookup()->searchBox(), Qt::Key_Escape);
+            EXPECT_EQ(e->lookup()->searchBox()->text(), "");
+            EXPECT_TRUE(e->lookup()->isVisible());
+            QTest::keyClick(e->lookup()->searchBox(), Qt::Key_Escape);
+            EXPECT_FALSE(e->lookup()->isVisible());
+            EXPECT_EQ(marque->text(), "SAMSUNG");
             // Another family clears brand, model and reference.
             e->openLookup(CatalogueLevel::Famille);
             QTest::keyClicks(e->lookup()->searchBox(), "LAVE");
