@@ -336,6 +336,9 @@ TEST(LineEditor, CatalogueLevelsClearBelowAndFollowEnablingRules) {
             QTest::keyClicks(e->lookup()->searchBox(), "LAVE");
             QTest::keyClick(e->lookup()->searchBox(), Qt::Key_Return);
             brandAfterFamily = marque->text();
+            const MachineLine afterFamily = e->line();
+            EXPECT_EQ(afterFamily.Id_famille, 2);
+            EXPECT_EQ(afterFamily.id_marque + afterFamily.id_model + afterFamily.Id_reference, 0);
             refPlusWithoutModel = e->findChild<QPushButton *>("btn_reference")->isEnabled();
             // Ctrl+Enter in the brand drop-down creates a brand from the typed text under the family.
             e->openLookup(CatalogueLevel::Marque);
