@@ -526,6 +526,21 @@ TEST(ReceptionList, SearchModesResultBarAndPermissions) {
     EXPECT_FALSE(page->resultBar()->isVisible());
     EXPECT_EQ(page->grid()->visibleCount(), 4);
 
+    // F toggles the filter row (the "Vue intelligente" button follows); hiding it clears its filters.
+    auto *view = page->grid()->view();
+    auto *smart = app.host.bars.at("ZevappsTaB_BonsDeReception")->findChild<QPushButton *>("smrtbtn_BR");
+    QTest::keyClick(view, Qt::Key_F);
+    EXPECT_TRUE(page->grid()->filterRowVisible());
+    EXPECT_TRUE(smart->isChecked());
+    QList<QLineEdit *> filters = page->grid()->findChildren<QLineEdit *>();
+    ASSERT_EQ(filters.size(), 5);
+    QTest::keyClicks(filters[2], "zed");
+    EXPECT_EQ(page->grid()->visibleCount(), 1);
+    QTest::keyClick(view, Qt::Key_F, Qt::ControlModifier);
+    EXPECT_FALSE(smart->isChecked());
+    EXPECT_EQ(filters[2]->text(), "");
+    EXPECT_EQ(page->grid()->visibleCount(), 4);
+
     // Permissions: refusal without the flag; delete does nothing with it.
     app.db().exec("UPDATE User_Autorisations SET BonR_Ajouter=0, BonR_Modifier=0 WHERE Utilisateur_Code=1");
     app.session.reloadPermissions();
