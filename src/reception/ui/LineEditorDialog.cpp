@@ -491,7 +491,7 @@ bool TFrm_Bon_R_detailsEdt::eventFilter(QObject *o, QEvent *e) {
         }
         return false;
     }
-    if (key && o == serial_ && isEnter(k) && k->modifiers() == Qt::NoModifier) {
+    if (key && o == serial_ && isEnter(k) && !(k->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier))) {
         btn_InsertClick();
         return true;
     }
