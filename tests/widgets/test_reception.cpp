@@ -577,3 +577,40 @@ TEST(ReceptionList, ModifyOnEmptyListAndPrintOptionRules) {
     app.saveOneVoucher();
     EXPECT_EQ(printed, (std::vector<std::pair<qint64, bool>>{{1, true}}));
 }
+
+TEST(ReceptionWindow, KeysSelectTheClientOrAddALine) {
+    struct Case {
+        Qt::Key key;
+        Qt::KeyboardModifiers mods;
+        bool selectsClient;
+        bool opensLineEditor;
+    } cases[] = {
+        {Qt::Key_F1, Qt::NoModifier, true, false},
+        {Qt::Key_Return, Qt::AltModifier, true, false},
+        {Qt::Key_F2, Qt::NoModifier, false, true},
+        {Qt::Key_Return, Qt::ControlModifier, false, true},
+    };
+    for (const Case &c : cases) {
+        App app;
+        int selections = 0;
+        bool editorShown = false;
+        app.ctx.actions.selectClient = [&](QWidget *) {
+            ++selections;
+            return false;
+        };
+        DS::onNextForm([&](QDialog *) {
+            if (c.opensLineEditor)
+                DS::onNextForm([&](QDialog *d) {
+                    editorShown = d == app.editor();
+                    return zud::ui::mrCancel;
+                });
+            QTest::keyClick(app.win()->findChild<QDateEdit *>("Date_entre"), c.key, c.mods);
+            app.win()->Annuler_btnClick();
+            return -1;
+        });
+        app.ctx.actions.newReception();
+        EXPECT_EQ(selections > 0, c.selectsClient) << c.key;
+        EXPECT_EQ(editorShown, c.opensLineEditor) << c.key;
+        EXPECT_EQ(app.count("select count(*) from BonEntre"), 0);
+    }
+}
