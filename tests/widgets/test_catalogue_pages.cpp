@@ -552,3 +552,19 @@ TEST_F(CataloguePages, WorkEditorSaveAndAddFromAnyControlWithoutJournalThenTitle
     // The list shows what was stored although the editor was cancelled.
     EXPECT_EQ(travaux->works()->visibleCount(), 2);
 }
+
+TEST_F(CataloguePages, PageCommandsNeedTheSettingsPermissionButTheSharedAddActionDoesNot) {
+    session.perms.set(shell::Perm::Configurations, false);
+    press(grid(0), Qt::Key_F1);
+    machines->btn_configEditFamilleClick();
+    travaux->btn_configTravauxAjouterClick();
+    EXPECT_EQ(Script::messages(), QStringList(3, shell::refusalText()));
+    EXPECT_EQ(count("SELECT count(*) FROM familles"), 0);
+
+    // The reception clerk still adds a family from the machine line editor.
+    session.LastAddedId = -1;
+    Script::onNextForm(editor("scanner"));
+    ctx.actions.addCatalogueEntry(&host.win, Famille, 0);
+    EXPECT_EQ(texts(Famille, 0), QStringList{"SCANNER"});
+    EXPECT_GT(session.LastAddedId, 0);
+}

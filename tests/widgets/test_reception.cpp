@@ -320,11 +320,25 @@ TEST(LineEditor, CatalogueLevelsClearBelowAndFollowEnablingRules) {
                 QTest::keyClicks(e->lookup()->searchBox(), search);
                 QTest::keyClick(e->lookup()->searchBox(), Qt::Key_Return);
             }
+            // Escape clears the typed text first, then closes without a choice.
+            e->openLookup(CatalogueLevel::Famille);
+            EXPECT_EQ(e->lookup()->list()->currentItem()->text(), "TELEVISEUR");
+            QTest::keyClicks(e->lookup()->searchBox(), "LAV");
+            EXPECT_EQ(e->lookup()->list()->count(), 1);
+            QTest::keyClick(e->lookup()->searchBox(), Qt::Key_Escape);
+            EXPECT_EQ(e->lookup()->searchBox()->text(), "");
+            EXPECT_TRUE(e->lookup()->isVisible());
+            QTest::keyClick(e->lookup()->searchBox(), Qt::Key_Escape);
+            EXPECT_FALSE(e->lookup()->isVisible());
+            EXPECT_EQ(marque->text(), "SAMSUNG");
             // Another family clears brand, model and reference.
             e->openLookup(CatalogueLevel::Famille);
             QTest::keyClicks(e->lookup()->searchBox(), "LAVE");
             QTest::keyClick(e->lookup()->searchBox(), Qt::Key_Return);
             brandAfterFamily = marque->text();
+            const MachineLine afterFamily = e->line();
+            EXPECT_EQ(afterFamily.Id_famille, 2);
+            EXPECT_EQ(afterFamily.id_marque + afterFamily.id_model + afterFamily.Id_reference, 0);
             refPlusWithoutModel = e->findChild<QPushButton *>("btn_reference")->isEnabled();
             // Ctrl+Enter in the brand drop-down creates a brand from the typed text under the family.
             e->openLookup(CatalogueLevel::Marque);
@@ -512,6 +526,21 @@ TEST(ReceptionList, SearchModesResultBarAndPermissions) {
     EXPECT_FALSE(page->resultBar()->isVisible());
     EXPECT_EQ(page->grid()->visibleCount(), 4);
 
+    // F toggles the filter row (the "Vue intelligente" button follows); hiding it clears its filters.
+    auto *view = page->grid()->view();
+    auto *smart = app.host.bars.at("ZevappsTaB_BonsDeReception")->findChild<QPushButton *>("smrtbtn_BR");
+    QTest::keyClick(view, Qt::Key_F);
+    EXPECT_TRUE(page->grid()->filterRowVisible());
+    EXPECT_TRUE(smart->isChecked());
+    QList<QLineEdit *> filters = page->grid()->findChildren<QLineEdit *>();
+    ASSERT_EQ(filters.size(), 5);
+    QTest::keyClicks(filters[2], "zed");
+    EXPECT_EQ(page->grid()->visibleCount(), 1);
+    QTest::keyClick(view, Qt::Key_F, Qt::ControlModifier);
+    EXPECT_FALSE(smart->isChecked());
+    EXPECT_EQ(filters[2]->text(), "");
+    EXPECT_EQ(page->grid()->visibleCount(), 4);
+
     // Permissions: refusal without the flag; delete does nothing with it.
     app.db().exec("UPDATE User_Autorisations SET BonR_Ajouter=0, BonR_Modifier=0 WHERE Utilisateur_Code=1");
     app.session.reloadPermissions();
@@ -547,4 +576,41 @@ TEST(ReceptionList, ModifyOnEmptyListAndPrintOptionRules) {
     app.commands->print = [&](qint64 id, const PrintChoice &c) { printed.emplace_back(id, c.formatA4 && c.preview); };
     app.saveOneVoucher();
     EXPECT_EQ(printed, (std::vector<std::pair<qint64, bool>>{{1, true}}));
+}
+
+TEST(ReceptionWindow, KeysSelectTheClientOrAddALine) {
+    struct Case {
+        Qt::Key key;
+        Qt::KeyboardModifiers mods;
+        bool selectsClient;
+        bool opensLineEditor;
+    } cases[] = {
+        {Qt::Key_F1, Qt::NoModifier, true, false},
+        {Qt::Key_Return, Qt::AltModifier, true, false},
+        {Qt::Key_F2, Qt::NoModifier, false, true},
+        {Qt::Key_Return, Qt::ControlModifier, false, true},
+    };
+    for (const Case &c : cases) {
+        App app;
+        int selections = 0;
+        bool editorShown = false;
+        app.ctx.actions.selectClient = [&](QWidget *) {
+            ++selections;
+            return false;
+        };
+        DS::onNextForm([&](QDialog *) {
+            if (c.opensLineEditor)
+                DS::onNextForm([&](QDialog *d) {
+                    editorShown = d == app.editor();
+                    return zud::ui::mrCancel;
+                });
+            QTest::keyClick(app.win()->findChild<QDateEdit *>("Date_entre"), c.key, c.mods);
+            app.win()->Annuler_btnClick();
+            return -1;
+        });
+        app.ctx.actions.newReception();
+        EXPECT_EQ(selections > 0, c.selectsClient) << c.key;
+        EXPECT_EQ(editorShown, c.opensLineEditor) << c.key;
+        EXPECT_EQ(app.count("select count(*) from BonEntre"), 0);
+    }
 }

@@ -117,7 +117,7 @@ Tfrm_Client_machines_BonEntre::Tfrm_Client_machines_BonEntre(zud::ui::AppContext
                     }));
     cols.push_back(column(QStringLiteral("N° BR"),
                     [](const RowSet &r, int row) -> QVariant { return r.integer(row, r.columnIndex(QStringLiteral("id_bonR"))); },
-                    Qt::AlignRight | Qt::AlignVCenter));
+                    Qt::AlignCenter));
     cols.push_back(textCol("Désignation", "DesignationSQL"));
     cols.push_back(column(QStringLiteral("Etat"), [](const RowSet &r, int row) -> QVariant {
                         return etatText(int(r.integer(row, r.columnIndex(QStringLiteral("etat_ent")))));

@@ -360,7 +360,11 @@ void TFrm_Bon_R_detailsEdt::openLookup(CatalogueLevel level) {
         [this, level](const QString &T) {
             ctx_.session.PrefillText = T;
             catalogueAdd(level);
-        });
+        },
+        level == CatalogueLevel::Famille  ? line_.Id_famille
+        : level == CatalogueLevel::Marque ? line_.id_marque
+        : level == CatalogueLevel::Modele ? line_.id_model
+                                          : line_.Id_reference);
 }
 
 void TFrm_Bon_R_detailsEdt::chooseLevel(CatalogueLevel level, const PickEntry &e) {
@@ -487,7 +491,7 @@ bool TFrm_Bon_R_detailsEdt::eventFilter(QObject *o, QEvent *e) {
         }
         return false;
     }
-    if (key && o == serial_ && isEnter(k) && k->modifiers() == Qt::NoModifier) {
+    if (key && o == serial_ && isEnter(k) && !(k->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier))) {
         btn_InsertClick();
         return true;
     }

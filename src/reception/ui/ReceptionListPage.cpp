@@ -158,7 +158,7 @@ ReceptionListPage::ReceptionListPage(zud::ui::AppContext &ctx, QWidget *parent) 
     grid_->view()->setAccessibleName(QStringLiteral("Liste des bons de réception"));
     std::vector<RowSetModel::Column> cols;
     cols.push_back(column(QStringLiteral("N ° BON"), [](const RowSet &r, int row) -> QVariant { return r.integer(row, cId); },
-                    Qt::AlignRight | Qt::AlignVCenter));
+                    Qt::AlignCenter));
     cols.push_back(column(QStringLiteral("Date du bon "),
                     [](const RowSet &r, int row) -> QVariant { return displayDate(r.utf8(row, cDate)); }));
     cols.push_back(column(QStringLiteral("Client"), [](const RowSet &r, int row) -> QVariant { return r.text(row, cClient); }));

@@ -269,7 +269,7 @@ void Tfrm_Bon_de_Reception::refreshLines(qint64 selectMachine) {
             QList<QStandardItem *> row;
             auto *cm = new QStandardItem(QString::number(l.Id_machine));
             cm->setData(l.Id_machine, Qt::UserRole);
-            cm->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            cm->setTextAlignment(Qt::AlignCenter);
             if (l.sortie)
                 cm->setToolTip(QStringLiteral("Machine sortie"));
             row << cm << new QStandardItem(l.Famille) << new QStandardItem(l.designation().trimmed())

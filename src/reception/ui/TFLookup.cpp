@@ -41,7 +41,7 @@ TFLookup::TFLookup(QWidget *parent) : QFrame(parent, Qt::Popup | Qt::FramelessWi
 }
 
 void TFLookup::AsDoLookup(QWidget *anchor, std::vector<PickEntry> entries, std::function<void(const PickEntry &)> onChoice,
-                          std::function<void(const QString &)> onCreate) {
+                          std::function<void(const QString &)> onCreate, qint64 currentId) {
     entries_ = std::move(entries);
     onChoice_ = std::move(onChoice);
     onCreate_ = std::move(onCreate);
@@ -50,6 +50,9 @@ void TFLookup::AsDoLookup(QWidget *anchor, std::vector<PickEntry> entries, std::
         search_->clear();
     }
     applyFilter(QString());
+    for (int i = 0; i < list_->count(); ++i)
+        if (entries_[list_->item(i)->data(Qt::UserRole).toInt()].id == currentId)
+            list_->setCurrentRow(i);
     const QPoint below = anchor->mapToGlobal(QPoint(0, anchor->height()));
     resize(std::max(anchor->width(), 280), 280);
     move(below);

@@ -18,9 +18,10 @@ public:
     explicit TFLookup(QWidget *parent = nullptr);
 
     // AsDoLookup: list `entries` under `anchor` (left-aligned); `onChoice` runs with the
-    // chosen entry; `onCreate` runs with the typed text on Ctrl+Enter (may be null).
+    // chosen entry; `onCreate` runs with the typed text on Ctrl+Enter (may be null). The
+    // entry `currentId` (the field's value) starts as the current row.
     void AsDoLookup(QWidget *anchor, std::vector<PickEntry> entries, std::function<void(const PickEntry &)> onChoice,
-                    std::function<void(const QString &)> onCreate);
+                    std::function<void(const QString &)> onCreate, qint64 currentId = 0);
 
     QLineEdit *searchBox() const { return search_; }
     QListWidget *list() const { return list_; }
