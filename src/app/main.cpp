@@ -11,7 +11,10 @@
 #include <QSplashScreen>
 
 // Subsystem pages (each declares `void install<Name>(zud::ui::AppContext &, zud::ui::PageHost &)`).
-// Add the subsystem's header here and its call in installSubsystems() below.
+#include "catalogue/ui/CatalogueModule.h"
+#include "clients/ui/ClientsModule.h"
+#include "reception/ui/ReceptionModule.h"
+#include "workshop/ui/WorkshopModule.h"
 
 namespace {
 
@@ -35,12 +38,10 @@ QPixmap splashPicture() {
 
 // The one place where the subsystems plug their pages and actions into the main window.
 void installSubsystems(zud::ui::AppContext &ctx, zud::ui::PageHost &host) {
-    (void)ctx;
-    (void)host;
-    // zud::ui::installCatalogue(ctx, host);
-    // zud::ui::installClients(ctx, host);
-    // zud::ui::installReception(ctx, host);
-    // zud::ui::installWorkshop(ctx, host);
+    zud::ui::installCatalogue(ctx, host);
+    installClients(ctx, host);
+    zud::ui::installReception(ctx, host);
+    installWorkshop(ctx, host);
 }
 
 } // namespace
