@@ -822,6 +822,7 @@ QMenu::item:selected { background:#EAF1F9; color:@P; }
 QMenu::separator { height:1px; background:#DDE3EA; margin:4px 8px; }
 )");
     css.replace(QStringLiteral("@P"), primary).replace(QStringLiteral("@S"), secondary);
+    setDialogColors(QColor(primary), QColor(secondary));
     qApp->setStyleSheet(css);
 }
 
