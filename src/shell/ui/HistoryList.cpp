@@ -115,6 +115,15 @@ HistoryView::HistoryView(std::function<storage::Connection &()> db, QWidget *par
     });
 }
 
+void HistoryView::paintEvent(QPaintEvent *e) {
+    QListView::paintEvent(e);
+    if (model_->rowCount() > 0)
+        return;
+    QPainter p(viewport());
+    p.setPen(QColor(0x8A, 0x95, 0xA3));
+    p.drawText(viewport()->rect(), Qt::AlignCenter, QStringLiteral("Aucune activité enregistrée"));
+}
+
 qint64 HistoryView::currentId() const {
     const QModelIndex i = currentIndex();
     return i.isValid() ? model_->entry(i.row()).rowId : 0;

@@ -44,6 +44,9 @@ public:
 signals:
     void entryActivated(const shell::HistoryEntry &entry);
 
+protected:
+    void paintEvent(QPaintEvent *e) override;
+
 private:
     HistoryModel *model_;
 };
