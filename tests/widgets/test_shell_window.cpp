@@ -14,6 +14,7 @@
 #include "support/TempInstall.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCheckBox>
 #include <QCommandLinkButton>
 #include <QTemporaryDir>
@@ -133,6 +134,15 @@ TEST_F(ShellWindow, WrongThenRightPasswordLogsIn) {
     EXPECT_EQ(session->CurrentUser, code);
     EXPECT_EQ(w->tabText(MainWindow::TabDashboard), "AMINE");
     EXPECT_TRUE(pass->text().isEmpty());
+    // AMINE's theme row does not exist: the default green pair; the administrator's is row 1.
+    EXPECT_EQ(session->CurrentStylish, 0);
+    EXPECT_TRUE(qApp->styleSheet().contains("#2EB398"));
+    w->logout();
+    loginAs(1);
+    EXPECT_EQ(session->CurrentStylish, 1);
+    EXPECT_TRUE(qApp->styleSheet().contains("#1F6FB2"));
+    EXPECT_FALSE(qApp->styleSheet().contains("#2EB398"));
+    EXPECT_EQ(find<QLabel>("lbl_Bienvenue")->text(), "Bienvenue , ADMINISTRATEUR");
 }
 
 TEST_F(ShellWindow, PermissionsShapeTabsTilesAndSettings) {
