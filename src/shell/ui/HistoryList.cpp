@@ -47,7 +47,8 @@ public:
 } // namespace
 
 void HistoryModel::reload() {
-    const int want = qMax(kPage, int(rows_.size()));
+    // As many as were read (the row in use stays), but never more than kMaxReload.
+    const int want = qBound(kPage, int(rows_.size()), kMaxReload);
     beginResetModel();
     try {
         rows_ = shell::loadHistoryPage(db_(), want, 0);
