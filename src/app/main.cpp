@@ -66,7 +66,7 @@ int main(int argc, char **argv) {
         zud::ui::As_MSG(zud::storage::missingDatabaseStartupText(), false);
         return 1;
     }
-    if (!zud::ui::openDatabaseAtStartup(database))
+    if (!zud::ui::openDatabaseAtStartup(database, [&splash] { splash.close(); }))
         return 1;
 
     zud::shell::Session session(database);

@@ -19,6 +19,25 @@ storage::RepairReport RepairDatabase(storage::Database &database) {
     return report;
 }
 
+QString openErrorText(const storage::DbError &e) {
+    QString why;
+    switch (e.code() & 0xFF) {
+    case 26: // SQLITE_NOTADB
+        why = QStringLiteral("La clé de chiffrement (zudmantel.conf) ne correspond pas au fichier, "
+                             "ou le fichier est endommagé.");
+        break;
+    case 11: // SQLITE_CORRUPT
+        why = QStringLiteral("Le fichier de la base de données est endommagé.");
+        break;
+    case 14: // SQLITE_CANTOPEN
+        why = QStringLiteral("Le fichier ne peut pas être ouvert (droits d'accès ou fichier absent).");
+        break;
+    default: break;
+    }
+    const QString engine = QStringLiteral("<b>") + e.message().toHtmlEscaped() + QStringLiteral("</b>");
+    return why.isEmpty() ? engine : why + QStringLiteral("<br>") + engine;
+}
+
 QString repairSummary(const storage::RepairReport &report) {
     QString text = QStringLiteral("<b>La base de données a été réparée.</b>");
     if (!report.lostTables.isEmpty())

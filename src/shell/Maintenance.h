@@ -10,6 +10,9 @@ namespace zud::shell {
 // opens it again. Throws DbError; the database is left closed when reopening fails.
 storage::RepairReport RepairDatabase(storage::Database &database);
 
+// French explanation of a failure to open the database, followed by the engine's text.
+QString openErrorText(const storage::DbError &e);
+
 // French summary of a repair for the message box ("<br>" line breaks).
 QString repairSummary(const storage::RepairReport &report);
 

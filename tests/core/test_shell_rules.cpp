@@ -1,6 +1,7 @@
 // Rules of the shell without widgets: passwords, user accounts, the journal pages
 // and their targets, themes, and the refresh hub.
 #include "shell/History.h"
+#include "shell/Maintenance.h"
 #include "shell/Passwords.h"
 #include "shell/Refresh.h"
 #include "shell/Users.h"
@@ -272,4 +273,25 @@ TEST(RefreshHub, ListsKeepTheirRowOrFallBackAndHiddenOnesWait) {
     hub.RefreshDATABASE();
     EXPECT_EQ(b.reloads, 1);
     EXPECT_EQ(hooks, 3);
+}
+
+TEST(Maintenance, OpenErrorsAreExplainedInFrenchWithTheEngineText) {
+    struct Case {
+        int code;
+        const char *engine;
+        const char *explains;
+    } cases[] = {
+        {26, "file is encrypted or is not a database", "La clé de chiffrement"},
+        {11, "database disk image is malformed", "endommagé"},
+        {14, "unable to open database file", "ne peut pas être ouvert"},
+        {-1, "Table introuvable dans data.db : depenses", nullptr},
+    };
+    for (const Case &c : cases) {
+        const QString text = openErrorText(storage::DbError(c.code, QString::fromUtf8(c.engine)));
+        EXPECT_TRUE(text.contains(QStringLiteral("<b>") + QString::fromUtf8(c.engine) + "</b>")) << c.code;
+        if (c.explains)
+            EXPECT_TRUE(text.indexOf(QString::fromUtf8(c.explains)) >= 0 && !text.startsWith("<b>")) << text.toStdString();
+        else
+            EXPECT_TRUE(text.startsWith("<b>")) << text.toStdString();
+    }
 }

@@ -14,7 +14,10 @@
 #include "support/TempInstall.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCheckBox>
+#include <QCommandLinkButton>
+#include <QTemporaryDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -97,6 +100,7 @@ TEST_F(ShellWindow, UserWithoutPasswordGoesStraightToTheHomeMenu) {
     EXPECT_FALSE(w->isActionBarShown());
     EXPECT_EQ(find<QLabel>("lbl_Bienvenue")->text(), "Bienvenue , ADMINISTRATEUR");
     EXPECT_EQ(w->tabText(MainWindow::TabDashboard), "ADMINISTRATEUR");
+    EXPECT_EQ(find<QCommandLinkButton>("btn_Deconnexion")->description(), " ADMINISTRATEUR");
     EXPECT_TRUE(find<QWidget>("btn_Logout")->isVisible());
     EXPECT_TRUE(QTime::fromString(find<QLabel>("lbl_Horloge")->text(), "HH:mm").isValid());
 }
@@ -130,6 +134,15 @@ TEST_F(ShellWindow, WrongThenRightPasswordLogsIn) {
     EXPECT_EQ(session->CurrentUser, code);
     EXPECT_EQ(w->tabText(MainWindow::TabDashboard), "AMINE");
     EXPECT_TRUE(pass->text().isEmpty());
+    // AMINE's theme row does not exist: the default green pair; the administrator's is row 1.
+    EXPECT_EQ(session->CurrentStylish, 0);
+    EXPECT_TRUE(qApp->styleSheet().contains("#2EB398"));
+    w->logout();
+    loginAs(1);
+    EXPECT_EQ(session->CurrentStylish, 1);
+    EXPECT_TRUE(qApp->styleSheet().contains("#1F6FB2"));
+    EXPECT_FALSE(qApp->styleSheet().contains("#2EB398"));
+    EXPECT_EQ(find<QLabel>("lbl_Bienvenue")->text(), "Bienvenue , ADMINISTRATEUR");
 }
 
 TEST_F(ShellWindow, PermissionsShapeTabsTilesAndSettings) {
@@ -354,6 +367,52 @@ TEST_F(ShellWindow, LockedAdministratorOpensWithPersonnaliserDisabled) {
     });
     w->usersPage()->ModifierUtilisateurExecute(1);
     EXPECT_EQ(DialogScript::pendingAnswers(), 0);
+}
+
+TEST_F(ShellWindow, PictureChangeAndRemoval) {
+    QTemporaryDir dir;
+    QImage big(800, 600, QImage::Format_RGB32);
+    big.fill(Qt::red);
+    const QString good = dir.filePath("photo.jpg"), bad = dir.filePath("texte.png");
+    ASSERT_TRUE(big.save(good));
+    QFile f(bad);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("pas une image");
+    f.close();
+    QByteArray defaultBytes;
+    {
+        QFile d(session->AppPath() + "Data/Default_profil.bmp");
+        if (d.open(QIODevice::ReadOnly))
+            defaultBytes = d.readAll();
+    }
+    TFrm_Ajt_Utilisateur form;
+    form.openForModify(shell::loadUser(session->db(), 1), shell::Permissions::load(session->db(), 1), session->AppPath(), true);
+    auto *change = form.findChild<QPushButton *>("btn_ChangerImage");
+    auto *remove = form.findChild<QPushButton *>("btn_SupprimerImage");
+
+    DialogScript::answerFile(good);
+    QTest::mouseClick(change, Qt::LeftButton);
+    QImage stored;
+    ASSERT_TRUE(stored.loadFromData(form.record().ImageProfil, "PNG"));
+    EXPECT_EQ(stored.size(), QSize(256, 192)); // kept small
+    const QByteArray afterGood = form.record().ImageProfil;
+
+    DialogScript::answerFile(bad);
+    QTest::mouseClick(change, Qt::LeftButton);
+    EXPECT_EQ(form.record().ImageProfil, afterGood);
+    EXPECT_TRUE(DialogScript::lastMessage().startsWith("Impossible de charger l'image :<br>"));
+
+    DialogScript::answerFile(QString()); // chooser cancelled
+    QTest::mouseClick(change, Qt::LeftButton);
+    EXPECT_EQ(form.record().ImageProfil, afterGood);
+
+    DialogScript::answerConfirmation(mrNo);
+    QTest::mouseClick(remove, Qt::LeftButton);
+    EXPECT_EQ(form.record().ImageProfil, afterGood);
+    DialogScript::answerConfirmation(mrYes);
+    QTest::mouseClick(remove, Qt::LeftButton);
+    EXPECT_EQ(form.record().ImageProfil, defaultBytes);
+    EXPECT_EQ(DialogScript::confirmations().last(), "Etes-vous sûr de vouloir effacer l'image?");
 }
 
 // ---------------------------------------------------------------- journal

@@ -20,6 +20,9 @@ namespace zud::ui {
 namespace {
 
 QPointer<QWidget> g_mainWindow;
+// Theme colours of the boxes (the message title takes the secondary colour).
+QColor g_primary(0x1F, 0x6F, 0xB2);
+QColor g_secondary(0x2B, 0x8C, 0xDB);
 
 struct Script {
     bool active = false;
@@ -44,6 +47,10 @@ public:
     }
 };
 
+QString themed(QString css) {
+    return css.replace(QStringLiteral("@P"), g_primary.name()).replace(QStringLiteral("@S"), g_secondary.name());
+}
+
 QWidget *resolveParent(QWidget *parent) { return parent ? parent : g_mainWindow.data(); }
 
 int mapResult(int r) { return r == QDialog::Accepted ? mrOk : (r == QDialog::Rejected ? mrCancel : r); }
@@ -63,11 +70,11 @@ public:
     explicit MessageBox(QWidget *parent, const QString &msg) : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint) {
         setObjectName(QStringLiteral("As_MSG"));
         setAccessibleName(QStringLiteral("Message"));
-        setStyleSheet(QStringLiteral(
+        setStyleSheet(themed(QStringLiteral(
             "QDialog#As_MSG{background:#1F2A36;border:1px solid #3B4A5A;}"
-            "QLabel{color:white;font-size:11pt;} QLabel#MsgTitle{color:#8CC4F2;font-weight:bold;}"
+            "QLabel{color:white;font-size:11pt;} QLabel#MsgTitle{color:@S;font-weight:bold;}"
             "QPushButton{color:white;background:transparent;border:1px solid white;padding:6px 28px;border-radius:3px;}"
-            "QPushButton:focus{background:#2B8CDB;}"));
+            "QPushButton:focus{background:@S;}")));
         auto *lay = new QVBoxLayout(this);
         lay->setContentsMargins(24, 14, 24, 18);
         auto *title = new QLabel(QApplication::applicationName(), this);
@@ -114,15 +121,15 @@ public:
         : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint) {
         setObjectName(QStringLiteral("asConfirmation"));
         setAccessibleName(QStringLiteral("Confirmation"));
-        setStyleSheet(QStringLiteral(
+        setStyleSheet(themed(QStringLiteral(
             "QDialog#asConfirmation{background:#FFFFFF;border:1px solid #9AA8B6;border-radius:6px;}"
-            "QLabel#ConfTitle{font-weight:bold;color:#1F6FB2;font-size:11.5pt;}"
+            "QLabel#ConfTitle{font-weight:bold;color:@P;font-size:11.5pt;}"
             "QLabel#ConfText{font-size:11pt;color:#1F2933;} QLabel#ConfObject{color:#5B6774;font-weight:600;}"
             "QPushButton{padding:7px 22px;min-width:70px;}"
-            "QPushButton#btn_ConfOui{background:#1F6FB2;color:white;border:1px solid #1F6FB2;font-weight:600;}"
+            "QPushButton#btn_ConfOui{background:@P;color:white;border:1px solid @P;font-weight:600;}"
             "QPushButton#btn_ConfClose{border:none;background:transparent;font-weight:bold;color:#5B6774;"
             "min-width:0;padding:4px 8px;}"
-            "QPushButton#btn_ConfClose:hover{color:#B23A48;}"));
+            "QPushButton#btn_ConfClose:hover{color:#B23A48;}")));
         auto *lay = new QVBoxLayout(this);
         lay->setContentsMargins(24, 12, 12, 18);
         lay->setSpacing(10);
@@ -268,6 +275,11 @@ private:
 } // namespace
 
 void setMainWindow(QWidget *w) { g_mainWindow = w; }
+
+void setDialogColors(const QColor &primary, const QColor &secondary) {
+    g_primary = primary;
+    g_secondary = secondary;
+}
 
 QDialog *createMessageBox(const QString &msg, QWidget *parent) {
     QWidget *p = resolveParent(parent);

@@ -47,6 +47,8 @@ QString getExistingDirectory(QWidget *parent, const QString &caption, const QStr
 // The window ShowFFform and the messages attach to when no parent is given.
 void setMainWindow(QWidget *w);
 QWidget *mainWindow();
+// Theme colours used by the message and confirmation boxes (set with the user's theme).
+void setDialogColors(const QColor &primary, const QColor &secondary);
 
 // Test seam. When active, the functions above never block:
 //  - As_MSG records the text (see messages()) and returns;

@@ -47,7 +47,8 @@ public:
 } // namespace
 
 void HistoryModel::reload() {
-    const int want = qMax(kPage, int(rows_.size()));
+    // As many as were read (the row in use stays), but never more than kMaxReload.
+    const int want = qBound(kPage, int(rows_.size()), kMaxReload);
     beginResetModel();
     try {
         rows_ = shell::loadHistoryPage(db_(), want, 0);
@@ -113,6 +114,15 @@ HistoryView::HistoryView(std::function<storage::Connection &()> db, QWidget *par
         if (i.isValid())
             emit entryActivated(model_->entry(i.row()));
     });
+}
+
+void HistoryView::paintEvent(QPaintEvent *e) {
+    QListView::paintEvent(e);
+    if (model_->rowCount() > 0)
+        return;
+    QPainter p(viewport());
+    p.setPen(QColor(0x8A, 0x95, 0xA3));
+    p.drawText(viewport()->rect(), Qt::AlignCenter, QStringLiteral("Aucune activité enregistrée"));
 }
 
 qint64 HistoryView::currentId() const {

@@ -13,6 +13,7 @@ class HistoryModel : public QAbstractListModel {
     Q_OBJECT
 public:
     static constexpr int kPage = 100;
+    static constexpr int kMaxReload = 2000;
     explicit HistoryModel(std::function<storage::Connection &()> db, QObject *parent = nullptr)
         : QAbstractListModel(parent), db_(std::move(db)) {}
 
@@ -43,6 +44,9 @@ public:
 
 signals:
     void entryActivated(const shell::HistoryEntry &entry);
+
+protected:
+    void paintEvent(QPaintEvent *e) override;
 
 private:
     HistoryModel *model_;

@@ -186,7 +186,8 @@ void LoginPage::reload() {
 void LoginPage::showStep1() {
     hideError();
     steps_->setCurrentIndex(0);
-    list_->setFocus();
+    if (isVisible()) // a reload while logged in must not take the focus from the page in use
+        list_->setFocus();
 }
 
 bool LoginPage::isPasswordStep() const { return steps_->currentIndex() == 1; }

@@ -215,6 +215,7 @@ QWidget *MainWindow::buildHeader() {
         b->setAccessibleName(hint);
         b->setToolButtonStyle(text.isEmpty() ? Qt::ToolButtonIconOnly : Qt::ToolButtonTextBesideIcon);
         b->setProperty("role", QStringLiteral("header"));
+        b->setFocusPolicy(Qt::NoFocus);
         ul->addWidget(b);
         return b;
     };
@@ -259,7 +260,6 @@ QWidget *MainWindow::buildHeader() {
     }
     settingsMenu_->addSeparator();
     QAction *all = settingsMenu_->addAction(QStringLiteral("Paramètres"));
-    all->setData(QStringLiteral("Général"));
     connect(all, &QAction::triggered, this, [this] { GoConfig(QStringLiteral("Général")); });
 
     logoutButton_ = headerButton("btn_Logout", QStringLiteral("logout"), QString(), QStringLiteral("Déconnexion"));
@@ -614,7 +614,7 @@ void MainWindow::updateAvailability() {
     }
     favorites_->setVisible(anyFavorite);
     for (QAction *a : settingsMenu_->actions())
-        if (!a->isSeparator()) {
+        if (!a->isSeparator() && !a->data().isNull()) {
             const int i = configIndex(a->data().toString());
             a->setVisible(i >= 0 && config_[i].page);
         }
@@ -822,6 +822,7 @@ QMenu::item:selected { background:#EAF1F9; color:@P; }
 QMenu::separator { height:1px; background:#DDE3EA; margin:4px 8px; }
 )");
     css.replace(QStringLiteral("@P"), primary).replace(QStringLiteral("@S"), secondary);
+    setDialogColors(QColor(primary), QColor(secondary));
     qApp->setStyleSheet(css);
 }
 

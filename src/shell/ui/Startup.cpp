@@ -7,14 +7,16 @@
 
 namespace zud::ui {
 
-bool openDatabaseAtStartup(storage::Database &database) {
+bool openDatabaseAtStartup(storage::Database &database, const std::function<void()> &beforeAsking) {
     try {
         database.DbRUN(true);
         return true;
     } catch (const storage::DbError &e) {
-        const QString question = QStringLiteral("Impossible d'ouvrir la base de données :<br><b>") + e.message() +
-                                 QStringLiteral("</b><br>Le fichier est peut-être endommagé. Voulez-vous lancer la "
-                                                "réparation de la base de données ?");
+        const QString question = QStringLiteral("Impossible d'ouvrir la base de données :<br>") +
+                                 shell::openErrorText(e) +
+                                 QStringLiteral("<br>Voulez-vous lancer la réparation de la base de données ?");
+        if (beforeAsking)
+            beforeAsking();
         if (asConfirmation(question, database.mainFile()) != mrYes)
             return false;
     }
