@@ -10,11 +10,7 @@
 #include <QPainter>
 #include <QSplashScreen>
 
-// Subsystem pages (each declares `void install<Name>(zud::ui::AppContext &, zud::ui::PageHost &)`).
-#include "catalogue/ui/CatalogueModule.h"
-#include "clients/ui/ClientsModule.h"
-#include "reception/ui/ReceptionModule.h"
-#include "workshop/ui/WorkshopModule.h"
+#include "app/ui/Subsystems.h"
 
 namespace {
 
@@ -34,14 +30,6 @@ QPixmap splashPicture() {
     p.drawText(QRect(0, 115, 460, 30), Qt::AlignCenter, QStringLiteral("TREMALINE - Zudmantel 2018"));
     p.drawText(QRect(0, 170, 460, 30), Qt::AlignCenter, QStringLiteral("Chargement…"));
     return pm;
-}
-
-// The one place where the subsystems plug their pages and actions into the main window.
-void installSubsystems(zud::ui::AppContext &ctx, zud::ui::PageHost &host) {
-    zud::ui::installCatalogue(ctx, host);
-    installClients(ctx, host);
-    zud::ui::installReception(ctx, host);
-    installWorkshop(ctx, host);
 }
 
 } // namespace
@@ -71,7 +59,7 @@ int main(int argc, char **argv) {
 
     zud::shell::Session session(database);
     zud::ui::MainWindow window(session);
-    installSubsystems(window.context(), window);
+    zud::app::installSubsystems(window.context(), window);
 
     instance.listen([&window] {
         if (window.isMinimized())
