@@ -6,6 +6,7 @@
 #include "support/TempInstall.h"
 #include "support/WorkshopFixture.h"
 #include "workshop/MachineStates.h"
+#include "workshop/WorkshopLists.h"
 #include "workshop/ui/AtelierPage.h"
 #include "workshop/ui/MachineEnAtelier.h"
 #include "workshop/ui/MesTachesPanel.h"
@@ -96,6 +97,23 @@ struct Workshop {
     int etatOf(qint64 id) { return int(f.count(QStringLiteral("select etat_ent from BonEntreDetails where Id_machine=%1").arg(id))); }
 };
 
+// Machine ids of the page's rows, in list order.
+QList<qint64> listed(AtelierPage *page) {
+    QList<qint64> out;
+    const storage::RowSet &rs = page->model()->rows();
+    for (int r = 0; r < rs.rowCount(); ++r)
+        out << rs.integer(r, ac::Id_machine);
+    return out;
+}
+
+QList<qint64> fresh(storage::Connection &db, int view) {
+    QList<qint64> out;
+    const storage::RowSet rs = loadAtelier(db, view);
+    for (int r = 0; r < rs.rowCount(); ++r)
+        out << rs.integer(r, ac::Id_machine);
+    return out;
+}
+
 template <class T> T *child(QWidget *w, const char *name) {
     T *c = w->findChild<T *>(QString::fromLatin1(name));
     EXPECT_NE(c, nullptr) << name;
@@ -142,6 +160,28 @@ TEST(AtelierPage, SameStateIsRefusedAndAChangeRefreshesListCounterAndJournal) {
     EXPECT_EQ(w.page->counterLabel()->text(), QStringLiteral("0 MACHINE"));
     w.page->setView(5);
     EXPECT_EQ(w.page->counterLabel()->text(), QStringLiteral("2 MACHINE"));
+
+    // A refresh after a state change rereads only that machine: the rows match a full load,
+    // including a machine that enters the view in the middle of the list.
+    for (qint64 id = 3; id <= 8; ++id) {
+        w.f.voucher(id * 10, 1, QDate::currentDate().addDays(-int(id)));
+        w.f.machine(id * 10, id, {.etat = int(id % 2)});
+    }
+    w.f.voucher(100, 1, QDate::currentDate().addDays(-4));
+    w.f.machine(100, 9, {.etat = etat::EnCours});
+    w.page->setView(etat::EnAttente);
+    w.tasks->Load_MesTaches();
+    const std::pair<qint64, int> steps[] = {{9, etat::EnAttente}, {4, etat::EnCours}, {3, etat::EnAttente}, {6, etat::EnAttente}};
+    for (const auto &[id, target] : steps) {
+        ASSERT_TRUE(w.page->locate(id) || w.tasks->locate(id));
+        DS::answerConfirmation(zud::ui::mrYes);
+        if (w.page->locate(id))
+            w.page->changeStateOfCurrent(target);
+        else
+            w.tasks->stateMenu()->actions().at(target == etat::EnAttente ? 1 : 0)->trigger();
+        EXPECT_EQ(listed(w.page), fresh(w.db, etat::EnAttente)) << id;
+    }
+    EXPECT_EQ(w.page->counterLabel()->text(), QString::number(fresh(w.db, 0).size()) + QStringLiteral(" MACHINE"));
 
     // An empty list says so.
     w.page->setView(etat::Endommage);

@@ -263,7 +263,7 @@ AtelierPage::AtelierPage(zud::ui::AppContext &ctx, QWidget *parent) : QWidget(pa
     grid_->horizontalHeader()->setContextMenuPolicy(Qt::CustomContextMenu);
     grid_->setContextMenuPolicy(Qt::CustomContextMenu);
     grid_->installEventFilter(this);
-    const int widths[col::Count] = {95, 65, 110, 230, 120, 170, 80, 120, 70, 130, 120, 170,
+    const int widths[col::Count] = {118, 65, 110, 230, 120, 170, 80, 120, 70, 130, 120, 170,
                                     95, 110, 110, 110, 160, 100, 110, 110};
     for (int c = 0; c < col::Count; ++c)
         grid_->setColumnWidth(c, widths[c]);
@@ -523,7 +523,35 @@ void AtelierPage::loadView(int view) {
     emit reloaded();
 }
 
-void AtelierPage::reload() { loadView(ctx_.session.AtelierView); }
+void AtelierPage::reload() {
+    const QList<qint64> *changed = ChangedMachines::current();
+    if (changed && loaded_ && loadedView_ == ctx_.session.AtelierView)
+        reloadMachines(*changed);
+    else
+        loadView(ctx_.session.AtelierView);
+}
+
+void AtelierPage::reloadMachines(const QList<qint64> &ids) {
+    const qint64 keep = currentId();
+    RowSet rows = model_->rows();
+    for (qint64 id : ids) {
+        const int old = rows.rowCount() ? rows.findInt(ac::Id_machine, id) : -1;
+        if (old >= 0)
+            rows.removeRow(old);
+        const RowSet one = loadAtelierMachine(ctx_.db(), loadedView_, id);
+        if (one.rowCount() == 1)
+            rows.insertRow(atelierInsertPosition(rows, one.utf8(0, ac::Date_entre), id), one, 0);
+    }
+    setUpdatesEnabled(false);
+    model_->setRows(std::move(rows), ac::Id_machine);
+    if (!(keep && locate(keep)))
+        selectFirst();
+    updateCounter();
+    if (!search_->text().isEmpty())
+        search_atelierChange();
+    setUpdatesEnabled(true);
+    emit reloaded();
+}
 
 void AtelierPage::applyColumnAvailability() {
     const bool v6 = loadedView_ == etat::Sortie;
@@ -721,7 +749,12 @@ void AtelierPage::openDetails(int tab, bool addWork) {
     }
     zud::ui::ShowFFform(w);
     setUpdatesEnabled(false);
-    ctx_.refresh.RefreshDATABASE();
+    if (w->receptionModified()) {
+        ctx_.refresh.RefreshDATABASE();
+    } else {
+        ChangedMachines changed({id});
+        ctx_.refresh.RefreshDATABASE();
+    }
     locate(id);
     setUpdatesEnabled(true);
 }

@@ -467,6 +467,7 @@ bool Tfrm_MachineEnAtelier::openMachine(qint64 idMachine, int tab, bool addWorkO
         return false;
     machine_ = *m;
     closing_ = false;
+    receptionModified_ = false;
     addOnShow_ = addWorkOnShow;
     fillMachine();
     fillFaults();
@@ -758,6 +759,7 @@ void Tfrm_MachineEnAtelier::modifyReception() {
     ctx_.actions.editReception(machine_.idBonR);
     auto m = loadMachine(ctx_.db(), id);
     if (!m) {
+        receptionModified_ = true;
         closing_ = true;
         done(zud::ui::mrCancel);
         return;
@@ -765,6 +767,7 @@ void Tfrm_MachineEnAtelier::modifyReception() {
     const int tab = tabs_->currentIndex();
     etatArmed_ = false;
     openMachine(id, tab, false);
+    receptionModified_ = true;
     etatArmed_ = true;
 }
 

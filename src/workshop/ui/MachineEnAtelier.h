@@ -77,6 +77,8 @@ public:
     qint64 machineId() const { return machine_.idMachine; }
     const MachineInfo &machine() const { return machine_; }
     bool readOnly() const { return machine_.sortie; }
+    // True when the reception voucher was modified from the window since it opened.
+    bool receptionModified() const { return receptionModified_; }
 
     // Commands of the window (also reached by their buttons and keys).
     void addWork();                 // "Ajouter un travail"
@@ -116,6 +118,7 @@ private:
     bool fillingWorks_ = false;
     bool addOnShow_ = false;
     bool closing_ = false;
+    bool receptionModified_ = false;
     bool canAdd_ = false, canDelete_ = false;
     int lastTab_ = TabTravaux;
 
