@@ -8,6 +8,7 @@
 #include "workshop/MachineStates.h"
 #include "workshop/WorkshopLists.h"
 #include "workshop/ui/AtelierPage.h"
+#include "workshop/ui/EdtRemarques.h"
 #include "workshop/ui/MachineEnAtelier.h"
 #include "workshop/ui/MesTachesPanel.h"
 #include "workshop/ui/WorkshopModule.h"
@@ -473,4 +474,57 @@ TEST(AtelierPage, LocateMachineShowsAllMachinesAndSurvivesRefreshes) {
     EXPECT_FALSE(w.page->grid()->isColumnHidden(col::Sortie));
     w.page->setView(5);
     EXPECT_TRUE(w.page->grid()->isColumnHidden(col::Sortie));
+}
+
+TEST(WorkPicker, EmptyChoiceIsRefusedAndANewEntryIsTypedFromTheSearchText) {
+    Workshop w;
+    w.f.priceEntry(QStringLiteral("DIAGNOSTIC"), 50000, 0, 0, 1000);
+    QString prefill;
+    w.ctx.actions.newPriceListEntry = [&](QWidget *, const QString &description) -> qint64 {
+        prefill = description;
+        return w.f.priceEntry(description + QStringLiteral(" MOTEUR"), 90000, 0, 0, 0);
+    };
+    TFrm_Loadtrav picker(w.ctx);
+    picker.prepare(QStringLiteral("Ajouter un travail pour : X"));
+    picker.show();
+    QTest::keyClicks(picker.searchBox(), QStringLiteral(" rebobinage "));
+    EXPECT_EQ(picker.searchBox()->text(), QStringLiteral(" REBOBINAGE "));
+    EXPECT_EQ(picker.visibleCount(), 0);
+    QTest::keyClick(picker.searchBox(), Qt::Key_Return);
+    EXPECT_EQ(DS::lastMessage(), QStringLiteral(" Oops , La liste est vide ! . Vérifiez le filtre.ou bien ajouter un "
+                                                "nouveau travail/service "));
+    EXPECT_EQ(picker.result(), 0);
+
+    QTest::keyClick(picker.searchBox(), Qt::Key_F1);
+    EXPECT_EQ(prefill, QStringLiteral("REBOBINAGE"));
+    EXPECT_EQ(picker.searchBox()->text(), QStringLiteral("REBOBINAGE MOTEUR"));
+    EXPECT_EQ(picker.visibleCount(), 1);
+    EXPECT_EQ(picker.selectedId(), w.n("select id_trave from Liste_traveaux where description='REBOBINAGE MOTEUR'"));
+    EXPECT_TRUE(picker.isVisible());
+}
+
+TEST(RemarksList, LinesAreAddedEditedAndDeletedInTheGrid) {
+    Workshop w;
+    TFrm_EdtRemarques form(w.ctx);
+    form.reload();
+    form.show();
+    QTableWidget *g = form.grid();
+    ASSERT_EQ(g->rowCount(), 1);
+    EXPECT_EQ(g->item(0, 0)->text(), QStringLiteral("Cliquer ici pour ajouter une nouvelle"));
+    g->item(0, 0)->setText(QStringLiteral(" sans chargeur "));
+    QApplication::processEvents();
+    g->item(g->rowCount() - 1, 0)->setText(QStringLiteral("rayure capot"));
+    QApplication::processEvents();
+    EXPECT_EQ(w.db.scalar(QStringLiteral("select group_concat(Remarque_ent, '|') from Remarques")).toString(),
+              QStringLiteral("SANS CHARGEUR|RAYURE CAPOT"));
+    ASSERT_EQ(g->rowCount(), 3);
+    g->item(0, 0)->setText(QStringLiteral("sans batterie"));
+    QApplication::processEvents();
+    form.first();
+    DS::answerConfirmation(zud::ui::mrYes);
+    form.deleteRow();
+    EXPECT_EQ(DS::confirmations().last(), QStringLiteral("Êtes vous sûr de supprimer ? "));
+    EXPECT_EQ(w.db.scalar(QStringLiteral("select group_concat(Remarque_ent, '|') from Remarques")).toString(),
+              QStringLiteral("RAYURE CAPOT"));
+    EXPECT_EQ(g->rowCount(), 2);
 }

@@ -129,6 +129,11 @@ TFrm_Loadtrav::TFrm_Loadtrav(zud::ui::AppContext &ctx, QWidget *parent) : QDialo
     new OverlayResizer(grid_->viewport(), empty_);
     connect(grid_, &QTableWidget::cellDoubleClicked, this, [this] { choose(); });
     auto *row = new QHBoxLayout;
+    addNew_ = new QPushButton(QStringLiteral("Nouveau travail/service (F1)"), this);
+    addNew_->setObjectName(QStringLiteral("btn_NouveauTravail"));
+    addNew_->setAutoDefault(false);
+    connect(addNew_, &QPushButton::clicked, this, &TFrm_Loadtrav::addNew);
+    row->addWidget(addNew_);
     row->addStretch();
     auto *ok = new QPushButton(QStringLiteral("Ajouter a la liste"), this);
     ok->setObjectName(QStringLiteral("btn_AjouterALaListe"));
@@ -154,6 +159,7 @@ TFrm_Loadtrav::TFrm_Loadtrav(zud::ui::AppContext &ctx, QWidget *parent) : QDialo
 
 void TFrm_Loadtrav::prepare(const QString &title) {
     setWindowTitle(title);
+    addNew_->setVisible(bool(ctx_.actions.newPriceListEntry));
     entries_ = loadPriceList(ctx_.db());
     grid_->setRowCount(int(entries_.size()));
     for (int i = 0; i < entries_.size(); ++i) {
@@ -215,8 +221,29 @@ void TFrm_Loadtrav::choose() {
     accept();
 }
 
+void TFrm_Loadtrav::addNew() {
+    if (!ctx_.actions.newPriceListEntry)
+        return;
+    const qint64 id = ctx_.actions.newPriceListEntry(this, search_->text().trimmed());
+    if (id <= 0)
+        return;
+    const auto saved = priceListEntry(ctx_.db(), id);
+    const QString title = windowTitle();
+    prepare(title);
+    if (saved)
+        search_->setText(saved->description);
+    for (int r = 0; r < grid_->rowCount(); ++r)
+        if (grid_->item(r, 0)->data(Qt::UserRole).toLongLong() == id)
+            grid_->setCurrentCell(r, 0);
+}
+
 void TFrm_Loadtrav::keyPressEvent(QKeyEvent *e) {
-    if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
+    const bool enter = e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter;
+    if (e->key() == Qt::Key_F1 || (enter && (e->modifiers() & Qt::ControlModifier))) {
+        addNew();
+        return;
+    }
+    if (enter) {
         choose();
         return;
     }
@@ -229,8 +256,14 @@ bool TFrm_Loadtrav::eventFilter(QObject *o, QEvent *e) {
         switch (k->key()) {
         case Qt::Key_Up: moveCurrent(-1); return true;
         case Qt::Key_Down: moveCurrent(1); return true;
+        case Qt::Key_F1: addNew(); return true;
         case Qt::Key_Return:
-        case Qt::Key_Enter: choose(); return true;
+        case Qt::Key_Enter:
+            if (k->modifiers() & Qt::ControlModifier)
+                addNew();
+            else
+                choose();
+            return true;
         default: break;
         }
     }

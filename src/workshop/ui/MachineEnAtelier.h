@@ -35,6 +35,7 @@ public:
     QLineEdit *searchBox() const { return search_; }
     int visibleCount() const;
     void choose(); // "Ajouter a la liste"
+    void addNew(); // new price-list entry from the search text
 
 protected:
     void keyPressEvent(QKeyEvent *e) override;
@@ -47,6 +48,7 @@ private:
     QLineEdit *search_;
     QTableWidget *grid_;
     QLabel *empty_;
+    QPushButton *addNew_;
     QList<PriceListEntry> entries_;
 };
 
