@@ -30,7 +30,7 @@
 using namespace zud;
 using namespace zud::workshop;
 using namespace zud::workshop::ui;
-using zud::test::MachineSpec;
+using zud::test::MachineRow;
 using zud::test::TempInstall;
 using zud::test::WorkshopFixture;
 namespace DS = zud::ui::DialogScript;
