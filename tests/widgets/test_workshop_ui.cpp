@@ -528,3 +528,53 @@ TEST(RemarksList, LinesAreAddedEditedAndDeletedInTheGrid) {
               QStringLiteral("RAYURE CAPOT"));
     EXPECT_EQ(g->rowCount(), 2);
 }
+
+TEST(MachineWindow, EachWorkshopPermissionHidesItsControl) {
+    Workshop w;
+    w.f.machine(10, 1);
+    const qint64 e = w.f.priceEntry(QStringLiteral("DIAGNOSTIC"), 50000, 0, 0, 1000);
+    ASSERT_GT(addWork(w.db, 1, 1, e), 0);
+    w.show();
+    using shell::Perm;
+    const Perm perms[] = {Perm::ATL_ChangerEtat, Perm::ATL_AjouterUnTrav, Perm::ATL_SupprTravaill,
+                          Perm::ATL_ModifierTrav, Perm::ATL_ChangerReparateur};
+    for (Perm missing : perms) {
+        SCOPED_TRACE(shell::permColumn(missing).toStdString());
+        for (Perm p : perms)
+            w.session.perms.set(p, p != missing);
+        ASSERT_TRUE(w.page->locate(1));
+        DS::onNextForm([&](QDialog *d) {
+            auto *m = static_cast<Tfrm_MachineEnAtelier *>(d);
+            EXPECT_EQ(m->stateSelector()->isVisible(), missing != Perm::ATL_ChangerEtat);
+            EXPECT_EQ(child<QPushButton>(m, "btn_AjouterUnTravail")->isVisible(), missing != Perm::ATL_AjouterUnTrav);
+            EXPECT_EQ(child<QPushButton>(m, "btn_SupprimerTravail")->isVisible(), missing != Perm::ATL_SupprTravaill);
+            EXPECT_EQ(bool(m->worksGrid()->item(0, 5)->flags() & Qt::ItemIsEditable), missing != Perm::ATL_ModifierTrav);
+            EXPECT_EQ(child<QComboBox>(m, "DBLookup_Reparateur")->isVisible(), missing != Perm::ATL_ChangerReparateur);
+            EXPECT_TRUE(child<QPushButton>(m, "btn_ModifierBonReception")->isVisible());
+            m->finish();
+            return -1;
+        });
+        w.page->openDetails();
+    }
+}
+
+TEST(MachineWindow, CancelledPickerLeavesTheWindowOpenWithoutWork) {
+    Workshop w;
+    w.f.machine(10, 1);
+    w.f.priceEntry(QStringLiteral("DIAGNOSTIC"), 50000, 0, 0, 1000);
+    w.show();
+    ASSERT_TRUE(w.page->locate(1));
+    bool stillOpen = false;
+    DS::onNextForm([&](QDialog *d) {
+        auto *m = static_cast<Tfrm_MachineEnAtelier *>(d);
+        stillOpen = m->isVisible() && m->result() == 0;
+        EXPECT_EQ(m->worksGrid()->rowCount(), 0);
+        m->finish();
+        return -1;
+    });
+    DS::onNextForm([](QDialog *) { return int(zud::ui::mrCancel); });
+    w.page->addWorkOnCurrent();
+    EXPECT_TRUE(stillOpen);
+    EXPECT_EQ(w.n("select count(*) from Trav_effect"), 0);
+    EXPECT_EQ(DS::pendingAnswers(), 0);
+}
