@@ -756,7 +756,9 @@ void Tfrm_MachineEnAtelier::workCellChanged(QTableWidgetItem *item) {
         const auto m = Money::parse(text);
         if (!m) {
             As_MSG(QStringLiteral("Montant invalide : ") + text, true, this);
-            fillWorks();
+            fillingWorks_ = true;
+            item->setText(item->column() == 3 ? w.frais.toString() : moneyText(w.prix));
+            fillingWorks_ = false;
             return;
         }
         if (item->column() == 3)
@@ -765,8 +767,10 @@ void Tfrm_MachineEnAtelier::workCellChanged(QTableWidgetItem *item) {
             w.prix = *m;
     }
     updateWorkAmounts(ctx_.db(), ctx_.session.CurrentUser, w.id, w.prix, w.frais);
-    QTimer::singleShot(0, this, [this] { fillWorks(); });
     workRows_[r] = w;
+    fillingWorks_ = true;
+    item->setText(item->column() == 3 ? w.frais.toString() : moneyText(w.prix));
+    fillingWorks_ = false;
     updateFooter();
 }
 
