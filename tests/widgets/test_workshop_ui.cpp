@@ -23,6 +23,7 @@
 #include <QToolButton>
 #include <QTabWidget>
 #include <QTableView>
+#include <QListView>
 #include <QTableWidget>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -577,4 +578,54 @@ TEST(MachineWindow, CancelledPickerLeavesTheWindowOpenWithoutWork) {
     EXPECT_TRUE(stillOpen);
     EXPECT_EQ(w.n("select count(*) from Trav_effect"), 0);
     EXPECT_EQ(DS::pendingAnswers(), 0);
+}
+
+TEST(AtelierPage, KeysSwitchFilterRowAndCardDisplayAndOpenTheCurrentMachine) {
+    Workshop w;
+    w.f.client(2, QStringLiteral("HAMIDI"), 2);
+    w.f.voucher(11, 2, QDate::currentDate().addDays(-1));
+    w.f.machine(10, 1);
+    w.f.machine(11, 2);
+    w.show();
+    w.host.win.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w.host.win));
+    w.page->grid()->setFocus();
+
+    QTest::keyClick(w.page->grid(), Qt::Key_F, Qt::ControlModifier);
+    ASSERT_TRUE(w.page->smartView());
+    auto *clientFilter = child<QLineEdit>(w.page, "filtre_col_5");
+    ASSERT_TRUE(clientFilter->isVisible());
+    QTest::keyClicks(clientFilter, QStringLiteral("hamid"));
+    EXPECT_EQ(w.page->model()->rowCount(), 1);
+    EXPECT_EQ(w.page->currentId(), 2);
+    w.page->grid()->setFocus();
+    QTest::keyClick(w.page->grid(), Qt::Key_F, Qt::ControlModifier);
+    EXPECT_FALSE(w.page->smartView());
+    EXPECT_TRUE(clientFilter->text().isEmpty());
+    EXPECT_EQ(w.page->model()->rowCount(), 2);
+
+    QTest::keyClick(w.page->grid(), Qt::Key_M, Qt::ControlModifier);
+    ASSERT_TRUE(w.page->cardDisplay());
+    EXPECT_EQ(child<QLabel>(w.page, "lbl_CardIndex")->text(), QStringLiteral("2 / 2 ")); // still on machine 2
+    qint64 opened = 0;
+    auto record = [&](QDialog *d) {
+        opened = static_cast<Tfrm_MachineEnAtelier *>(d)->machineId();
+        static_cast<Tfrm_MachineEnAtelier *>(d)->finish();
+        return -1;
+    };
+    DS::onNextForm(record);
+    ASSERT_TRUE(w.page->locate(2));
+    QTest::keyClick(w.page->cards(), Qt::Key_Return, Qt::ControlModifier);
+    EXPECT_EQ(opened, 2);
+    w.host.win.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w.host.win));
+    QTest::keyClick(w.page->cards(), Qt::Key_L, Qt::ControlModifier);
+    EXPECT_FALSE(w.page->cardDisplay());
+    DS::onNextForm(record);
+    opened = 0;
+    const QModelIndex first = w.page->model()->index(0, col::Client);
+    const QPoint at = w.page->grid()->visualRect(first).center();
+    QTest::mouseClick(w.page->grid()->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(w.page->grid()->viewport(), Qt::LeftButton, {}, at);
+    EXPECT_EQ(opened, w.page->model()->idAt(0));
 }
