@@ -629,3 +629,34 @@ TEST(AtelierPage, KeysSwitchFilterRowAndCardDisplayAndOpenTheCurrentMachine) {
     QTest::mouseDClick(w.page->grid()->viewport(), Qt::LeftButton, {}, at);
     EXPECT_EQ(opened, w.page->model()->idAt(0));
 }
+
+TEST(MachineWindow, ModifierOpensTheReceptionVoucherAndFollowsItsChanges) {
+    Workshop w;
+    w.f.machine(10, 1, {.serial = QStringLiteral("AVANT")});
+    w.f.machine(10, 2);
+    w.show();
+    QList<qint64> edited;
+    w.ctx.actions.editReception = [&](qint64 idBonR) {
+        edited << idBonR;
+        if (edited.size() == 1)
+            w.db.exec(QStringLiteral("UPDATE BonEntreDetails SET serial_n='APRES' WHERE Id_machine=1"));
+        else
+            w.db.exec(QStringLiteral("DELETE FROM BonEntreDetails WHERE Id_machine=1"));
+    };
+    ASSERT_TRUE(w.page->locate(1));
+    int shownAfterEdit = -1;
+    DS::onNextForm([&](QDialog *d) {
+        auto *m = static_cast<Tfrm_MachineEnAtelier *>(d);
+        auto *modifier = child<QPushButton>(m, "btn_ModifierBonReception");
+        modifier->click();
+        EXPECT_EQ(m->machine().serial, QStringLiteral("APRES"));
+        EXPECT_EQ(m->result(), 0);
+        modifier->click(); // the machine is gone from its voucher: the window closes
+        shownAfterEdit = m->result();
+        return -1;
+    });
+    w.page->openDetails();
+    EXPECT_EQ(edited, (QList<qint64>{10, 10}));
+    EXPECT_EQ(shownAfterEdit, zud::ui::mrCancel);
+    EXPECT_EQ(listed(w.page), QList<qint64>{2});
+}
