@@ -2,6 +2,8 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+
 namespace zud::storage {
 
 void RowSet::clear() {
@@ -50,6 +52,56 @@ int RowSet::findInt(int col, qint64 value) const {
         if (v[r] == value && !cols_[col].nulls[r])
             return r;
     return -1;
+}
+
+void RowSet::removeRow(int row) {
+    if (row < 0 || row >= rows_)
+        return;
+    for (Column &c : cols_) {
+        c.nulls.erase(c.nulls.begin() + row);
+        if (c.kind == Kind::Int) {
+            c.ints.erase(c.ints.begin() + row);
+            continue;
+        }
+        const qint32 from = c.offsets[row], to = c.offsets[row + 1], len = to - from;
+        c.text.remove(from, len);
+        c.offsets.erase(c.offsets.begin() + row + 1);
+        for (size_t i = row + 1; i < c.offsets.size(); ++i)
+            c.offsets[i] -= len;
+    }
+    --rows_;
+}
+
+void RowSet::insertRow(int at, const RowSet &src, int srcRow) {
+    if (cols_.empty() && rows_ == 0) {
+        cols_.resize(src.cols_.size());
+        for (size_t i = 0; i < cols_.size(); ++i) {
+            cols_[i].name = src.cols_[i].name;
+            cols_[i].kind = src.cols_[i].kind;
+            if (cols_[i].kind == Kind::Text)
+                cols_[i].offsets.push_back(0);
+        }
+    }
+    if (srcRow < 0 || srcRow >= src.rows_ || src.cols_.size() != cols_.size())
+        return;
+    at = std::clamp(at, 0, rows_);
+    for (size_t i = 0; i < cols_.size(); ++i) {
+        Column &c = cols_[i];
+        const Column &s = src.cols_[i];
+        c.nulls.insert(c.nulls.begin() + at, s.nulls[srcRow]);
+        if (c.kind == Kind::Int) {
+            c.ints.insert(c.ints.begin() + at, s.kind == Kind::Int ? s.ints[srcRow] : 0);
+            continue;
+        }
+        QByteArrayView piece = s.kind == Kind::Text ? src.utf8(srcRow, int(i)) : QByteArrayView();
+        const qint32 len = qint32(piece.size());
+        if (len > 0)
+            c.text.insert(c.offsets[at], piece.data(), len);
+        c.offsets.insert(c.offsets.begin() + at + 1, c.offsets[at] + len);
+        for (size_t k = at + 2; k < c.offsets.size(); ++k)
+            c.offsets[k] += len;
+    }
+    ++rows_;
 }
 
 } // namespace zud::storage

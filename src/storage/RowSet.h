@@ -32,6 +32,11 @@ public:
     // First row whose integer column equals value, or -1.
     int findInt(int col, qint64 value) const;
 
+    // Row edits for lists that refresh a few rows in place. `src` must come from the same
+    // statement (same columns and kinds).
+    void removeRow(int row);
+    void insertRow(int at, const RowSet &src, int srcRow);
+
 private:
     struct Column {
         QString name;

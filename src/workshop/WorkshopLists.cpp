@@ -21,36 +21,68 @@ QString atelierViewCondition(int view) {
     }
 }
 
-QString atelierSql(int view) {
-    if (!isValidView(view))
-        view = kDefaultView;
+namespace {
+QString atelierSelect() {
     return QStringLiteral(
-               "SELECT s.id_client, s.RaisonSocial, s.Telephone, s.Ville AS ville, s.Adresse, s.Region, br.id_bonR, "
-               "br.Date_entre, br.Time_ent, brd.Id_machine, fam.famille, "
-               "ifnull(mrq.marque,'') || ' ' || ifnull(modl.Model_ent,'') || ' ' || ifnull(refr.Reference_ent,'') "
-               "AS DesignationSQL, mrq.marque, modl.Model_ent, refr.Reference_ent, brd.etat_ent, brd.Periorite, "
-               "brd.serial_n, usr.FullName AS reparateurTXT, brd.LastModifdata, brd.LastTravauxModif, brd.remarques, "
-               "brd.Code_barre, brd.mPannes, brd.sortie, brd.bonSortie, brd.Date_sortie, brd.LastEtat_ent\n"
-               " FROM Clients s INNER JOIN BonEntre br  on s.id_client = br.id_client\n"
-               "INNER JOIN BonEntreDetails brd  on br.id_bonR= brd.id_bonR\n"
-               "LEFT JOIN Marques mrq  on brd.id_marque= mrq.id_marque\n"
-               "LEFT JOIN Models modl  on brd.id_model= modl.id_model\n"
-               "LEFT JOIN References_list refr  on brd.id_reference= refr.id_reference\n"
-               "LEFT JOIN familles fam  on brd.Id_famille= fam.id_famille\n"
-               "LEFT JOIN Utilisateurs usr  on brd.Reparateur= usr.Utilisateur_Code\n") +
-           atelierViewCondition(view) + QStringLiteral("\nOrder by br.Date_entre desc, brd.Id_machine desc");
+        "SELECT s.id_client, s.RaisonSocial, s.Telephone, s.Ville AS ville, s.Adresse, s.Region, br.id_bonR, "
+        "br.Date_entre, br.Time_ent, brd.Id_machine, fam.famille, "
+        "ifnull(mrq.marque,'') || ' ' || ifnull(modl.Model_ent,'') || ' ' || ifnull(refr.Reference_ent,'') "
+        "AS DesignationSQL, mrq.marque, modl.Model_ent, refr.Reference_ent, brd.etat_ent, brd.Periorite, "
+        "brd.serial_n, usr.FullName AS reparateurTXT, brd.LastModifdata, brd.LastTravauxModif, brd.remarques, "
+        "brd.Code_barre, brd.mPannes, brd.sortie, brd.bonSortie, brd.Date_sortie, brd.LastEtat_ent\n"
+        " FROM Clients s INNER JOIN BonEntre br  on s.id_client = br.id_client\n"
+        "INNER JOIN BonEntreDetails brd  on br.id_bonR= brd.id_bonR\n"
+        "LEFT JOIN Marques mrq  on brd.id_marque= mrq.id_marque\n"
+        "LEFT JOIN Models modl  on brd.id_model= modl.id_model\n"
+        "LEFT JOIN References_list refr  on brd.id_reference= refr.id_reference\n"
+        "LEFT JOIN familles fam  on brd.Id_famille= fam.id_famille\n"
+        "LEFT JOIN Utilisateurs usr  on brd.Reparateur= usr.Utilisateur_Code\n");
 }
 
-RowSet loadAtelier(Connection &db, int view) {
+const std::vector<RowSet::Kind> &atelierKinds() {
     using K = RowSet::Kind;
     static const std::vector<K> kinds = {
         K::Int,  K::Text, K::Text, K::Text, K::Text, K::Text, K::Int,  K::Text, K::Text, K::Int,
         K::Text, K::Text, K::Text, K::Text, K::Text, K::Int,  K::Int,  K::Text, K::Text, K::Text,
         K::Text, K::Text, K::Text, K::Text, K::Int,  K::Int,  K::Text, K::Int};
+    return kinds;
+}
+} // namespace
+
+QString atelierSql(int view) {
+    if (!isValidView(view))
+        view = kDefaultView;
+    return atelierSelect() + atelierViewCondition(view) + QStringLiteral("\nOrder by br.Date_entre desc, brd.Id_machine desc");
+}
+
+RowSet loadAtelier(Connection &db, int view) {
     Statement st = db.prepare(atelierSql(view));
     RowSet rows;
-    rows.load(st, kinds);
+    rows.load(st, atelierKinds());
     return rows;
+}
+
+RowSet loadAtelierMachine(Connection &db, int view, qint64 idMachine) {
+    if (!isValidView(view))
+        view = kDefaultView;
+    const QString cond = atelierViewCondition(view);
+    Statement st = db.prepare(atelierSelect() + (cond.isEmpty() ? QStringLiteral("where ") : cond + QStringLiteral(" and ")) +
+                              QStringLiteral("brd.Id_machine=?"));
+    st.bindInt(1, idMachine);
+    RowSet rows;
+    rows.load(st, atelierKinds());
+    return rows;
+}
+
+int atelierInsertPosition(const RowSet &rows, QByteArrayView dateEntre, qint64 idMachine) {
+    const int n = rows.rowCount();
+    for (int r = 0; r < n; ++r) {
+        const QByteArrayView d = rows.utf8(r, ac::Date_entre);
+        const int c = d.compare(dateEntre);
+        if (c < 0 || (c == 0 && rows.integer(r, ac::Id_machine) < idMachine))
+            return r;
+    }
+    return n;
 }
 
 QString mesTachesSql() {

@@ -27,6 +27,10 @@ enum : int {
 // The statement of a view (selecting only what the list, its search and its menu use).
 QString atelierSql(int view);
 storage::RowSet loadAtelier(storage::Connection &db, int view);
+// The row of one machine as `view` lists it (no row when the view does not list it).
+storage::RowSet loadAtelierMachine(storage::Connection &db, int view, qint64 idMachine);
+// Where a row (Date_entre, Id_machine) goes in a list ordered like the loader's.
+int atelierInsertPosition(const storage::RowSet &rows, QByteArrayView dateEntre, qint64 idMachine);
 
 namespace tc {
 enum : int {

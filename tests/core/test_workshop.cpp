@@ -10,7 +10,7 @@
 
 using namespace zud;
 using namespace zud::workshop;
-using zud::test::MachineSpec;
+using zud::test::MachineRow;
 using zud::test::TempInstall;
 using zud::test::WorkshopFixture;
 

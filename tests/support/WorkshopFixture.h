@@ -8,7 +8,7 @@
 
 namespace zud::test {
 
-struct MachineSpec {
+struct MachineRow {
     int etat = 0;
     qint64 reparateur = 1;
     bool sortie = false;
@@ -52,7 +52,7 @@ public:
         r.exec();
     }
     // A machine on voucher idBonR with its first state-history row (state 0), catalogue `cat`.
-    void machine(qint64 idBonR, qint64 id, const MachineSpec &s = {}, qint64 cat = 0) {
+    void machine(qint64 idBonR, qint64 id, const MachineRow &s = {}, qint64 cat = 0) {
         storage::Statement st = db_.prepare(QStringLiteral(
             "INSERT INTO BonEntreDetails (id_bonR, Id_machine, Id_famille, id_marque, Id_reference, id_model, serial_n, "
             "sortie, etat_ent, Reparateur, Periorite, LastModifdata, bonSortie, mPannes, Code_barre, MontantTotal, "

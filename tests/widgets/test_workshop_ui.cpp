@@ -6,7 +6,9 @@
 #include "support/TempInstall.h"
 #include "support/WorkshopFixture.h"
 #include "workshop/MachineStates.h"
+#include "workshop/WorkshopLists.h"
 #include "workshop/ui/AtelierPage.h"
+#include "workshop/ui/EdtRemarques.h"
 #include "workshop/ui/MachineEnAtelier.h"
 #include "workshop/ui/MesTachesPanel.h"
 #include "workshop/ui/WorkshopModule.h"
@@ -21,6 +23,7 @@
 #include <QToolButton>
 #include <QTabWidget>
 #include <QTableView>
+#include <QListView>
 #include <QTableWidget>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -28,7 +31,7 @@
 using namespace zud;
 using namespace zud::workshop;
 using namespace zud::workshop::ui;
-using zud::test::MachineSpec;
+using zud::test::MachineRow;
 using zud::test::TempInstall;
 using zud::test::WorkshopFixture;
 namespace DS = zud::ui::DialogScript;
@@ -96,6 +99,23 @@ struct Workshop {
     int etatOf(qint64 id) { return int(f.count(QStringLiteral("select etat_ent from BonEntreDetails where Id_machine=%1").arg(id))); }
 };
 
+// Machine ids of the page's rows, in list order.
+QList<qint64> listed(AtelierPage *page) {
+    QList<qint64> out;
+    const storage::RowSet &rs = page->model()->rows();
+    for (int r = 0; r < rs.rowCount(); ++r)
+        out << rs.integer(r, ac::Id_machine);
+    return out;
+}
+
+QList<qint64> fresh(storage::Connection &db, int view) {
+    QList<qint64> out;
+    const storage::RowSet rs = loadAtelier(db, view);
+    for (int r = 0; r < rs.rowCount(); ++r)
+        out << rs.integer(r, ac::Id_machine);
+    return out;
+}
+
 template <class T> T *child(QWidget *w, const char *name) {
     T *c = w->findChild<T *>(QString::fromLatin1(name));
     EXPECT_NE(c, nullptr) << name;
@@ -142,6 +162,28 @@ TEST(AtelierPage, SameStateIsRefusedAndAChangeRefreshesListCounterAndJournal) {
     EXPECT_EQ(w.page->counterLabel()->text(), QStringLiteral("0 MACHINE"));
     w.page->setView(5);
     EXPECT_EQ(w.page->counterLabel()->text(), QStringLiteral("2 MACHINE"));
+
+    // A refresh after a state change rereads only that machine: the rows match a full load,
+    // including a machine that enters the view in the middle of the list.
+    for (qint64 id = 3; id <= 8; ++id) {
+        w.f.voucher(id * 10, 1, QDate::currentDate().addDays(-int(id)));
+        w.f.machine(id * 10, id, {.etat = int(id % 2)});
+    }
+    w.f.voucher(100, 1, QDate::currentDate().addDays(-4));
+    w.f.machine(100, 9, {.etat = etat::EnCours});
+    w.page->setView(etat::EnAttente);
+    w.tasks->Load_MesTaches();
+    const std::pair<qint64, int> steps[] = {{9, etat::EnAttente}, {4, etat::EnCours}, {3, etat::EnAttente}, {6, etat::EnAttente}};
+    for (const auto &[id, target] : steps) {
+        ASSERT_TRUE(w.page->locate(id) || w.tasks->locate(id));
+        DS::answerConfirmation(zud::ui::mrYes);
+        if (w.page->locate(id))
+            w.page->changeStateOfCurrent(target);
+        else
+            w.tasks->stateMenu()->actions().at(target == etat::EnAttente ? 1 : 0)->trigger();
+        EXPECT_EQ(listed(w.page), fresh(w.db, etat::EnAttente)) << id;
+    }
+    EXPECT_EQ(w.page->counterLabel()->text(), QString::number(fresh(w.db, 0).size()) + QStringLiteral(" MACHINE"));
 
     // An empty list says so.
     w.page->setView(etat::Endommage);
@@ -433,4 +475,188 @@ TEST(AtelierPage, LocateMachineShowsAllMachinesAndSurvivesRefreshes) {
     EXPECT_FALSE(w.page->grid()->isColumnHidden(col::Sortie));
     w.page->setView(5);
     EXPECT_TRUE(w.page->grid()->isColumnHidden(col::Sortie));
+}
+
+TEST(WorkPicker, EmptyChoiceIsRefusedAndANewEntryIsTypedFromTheSearchText) {
+    Workshop w;
+    w.f.priceEntry(QStringLiteral("DIAGNOSTIC"), 50000, 0, 0, 1000);
+    QString prefill;
+    w.ctx.actions.newPriceListEntry = [&](QWidget *, const QString &description) -> qint64 {
+        prefill = description;
+        return w.f.priceEntry(description + QStringLiteral(" MOTEUR"), 90000, 0, 0, 0);
+    };
+    TFrm_Loadtrav picker(w.ctx);
+    picker.prepare(QStringLiteral("Ajouter un travail pour : X"));
+    picker.show();
+    QTest::keyClicks(picker.searchBox(), QStringLiteral(" rebobinage "));
+    EXPECT_EQ(picker.searchBox()->text(), QStringLiteral(" REBOBINAGE "));
+    EXPECT_EQ(picker.visibleCount(), 0);
+    QTest::keyClick(picker.searchBox(), Qt::Key_Return);
+    EXPECT_EQ(DS::lastMessage(), QStringLiteral(" Oops , La liste est vide ! . Vérifiez le filtre.ou bien ajouter un "
+                                                "nouveau travail/service "));
+    EXPECT_EQ(picker.result(), 0);
+
+    QTest::keyClick(picker.searchBox(), Qt::Key_F1);
+    EXPECT_EQ(prefill, QStringLiteral("REBOBINAGE"));
+    EXPECT_EQ(picker.searchBox()->text(), QStringLiteral("REBOBINAGE MOTEUR"));
+    EXPECT_EQ(picker.visibleCount(), 1);
+    EXPECT_EQ(picker.selectedId(), w.n("select id_trave from Liste_traveaux where description='REBOBINAGE MOTEUR'"));
+    EXPECT_TRUE(picker.isVisible());
+}
+
+TEST(RemarksList, LinesAreAddedEditedAndDeletedInTheGrid) {
+    Workshop w;
+    TFrm_EdtRemarques form(w.ctx);
+    form.reload();
+    form.show();
+    QTableWidget *g = form.grid();
+    ASSERT_EQ(g->rowCount(), 1);
+    EXPECT_EQ(g->item(0, 0)->text(), QStringLiteral("Cliquer ici pour ajouter une nouvelle"));
+    g->item(0, 0)->setText(QStringLiteral(" sans chargeur "));
+    QApplication::processEvents();
+    g->item(g->rowCount() - 1, 0)->setText(QStringLiteral("rayure capot"));
+    QApplication::processEvents();
+    EXPECT_EQ(w.db.scalar(QStringLiteral("select group_concat(Remarque_ent, '|') from Remarques")).toString(),
+              QStringLiteral("SANS CHARGEUR|RAYURE CAPOT"));
+    ASSERT_EQ(g->rowCount(), 3);
+    g->item(0, 0)->setText(QStringLiteral("sans batterie"));
+    QApplication::processEvents();
+    form.first();
+    DS::answerConfirmation(zud::ui::mrYes);
+    form.deleteRow();
+    EXPECT_EQ(DS::confirmations().last(), QStringLiteral("Êtes vous sûr de supprimer ? "));
+    EXPECT_EQ(w.db.scalar(QStringLiteral("select group_concat(Remarque_ent, '|') from Remarques")).toString(),
+              QStringLiteral("RAYURE CAPOT"));
+    EXPECT_EQ(g->rowCount(), 2);
+}
+
+TEST(MachineWindow, EachWorkshopPermissionHidesItsControl) {
+    Workshop w;
+    w.f.machine(10, 1);
+    const qint64 e = w.f.priceEntry(QStringLiteral("DIAGNOSTIC"), 50000, 0, 0, 1000);
+    ASSERT_GT(addWork(w.db, 1, 1, e), 0);
+    w.show();
+    using shell::Perm;
+    const Perm perms[] = {Perm::ATL_ChangerEtat, Perm::ATL_AjouterUnTrav, Perm::ATL_SupprTravaill,
+                          Perm::ATL_ModifierTrav, Perm::ATL_ChangerReparateur};
+    for (Perm missing : perms) {
+        SCOPED_TRACE(shell::permColumn(missing).toStdString());
+        for (Perm p : perms)
+            w.session.perms.set(p, p != missing);
+        ASSERT_TRUE(w.page->locate(1));
+        DS::onNextForm([&](QDialog *d) {
+            auto *m = static_cast<Tfrm_MachineEnAtelier *>(d);
+            EXPECT_EQ(m->stateSelector()->isVisible(), missing != Perm::ATL_ChangerEtat);
+            EXPECT_EQ(child<QPushButton>(m, "btn_AjouterUnTravail")->isVisible(), missing != Perm::ATL_AjouterUnTrav);
+            EXPECT_EQ(child<QPushButton>(m, "btn_SupprimerTravail")->isVisible(), missing != Perm::ATL_SupprTravaill);
+            EXPECT_EQ(bool(m->worksGrid()->item(0, 5)->flags() & Qt::ItemIsEditable), missing != Perm::ATL_ModifierTrav);
+            EXPECT_EQ(child<QComboBox>(m, "DBLookup_Reparateur")->isVisible(), missing != Perm::ATL_ChangerReparateur);
+            EXPECT_TRUE(child<QPushButton>(m, "btn_ModifierBonReception")->isVisible());
+            m->finish();
+            return -1;
+        });
+        w.page->openDetails();
+    }
+}
+
+TEST(MachineWindow, CancelledPickerLeavesTheWindowOpenWithoutWork) {
+    Workshop w;
+    w.f.machine(10, 1);
+    w.f.priceEntry(QStringLiteral("DIAGNOSTIC"), 50000, 0, 0, 1000);
+    w.show();
+    ASSERT_TRUE(w.page->locate(1));
+    bool stillOpen = false;
+    DS::onNextForm([&](QDialog *d) {
+        auto *m = static_cast<Tfrm_MachineEnAtelier *>(d);
+        stillOpen = m->isVisible() && m->result() == 0;
+        EXPECT_EQ(m->worksGrid()->rowCount(), 0);
+        m->finish();
+        return -1;
+    });
+    DS::onNextForm([](QDialog *) { return int(zud::ui::mrCancel); });
+    w.page->addWorkOnCurrent();
+    EXPECT_TRUE(stillOpen);
+    EXPECT_EQ(w.n("select count(*) from Trav_effect"), 0);
+    EXPECT_EQ(DS::pendingAnswers(), 0);
+}
+
+TEST(AtelierPage, KeysSwitchFilterRowAndCardDisplayAndOpenTheCurrentMachine) {
+    Workshop w;
+    w.f.client(2, QStringLiteral("HAMIDI"), 2);
+    w.f.voucher(11, 2, QDate::currentDate().addDays(-1));
+    w.f.machine(10, 1);
+    w.f.machine(11, 2);
+    w.show();
+    w.host.win.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w.host.win));
+    w.page->grid()->setFocus();
+
+    QTest::keyClick(w.page->grid(), Qt::Key_F, Qt::ControlModifier);
+    ASSERT_TRUE(w.page->smartView());
+    auto *clientFilter = child<QLineEdit>(w.page, "filtre_col_5");
+    ASSERT_TRUE(clientFilter->isVisible());
+    QTest::keyClicks(clientFilter, QStringLiteral("hamid"));
+    EXPECT_EQ(w.page->model()->rowCount(), 1);
+    EXPECT_EQ(w.page->currentId(), 2);
+    w.page->grid()->setFocus();
+    QTest::keyClick(w.page->grid(), Qt::Key_F, Qt::ControlModifier);
+    EXPECT_FALSE(w.page->smartView());
+    EXPECT_TRUE(clientFilter->text().isEmpty());
+    EXPECT_EQ(w.page->model()->rowCount(), 2);
+
+    QTest::keyClick(w.page->grid(), Qt::Key_M, Qt::ControlModifier);
+    ASSERT_TRUE(w.page->cardDisplay());
+    EXPECT_EQ(child<QLabel>(w.page, "lbl_CardIndex")->text(), QStringLiteral("2 / 2 ")); // still on machine 2
+    qint64 opened = 0;
+    auto record = [&](QDialog *d) {
+        opened = static_cast<Tfrm_MachineEnAtelier *>(d)->machineId();
+        static_cast<Tfrm_MachineEnAtelier *>(d)->finish();
+        return -1;
+    };
+    DS::onNextForm(record);
+    ASSERT_TRUE(w.page->locate(2));
+    QTest::keyClick(w.page->cards(), Qt::Key_Return, Qt::ControlModifier);
+    EXPECT_EQ(opened, 2);
+    w.host.win.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w.host.win));
+    QTest::keyClick(w.page->cards(), Qt::Key_L, Qt::ControlModifier);
+    EXPECT_FALSE(w.page->cardDisplay());
+    DS::onNextForm(record);
+    opened = 0;
+    const QModelIndex first = w.page->model()->index(0, col::Client);
+    const QPoint at = w.page->grid()->visualRect(first).center();
+    QTest::mouseClick(w.page->grid()->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(w.page->grid()->viewport(), Qt::LeftButton, {}, at);
+    EXPECT_EQ(opened, w.page->model()->idAt(0));
+}
+
+TEST(MachineWindow, ModifierOpensTheReceptionVoucherAndFollowsItsChanges) {
+    Workshop w;
+    w.f.machine(10, 1, {.serial = QStringLiteral("AVANT")});
+    w.f.machine(10, 2);
+    w.show();
+    QList<qint64> edited;
+    w.ctx.actions.editReception = [&](qint64 idBonR) {
+        edited << idBonR;
+        if (edited.size() == 1)
+            w.db.exec(QStringLiteral("UPDATE BonEntreDetails SET serial_n='APRES' WHERE Id_machine=1"));
+        else
+            w.db.exec(QStringLiteral("DELETE FROM BonEntreDetails WHERE Id_machine=1"));
+    };
+    ASSERT_TRUE(w.page->locate(1));
+    int shownAfterEdit = -1;
+    DS::onNextForm([&](QDialog *d) {
+        auto *m = static_cast<Tfrm_MachineEnAtelier *>(d);
+        auto *modifier = child<QPushButton>(m, "btn_ModifierBonReception");
+        modifier->click();
+        EXPECT_EQ(m->machine().serial, QStringLiteral("APRES"));
+        EXPECT_EQ(m->result(), 0);
+        modifier->click(); // the machine is gone from its voucher: the window closes
+        shownAfterEdit = m->result();
+        return -1;
+    });
+    w.page->openDetails();
+    EXPECT_EQ(edited, (QList<qint64>{10, 10}));
+    EXPECT_EQ(shownAfterEdit, zud::ui::mrCancel);
+    EXPECT_EQ(listed(w.page), QList<qint64>{2});
 }

@@ -23,6 +23,9 @@ struct AppActions {
     std::function<void(qint64 id)> locateClient;
     // Catalogue: add action of a level (EditorKind 0..4); the new key lands in LastAddedId.
     std::function<void(QWidget *parent, int kind, qint64 parentId)> addCatalogueEntry;
+    // Price list: Tfrm_EditTravAndService on a new Liste_traveaux row whose description starts
+    // as `description`; returns the saved id_trave, 0 when cancelled.
+    std::function<qint64(QWidget *parent, const QString &description)> newPriceListEntry;
     // Reception
     std::function<void()> newReception;                     // F11
     std::function<void()> modifyReception;                  // the list's current voucher

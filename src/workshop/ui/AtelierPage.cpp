@@ -263,7 +263,7 @@ AtelierPage::AtelierPage(zud::ui::AppContext &ctx, QWidget *parent) : QWidget(pa
     grid_->horizontalHeader()->setContextMenuPolicy(Qt::CustomContextMenu);
     grid_->setContextMenuPolicy(Qt::CustomContextMenu);
     grid_->installEventFilter(this);
-    const int widths[col::Count] = {95, 65, 110, 230, 120, 170, 80, 120, 70, 130, 120, 170,
+    const int widths[col::Count] = {118, 65, 110, 230, 120, 170, 80, 120, 70, 130, 120, 170,
                                     95, 110, 110, 110, 160, 100, 110, 110};
     for (int c = 0; c < col::Count; ++c)
         grid_->setColumnWidth(c, widths[c]);
@@ -351,13 +351,23 @@ void AtelierPage::buildColumns() {
     auto date = [](int c) { return [c](const RowSet &rs, int r) -> QVariant { return shortDateCell(rs, r, c); }; };
     auto rel = [](int c) { return [c](const RowSet &rs, int r) -> QVariant { return relDateCell(rs, r, c); }; };
     const auto right = Qt::AlignRight | Qt::AlignVCenter;
+    auto mk = [](const QString &h, std::function<QVariant(const RowSet &, int)> d,
+                 Qt::Alignment a = Qt::AlignLeft | Qt::AlignVCenter,
+                 std::function<QVariant(const RowSet &, int, int)> x = nullptr) {
+        C c;
+        c.header = h;
+        c.display = std::move(d);
+        c.align = a;
+        c.extra = std::move(x);
+        return c;
+    };
     std::vector<C> cols(col::Count);
-    cols[col::Ajoute] = {QStringLiteral("AJOUTE"), rel(ac::Date_entre)};
-    cols[col::NBon] = {QStringLiteral("N° BON"), num(ac::id_bonR), right};
-    cols[col::Famille] = {QStringLiteral("FAMILLE"), txt(ac::famille)};
-    cols[col::Designation] = {QStringLiteral("Désignation (MACHINE)"),
-                              [](const RowSet &rs, int r) -> QVariant { return rs.text(r, ac::DesignationSQL).simplified(); }};
-    cols[col::Etat] = {QStringLiteral("Etat"),
+    cols[col::Ajoute] = mk(QStringLiteral("AJOUTE"), rel(ac::Date_entre));
+    cols[col::NBon] = mk(QStringLiteral("N° BON"), num(ac::id_bonR), right);
+    cols[col::Famille] = mk(QStringLiteral("FAMILLE"), txt(ac::famille));
+    cols[col::Designation] = mk(QStringLiteral("Désignation (MACHINE)"),
+                              [](const RowSet &rs, int r) -> QVariant { return rs.text(r, ac::DesignationSQL).simplified(); });
+    cols[col::Etat] = mk(QStringLiteral("Etat"),
                        [](const RowSet &rs, int r) -> QVariant { return stateText(int(rs.integer(r, ac::etat_ent))); },
                        Qt::AlignLeft | Qt::AlignVCenter, [](const RowSet &rs, int r, int role) -> QVariant {
                            const int e = int(rs.integer(r, ac::etat_ent));
@@ -366,28 +376,28 @@ void AtelierPage::buildColumns() {
                            if (role == Qt::ForegroundRole)
                                return stateColor(e).darker(120);
                            return {};
-                       }};
-    cols[col::Client] = {QStringLiteral("CLIENT"), txt(ac::RaisonSocial)};
-    cols[col::Periorite] = {QStringLiteral("PERORITE"),
+                       });
+    cols[col::Client] = mk(QStringLiteral("CLIENT"), txt(ac::RaisonSocial));
+    cols[col::Periorite] = mk(QStringLiteral("PERORITE"),
                             [](const RowSet &rs, int r) -> QVariant { return priorityText(int(rs.integer(r, ac::Periorite))); },
                             Qt::AlignLeft | Qt::AlignVCenter, [](const RowSet &rs, int r, int role) -> QVariant {
                                 if (role == Qt::ForegroundRole && rs.integer(r, ac::Periorite) == 0)
                                     return QColor(0xC0, 0x39, 0x2B);
                                 return {};
-                            }};
-    cols[col::Serie] = {QStringLiteral("N° SERIE"), txt(ac::serial_n)};
-    cols[col::Heure] = {QStringLiteral("HEURE"), txt(ac::Time_ent)};
-    cols[col::Reparateur] = {QStringLiteral("REPARATEUR"), txt(ac::reparateurTXT)};
-    cols[col::ModifieBon] = {QStringLiteral("MODIFIE LE (BON)"), date(ac::LastModifdata)};
-    cols[col::ModifieTravaux] = {QStringLiteral("MODIFIE LE (TRAVAUX+ETAT)"), date(ac::LastTravauxModif)};
-    cols[col::DateBon] = {QStringLiteral("DATE DU BON"), date(ac::Date_entre)};
-    cols[col::Marque] = {QStringLiteral("MARQUE"), txt(ac::marque)};
-    cols[col::Modele] = {QStringLiteral("MODELE"), txt(ac::Model_ent)};
-    cols[col::Reference] = {QStringLiteral("REFERENCE"), txt(ac::Reference_ent)};
-    cols[col::Remarque] = {QStringLiteral("REMARQUE"), txt(ac::remarques)};
-    cols[col::CodeMachine] = {QStringLiteral("CODE MACHINE"), num(ac::Id_machine), right};
-    cols[col::DateSortie] = {QStringLiteral("DATE DE SORTIE"), date(ac::Date_sortie)};
-    cols[col::Sortie] = {QStringLiteral("SORTIE"), rel(ac::Date_sortie)};
+                            });
+    cols[col::Serie] = mk(QStringLiteral("N° SERIE"), txt(ac::serial_n));
+    cols[col::Heure] = mk(QStringLiteral("HEURE"), txt(ac::Time_ent));
+    cols[col::Reparateur] = mk(QStringLiteral("REPARATEUR"), txt(ac::reparateurTXT));
+    cols[col::ModifieBon] = mk(QStringLiteral("MODIFIE LE (BON)"), date(ac::LastModifdata));
+    cols[col::ModifieTravaux] = mk(QStringLiteral("MODIFIE LE (TRAVAUX+ETAT)"), date(ac::LastTravauxModif));
+    cols[col::DateBon] = mk(QStringLiteral("DATE DU BON"), date(ac::Date_entre));
+    cols[col::Marque] = mk(QStringLiteral("MARQUE"), txt(ac::marque));
+    cols[col::Modele] = mk(QStringLiteral("MODELE"), txt(ac::Model_ent));
+    cols[col::Reference] = mk(QStringLiteral("REFERENCE"), txt(ac::Reference_ent));
+    cols[col::Remarque] = mk(QStringLiteral("REMARQUE"), txt(ac::remarques));
+    cols[col::CodeMachine] = mk(QStringLiteral("CODE MACHINE"), num(ac::Id_machine), right);
+    cols[col::DateSortie] = mk(QStringLiteral("DATE DE SORTIE"), date(ac::Date_sortie));
+    cols[col::Sortie] = mk(QStringLiteral("SORTIE"), rel(ac::Date_sortie));
     for (const C &c : cols)
         displays_.push_back(c.display);
     model_->setColumns(std::move(cols));
@@ -523,7 +533,35 @@ void AtelierPage::loadView(int view) {
     emit reloaded();
 }
 
-void AtelierPage::reload() { loadView(ctx_.session.AtelierView); }
+void AtelierPage::reload() {
+    const QList<qint64> *changed = ChangedMachines::current();
+    if (changed && loaded_ && loadedView_ == ctx_.session.AtelierView)
+        reloadMachines(*changed);
+    else
+        loadView(ctx_.session.AtelierView);
+}
+
+void AtelierPage::reloadMachines(const QList<qint64> &ids) {
+    const qint64 keep = currentId();
+    RowSet rows = model_->rows();
+    for (qint64 id : ids) {
+        const int old = rows.rowCount() ? rows.findInt(ac::Id_machine, id) : -1;
+        if (old >= 0)
+            rows.removeRow(old);
+        const RowSet one = loadAtelierMachine(ctx_.db(), loadedView_, id);
+        if (one.rowCount() == 1)
+            rows.insertRow(atelierInsertPosition(rows, one.utf8(0, ac::Date_entre), id), one, 0);
+    }
+    setUpdatesEnabled(false);
+    model_->setRows(std::move(rows), ac::Id_machine);
+    if (!(keep && locate(keep)))
+        selectFirst();
+    updateCounter();
+    if (!search_->text().isEmpty())
+        search_atelierChange();
+    setUpdatesEnabled(true);
+    emit reloaded();
+}
 
 void AtelierPage::applyColumnAvailability() {
     const bool v6 = loadedView_ == etat::Sortie;
@@ -721,7 +759,12 @@ void AtelierPage::openDetails(int tab, bool addWork) {
     }
     zud::ui::ShowFFform(w);
     setUpdatesEnabled(false);
-    ctx_.refresh.RefreshDATABASE();
+    if (w->receptionModified()) {
+        ctx_.refresh.RefreshDATABASE();
+    } else {
+        ChangedMachines changed({id});
+        ctx_.refresh.RefreshDATABASE();
+    }
     locate(id);
     setUpdatesEnabled(true);
 }

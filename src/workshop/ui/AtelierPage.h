@@ -49,6 +49,8 @@ public:
     void loadView(int view);
     // Reloads in the remembered view (full refresh); keeps the current row when it is still listed.
     void reload();
+    // Rereads only these machines' rows, keeping the others as loaded.
+    void reloadMachines(const QList<qint64> &ids);
     int loadedView() const { return loadedView_; }
     bool isLoaded() const { return loaded_; }
     QString counterText() const;

@@ -129,6 +129,11 @@ TFrm_Loadtrav::TFrm_Loadtrav(zud::ui::AppContext &ctx, QWidget *parent) : QDialo
     new OverlayResizer(grid_->viewport(), empty_);
     connect(grid_, &QTableWidget::cellDoubleClicked, this, [this] { choose(); });
     auto *row = new QHBoxLayout;
+    addNew_ = new QPushButton(QStringLiteral("Nouveau travail/service (F1)"), this);
+    addNew_->setObjectName(QStringLiteral("btn_NouveauTravail"));
+    addNew_->setAutoDefault(false);
+    connect(addNew_, &QPushButton::clicked, this, &TFrm_Loadtrav::addNew);
+    row->addWidget(addNew_);
     row->addStretch();
     auto *ok = new QPushButton(QStringLiteral("Ajouter a la liste"), this);
     ok->setObjectName(QStringLiteral("btn_AjouterALaListe"));
@@ -154,6 +159,7 @@ TFrm_Loadtrav::TFrm_Loadtrav(zud::ui::AppContext &ctx, QWidget *parent) : QDialo
 
 void TFrm_Loadtrav::prepare(const QString &title) {
     setWindowTitle(title);
+    addNew_->setVisible(bool(ctx_.actions.newPriceListEntry));
     entries_ = loadPriceList(ctx_.db());
     grid_->setRowCount(int(entries_.size()));
     for (int i = 0; i < entries_.size(); ++i) {
@@ -215,8 +221,29 @@ void TFrm_Loadtrav::choose() {
     accept();
 }
 
+void TFrm_Loadtrav::addNew() {
+    if (!ctx_.actions.newPriceListEntry)
+        return;
+    const qint64 id = ctx_.actions.newPriceListEntry(this, search_->text().trimmed());
+    if (id <= 0)
+        return;
+    const auto saved = priceListEntry(ctx_.db(), id);
+    const QString title = windowTitle();
+    prepare(title);
+    if (saved)
+        search_->setText(saved->description);
+    for (int r = 0; r < grid_->rowCount(); ++r)
+        if (grid_->item(r, 0)->data(Qt::UserRole).toLongLong() == id)
+            grid_->setCurrentCell(r, 0);
+}
+
 void TFrm_Loadtrav::keyPressEvent(QKeyEvent *e) {
-    if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
+    const bool enter = e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter;
+    if (e->key() == Qt::Key_F1 || (enter && (e->modifiers() & Qt::ControlModifier))) {
+        addNew();
+        return;
+    }
+    if (enter) {
         choose();
         return;
     }
@@ -229,8 +256,14 @@ bool TFrm_Loadtrav::eventFilter(QObject *o, QEvent *e) {
         switch (k->key()) {
         case Qt::Key_Up: moveCurrent(-1); return true;
         case Qt::Key_Down: moveCurrent(1); return true;
+        case Qt::Key_F1: addNew(); return true;
         case Qt::Key_Return:
-        case Qt::Key_Enter: choose(); return true;
+        case Qt::Key_Enter:
+            if (k->modifiers() & Qt::ControlModifier)
+                addNew();
+            else
+                choose();
+            return true;
         default: break;
         }
     }
@@ -467,6 +500,7 @@ bool Tfrm_MachineEnAtelier::openMachine(qint64 idMachine, int tab, bool addWorkO
         return false;
     machine_ = *m;
     closing_ = false;
+    receptionModified_ = false;
     addOnShow_ = addWorkOnShow;
     fillMachine();
     fillFaults();
@@ -722,7 +756,9 @@ void Tfrm_MachineEnAtelier::workCellChanged(QTableWidgetItem *item) {
         const auto m = Money::parse(text);
         if (!m) {
             As_MSG(QStringLiteral("Montant invalide : ") + text, true, this);
-            fillWorks();
+            fillingWorks_ = true;
+            item->setText(item->column() == 3 ? w.frais.toString() : moneyText(w.prix));
+            fillingWorks_ = false;
             return;
         }
         if (item->column() == 3)
@@ -731,8 +767,10 @@ void Tfrm_MachineEnAtelier::workCellChanged(QTableWidgetItem *item) {
             w.prix = *m;
     }
     updateWorkAmounts(ctx_.db(), ctx_.session.CurrentUser, w.id, w.prix, w.frais);
-    QTimer::singleShot(0, this, [this] { fillWorks(); });
     workRows_[r] = w;
+    fillingWorks_ = true;
+    item->setText(item->column() == 3 ? w.frais.toString() : moneyText(w.prix));
+    fillingWorks_ = false;
     updateFooter();
 }
 
@@ -758,6 +796,7 @@ void Tfrm_MachineEnAtelier::modifyReception() {
     ctx_.actions.editReception(machine_.idBonR);
     auto m = loadMachine(ctx_.db(), id);
     if (!m) {
+        receptionModified_ = true;
         closing_ = true;
         done(zud::ui::mrCancel);
         return;
@@ -765,6 +804,7 @@ void Tfrm_MachineEnAtelier::modifyReception() {
     const int tab = tabs_->currentIndex();
     etatArmed_ = false;
     openMachine(id, tab, false);
+    receptionModified_ = true;
     etatArmed_ = true;
 }
 

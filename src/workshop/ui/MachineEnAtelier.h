@@ -35,6 +35,7 @@ public:
     QLineEdit *searchBox() const { return search_; }
     int visibleCount() const;
     void choose(); // "Ajouter a la liste"
+    void addNew(); // new price-list entry from the search text
 
 protected:
     void keyPressEvent(QKeyEvent *e) override;
@@ -47,6 +48,7 @@ private:
     QLineEdit *search_;
     QTableWidget *grid_;
     QLabel *empty_;
+    QPushButton *addNew_;
     QList<PriceListEntry> entries_;
 };
 
@@ -77,6 +79,8 @@ public:
     qint64 machineId() const { return machine_.idMachine; }
     const MachineInfo &machine() const { return machine_; }
     bool readOnly() const { return machine_.sortie; }
+    // True when the reception voucher was modified from the window since it opened.
+    bool receptionModified() const { return receptionModified_; }
 
     // Commands of the window (also reached by their buttons and keys).
     void addWork();                 // "Ajouter un travail"
@@ -116,6 +120,7 @@ private:
     bool fillingWorks_ = false;
     bool addOnShow_ = false;
     bool closing_ = false;
+    bool receptionModified_ = false;
     bool canAdd_ = false, canDelete_ = false;
     int lastTab_ = TabTravaux;
 

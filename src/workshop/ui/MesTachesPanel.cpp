@@ -78,32 +78,42 @@ MesTachesPanel::MesTachesPanel(zud::ui::AppContext &ctx, AtelierPage *atelier, Q
 
     model_ = new RowSetModel(this);
     using C = RowSetModel::Column;
+    auto mk = [](const QString &h, std::function<QVariant(const RowSet &, int)> d,
+                 Qt::Alignment a = Qt::AlignLeft | Qt::AlignVCenter,
+                 std::function<QVariant(const RowSet &, int, int)> x = nullptr) {
+        C c;
+        c.header = h;
+        c.display = std::move(d);
+        c.align = a;
+        c.extra = std::move(x);
+        return c;
+    };
     std::vector<C> cols(tCount);
-    cols[tAjoute] = {QStringLiteral("AJOUTE LE"), [](const RowSet &rs, int r) -> QVariant {
+    cols[tAjoute] = mk(QStringLiteral("AJOUTE LE"), [](const RowSet &rs, int r) -> QVariant {
                          return storage::DatePROshow(QDate::fromString(rs.text(r, tc::Date_entre), Qt::ISODate));
-                     }};
-    cols[tEtat] = {QStringLiteral("Etat"),
+                     });
+    cols[tEtat] = mk(QStringLiteral("Etat"),
                    [](const RowSet &rs, int r) -> QVariant { return stateText(int(rs.integer(r, tc::etat_ent))); },
                    Qt::AlignLeft | Qt::AlignVCenter, [](const RowSet &rs, int r, int role) -> QVariant {
                        return role == Qt::DecorationRole ? QVariant(stateIcon(int(rs.integer(r, tc::etat_ent))))
                                                          : QVariant();
-                   }};
-    cols[tPeriorite] = {QStringLiteral("PERORITE"), [](const RowSet &rs, int r) -> QVariant {
+                   });
+    cols[tPeriorite] = mk(QStringLiteral("PERORITE"), [](const RowSet &rs, int r) -> QVariant {
                             return priorityText(int(rs.integer(r, tc::Periorite)));
-                        }};
-    cols[tBon] = {QStringLiteral("N° BON"),
+                        });
+    cols[tBon] = mk(QStringLiteral("N° BON"),
                   [](const RowSet &rs, int r) -> QVariant { return rs.integer(r, tc::id_bonR); },
-                  Qt::AlignRight | Qt::AlignVCenter};
-    cols[tDesignation] = {QStringLiteral("Désignation"),
-                          [](const RowSet &rs, int r) -> QVariant { return rs.text(r, tc::Designation).simplified(); }};
-    cols[tClient] = {QStringLiteral("CLIENT"),
-                     [](const RowSet &rs, int r) -> QVariant { return rs.text(r, tc::RaisonSocial); }};
-    cols[tDateBon] = {QStringLiteral("DATE DU BON"), [](const RowSet &rs, int r) -> QVariant {
+                  Qt::AlignRight | Qt::AlignVCenter);
+    cols[tDesignation] = mk(QStringLiteral("Désignation"),
+                          [](const RowSet &rs, int r) -> QVariant { return rs.text(r, tc::Designation).simplified(); });
+    cols[tClient] = mk(QStringLiteral("CLIENT"),
+                     [](const RowSet &rs, int r) -> QVariant { return rs.text(r, tc::RaisonSocial); });
+    cols[tDateBon] = mk(QStringLiteral("DATE DU BON"), [](const RowSet &rs, int r) -> QVariant {
                           return storage::shortDate(QDate::fromString(rs.text(r, tc::Date_entre), Qt::ISODate));
-                      }};
-    cols[tCodeMachine] = {QStringLiteral("CODE MACHINE"),
+                      });
+    cols[tCodeMachine] = mk(QStringLiteral("CODE MACHINE"),
                           [](const RowSet &rs, int r) -> QVariant { return rs.integer(r, tc::Id_machine); },
-                          Qt::AlignRight | Qt::AlignVCenter};
+                          Qt::AlignRight | Qt::AlignVCenter);
     model_->setColumns(std::move(cols));
 
     grid_ = new QTableView(this);
