@@ -359,7 +359,7 @@ Summary generate(storage::Connection &db, double scale, const QDate &today) {
             qint64 price = 0, cost = 0;
             QDate lastWork = day;
             if (finalState != 0 && finalState != 7) {
-                const double target = worksPerMachine * 1.08;
+                const double target = worksPerMachine * 1.35;
                 int n = int(target) + (rng.chance(target - int(target)) ? 1 : 0);
                 for (int w = 0; w < n; ++w) {
                     const Work &work = kWorks[rng.below(workCount)];
