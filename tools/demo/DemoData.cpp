@@ -218,7 +218,9 @@ Summary generate(storage::Connection &db, double scale, const QDate &today) {
             const QString company = type == 2 ? QString() : QString::fromLatin1(kCompanies[rng.below(int(std::size(kCompanies)))]);
             QString account = type == 2 ? last + u' ' + first : company + u' ' + last;
             account += QStringLiteral(" %1").arg(id); // account names are unique
-            const QDate since = start.addDays(qint64(span) * (id - 1) / v.clients);
+            // A shop opens with its first regulars; the others arrive over the years.
+            const int regulars = std::max(1, v.clients / 20);
+            const QDate since = id <= regulars ? start : start.addDays(qint64(span) * (id - 1) / v.clients);
             clients[id] = {type};
             clientSince[id] = since;
             c.reset();
@@ -279,7 +281,8 @@ Summary generate(storage::Connection &db, double scale, const QDate &today) {
         const QDate day = start.addDays(qint64(span) * (bon - 1) / v.receptions);
         const QTime at = rng.timeOfDay();
         const int age = int(day.daysTo(today));
-        int client = 1 + rng.below(std::max(1, int(qint64(v.clients) * (bon) / v.receptions)));
+        const int known = std::max({1, v.clients / 20, int(qint64(v.clients) * bon / v.receptions)});
+        int client = 1 + rng.below(std::min(v.clients, known));
         const int user = 1 + rng.below(userCount);
         insBon.reset();
         insBon.bindInt(1, bon).bindInt(2, client).bindDate(3, day).bindInt(4, user).bindTime(5, at);
@@ -318,6 +321,9 @@ Summary generate(storage::Connection &db, double scale, const QDate &today) {
             if (handedBack || draftExit || age > 45) {
                 const int roll = rng.below(100);
                 finalState = roll < 76 ? 2 : roll < 91 ? 3 : roll < 97 ? 4 : 7;
+                // Old machines nobody came back for end up cancelled, most of them.
+                if (!handedBack && !draftExit && rng.chance(0.8))
+                    finalState = 7;
                 if (finalState != 7)
                     path.push_back(1);
                 path.push_back(finalState);
@@ -353,7 +359,7 @@ Summary generate(storage::Connection &db, double scale, const QDate &today) {
             qint64 price = 0, cost = 0;
             QDate lastWork = day;
             if (finalState != 0 && finalState != 7) {
-                const double target = worksPerMachine * 1.08;
+                const double target = worksPerMachine * 1.35;
                 int n = int(target) + (rng.chance(target - int(target)) ? 1 : 0);
                 for (int w = 0; w < n; ++w) {
                     const Work &work = kWorks[rng.below(workCount)];
@@ -412,7 +418,8 @@ Summary generate(storage::Connection &db, double scale, const QDate &today) {
         if (outLines.empty())
             continue;
         const qint64 exit = ++exitId; // == plannedExit
-        const QDate exitDay = std::min(today, day.addDays(3 + rng.below(20)));
+        const QDate exitDay = handedBack ? std::min(today, day.addDays(3 + rng.below(20)))
+                                         : day.addDays(rng.below(std::max(1, age)));
         const QTime exitAt = rng.timeOfDay();
         qint64 total = 0, costs = 0;
         for (const Line &l : outLines) {
