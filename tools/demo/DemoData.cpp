@@ -1,5 +1,6 @@
 #include "demo/DemoData.h"
 
+#include "reception/ReceptionVoucher.h"
 #include "storage/Database.h"
 #include "storage/Installation.h"
 
@@ -100,11 +101,6 @@ struct Rng {
     bool chance(double p) { return std::uniform_real_distribution<double>(0, 1)(gen) < p; }
     QTime timeOfDay() { return QTime(8, 0).addSecs(below(10 * 3600)); }
 };
-
-QString barcodeFor(int r, qint64 machine) {
-    const qint64 v = (QString::number(r) + QString::number(machine)).toLongLong();
-    return QStringLiteral("6") + QString::number(v).rightJustified(9, u'0');
-}
 
 struct ClientInfo {
     int type;
@@ -400,7 +396,7 @@ Summary generate(storage::Connection &db, double scale, const QDate &today) {
             else
                 insMachine.bindNull(16);
             insMachine.bindText(17, faultTexts.join(QStringLiteral(" / ")))
-                .bindText(18, barcodeFor(rng.below(999), m)).bindInt(19, price);
+                .bindText(18, reception::machineBarcode(rng.below(999), m)).bindInt(19, price);
             if (out && handedBack)
                 insMachine.bindInt(20, finalState);
             else
