@@ -36,13 +36,6 @@ struct DateText {
     }
 };
 
-bool digitsOnly(const QString &t) {
-    for (QChar c : t)
-        if (c < u'0' || c > u'9')
-            return false;
-    return !t.isEmpty();
-}
-
 int col(const RowSet &rows, const char *name) { return rows.columnIndex(QString::fromLatin1(name)); }
 
 // Equality of an integer cell with T read as a number; T that is not a number matches nothing.
