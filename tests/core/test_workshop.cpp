@@ -152,8 +152,9 @@ TEST(Works, PriceFollowsTheAccountTypeAndTheCostIsAlwaysCopied) {
         const auto works = loadWorks(s.db, id);
         ASSERT_EQ(works.size(), 1);
         EXPECT_EQ(works[0].prix.has_value(), c.prix.has_value());
-        if (c.prix)
+        if (c.prix) {
             EXPECT_EQ(works[0].prix->cents(), *c.prix);
+        }
         EXPECT_EQ(works[0].frais.cents(), 30000);
         EXPECT_EQ(works[0].designation, QString(40, u'X'));
         EXPECT_EQ(s.n("select count(*) from BonEntreDetails where Id_machine=? and LastTravauxModif='2026-12-16'", {id}),
