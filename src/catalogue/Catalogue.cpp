@@ -65,6 +65,8 @@ QString outcomeMessage(Outcome outcome, int kind) {
         return missingParentMessage(kind);
     case Outcome::Missing:
         return emptyListMessage();
+    case Outcome::Failed:
+        return QString();
     }
     return QString();
 }

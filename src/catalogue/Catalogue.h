@@ -41,9 +41,10 @@ enum class Outcome {
     Duplicate,      // a sibling already has this text
     MissingParent,  // the parent entry does not exist
     Missing,        // the entry to change no longer exists
+    Failed,         // the database refused the change; the caller has already said why
 };
 
-// The message shown for a refused text or change (empty for Ok).
+// The message shown for a refused text or change (empty for Ok and Failed).
 QString outcomeMessage(Outcome outcome, int kind);
 
 struct Entry {

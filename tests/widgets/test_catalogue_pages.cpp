@@ -568,3 +568,79 @@ TEST_F(CataloguePages, PageCommandsNeedTheSettingsPermissionButTheSharedAddActio
     EXPECT_EQ(texts(Famille, 0), QStringList{"SCANNER"});
     EXPECT_GT(session.LastAddedId, 0);
 }
+
+TEST_F(CataloguePages, WorksPickerAddsToThePriceListWithoutJournal) {
+    ASSERT_TRUE(ctx.actions.newPriceListEntry);
+    host.showOther();
+    Work existing{0, QStringLiteral("SOUDURE")};
+    Works(session).add(existing, false);
+
+    // The typed text opens the editor; a work that exists already is refused.
+    QString shown;
+    Script::onNextForm([&](QDialog *d) {
+        shown = child<QLineEdit>(d, "edt_description")->text();
+        child<QPushButton>(d, "btn_ok")->click();
+        EXPECT_TRUE(d->isVisible());
+        child<QPushButton>(d, "Btn_Annuler")->click();
+        return -1;
+    });
+    EXPECT_EQ(ctx.actions.newPriceListEntry(&host.win, QStringLiteral("soudure")), 0);
+    EXPECT_EQ(shown, "SOUDURE");
+    EXPECT_EQ(Script::messages(), QStringList{duplicateTextMessage()});
+
+    Script::onNextForm([&](QDialog *d) {
+        auto *text = child<QLineEdit>(d, "edt_description");
+        text->clear();
+        QTest::keyClicks(text, "ecran ");
+        QTest::keyClick(text, Qt::Key_Return);
+        return -1;
+    });
+    const qint64 id = ctx.actions.newPriceListEntry(&host.win, QStringLiteral("ecran"));
+    ASSERT_GT(id, 0);
+    EXPECT_EQ(Works(session).work(id)->description, "ECRAN");
+    EXPECT_TRUE(journal().isEmpty());
+}
+
+TEST_F(CataloguePages, EngineErrorsAreToldAndStoreNothing) {
+    const qint64 pc = seed(Famille, 0, "PC");
+    Work existing{0, QStringLiteral("SOUDURE")};
+    Works(session).add(existing, true);
+    hub.RefreshDATABASE();
+    const QStringList before = journal();
+    inst.db().exec("CREATE TRIGGER no_brand BEFORE INSERT ON Marques BEGIN SELECT RAISE(ABORT, 'disque plein'); END");
+    inst.db().exec("CREATE TRIGGER no_delete BEFORE DELETE ON Liste_traveaux BEGIN SELECT RAISE(ABORT, 'disque plein'); END");
+    const QString told = QStringLiteral("Erreur de la base de données, rien n'a été enregistré :<br>");
+
+    struct Case {
+        const char *what;
+        std::function<void()> run;
+    };
+    const Case cases[] = {
+        {"brand confirmed with OK",
+         [&] {
+             Script::onNextForm(editor("sony"));
+             machines->btn_configAddMarquesClick();
+         }},
+        {"brand saved with Sauvegarder | Ajouter",
+         [&] {
+             Script::onNextForm(editor("sony", "btn_SaveADD"));
+             machines->btn_configAddMarquesClick();
+         }},
+        {"work deleted",
+         [&] {
+             host.show(QStringLiteral("Travaux && Pannes"));
+             Script::answerConfirmation(zud::ui::mrYes);
+             travaux->btn_configTravauxSupprimerClick();
+         }},
+    };
+    for (const Case &c : cases) {
+        Script::reset();
+        c.run();
+        ASSERT_EQ(Script::messages().size(), 1) << c.what;
+        EXPECT_TRUE(Script::messages().first().startsWith(told)) << c.what;
+        EXPECT_TRUE(Script::messages().first().contains("disque plein")) << c.what;
+    }
+    EXPECT_TRUE(texts(Marque, pc).isEmpty());
+    EXPECT_EQ(count("SELECT count(*) FROM Liste_traveaux"), 1);
+    EXPECT_EQ(journal(), before);
+}

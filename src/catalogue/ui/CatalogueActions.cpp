@@ -8,7 +8,30 @@
 
 namespace zud::catalogue::ui {
 
+void showOutcome(Outcome outcome, int kind, QWidget *parent) {
+    const QString text = outcomeMessage(outcome, kind);
+    if (!text.isEmpty())
+        zud::ui::As_MSG(text, true, parent);
+}
+
+void showDatabaseError(const std::exception &e, QWidget *parent) {
+    const auto *db = dynamic_cast<const storage::DbError *>(&e);
+    zud::ui::As_MSG(QStringLiteral("Erreur de la base de données, rien n'a été enregistré :<br>") +
+                        (db ? db->message() : QString::fromUtf8(e.what())),
+                    true, parent);
+}
+
 namespace {
+
+// Runs one step of an action; an engine error is shown and turns into Failed.
+template <class F> Outcome guarded(QWidget *parent, F &&step) {
+    try {
+        return step();
+    } catch (const std::exception &e) {
+        showDatabaseError(e, parent);
+        return Outcome::Failed;
+    }
+}
 
 // Clears the editor's hand-over values when the action ends, however it ends.
 struct HandOverReset {
@@ -30,10 +53,12 @@ qint64 runEntryEditor(zud::ui::AppContext &ctx, QWidget *parent, int kind, qint6
     Tfrm_EditMachine dlg(parent);
     dlg.prepare(kind, id == 0, text, s.PrefillText);
     dlg.setCheck([&](const QString &t, bool isNew, const QString &opening) {
-        return cat.checkText(kind, parentId, t, isNew, opening);
+        return guarded(&dlg, [&] { return cat.checkText(kind, parentId, t, isNew, opening); });
     });
     dlg.setSaveNow([&](const QString &t, bool isNew, const QString &opening) {
-        const Outcome o = isNew ? cat.add(kind, parentId, t, false) : cat.rename(kind, editing, t, opening, false);
+        const Outcome o = guarded(&dlg, [&] {
+            return isNew ? cat.add(kind, parentId, t, false) : cat.rename(kind, editing, t, opening, false);
+        });
         if (o == Outcome::Ok)
             editing = 0; // the editor goes on with a new entry
         return o;
@@ -42,16 +67,15 @@ qint64 runEntryEditor(zud::ui::AppContext &ctx, QWidget *parent, int kind, qint6
 
     qint64 confirmed = 0;
     if (r == zud::ui::mrOk) {
-        Outcome o;
-        if (dlg.isNew()) {
-            o = cat.add(kind, parentId, dlg.text(), true, &confirmed);
-        } else {
-            o = cat.rename(kind, editing, dlg.text(), dlg.openingValue(), true);
+        const Outcome o = guarded(parent, [&] {
+            if (dlg.isNew())
+                return cat.add(kind, parentId, dlg.text(), true, &confirmed);
             confirmed = editing;
-        }
+            return cat.rename(kind, editing, dlg.text(), dlg.openingValue(), true);
+        });
         if (o != Outcome::Ok) {
             confirmed = 0;
-            zud::ui::As_MSG(outcomeMessage(o, kind), true, parent);
+            showOutcome(o, kind, parent);
         }
     }
     if (confirmed != 0 || dlg.savedCount() > 0)
@@ -69,8 +93,11 @@ qint64 addEntry(zud::ui::AppContext &ctx, QWidget *parent, int kind, qint64 pare
     s.EditorKind = kind;
     s.LastAddedId = -1;
     Catalogue cat(s);
-    if (!cat.parentExists(kind, parentId)) {
-        zud::ui::As_MSG(missingParentMessage(kind), true, parent);
+    const Outcome parentCheck = guarded(parent, [&] {
+        return cat.parentExists(kind, parentId) ? Outcome::Ok : Outcome::MissingParent;
+    });
+    if (parentCheck != Outcome::Ok) {
+        showOutcome(parentCheck, kind, parent);
         return 0;
     }
     const QString handed = kind == Panne ? s.NewFaultText : QString();
@@ -87,9 +114,13 @@ qint64 modifyEntry(zud::ui::AppContext &ctx, QWidget *parent, int kind, qint64 i
         return 0;
     s.EditorKind = kind;
     Catalogue cat(s);
-    std::optional<Entry> e = id > 0 ? cat.entry(kind, id) : std::nullopt;
-    if (!e) {
-        zud::ui::As_MSG(emptyListMessage(), true, parent);
+    std::optional<Entry> e;
+    const Outcome found = guarded(parent, [&] {
+        e = id > 0 ? cat.entry(kind, id) : std::nullopt;
+        return e ? Outcome::Ok : Outcome::Missing;
+    });
+    if (found != Outcome::Ok) {
+        showOutcome(found, kind, parent);
         return 0;
     }
     return runEntryEditor(ctx, parent, kind, e->parentId, id, e->text);
@@ -103,10 +134,12 @@ qint64 runWorkEditor(zud::ui::AppContext &ctx, QWidget *parent, const Work &star
 
     Tfrm_EditTravAndService dlg(parent);
     dlg.prepare(start, isNew);
-    dlg.setCheck([&](const QString &t, bool n, const QString &opening) { return works.checkDescription(t, n, opening); });
+    dlg.setCheck([&](const QString &t, bool n, const QString &opening) {
+        return guarded(&dlg, [&] { return works.checkDescription(t, n, opening); });
+    });
     dlg.setSaveNow([&](Work &w, bool n, const QString &opening) {
         w.id = editing;
-        const Outcome o = n ? works.add(w, false) : works.modify(w, opening, false);
+        const Outcome o = guarded(&dlg, [&] { return n ? works.add(w, false) : works.modify(w, opening, false); });
         if (o == Outcome::Ok)
             editing = 0;
         return o;
@@ -116,18 +149,19 @@ qint64 runWorkEditor(zud::ui::AppContext &ctx, QWidget *parent, const Work &star
     qint64 confirmed = 0;
     if (r == zud::ui::mrOk) {
         Work w = dlg.work();
-        Outcome o;
-        if (dlg.isNew()) {
-            o = works.add(w, journal);
-            confirmed = w.id;
-        } else {
+        const Outcome o = guarded(parent, [&] {
+            if (dlg.isNew()) {
+                const Outcome added = works.add(w, journal);
+                confirmed = w.id;
+                return added;
+            }
             w.id = editing;
-            o = works.modify(w, dlg.openingValue(), journal);
             confirmed = editing;
-        }
+            return works.modify(w, dlg.openingValue(), journal);
+        });
         if (o != Outcome::Ok) {
             confirmed = 0;
-            zud::ui::As_MSG(outcomeMessage(o, Famille), true, parent);
+            showOutcome(o, Famille, parent);
         }
     }
     if (confirmed != 0 || dlg.savedCount() > 0)
@@ -145,9 +179,13 @@ qint64 addWork(zud::ui::AppContext &ctx, QWidget *parent, const QString &descrip
 
 qint64 modifyWork(zud::ui::AppContext &ctx, QWidget *parent, qint64 id) {
     Works works(ctx.session);
-    std::optional<Work> w = id > 0 ? works.work(id) : std::nullopt;
-    if (!w) {
-        zud::ui::As_MSG(emptyListMessage(), true, parent);
+    std::optional<Work> w;
+    const Outcome found = guarded(parent, [&] {
+        w = id > 0 ? works.work(id) : std::nullopt;
+        return w ? Outcome::Ok : Outcome::Missing;
+    });
+    if (found != Outcome::Ok) {
+        showOutcome(found, Famille, parent);
         return 0;
     }
     return runWorkEditor(ctx, parent, *w, false, true);
@@ -155,16 +193,21 @@ qint64 modifyWork(zud::ui::AppContext &ctx, QWidget *parent, qint64 id) {
 
 bool deleteWork(zud::ui::AppContext &ctx, QWidget *parent, qint64 id) {
     Works works(ctx.session);
-    std::optional<Work> w = id > 0 ? works.work(id) : std::nullopt;
-    if (!w) {
-        zud::ui::As_MSG(emptyListMessage(), true, parent);
+    std::optional<Work> w;
+    const Outcome found = guarded(parent, [&] {
+        w = id > 0 ? works.work(id) : std::nullopt;
+        return w ? Outcome::Ok : Outcome::Missing;
+    });
+    if (found != Outcome::Ok) {
+        showOutcome(found, Famille, parent);
         return false;
     }
     ctx.session.ConfirmResult =
         zud::ui::asConfirmation(QStringLiteral("Êtes-vous sûr que vous voulez supprimer ? "), w->description, parent);
     if (ctx.session.ConfirmResult != zud::ui::mrYes)
         return false;
-    if (!works.remove(id))
+    const Outcome removed = guarded(parent, [&] { return works.remove(id) ? Outcome::Ok : Outcome::Missing; });
+    if (removed != Outcome::Ok)
         return false;
     ctx.refresh.RefreshDATABASE();
     return true;

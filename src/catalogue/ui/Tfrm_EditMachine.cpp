@@ -1,5 +1,6 @@
 #include "catalogue/ui/Tfrm_EditMachine.h"
 
+#include "catalogue/ui/CatalogueActions.h"
 #include "shell/ui/Dialogs.h"
 
 #include <QKeyEvent>
@@ -92,7 +93,7 @@ bool Tfrm_EditMachine::validate() {
                              : (field_->text().isEmpty() ? Outcome::Empty : Outcome::Ok);
     if (o == Outcome::Ok)
         return true;
-    zud::ui::As_MSG(outcomeMessage(o, kind_), true, this);
+    showOutcome(o, kind_, this);
     field_->setFocus();
     return false;
 }
@@ -107,7 +108,7 @@ void Tfrm_EditMachine::btn_SaveADDClick() {
         return;
     const Outcome o = saveNow_(field_->text(), isNew_, openingValue_);
     if (o != Outcome::Ok) {
-        zud::ui::As_MSG(outcomeMessage(o, kind_), true, this);
+        showOutcome(o, kind_, this);
         return;
     }
     ++saved_;

@@ -1,6 +1,7 @@
 #include "catalogue/ui/Tfrm_EditTravAndService.h"
 
 #include "catalogue/ui/MoneyEdit.h"
+#include "catalogue/ui/CatalogueActions.h"
 #include "shell/ui/Dialogs.h"
 
 #include <QFormLayout>
@@ -118,7 +119,7 @@ bool Tfrm_EditTravAndService::validate() {
     const Outcome o = check_ ? check_(t, isNew_, openingValue_) : (t.isEmpty() ? Outcome::Empty : Outcome::Ok);
     if (o == Outcome::Ok)
         return true;
-    zud::ui::As_MSG(outcomeMessage(o, Famille), true, this);
+    showOutcome(o, Famille, this);
     description_->setFocus();
     return false;
 }
@@ -139,7 +140,7 @@ void Tfrm_EditTravAndService::btn_SaveADDClick() {
     Work w = work();
     const Outcome o = saveNow_(w, isNew_, openingValue_);
     if (o != Outcome::Ok) {
-        zud::ui::As_MSG(outcomeMessage(o, Famille), true, this);
+        showOutcome(o, Famille, this);
         return;
     }
     const int saved = saved_ + 1;
