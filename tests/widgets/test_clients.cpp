@@ -352,6 +352,13 @@ TEST_F(ClientsUi, SearchFiltersLoadedRowsWithResultBar) {
     EXPECT_FALSE(bar->isVisible());
     EXPECT_EQ(shownNames().join(u','), QStringLiteral("L'ATELIER,KARIM"));
     EXPECT_EQ(page->ClientTypeFilter, QStringLiteral("(type_client<>3) "));
+
+    // Choosing a tab empties the search box (RemoveFilters), the type view stays.
+    QTest::keyClicks(search, QStringLiteral("KAR"));
+    ASSERT_TRUE(ctx.actions.clearClientsSearch);
+    ctx.actions.clearClientsSearch();
+    EXPECT_TRUE(search->text().isEmpty());
+    EXPECT_EQ(shownNames().join(u','), QStringLiteral("L'ATELIER,KARIM"));
 }
 
 TEST_F(ClientsUi, SelectionDialogQuickAddAndSelect) {
@@ -454,6 +461,45 @@ TEST_F(ClientsUi, DetailsRecomputeTotalsOnEveryShow) {
     page->showDetails();
     child<QPushButton>(w, "btnr")->click();
     EXPECT_EQ(seen, a);
+}
+
+TEST_F(ClientsUi, PaymentCommandsWorkOnTheCurrentClient) {
+    auto *versements = child<QPushButton>(page->actionBar(), "btn_Clients_Versements");
+    EXPECT_FALSE(versements->isEnabled()); // no payments module yet
+    std::vector<qint64> opened;
+    ctx.actions.openPayments = [&](qint64 client, qint64 payment) {
+        opened.push_back(client);
+        EXPECT_EQ(payment, 0);
+    };
+    ctx.actions.addPayment = [&](QWidget *, qint64 client) {
+        db().exec(QStringLiteral("INSERT INTO VersementListe (Id_Client, Montant) VALUES (%1, 2500)").arg(client));
+        return true;
+    };
+    page->hide();
+    page->show();
+    EXPECT_TRUE(versements->isEnabled());
+    versements->click();
+    EXPECT_EQ(DS::messages(), QStringList{QStringLiteral("La liste est vide ")});
+    EXPECT_TRUE(opened.empty());
+
+    add(QStringLiteral("A"));
+    const qint64 b = add(QStringLiteral("B"));
+    ASSERT_TRUE(page->locate(b));
+    host.win.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&host.win));
+    page->grid()->setFocus();
+    QTest::keyClick(page->grid(), Qt::Key_F4);
+    page->showDetails();
+    Tfrm_UserProper *w = page->details();
+    child<QPushButton>(w, "lnk_versements")->click();
+    EXPECT_EQ(opened, (std::vector<qint64>{b, b}));
+
+    // "+ VERSEMENT" adds a payment without the payments window; the totals show it at once.
+    child<QPushButton>(w, "btnv")->click();
+    EXPECT_EQ(opened.size(), 2u);
+    EXPECT_EQ(child<QLabel>(w, "lbl_Versment")->text(), Money::fromCents(2500).toString());
+    EXPECT_EQ(loadClient(db(), b)->Versment.cents(), 2500);
+    EXPECT_EQ(page->currentId(), b);
 }
 
 } // namespace

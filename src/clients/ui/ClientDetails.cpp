@@ -30,8 +30,8 @@ Tfrm_UserProper::Tfrm_UserProper(zud::ui::AppContext &ctx, ClientsPage &page, QW
         "QFrame#pnl_SoldeActual{background:#1F6FB2;border-radius:4px;}"
         "QFrame#pnl_SoldeActual QLabel{color:white;}"
         "QLabel#lbl_Solde{font-size:18pt;font-weight:bold;}"
-        "QPushButton#lnk_modifier{border:none;background:transparent;color:#1F6FB2;text-decoration:underline;"
-        "padding:0;text-align:left;}"
+        "QPushButton#lnk_modifier, QPushButton#lnk_versements{border:none;background:transparent;color:#1F6FB2;"
+        "text-decoration:underline;padding:0;text-align:left;}"
         "QPushButton#btnr, QPushButton#btns{padding:8px 14px;font-weight:bold;}"));
 
     auto *outer = new QVBoxLayout(this);
@@ -72,6 +72,11 @@ Tfrm_UserProper::Tfrm_UserProper(zud::ui::AppContext &ctx, ClientsPage &page, QW
     ident->addWidget(phone_);
     ident->addWidget(type_);
     ident->addWidget(modifier_, 0, Qt::AlignLeft);
+    versements_ = new QPushButton(QStringLiteral("Tous les versements..."), this);
+    versements_->setObjectName(QStringLiteral("lnk_versements"));
+    versements_->setCursor(Qt::PointingHandCursor);
+    versements_->setAutoDefault(false);
+    ident->addWidget(versements_, 0, Qt::AlignLeft);
     ident->addStretch();
     head->addLayout(ident, 1);
     body->addLayout(head);
@@ -108,6 +113,11 @@ Tfrm_UserProper::Tfrm_UserProper(zud::ui::AppContext &ctx, ClientsPage &page, QW
     soldeLay->addWidget(solde_, 1);
     body->addWidget(soldePanel);
 
+    btnv_ = new QPushButton(QStringLiteral("+ VERSEMENT"), this);
+    btnv_->setObjectName(QStringLiteral("btnv"));
+    btnv_->setAutoDefault(false);
+    body->addWidget(btnv_);
+
     auto *actions = new QHBoxLayout;
     btnr_ = new QPushButton(QStringLiteral("NOUVEAU\nBON DE RECEPTION"), this);
     btnr_->setObjectName(QStringLiteral("btnr"));
@@ -139,6 +149,8 @@ Tfrm_UserProper::Tfrm_UserProper(zud::ui::AppContext &ctx, ClientsPage &page, QW
     body->addLayout(nav);
 
     connect(modifier_, &QPushButton::clicked, this, &Tfrm_UserProper::lnk_modifierClick);
+    connect(versements_, &QPushButton::clicked, this, &Tfrm_UserProper::lnk_versementsClick);
+    connect(btnv_, &QPushButton::clicked, this, &Tfrm_UserProper::btnvClick);
     connect(btnr_, &QPushButton::clicked, this, &Tfrm_UserProper::btnrClick);
     connect(prev_, &QToolButton::clicked, this, [this] { navigate(-1); });
     connect(next_, &QToolButton::clicked, this, [this] { navigate(1); });
@@ -184,6 +196,8 @@ void Tfrm_UserProper::fill() {
     soldeInitial_->setText(c.SoldeIinital.toString());
     solde_->setText(c.Solde().toString());
     btnr_->setEnabled(bool(ctx_.actions.newReception));
+    versements_->setEnabled(bool(ctx_.actions.openPayments));
+    btnv_->setEnabled(bool(ctx_.actions.addPayment));
     title_->setTitle(QStringLiteral("Compte Détails  —  N° ") + QString::number(c.id_client));
 }
 
@@ -198,6 +212,23 @@ void Tfrm_UserProper::btnrClick() {
     ctx_.session.PreselectedClientId = client_.id_client;
     close();
     ctx_.actions.newReception();
+}
+
+void Tfrm_UserProper::lnk_versementsClick() {
+    page_.btn_Clients_VersementsClick();
+    if (isVisible())
+        FormShow();
+}
+
+void Tfrm_UserProper::btnvClick() {
+    const qint64 id = client_.id_client;
+    if (id <= 0 || !ctx_.actions.addPayment)
+        return;
+    if (!ctx_.actions.addPayment(this, id))
+        return;
+    ctx_.refresh.RefreshDATABASE();
+    page_.locateShowingAll(id);
+    FormShow(); // the new payment shows in the totals at once
 }
 
 void Tfrm_UserProper::navigate(int delta) {

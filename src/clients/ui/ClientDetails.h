@@ -27,6 +27,8 @@ public:
 
     void lnk_modifierClick();
     void btnrClick();
+    void lnk_versementsClick();
+    void btnvClick();
     void navigate(int delta);
 
 protected:
@@ -42,7 +44,7 @@ private:
     TitleBar *title_;
     QLabel *picture_, *name_, *phone_, *type_;
     QLabel *totalVente_, *versment_, *soldeInitial_, *solde_;
-    QPushButton *modifier_, *btnr_, *btns_;
+    QPushButton *modifier_, *versements_, *btnv_, *btnr_, *btns_;
     QToolButton *prev_, *next_;
 };
 

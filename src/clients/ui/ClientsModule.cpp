@@ -18,6 +18,10 @@ void installClients(zud::ui::AppContext &ctx, zud::ui::PageHost &host) {
         if (p)
             p->Btn_Clients_AjouterClick();
     };
+    ctx.actions.clearClientsSearch = [p] {
+        if (p)
+            p->clearSearch();
+    };
     ctx.actions.locateClient = [p, &ctx](qint64 id) {
         if (!p)
             return;

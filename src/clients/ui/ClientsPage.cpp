@@ -220,6 +220,8 @@ ClientsPage::ClientsPage(zud::ui::AppContext &ctx, QWidget *parent)
     del->setVisible(false);
     auto *delKey = new QShortcut(QKeySequence(Qt::Key_Delete), grid_, nullptr, nullptr, Qt::WidgetShortcut);
     connect(delKey, &QShortcut::activated, this, &ClientsPage::Btn_Clients_SupprimerClick);
+    versementsAction_ = makeAction("Versement1", QStringLiteral("Versement"), QKeySequence(Qt::Key_F4),
+                                   &ClientsPage::btn_Clients_VersementsClick);
     makeAction("CompteDtails1", QStringLiteral("Compte Détails "), QKeySequence(Qt::Key_F5), &ClientsPage::CompteDtails1Click);
 
     buildActionBar();
@@ -328,6 +330,8 @@ void ClientsPage::buildActionBar() {
            &ClientsPage::Btn_Clients_ModiferClick);
     button("Btn_Clients_Supprimer", QStringLiteral("Supprimer"), QString(), &ClientsPage::Btn_Clients_SupprimerClick)
         ->hide();
+    versements_ = button("btn_Clients_Versements", QStringLiteral("Versements"),
+                         QStringLiteral("Versements du compte (F4)"), &ClientsPage::btn_Clients_VersementsClick);
     button("Btn_Clients_Details", QStringLiteral("Compte Détails "), QStringLiteral("Détails du compte (F5)"),
            &ClientsPage::CompteDtails1Click);
     lay->addStretch(1);
@@ -518,6 +522,22 @@ void ClientsPage::CompteDtails1Click() {
 
 void ClientsPage::showDetails() { details_->FormShow(); }
 
+void ClientsPage::btn_Clients_VersementsClick() {
+    if (!ctx_.actions.openPayments)
+        return;
+    if (!hasCurrentRow()) {
+        zud::ui::As_MSG(QStringLiteral("La liste est vide "), true, this);
+        return;
+    }
+    const qint64 id = currentId();
+    ctx_.actions.openPayments(id, 0);
+    // The window may have changed the client's payments and balance.
+    ctx_.refresh.RefreshDATABASE();
+    locate(id);
+}
+
+void ClientsPage::clearSearch() { searchEdit_->clear(); }
+
 void ClientsPage::ClientsTypeViewChange() {
     ClientTypeFilter = typeView_->currentData().toInt() == kViewNoSuppliers ? QStringLiteral("(type_client<>3) ")
                                                                             : QStringLiteral("(type_client<>9999) ");
@@ -550,6 +570,8 @@ void ClientsPage::showEvent(QShowEvent *e) {
     if (e->spontaneous())
         return;
     ctx_.refresh.ensureFresh(QStringLiteral("Clients"));
+    versements_->setEnabled(bool(ctx_.actions.openPayments));
+    versementsAction_->setEnabled(bool(ctx_.actions.openPayments));
     // Opening the page clears the column filters and reapplies the type view.
     if (smartButton_->isChecked())
         setColumnFiltersVisible(false);

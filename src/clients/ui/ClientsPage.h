@@ -8,6 +8,7 @@
 #include <QWidget>
 #include <memory>
 
+class QAction;
 class QComboBox;
 class QFrame;
 class QLabel;
@@ -67,6 +68,10 @@ public:
     void Btn_Clients_ModiferClick();
     void Btn_Clients_SupprimerClick();
     void CompteDtails1Click();
+    // "Versements": the payments window of the current client (when the payments module is in).
+    void btn_Clients_VersementsClick();
+    // Empties the search box (the shell's RemoveFilters, when a tab is chosen).
+    void clearSearch();
     void showDetails(); // the details window for the current row, without the empty-list check
     void ClientsTypeViewChange();
     void Clients_Edt_RechercheChange();
@@ -109,6 +114,8 @@ private:
     QLabel *empty_ = nullptr;
     QLabel *footer_ = nullptr;
     QMenu *menu_ = nullptr;
+    QPushButton *versements_ = nullptr;
+    QAction *versementsAction_ = nullptr;
     Tfrm_UserProper *details_ = nullptr;
 };
 

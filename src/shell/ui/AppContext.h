@@ -39,6 +39,9 @@ struct AppActions {
     std::function<void()> reloadTasks;                      // Load_MesTaches
     // Payments: the payments window of a client, on a payment when it still exists (0: none).
     std::function<void(qint64 clientId, qint64 paymentId)> openPayments;
+    // Payments: the add-payment command for a client without showing its payments window
+    // (the account details window's "+ VERSEMENT"); true when a payment was saved.
+    std::function<bool(QWidget *parent, qint64 clientId)> addPayment;
     // Search boxes emptied by RemoveFilters (each list sets its own).
     std::function<void()> clearClientsSearch;
     std::function<void()> clearReceptionSearch;
