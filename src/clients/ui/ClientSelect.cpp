@@ -188,10 +188,15 @@ void TFrm_Load_Select_Client::btn_AjtClientClick() {
         return;
     ctx_.refresh.RefreshDATABASE();
     search_edit_->clear();
-    storage::RowSet rows = loadClientRows(ctx_.db());
-    search_ = std::make_shared<ClientSearch>(rows, ClientSearch::Fields::Selection);
-    model_->setRows(std::move(rows), col::id_client);
     ctx_.session.SelectedClientId = id;
+    try {
+        storage::RowSet rows = loadClientRows(ctx_.db());
+        search_ = std::make_shared<ClientSearch>(rows, ClientSearch::Fields::Selection);
+        model_->setRows(std::move(rows), col::id_client);
+    } catch (const storage::DbError &e) {
+        // The client is saved; the list shows it at the next opening.
+        zud::ui::As_MSG(QStringLiteral("Erreur de la base de données :<br>") + e.message(), true, this);
+    }
     const int row = model_->visibleRowOfId(id);
     if (row >= 0) {
         grid_->setCurrentIndex(model_->index(row, 0));
