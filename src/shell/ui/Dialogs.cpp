@@ -210,9 +210,21 @@ protected:
         else
             QDialog::mouseDoubleClickEvent(e);
     }
+    // The box has no window frame: it is dragged by its body.
+    void mousePressEvent(QMouseEvent *e) override {
+        if (e->button() == Qt::LeftButton)
+            dragOffset_ = e->globalPosition().toPoint() - frameGeometry().topLeft();
+        QDialog::mousePressEvent(e);
+    }
+    void mouseMoveEvent(QMouseEvent *e) override {
+        if (e->buttons() & Qt::LeftButton)
+            move(e->globalPosition().toPoint() - dragOffset_);
+        QDialog::mouseMoveEvent(e);
+    }
 
 private:
     QLabel *title_ = nullptr;
+    QPoint dragOffset_;
 };
 
 // The success banner with its 5..0 countdown.
