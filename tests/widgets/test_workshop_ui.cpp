@@ -453,6 +453,15 @@ TEST(AtelierPage, BarcodeScanFiltersExactlyAndKeepsTheTextSelectedForTheNextScan
     EXPECT_TRUE(box->text().isEmpty());
     EXPECT_EQ(w.page->model()->rowCount(), 3);
     EXPECT_FALSE(w.page->resultPanel()->isVisible());
+
+    // Choosing a tab of the main window empties the search box as well.
+    box->setText(QStringLiteral("555"));
+    ASSERT_EQ(w.page->model()->rowCount(), 1);
+    ASSERT_TRUE(w.ctx.actions.clearWorkshopSearch);
+    w.ctx.actions.clearWorkshopSearch();
+    EXPECT_TRUE(box->text().isEmpty());
+    EXPECT_EQ(w.page->model()->rowCount(), 3);
+    EXPECT_FALSE(w.page->resultPanel()->isVisible());
 }
 
 TEST(AtelierPage, LocateMachineShowsAllMachinesAndSurvivesRefreshes) {
@@ -552,6 +561,13 @@ TEST(MachineWindow, EachWorkshopPermissionHidesItsControl) {
             EXPECT_EQ(bool(m->worksGrid()->item(0, 5)->flags() & Qt::ItemIsEditable), missing != Perm::ATL_ModifierTrav);
             EXPECT_EQ(child<QComboBox>(m, "DBLookup_Reparateur")->isVisible(), missing != Perm::ATL_ChangerReparateur);
             EXPECT_TRUE(child<QPushButton>(m, "btn_ModifierBonReception")->isVisible());
+            // The notes of a work are edited only with the right to modify works.
+            DS::onNextForm([&](QDialog *notes) {
+                EXPECT_EQ(static_cast<TFrm_utrav_effectdetails *>(notes)->memo()->isReadOnly(),
+                          missing == Perm::ATL_ModifierTrav);
+                return int(zud::ui::mrCancel);
+            });
+            m->showWorkDetails(0);
             m->finish();
             return -1;
         });

@@ -733,7 +733,8 @@ void Tfrm_MachineEnAtelier::showWorkDetails(int row) {
     if (row < 0 || row >= workRows_.size())
         return;
     const WorkRow w = workRows_[row];
-    const bool ro = machine_.sortie;
+    // The notes are part of the work: editable only where its amounts are.
+    const bool ro = !canEditWorks();
     notes_->prepare(w.designation, w.details, ro);
     const int r = ShowFFform(notes_, this);
     if (!ro && r == mrOk) {
