@@ -310,6 +310,25 @@ TEST(ReceptionWindow, RemovingALineAsksWithItsDesignationAndCancelledModificatio
     });
     app.ctx.actions.editReception(1);
     EXPECT_EQ(app.page->currentId(), 1);
+
+    // An engine error while removing a line is shown and the line stays.
+    app.db().exec("CREATE TRIGGER refuse_delete BEFORE DELETE ON BonEntreDetailsTemp "
+                  "BEGIN SELECT RAISE(ABORT, 'disque plein'); END;");
+    DS::reset();
+    int linesLeft = -1;
+    DS::onNextForm([&](QDialog *) {
+        DS::answerConfirmation(zud::ui::mrYes);
+        app.win()->btn_deleteClick();
+        linesLeft = app.win()->lineList()->model()->rowCount();
+        app.db().exec("DROP TRIGGER refuse_delete;");
+        app.win()->Annuler_btnClick();
+        return -1;
+    });
+    app.ctx.actions.modifyReception();
+    EXPECT_EQ(linesLeft, 1);
+    ASSERT_EQ(DS::messages().size(), 1);
+    EXPECT_TRUE(DS::lastMessage().contains("disque plein"));
+    EXPECT_EQ(app.count("select count(*) from panes_dclare where Id_machine=1"), 1);
 }
 
 TEST(LineEditor, CatalogueLevelsClearBelowAndFollowEnablingRules) {

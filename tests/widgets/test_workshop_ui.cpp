@@ -3,6 +3,7 @@
 #include "shell/ui/AppContext.h"
 #include "shell/ui/Dialogs.h"
 #include "shell/ui/RowSetModel.h"
+#include "storage/Counters.h"
 #include "support/TempInstall.h"
 #include "support/WorkshopFixture.h"
 #include "workshop/MachineStates.h"
@@ -675,4 +676,45 @@ TEST(MachineWindow, ModifierOpensTheReceptionVoucherAndFollowsItsChanges) {
     EXPECT_EQ(edited, (QList<qint64>{10, 10}));
     EXPECT_EQ(shownAfterEdit, zud::ui::mrCancel);
     EXPECT_EQ(listed(w.page), QList<qint64>{2});
+}
+
+TEST(MachineWindow, EngineErrorsAreShownAndLeaveTheStoredDataAsItWas) {
+    Workshop w;
+    w.f.machine(10, 1, {}, 1);
+    w.f.priceEntry(QStringLiteral("NETTOYAGE"), 250000, 260000, 270000, 0);
+    w.db.exec(QStringLiteral(
+        "CREATE TRIGGER refuse_history BEFORE INSERT ON historique_etat BEGIN SELECT RAISE(ABORT, 'disque plein'); END;"
+        "CREATE TRIGGER refuse_work BEFORE INSERT ON Trav_effect BEGIN SELECT RAISE(ABORT, 'disque plein'); END;"
+        "CREATE TRIGGER refuse_totals BEFORE UPDATE OF MontantTotal ON BonEntreDetails "
+        "BEGIN SELECT RAISE(ABORT, 'disque plein'); END;"));
+    w.show();
+    ASSERT_TRUE(w.page->locate(1));
+    const qint64 journal = w.n("select count(*) from User_Historique");
+    const qint64 hist = storage::Counters(w.db).current(storage::Counter::Id_historique);
+
+    DS::answerConfirmation(zud::ui::mrYes);
+    w.page->changeStateOfCurrent(etat::EnCours);
+    DS::onNextForm([&](QDialog *d) {
+        auto *m = static_cast<Tfrm_MachineEnAtelier *>(d);
+        DS::answerConfirmation(zud::ui::mrYes);
+        m->stateSelector()->setCurrentIndex(m->stateSelector()->findData(etat::Repare));
+        EXPECT_EQ(m->stateSelector()->currentData().toInt(), etat::EnAttente);
+        DS::onNextForm([](QDialog *p) {
+            QTest::keyClicks(static_cast<TFrm_Loadtrav *>(p)->searchBox(), QStringLiteral("NETT"));
+            static_cast<TFrm_Loadtrav *>(p)->choose();
+            return -1;
+        });
+        m->addWork();
+        EXPECT_EQ(m->worksGrid()->rowCount(), 0);
+        m->finish();
+        EXPECT_FALSE(m->isVisible()); // the window still closes
+        return -1;
+    });
+    w.page->openDetails();
+    EXPECT_EQ(DS::messages(), QStringList(4, DS::messages().value(0)));
+    EXPECT_TRUE(DS::lastMessage().contains(QStringLiteral("disque plein")));
+    EXPECT_EQ(w.etatOf(1), etat::EnAttente);
+    EXPECT_EQ(w.n("select count(*) from Trav_effect"), 0);
+    EXPECT_EQ(w.n("select count(*) from User_Historique"), journal);
+    EXPECT_EQ(storage::Counters(w.db).current(storage::Counter::Id_historique), hist);
 }

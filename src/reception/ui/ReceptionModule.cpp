@@ -16,6 +16,15 @@ ReceptionCommands::ReceptionCommands(zud::ui::AppContext &ctx, ReceptionListPage
     window_ = new Tfrm_Bon_de_Reception(ctx_, dialogParent);
 }
 
+void ReceptionCommands::dropScratch(ReceptionVoucher &voucher) {
+    try {
+        voucher.cancel();
+    } catch (const storage::DbError &e) {
+        // The scratch copy is emptied again when the next voucher opens.
+        zud::ui::As_MSG(e.message(), true, dialogParent_);
+    }
+}
+
 void ReceptionCommands::btn_BonsReception_AjouterClick() {
     // A client handed over for this voucher only: a voucher that does not open must not
     // pass it on to the next one.
@@ -40,7 +49,7 @@ void ReceptionCommands::btn_BonsReception_AjouterClick() {
         return;
     }
     // Abandoned: nothing is stored and the voucher number stays free.
-    voucher.cancel();
+    dropScratch(voucher);
 }
 
 void ReceptionCommands::btn_BonsReception_ModifierClick() {
@@ -75,7 +84,7 @@ void ReceptionCommands::editVoucher(qint64 idBonR) {
         return;
     }
     // The stored voucher is untouched; the scratch copy is dropped.
-    voucher.cancel();
+    dropScratch(voucher);
 }
 
 void ReceptionCommands::btn_BonsReception_SupprimerClick() {
