@@ -388,6 +388,11 @@ TEST(TaskList, CountersAndBadgeWithAHandedBackRepairedMachine) {
     EXPECT_EQ(w.host.badge, QString());
     EXPECT_FALSE(w.tasks->badgeLabel()->isVisible());
     EXPECT_EQ(w.tasks->grid()->contextMenuPolicy(), Qt::NoContextMenu);
+    // The menu's keys still reach the empty list: they say so.
+    DS::reset();
+    for (const char *entry : {"act_TacheListeTravaux", "act_TacheAjouterTravail"})
+        child<QAction>(w.tasks, entry)->trigger();
+    EXPECT_EQ(DS::messages(), QStringList(2, QStringLiteral("La liste est vide")));
 }
 
 TEST(TaskList, MenuReachesAWaitingMachineFromViewTwoAndRestoresTheView) {
