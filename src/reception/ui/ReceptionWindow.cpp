@@ -236,7 +236,7 @@ void Tfrm_Bon_de_Reception::begin(ReceptionVoucher *voucher, const QString &titl
 void Tfrm_Bon_de_Reception::FormShow() {
     modified_ = false;
     if (ctx_.session.PreselectedClientId > 0)
-        voucher_->setClient(ctx_.session.PreselectedClientId);
+        guarded([&] { voucher_->setClient(ctx_.session.PreselectedClientId); });
     const VoucherHeader h = voucher_->header();
     number_->setText(QString::number(h.id_bonR));
     {
