@@ -447,8 +447,11 @@ TEST(LineEditor, EmptiedFaultListClearsDeclaredFaultsAndQuickAddPicksTheNewFault
         DS::onNextForm([&](QDialog *) {
             auto *e = app.editor();
             EXPECT_EQ(e->faults().size(), 1);
+            EXPECT_FALSE(e->faultsEmptyLabel()->isVisible());
             DS::answerConfirmation(zud::ui::mrYes);
             e->btn_deleteClick();
+            EXPECT_TRUE(e->faultsEmptyLabel()->isVisible());
+            EXPECT_EQ(e->faultsEmptyLabel()->text(), "Double-clic pour ajouter ");
             // The picker's add button creates the typed fault and makes it current; Fermer.
             DS::onNextForm([&](QDialog *d) {
                 auto *p = static_cast<TFrm_LoadPannes *>(d);

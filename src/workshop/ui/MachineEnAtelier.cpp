@@ -527,7 +527,7 @@ void Tfrm_MachineEnAtelier::fillMachine() {
     vEtat_->setText(stateText(m.etat));
     vEtat_->setStyleSheet(QStringLiteral("color:%1;font-weight:bold;").arg(stateColor(m.etat).name()));
     vSms_->setText(QString::number(m.smsSent));
-    vAvantSortie_->setText(m.lastEtat >= 0 && m.lastEtat <= 4 ? stateText(m.lastEtat) : QString());
+    vAvantSortie_->setText(stateText(m.lastEtat));
 
     const bool armed = etatArmed_;
     etatArmed_ = false;
