@@ -300,6 +300,35 @@ TEST(ReceptionWindow, RemovingALineAsksWithItsDesignationAndCancelledModificatio
     EXPECT_EQ(DS::messages(), QStringList{"Liste est vide"});
     EXPECT_EQ(app.count("select count(*) from BonEntreDetails"), 1);
     EXPECT_EQ(app.count("select count(*) from BonEntreDetailsTemp"), 0);
+
+    // Opened from elsewhere (the workshop), a modification puts the list on its voucher.
+    app.saveOneVoucher();
+    ASSERT_EQ(app.page->currentId(), 2);
+    DS::onNextForm([&](QDialog *) {
+        app.win()->Annuler_btnClick();
+        return -1;
+    });
+    app.ctx.actions.editReception(1);
+    EXPECT_EQ(app.page->currentId(), 1);
+
+    // An engine error while removing a line is shown and the line stays.
+    app.db().exec("CREATE TRIGGER refuse_delete BEFORE DELETE ON BonEntreDetailsTemp "
+                  "BEGIN SELECT RAISE(ABORT, 'disque plein'); END;");
+    DS::reset();
+    int linesLeft = -1;
+    DS::onNextForm([&](QDialog *) {
+        DS::answerConfirmation(zud::ui::mrYes);
+        app.win()->btn_deleteClick();
+        linesLeft = app.win()->lineList()->model()->rowCount();
+        app.db().exec("DROP TRIGGER refuse_delete;");
+        app.win()->Annuler_btnClick();
+        return -1;
+    });
+    app.ctx.actions.modifyReception();
+    EXPECT_EQ(linesLeft, 1);
+    ASSERT_EQ(DS::messages().size(), 1);
+    EXPECT_TRUE(DS::lastMessage().contains("disque plein"));
+    EXPECT_EQ(app.count("select count(*) from panes_dclare where Id_machine=1"), 1);
 }
 
 TEST(LineEditor, CatalogueLevelsClearBelowAndFollowEnablingRules) {
@@ -387,6 +416,8 @@ TEST(LineEditor, FamilyIsMandatoryAndFaultsAreDeclaredOnce) {
             DS::onNextForm([&](QDialog *d) {
                 auto *p = static_cast<TFrm_LoadPannes *>(d);
                 QTest::keyClicks(p->searchBox(), "ZZZ");
+                EXPECT_TRUE(p->emptyLabel()->isVisible());
+                EXPECT_EQ(p->emptyLabel()->text(), "<Aucun résultat>");
                 p->Select_btnClick();
                 EXPECT_TRUE(p->isVisible());
                 return zud::ui::mrCancel;
@@ -416,8 +447,11 @@ TEST(LineEditor, EmptiedFaultListClearsDeclaredFaultsAndQuickAddPicksTheNewFault
         DS::onNextForm([&](QDialog *) {
             auto *e = app.editor();
             EXPECT_EQ(e->faults().size(), 1);
+            EXPECT_FALSE(e->faultsEmptyLabel()->isVisible());
             DS::answerConfirmation(zud::ui::mrYes);
             e->btn_deleteClick();
+            EXPECT_TRUE(e->faultsEmptyLabel()->isVisible());
+            EXPECT_EQ(e->faultsEmptyLabel()->text(), "Double-clic pour ajouter ");
             // The picker's add button creates the typed fault and makes it current; Fermer.
             DS::onNextForm([&](QDialog *d) {
                 auto *p = static_cast<TFrm_LoadPannes *>(d);
@@ -526,6 +560,15 @@ TEST(ReceptionList, SearchModesResultBarAndPermissions) {
     EXPECT_FALSE(page->resultBar()->isVisible());
     EXPECT_EQ(page->grid()->visibleCount(), 4);
 
+    // Choosing a tab of the main window empties the search box: every voucher shows again.
+    QTest::keyClicks(box, "09/12");
+    ASSERT_EQ(page->grid()->visibleCount(), 1);
+    ASSERT_TRUE(app.ctx.actions.clearReceptionSearch);
+    app.ctx.actions.clearReceptionSearch();
+    EXPECT_EQ(box->text(), "");
+    EXPECT_FALSE(page->resultBar()->isVisible());
+    EXPECT_EQ(page->grid()->visibleCount(), 4);
+
     // F toggles the filter row (the "Vue intelligente" button follows); hiding it clears its filters.
     auto *view = page->grid()->view();
     auto *smart = app.host.bars.at("ZevappsTaB_BonsDeReception")->findChild<QPushButton *>("smrtbtn_BR");
@@ -545,12 +588,14 @@ TEST(ReceptionList, SearchModesResultBarAndPermissions) {
     app.db().exec("UPDATE User_Autorisations SET BonR_Ajouter=0, BonR_Modifier=0 WHERE Utilisateur_Code=1");
     app.session.reloadPermissions();
     DS::reset();
+    app.session.PreselectedClientId = 6; // as the client account window hands it over
     app.ctx.actions.newReception();
     app.ctx.actions.modifyReception();
     app.ctx.actions.editReception(12);
     app.commands->btn_BonsReception_SupprimerClick();
     EXPECT_EQ(DS::messages(), QStringList(3, "Accés refusé, Vous n'avez pas l'autorisation"));
     EXPECT_EQ(app.count("select count(*) from BonEntre"), 4);
+    EXPECT_EQ(app.session.PreselectedClientId, -1); // a refused voucher passes no client on
 }
 
 TEST(ReceptionList, ModifyOnEmptyListAndPrintOptionRules) {

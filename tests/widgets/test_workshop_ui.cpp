@@ -3,6 +3,7 @@
 #include "shell/ui/AppContext.h"
 #include "shell/ui/Dialogs.h"
 #include "shell/ui/RowSetModel.h"
+#include "storage/Counters.h"
 #include "support/TempInstall.h"
 #include "support/WorkshopFixture.h"
 #include "workshop/MachineStates.h"
@@ -387,6 +388,11 @@ TEST(TaskList, CountersAndBadgeWithAHandedBackRepairedMachine) {
     EXPECT_EQ(w.host.badge, QString());
     EXPECT_FALSE(w.tasks->badgeLabel()->isVisible());
     EXPECT_EQ(w.tasks->grid()->contextMenuPolicy(), Qt::NoContextMenu);
+    // The menu's keys still reach the empty list: they say so.
+    DS::reset();
+    for (const char *entry : {"act_TacheListeTravaux", "act_TacheAjouterTravail"})
+        child<QAction>(w.tasks, entry)->trigger();
+    EXPECT_EQ(DS::messages(), QStringList(2, QStringLiteral("La liste est vide")));
 }
 
 TEST(TaskList, MenuReachesAWaitingMachineFromViewTwoAndRestoresTheView) {
@@ -450,6 +456,15 @@ TEST(AtelierPage, BarcodeScanFiltersExactlyAndKeepsTheTextSelectedForTheNextScan
     box->setText(QStringLiteral("555"));
     EXPECT_EQ(w.page->model()->rowCount(), 1);
     child<QToolButton>(w.page, "btn_FermerRecherche")->click();
+    EXPECT_TRUE(box->text().isEmpty());
+    EXPECT_EQ(w.page->model()->rowCount(), 3);
+    EXPECT_FALSE(w.page->resultPanel()->isVisible());
+
+    // Choosing a tab of the main window empties the search box as well.
+    box->setText(QStringLiteral("555"));
+    ASSERT_EQ(w.page->model()->rowCount(), 1);
+    ASSERT_TRUE(w.ctx.actions.clearWorkshopSearch);
+    w.ctx.actions.clearWorkshopSearch();
     EXPECT_TRUE(box->text().isEmpty());
     EXPECT_EQ(w.page->model()->rowCount(), 3);
     EXPECT_FALSE(w.page->resultPanel()->isVisible());
@@ -552,6 +567,13 @@ TEST(MachineWindow, EachWorkshopPermissionHidesItsControl) {
             EXPECT_EQ(bool(m->worksGrid()->item(0, 5)->flags() & Qt::ItemIsEditable), missing != Perm::ATL_ModifierTrav);
             EXPECT_EQ(child<QComboBox>(m, "DBLookup_Reparateur")->isVisible(), missing != Perm::ATL_ChangerReparateur);
             EXPECT_TRUE(child<QPushButton>(m, "btn_ModifierBonReception")->isVisible());
+            // The notes of a work are edited only with the right to modify works.
+            DS::onNextForm([&](QDialog *notes) {
+                EXPECT_EQ(static_cast<TFrm_utrav_effectdetails *>(notes)->memo()->isReadOnly(),
+                          missing == Perm::ATL_ModifierTrav);
+                return int(zud::ui::mrCancel);
+            });
+            m->showWorkDetails(0);
             m->finish();
             return -1;
         });
@@ -659,4 +681,45 @@ TEST(MachineWindow, ModifierOpensTheReceptionVoucherAndFollowsItsChanges) {
     EXPECT_EQ(edited, (QList<qint64>{10, 10}));
     EXPECT_EQ(shownAfterEdit, zud::ui::mrCancel);
     EXPECT_EQ(listed(w.page), QList<qint64>{2});
+}
+
+TEST(MachineWindow, EngineErrorsAreShownAndLeaveTheStoredDataAsItWas) {
+    Workshop w;
+    w.f.machine(10, 1, {}, 1);
+    w.f.priceEntry(QStringLiteral("NETTOYAGE"), 250000, 260000, 270000, 0);
+    w.db.exec(QStringLiteral(
+        "CREATE TRIGGER refuse_history BEFORE INSERT ON historique_etat BEGIN SELECT RAISE(ABORT, 'disque plein'); END;"
+        "CREATE TRIGGER refuse_work BEFORE INSERT ON Trav_effect BEGIN SELECT RAISE(ABORT, 'disque plein'); END;"
+        "CREATE TRIGGER refuse_totals BEFORE UPDATE OF MontantTotal ON BonEntreDetails "
+        "BEGIN SELECT RAISE(ABORT, 'disque plein'); END;"));
+    w.show();
+    ASSERT_TRUE(w.page->locate(1));
+    const qint64 journal = w.n("select count(*) from User_Historique");
+    const qint64 hist = storage::Counters(w.db).current(storage::Counter::Id_historique);
+
+    DS::answerConfirmation(zud::ui::mrYes);
+    w.page->changeStateOfCurrent(etat::EnCours);
+    DS::onNextForm([&](QDialog *d) {
+        auto *m = static_cast<Tfrm_MachineEnAtelier *>(d);
+        DS::answerConfirmation(zud::ui::mrYes);
+        m->stateSelector()->setCurrentIndex(m->stateSelector()->findData(etat::Repare));
+        EXPECT_EQ(m->stateSelector()->currentData().toInt(), etat::EnAttente);
+        DS::onNextForm([](QDialog *p) {
+            QTest::keyClicks(static_cast<TFrm_Loadtrav *>(p)->searchBox(), QStringLiteral("NETT"));
+            static_cast<TFrm_Loadtrav *>(p)->choose();
+            return -1;
+        });
+        m->addWork();
+        EXPECT_EQ(m->worksGrid()->rowCount(), 0);
+        m->finish();
+        EXPECT_FALSE(m->isVisible()); // the window still closes
+        return -1;
+    });
+    w.page->openDetails();
+    EXPECT_EQ(DS::messages(), QStringList(4, DS::messages().value(0)));
+    EXPECT_TRUE(DS::lastMessage().contains(QStringLiteral("disque plein")));
+    EXPECT_EQ(w.etatOf(1), etat::EnAttente);
+    EXPECT_EQ(w.n("select count(*) from Trav_effect"), 0);
+    EXPECT_EQ(w.n("select count(*) from User_Historique"), journal);
+    EXPECT_EQ(storage::Counters(w.db).current(storage::Counter::Id_historique), hist);
 }

@@ -190,6 +190,11 @@ TFrm_Bon_R_detailsEdt::TFrm_Bon_R_detailsEdt(zud::ui::AppContext &ctx, QWidget *
                                              "QHeaderView::section{background:#E8EEF5;border:none;padding:5px;font-weight:bold;}"));
     faultGrid_->installEventFilter(this);
     faultGrid_->viewport()->installEventFilter(this);
+    faultsEmpty_ = new QLabel(QStringLiteral("Double-clic pour ajouter "), faultGrid_->viewport());
+    faultsEmpty_->setObjectName(QStringLiteral("lbl_PannesVide"));
+    faultsEmpty_->setAlignment(Qt::AlignCenter);
+    faultsEmpty_->setStyleSheet(QStringLiteral("color:#808A96;"));
+    faultsEmpty_->setAttribute(Qt::WA_TransparentForMouseEvents);
     fl->addWidget(faultGrid_, 1);
     auto *fb = new QHBoxLayout;
     btnInsert_ = new QPushButton(QStringLiteral("+ AJOUTER UNE PANNE [ F1 ]"), faultsBox);
@@ -334,6 +339,8 @@ void TFrm_Bon_R_detailsEdt::refreshFaults() {
     }
     if (faultGrid_->rowCount() > 0)
         faultGrid_->setCurrentCell(faultGrid_->rowCount() - 1, 0);
+    faultsEmpty_->setGeometry(faultGrid_->viewport()->rect());
+    faultsEmpty_->setVisible(faultGrid_->rowCount() == 0);
     faultGrid_->viewport()->update();
 }
 
@@ -503,6 +510,8 @@ bool TFrm_Bon_R_detailsEdt::eventFilter(QObject *o, QEvent *e) {
         Btn_AjouterClick();
         return true;
     }
+    if (o == faultGrid_->viewport() && e->type() == QEvent::Resize)
+        faultsEmpty_->setGeometry(faultGrid_->viewport()->rect());
     if (o == faultGrid_->viewport() && e->type() == QEvent::MouseButtonDblClick) {
         btn_InsertClick();
         return true;

@@ -49,6 +49,8 @@ public:
     TFLookup *lookup() const { return lookup_; }
     TFrm_LoadPannes *faultPicker() const { return picker_; }
     Tfrm_Client_machines_BonEntre *machinesDialog() const { return machines_; }
+    // Shown over the fault list while it is empty.
+    QLabel *faultsEmptyLabel() const { return faultsEmpty_; }
 
 protected:
     void showEvent(QShowEvent *e) override;
@@ -76,6 +78,7 @@ private:
     QComboBox *reparateur_, *periorite_;
     QToolButton *remarks_;
     QTableWidget *faultGrid_;
+    QLabel *faultsEmpty_;
     QPushButton *btnInsert_, *btnDelete_, *btnDejaConsulte_, *btnAjouter_, *btnAnnuler_;
     TFLookup *lookup_;
     TFrm_LoadPannes *picker_;

@@ -6,6 +6,7 @@
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -52,6 +53,12 @@ TFrm_LoadPannes::TFrm_LoadPannes(zud::ui::AppContext &ctx, QWidget *parent)
     list_->setObjectName(QStringLiteral("T_Load_Liste_Pannes"));
     list_->setAccessibleName(QStringLiteral("Panne"));
     body->addWidget(list_, 1);
+    empty_ = new QLabel(QStringLiteral("<Aucun résultat>"), list_->viewport());
+    empty_->setObjectName(QStringLiteral("lbl_AucunResultat"));
+    empty_->setAlignment(Qt::AlignCenter);
+    empty_->setStyleSheet(QStringLiteral("color:#808A96;"));
+    empty_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    list_->viewport()->installEventFilter(this);
 
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
@@ -102,6 +109,8 @@ void TFrm_LoadPannes::applyFilter(const QString &T) {
     }
     if (list_->count() > 0)
         list_->setCurrentRow(0);
+    empty_->setGeometry(list_->viewport()->rect());
+    empty_->setVisible(list_->count() == 0);
 }
 
 PickEntry TFrm_LoadPannes::picked() const {
@@ -139,6 +148,8 @@ void TFrm_LoadPannes::btn_ajouter_nouveauClick() {
 }
 
 bool TFrm_LoadPannes::eventFilter(QObject *o, QEvent *e) {
+    if (o == list_->viewport() && e->type() == QEvent::Resize)
+        empty_->setGeometry(list_->viewport()->rect());
     if (o == search_ && e->type() == QEvent::KeyPress) {
         auto *k = static_cast<QKeyEvent *>(e);
         if (k->key() == Qt::Key_Up || k->key() == Qt::Key_Down) {

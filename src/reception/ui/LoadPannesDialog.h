@@ -5,6 +5,7 @@
 
 #include <QDialog>
 
+class QLabel;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
@@ -26,6 +27,8 @@ public:
     QLineEdit *searchBox() const { return search_; }
     QListWidget *list() const { return list_; }
     QPushButton *addButton() const { return add_; }
+    // Shown over the list while it has no row.
+    QLabel *emptyLabel() const { return empty_; }
 
     void Select_btnClick();
     void btn_ajouter_nouveauClick();
@@ -42,6 +45,7 @@ private:
     QLineEdit *search_;
     QListWidget *list_;
     QPushButton *add_;
+    QLabel *empty_;
 };
 
 } // namespace zud::reception::ui

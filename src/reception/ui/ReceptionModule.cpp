@@ -5,6 +5,8 @@
 #include "reception/ui/ReceptionWindow.h"
 #include "shell/ui/Dialogs.h"
 
+#include <QLineEdit>
+
 namespace zud::reception::ui {
 
 using shell::Perm;
@@ -14,14 +16,28 @@ ReceptionCommands::ReceptionCommands(zud::ui::AppContext &ctx, ReceptionListPage
     window_ = new Tfrm_Bon_de_Reception(ctx_, dialogParent);
 }
 
+void ReceptionCommands::dropScratch(ReceptionVoucher &voucher) {
+    try {
+        voucher.cancel();
+    } catch (const storage::DbError &e) {
+        // The scratch copy is emptied again when the next voucher opens.
+        zud::ui::As_MSG(e.message(), true, dialogParent_);
+    }
+}
+
 void ReceptionCommands::btn_BonsReception_AjouterClick() {
-    if (zud::ui::refused(ctx_.session, Perm::BonR_Ajouter, dialogParent_))
+    // A client handed over for this voucher only: a voucher that does not open must not
+    // pass it on to the next one.
+    if (zud::ui::refused(ctx_.session, Perm::BonR_Ajouter, dialogParent_)) {
+        ctx_.session.PreselectedClientId = -1;
         return;
+    }
     ctx_.session.SelectedClientId = 0;
     ReceptionVoucher voucher(ctx_.db(), ctx_.session.CurrentUser);
     try {
         voucher.startNew();
     } catch (const storage::DbError &e) {
+        ctx_.session.PreselectedClientId = -1;
         zud::ui::As_MSG(e.message(), true, dialogParent_);
         return;
     }
@@ -33,7 +49,7 @@ void ReceptionCommands::btn_BonsReception_AjouterClick() {
         return;
     }
     // Abandoned: nothing is stored and the voucher number stays free.
-    voucher.cancel();
+    dropScratch(voucher);
 }
 
 void ReceptionCommands::btn_BonsReception_ModifierClick() {
@@ -48,6 +64,8 @@ void ReceptionCommands::btn_BonsReception_ModifierClick() {
 }
 
 void ReceptionCommands::editVoucher(qint64 idBonR) {
+    // The list stands on the voucher being modified, whichever way the command came.
+    page_->locate(idBonR);
     ReceptionVoucher voucher(ctx_.db(), ctx_.session.CurrentUser);
     try {
         if (!voucher.openExisting(idBonR)) {
@@ -66,7 +84,7 @@ void ReceptionCommands::editVoucher(qint64 idBonR) {
         return;
     }
     // The stored voucher is untouched; the scratch copy is dropped.
-    voucher.cancel();
+    dropScratch(voucher);
 }
 
 void ReceptionCommands::btn_BonsReception_SupprimerClick() {
@@ -111,6 +129,7 @@ void installReception(zud::ui::AppContext &ctx, zud::ui::PageHost &host) {
             return;
         commands->editVoucher(id);
     };
+    ctx.actions.clearReceptionSearch = [page] { page->searchBox()->clear(); };
     ctx.actions.locateReception = [page, &ctx](qint64 id) {
         if (ctx.actions.selectTab)
             ctx.actions.selectTab(4);

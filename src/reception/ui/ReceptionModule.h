@@ -7,6 +7,10 @@
 #include <QObject>
 #include <functional>
 
+namespace zud::reception {
+class ReceptionVoucher;
+}
+
 namespace zud::reception::ui {
 
 class ReceptionListPage;
@@ -31,6 +35,7 @@ public:
 
 private:
     void afterSave(qint64 id);
+    void dropScratch(ReceptionVoucher &voucher);
     zud::ui::AppContext &ctx_;
     ReceptionListPage *page_;
     QWidget *dialogParent_;

@@ -210,10 +210,20 @@ Tfrm_Bon_de_Reception::Tfrm_Bon_de_Reception(zud::ui::AppContext &ctx, QWidget *
     connect(date_, &QDateEdit::dateChanged, this, [this](const QDate &d) {
         if (!voucher_ || !d.isValid())
             return;
-        voucher_->setDate(d);
-        setModified();
+        if (guarded([&] { voucher_->setDate(d); }))
+            setModified();
     });
     resize(1040, 640);
+}
+
+bool Tfrm_Bon_de_Reception::guarded(const std::function<void()> &write) {
+    try {
+        write();
+        return true;
+    } catch (const storage::DbError &e) {
+        zud::ui::As_MSG(e.message(), true, this);
+        return false;
+    }
 }
 
 void Tfrm_Bon_de_Reception::begin(ReceptionVoucher *voucher, const QString &title) {
@@ -226,7 +236,7 @@ void Tfrm_Bon_de_Reception::begin(ReceptionVoucher *voucher, const QString &titl
 void Tfrm_Bon_de_Reception::FormShow() {
     modified_ = false;
     if (ctx_.session.PreselectedClientId > 0)
-        voucher_->setClient(ctx_.session.PreselectedClientId);
+        guarded([&] { voucher_->setClient(ctx_.session.PreselectedClientId); });
     const VoucherHeader h = voucher_->header();
     number_->setText(QString::number(h.id_bonR));
     {
@@ -322,17 +332,18 @@ PrintChoice Tfrm_Bon_de_Reception::printChoice() const {
 void Tfrm_Bon_de_Reception::Btn_SelectClick() {
     if (ctx_.actions.selectClient) {
         ctx_.session.SelectedClientId = 0;
-        if (ctx_.actions.selectClient(this) && ctx_.session.SelectedClientId > 0) {
-            voucher_->setClient(ctx_.session.SelectedClientId);
+        if (ctx_.actions.selectClient(this) && ctx_.session.SelectedClientId > 0 &&
+            guarded([&] { voucher_->setClient(ctx_.session.SelectedClientId); }))
             setModified();
-        }
     }
     showClient();
 }
 
 void Tfrm_Bon_de_Reception::btn_InsertClick() {
     const qint64 client = voucher_->header().id_client;
-    const MachineLine fresh = voucher_->newLine(readLineDefaults(ctx_.db()));
+    MachineLine fresh;
+    if (!guarded([&] { fresh = voucher_->newLine(readLineDefaults(ctx_.db())); }))
+        return;
     editor_->setup(text::lineEditorAddTitle(), text::lineEditorAddButton(), fresh, client);
     editor_->LoadPannes({});
     if (zud::ui::ShowFFform(editor_, this) != zud::ui::mrOk)
@@ -389,7 +400,8 @@ void Tfrm_Bon_de_Reception::btn_deleteClick() {
     const QString object = line ? line->designation().trimmed() : QString();
     if (zud::ui::asConfirmation(text::confirmRemoveMachine(), object, this) != zud::ui::mrYes)
         return;
-    voucher_->removeLine(id);
+    if (!guarded([&] { voucher_->removeLine(id); }))
+        return;
     refreshLines();
     setModified();
 }

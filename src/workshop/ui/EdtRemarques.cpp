@@ -155,7 +155,8 @@ void TFrm_EdtRemarques::deleteRow() {
     QTableWidgetItem *it = grid_->item(r, 0);
     if (zud::ui::asConfirmation(QStringLiteral("Êtes vous sûr de supprimer ? "), it->text(), this) != zud::ui::mrYes)
         return;
-    deleteRemark(ctx_.db(), it->data(Qt::UserRole).toLongLong());
+    const qint64 id = it->data(Qt::UserRole).toLongLong();
+    guardedWrite(this, [&] { deleteRemark(ctx_.db(), id); });
     reload();
 }
 
@@ -165,7 +166,8 @@ void TFrm_EdtRemarques::cellChanged(QTableWidgetItem *item) {
     const int r = item->row();
     const qint64 id = item->data(Qt::UserRole).toLongLong();
     if (r == newRow() || id == 0) {
-        const qint64 added = addRemark(ctx_.db(), item->text());
+        qint64 added = 0;
+        guardedWrite(this, [&] { added = addRemark(ctx_.db(), item->text()); });
         QMetaObject::invokeMethod(this, [this, added] {
             reload();
             for (int i = 0; i < newRow(); ++i)
@@ -174,7 +176,8 @@ void TFrm_EdtRemarques::cellChanged(QTableWidgetItem *item) {
         }, Qt::QueuedConnection);
         return;
     }
-    if (!updateRemark(ctx_.db(), id, item->text()))
+    bool updated = false;
+    if (guardedWrite(this, [&] { updated = updateRemark(ctx_.db(), id, item->text()); }) && !updated)
         zud::ui::As_MSG(QStringLiteral("La remarque ne peut pas être vide"), true, this);
     QMetaObject::invokeMethod(this, [this] { reload(); }, Qt::QueuedConnection);
 }

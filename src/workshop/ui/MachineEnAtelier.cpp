@@ -527,7 +527,7 @@ void Tfrm_MachineEnAtelier::fillMachine() {
     vEtat_->setText(stateText(m.etat));
     vEtat_->setStyleSheet(QStringLiteral("color:%1;font-weight:bold;").arg(stateColor(m.etat).name()));
     vSms_->setText(QString::number(m.smsSent));
-    vAvantSortie_->setText(m.lastEtat >= 0 && m.lastEtat <= 4 ? stateText(m.lastEtat) : QString());
+    vAvantSortie_->setText(stateText(m.lastEtat));
 
     const bool armed = etatArmed_;
     etatArmed_ = false;
@@ -681,8 +681,10 @@ void Tfrm_MachineEnAtelier::Machine_EtatPropertiesChange(int index) {
     const int target = etatBox_->itemData(index).toInt();
     if (target != machine_.etat) {
         const int answer = asConfirmation(selectorQuestion(machine_.etat), etatBox_->itemText(index), this);
-        if (answer == mrYes &&
-            applyStateChange(ctx_.db(), ctx_.session.CurrentUser, machine_.idMachine, target) != 0) {
+        qint64 written = 0;
+        if (answer == mrYes && guardedWrite(this, [&] {
+                written = applyStateChange(ctx_.db(), ctx_.session.CurrentUser, machine_.idMachine, target);
+            }) && written != 0) {
             if (auto m = loadMachine(ctx_.db(), machine_.idMachine))
                 machine_ = *m;
             fillHistory();
@@ -704,8 +706,9 @@ void Tfrm_MachineEnAtelier::addWork() {
     const qint64 idTrave = picker_->selectedId();
     if (idTrave == 0)
         return;
-    const qint64 id = zud::workshop::addWork(ctx_.db(), ctx_.session.CurrentUser, machine_.idMachine, idTrave);
-    if (id == 0)
+    qint64 id = 0;
+    if (!guardedWrite(this, [&] { id = zud::workshop::addWork(ctx_.db(), ctx_.session.CurrentUser, machine_.idMachine, idTrave); }) ||
+        id == 0)
         return;
     fillWorks();
     for (int r = 0; r < workRows_.size(); ++r)
@@ -725,7 +728,7 @@ void Tfrm_MachineEnAtelier::deleteWork() {
     const WorkRow w = workRows_[r];
     if (asConfirmation(QStringLiteral("Êtes vous sûr de supprimer ? "), w.designation, this) != mrYes)
         return;
-    zud::workshop::deleteWork(ctx_.db(), ctx_.session.CurrentUser, w.id);
+    guardedWrite(this, [&] { zud::workshop::deleteWork(ctx_.db(), ctx_.session.CurrentUser, w.id); });
     fillWorks();
 }
 
@@ -733,11 +736,12 @@ void Tfrm_MachineEnAtelier::showWorkDetails(int row) {
     if (row < 0 || row >= workRows_.size())
         return;
     const WorkRow w = workRows_[row];
-    const bool ro = machine_.sortie;
+    // The notes are part of the work: editable only where its amounts are.
+    const bool ro = !canEditWorks();
     notes_->prepare(w.designation, w.details, ro);
     const int r = ShowFFform(notes_, this);
     if (!ro && r == mrOk) {
-        updateWorkDetails(ctx_.db(), ctx_.session.CurrentUser, w.id, notes_->details());
+        guardedWrite(this, [&] { updateWorkDetails(ctx_.db(), ctx_.session.CurrentUser, w.id, notes_->details()); });
         fillWorks();
     }
 }
@@ -766,7 +770,8 @@ void Tfrm_MachineEnAtelier::workCellChanged(QTableWidgetItem *item) {
         else
             w.prix = *m;
     }
-    updateWorkAmounts(ctx_.db(), ctx_.session.CurrentUser, w.id, w.prix, w.frais);
+    if (!guardedWrite(this, [&] { updateWorkAmounts(ctx_.db(), ctx_.session.CurrentUser, w.id, w.prix, w.frais); }))
+        w = workRows_[r]; // the stored amounts stay
     workRows_[r] = w;
     fillingWorks_ = true;
     item->setText(item->column() == 3 ? w.frais.toString() : moneyText(w.prix));
@@ -780,7 +785,8 @@ void Tfrm_MachineEnAtelier::postRepairer() {
     const qint64 code = reparateurBox_->currentData().toLongLong();
     if (code == machine_.reparateur)
         return;
-    setReparateur(ctx_.db(), machine_.idMachine, code);
+    if (!guardedWrite(this, [&] { setReparateur(ctx_.db(), machine_.idMachine, code); }))
+        return;
     machine_.reparateur = code;
     vReparateur_->setText(reparateurBox_->currentText());
 }
@@ -812,7 +818,10 @@ void Tfrm_MachineEnAtelier::finish() {
     if (closing_)
         return;
     closing_ = true;
-    if (loadMachine(ctx_.db(), machine_.idMachine)) {
+    // An engine error is shown; the window still closes, leaving the stored totals as they were.
+    guardedWrite(this, [&] {
+        if (!loadMachine(ctx_.db(), machine_.idMachine))
+            return;
         std::optional<qint64> rep;
         if (!machine_.sortie && ctx_.session.can(Perm::ATL_ChangerReparateur)) {
             const qint64 code = reparateurBox_->currentData().toLongLong();
@@ -820,7 +829,7 @@ void Tfrm_MachineEnAtelier::finish() {
                 rep = code;
         }
         closeMachine(ctx_.db(), machine_.idMachine, rep);
-    }
+    });
     done(mrOk);
 }
 

@@ -263,6 +263,10 @@ bool MesTachesPanel::locateInWorkshop() {
 }
 
 void MesTachesPanel::onWorkshop(const std::function<void()> &fn) {
+    if (currentSourceRow() < 0) {
+        zud::ui::As_MSG(shell::emptyListText(), true, this);
+        return;
+    }
     // Reached by a key while the menu is closed: switch the workshop around the command too.
     const bool wrap = !menuOpen_;
     if (wrap)

@@ -61,6 +61,10 @@ void installWorkshop(zud::ui::AppContext &ctx, zud::ui::PageHost &host) {
         if (ctx.actions.selectTab)
             ctx.actions.selectTab(2);
     };
+    ctx.actions.clearWorkshopSearch = [p] {
+        if (p)
+            p->clearSearch();
+    };
     ctx.actions.reloadTasks = [t] {
         if (t)
             t->Load_MesTaches();

@@ -1,6 +1,7 @@
 #include "workshop/ui/WorkshopUi.h"
 
 #include "shell/ui/Dialogs.h"
+#include "storage/Sql.h"
 #include "workshop/MachineStates.h"
 
 #include <QAction>
@@ -66,9 +67,21 @@ ChangedMachines::ChangedMachines(QList<qint64> ids) : ids_(std::move(ids)), oute
 ChangedMachines::~ChangedMachines() { g_changed = outer_; }
 const QList<qint64> *ChangedMachines::current() { return g_changed ? &g_changed->ids_ : nullptr; }
 
+bool guardedWrite(QWidget *parent, const std::function<void()> &write) {
+    try {
+        write();
+        return true;
+    } catch (const storage::DbError &e) {
+        zud::ui::As_MSG(e.message(), true, parent);
+        return false;
+    }
+}
+
 bool ChangeMachine_Etat(zud::ui::AppContext &ctx, qint64 Nbon, qint64 MachineID, int Etatent, QWidget *parent) {
     auto &db = ctx.db();
-    const StateChangeCheck c = checkStateChange(db, Nbon, MachineID, Etatent);
+    StateChangeCheck c;
+    if (!guardedWrite(parent, [&] { c = checkStateChange(db, Nbon, MachineID, Etatent); }))
+        return false;
     switch (c.kind) {
     case StateChangeCheck::SameState:
         zud::ui::As_MSG(c.message, true, parent);
@@ -80,7 +93,9 @@ bool ChangeMachine_Etat(zud::ui::AppContext &ctx, qint64 Nbon, qint64 MachineID,
     }
     if (zud::ui::asConfirmation(c.question, c.objectLine, parent) != zud::ui::mrYes)
         return false;
-    if (applyStateChange(db, ctx.session.CurrentUser, MachineID, Etatent) == 0)
+    qint64 written = 0;
+    if (!guardedWrite(parent, [&] { written = applyStateChange(db, ctx.session.CurrentUser, MachineID, Etatent); }) ||
+        written == 0)
         return false;
     ChangedMachines changed({MachineID});
     ctx.refresh.RefreshDATABASE();
