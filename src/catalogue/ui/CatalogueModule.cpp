@@ -13,6 +13,10 @@ void installCatalogue(AppContext &ctx, PageHost &host) {
     ctx.actions.addCatalogueEntry = [c](QWidget *parent, int kind, qint64 parentId) {
         catalogue::ui::addEntry(*c, parent, kind, parentId);
     };
+    // The works picker of a machine: a new price-list entry, written without a journal entry.
+    ctx.actions.newPriceListEntry = [c](QWidget *parent, const QString &description) {
+        return catalogue::ui::addWork(*c, parent, description, /*journal*/ false);
+    };
 }
 
 } // namespace zud::ui

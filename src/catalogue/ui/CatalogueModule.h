@@ -1,8 +1,8 @@
 #pragma once
 // Plugs the catalogue into the main window: the settings pages "Machines" and
 // "Travaux && Pannes", and the program-wide add action of the catalogue levels and of
-// the known faults (AppActions::addCatalogueEntry). The price-list actions that other
-// windows use (the works picker) are in CatalogueActions.h.
+// the known faults (AppActions::addCatalogueEntry), and the new price-list entry of the
+// works picker (AppActions::newPriceListEntry).
 #include "shell/ui/AppContext.h"
 
 namespace zud::ui {

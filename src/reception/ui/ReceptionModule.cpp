@@ -5,6 +5,8 @@
 #include "reception/ui/ReceptionWindow.h"
 #include "shell/ui/Dialogs.h"
 
+#include <QLineEdit>
+
 namespace zud::reception::ui {
 
 using shell::Perm;
@@ -106,9 +108,11 @@ void installReception(zud::ui::AppContext &ctx, zud::ui::PageHost &host) {
 
     ctx.actions.newReception = [commands] { commands->btn_BonsReception_AjouterClick(); };
     ctx.actions.modifyReception = [commands] { commands->btn_BonsReception_ModifierClick(); };
-    ctx.actions.editReception = [commands, &ctx](qint64 id) {
+    ctx.actions.editReception = [commands, page, &ctx](qint64 id) {
         if (zud::ui::refused(ctx.session, Perm::BonR_Modifier))
             return;
+        // The voucher list follows the voucher being modified, saved or not.
+        page->locate(id);
         commands->editVoucher(id);
     };
     ctx.actions.locateReception = [page, &ctx](qint64 id) {
@@ -119,6 +123,7 @@ void installReception(zud::ui::AppContext &ctx, zud::ui::PageHost &host) {
             page->locate(id);
         }
     };
+    ctx.actions.clearReceptionSearch = [page] { page->searchBox()->clear(); };
     host.setPage(QStringLiteral("ZevappsTaB_BonsDeReception"), page, page->actionBar());
 }
 

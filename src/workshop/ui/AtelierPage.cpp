@@ -840,11 +840,15 @@ void AtelierPage::showEvent(QShowEvent *e) {
         reload();
     else
         ctx_.refresh.ensureFresh(QStringLiteral("Atelier"));
+    clearFilters();
+    updateCounter();
+}
+
+void AtelierPage::clearFilters() {
     filterRow_->clearAll();
     columnFilters_.assign(col::Count, QString());
     clearSearch();
     applyFilters();
-    updateCounter();
 }
 
 bool AtelierPage::eventFilter(QObject *o, QEvent *e) {

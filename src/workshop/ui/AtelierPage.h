@@ -75,6 +75,8 @@ public:
     QLineEdit *searchBox() const { return search_; }
     void search_atelierChange();
     void clearSearch();
+    // Empties the search box and the column filters: every loaded row shows.
+    void clearFilters();
     // "Vue intelligente": column filter row.
     void setSmartView(bool on);
     bool smartView() const;

@@ -52,9 +52,15 @@ void installWorkshop(zud::ui::AppContext &ctx, zud::ui::PageHost &host) {
                      },
                      nullptr});
 
+    ctx.actions.clearWorkshopSearch = [p] {
+        if (p)
+            p->clearSearch();
+    };
     ctx.actions.locateMachine = [&ctx, p](qint64 machineId) {
         if (!p)
             return;
+        // Nothing typed earlier may hide the machine looked for.
+        p->clearFilters();
         p->setView(zud::workshop::kAllView);
         if (!p->locate(machineId))
             p->selectFirst();
