@@ -16,7 +16,7 @@ TitleBar::TitleBar(const QString &labelObjectName, QWidget *parent) : QFrame(par
     setObjectName(QStringLiteral("TitleBar"));
     setStyleSheet(QStringLiteral("QFrame#TitleBar{background:#1F6FB2;}"
                                  "QLabel{color:white;font-size:11pt;font-weight:bold;}"
-                                 "QPushButton{color:white;border:none;font-weight:bold;font-size:11pt;padding:2px 10px;}"
+                                 "QPushButton{color:white;background:transparent;border:none;font-weight:bold;font-size:11pt;padding:2px 10px;}"
                                  "QPushButton:hover{background:#E81123;}"));
     auto *lay = new QHBoxLayout(this);
     lay->setContentsMargins(14, 6, 4, 6);

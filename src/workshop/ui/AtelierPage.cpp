@@ -263,7 +263,7 @@ AtelierPage::AtelierPage(zud::ui::AppContext &ctx, QWidget *parent) : QWidget(pa
     grid_->horizontalHeader()->setContextMenuPolicy(Qt::CustomContextMenu);
     grid_->setContextMenuPolicy(Qt::CustomContextMenu);
     grid_->installEventFilter(this);
-    const int widths[col::Count] = {118, 65, 110, 230, 120, 170, 80, 120, 70, 130, 120, 170,
+    const int widths[col::Count] = {118, 65, 110, 230, 120, 170, 95, 120, 70, 130, 165, 170,
                                     95, 110, 110, 110, 160, 100, 110, 110};
     for (int c = 0; c < col::Count; ++c)
         grid_->setColumnWidth(c, widths[c]);

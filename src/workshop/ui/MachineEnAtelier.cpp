@@ -137,6 +137,7 @@ TFrm_Loadtrav::TFrm_Loadtrav(zud::ui::AppContext &ctx, QWidget *parent) : QDialo
     row->addStretch();
     auto *ok = new QPushButton(QStringLiteral("Ajouter a la liste"), this);
     ok->setObjectName(QStringLiteral("btn_AjouterALaListe"));
+    ok->setProperty("role", QStringLiteral("primary"));
     ok->setAutoDefault(false);
     auto *close = new QPushButton(QStringLiteral("Fermer"), this);
     close->setObjectName(QStringLiteral("btn_Fermer"));
@@ -286,6 +287,7 @@ TFrm_utrav_effectdetails::TFrm_utrav_effectdetails(QWidget *parent) : QDialog(pa
     row->addStretch();
     save_ = new QPushButton(QStringLiteral("Sauvegarder"), this);
     save_->setObjectName(QStringLiteral("btn_Sauvegarder"));
+    save_->setProperty("role", QStringLiteral("primary"));
     auto *cancel = new QPushButton(QStringLiteral("Annuler"), this);
     cancel->setObjectName(QStringLiteral("btn_Annuler"));
     row->addWidget(save_);
@@ -383,6 +385,11 @@ void Tfrm_MachineEnAtelier::buildUi() {
         b->setFixedWidth(32);
         b->setAutoDefault(false);
     }
+    // Narrow mark buttons: the program's usual button padding would hide the mark.
+    repPost_->setStyleSheet(QStringLiteral("QPushButton{padding:5px 0;color:#2E7D32;font-weight:bold;}"
+                                           "QPushButton:disabled{color:#A0AAB5;}"));
+    repCancel_->setStyleSheet(QStringLiteral("QPushButton{padding:5px 0;color:#C62828;font-weight:bold;}"
+                                             "QPushButton:disabled{color:#A0AAB5;}"));
     vReparateur_ = value(rep, QStringLiteral("Réparateur"));
     repLay->addWidget(reparateurBox_, 1);
     repLay->addWidget(vReparateur_, 1);
@@ -431,7 +438,7 @@ void Tfrm_MachineEnAtelier::buildUi() {
     works_->setColumnWidth(1, 80);
     works_->setColumnWidth(3, 110);
     works_->setColumnWidth(4, 90);
-    works_->setColumnWidth(5, 140);
+    works_->setColumnWidth(5, 170);
     works_->installEventFilter(this);
     works_->viewport()->installEventFilter(this);
     worksEmpty_ = emptyOverlay(QStringLiteral("Pas de travaux"), works_);
