@@ -24,6 +24,7 @@
 #include "workshop/ui/MesTachesPanel.h"
 #include "workshop/ui/WorkshopModule.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -201,16 +202,26 @@ TEST_F(Integration, JournalDoubleClickLandsOnTheRecordWhateverTheListShowed) {
     EXPECT_EQ(w->currentPageName(), "ZevappsTaB_Menu");
 }
 
-TEST_F(Integration, ChoosingATabEmptiesEverySearch) {
+TEST_F(Integration, ChoosingATabEmptiesEverySearchAndPutsTheCursorInItsOwn) {
     const char *boxes[] = {"Clients_Edt_Recherche", "search_Bonsdereception", "search_atelier"};
-    for (int tab : {int(MW::TabMenu), int(MW::TabDashboard), int(MW::TabAtelier), int(MW::TabClients)}) {
-        SCOPED_TRACE(tab);
+    const struct {
+        int tab;
+        const char *focus; // the search box that takes the keys, or null
+    } cases[] = {{MW::TabMenu, nullptr},
+                 {MW::TabAtelier, "search_atelier"},
+                 {MW::TabDashboard, nullptr},
+                 {MW::TabReception, "search_Bonsdereception"},
+                 {MW::TabClients, "Clients_Edt_Recherche"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.tab);
         for (const char *b : boxes)
             edit(b)->setText(QStringLiteral("1"));
-        w->findChild<QToolButton *>(QStringLiteral("stelrTABS_%1").arg(tab))->click();
-        EXPECT_EQ(w->currentTab(), tab);
+        w->findChild<QToolButton *>(QStringLiteral("stelrTABS_%1").arg(c.tab))->click();
+        EXPECT_EQ(w->currentTab(), c.tab);
         for (const char *b : boxes)
             EXPECT_TRUE(edit(b)->text().isEmpty()) << b;
+        if (c.focus)
+            EXPECT_EQ(QApplication::focusWidget(), edit(c.focus));
     }
     // The lists show every loaded row again.
     EXPECT_EQ(receptions->grid()->visibleCount(), scalar("SELECT count(*) FROM BonEntre"));

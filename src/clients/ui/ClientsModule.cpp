@@ -5,6 +5,7 @@
 #include "clients/ui/ClientsPage.h"
 #include "shell/ui/Dialogs.h"
 
+#include <QLineEdit>
 #include <QPointer>
 
 using namespace zud::clients::ui;
@@ -13,6 +14,8 @@ void installClients(zud::ui::AppContext &ctx, zud::ui::PageHost &host) {
     auto *page = new ClientsPage(ctx);
     host.setPage(QStringLiteral("ZevappsTaB_Clients"), page, page->actionBar());
 
+    // Choosing the tab puts the cursor in the search box.
+    page->setFocusProxy(page->actionBar()->findChild<QLineEdit *>(QStringLiteral("Clients_Edt_Recherche")));
     QPointer<ClientsPage> p(page);
     ctx.actions.newClient = [p] {
         if (p)

@@ -124,6 +124,8 @@ void installReception(zud::ui::AppContext &ctx, zud::ui::PageHost &host) {
         }
     };
     ctx.actions.clearReceptionSearch = [page] { page->searchBox()->clear(); };
+    // Choosing the tab puts the cursor in the search box.
+    page->setFocusProxy(page->searchBox());
     host.setPage(QStringLiteral("ZevappsTaB_BonsDeReception"), page, page->actionBar());
 }
 

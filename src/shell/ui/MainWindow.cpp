@@ -553,6 +553,9 @@ void MainWindow::showAppPage(const QString &name) {
                        name == QLatin1String("ZevappsTaB_Configuration");
     actionBar_->setVisible(bar && !noBar);
     apps_->setCurrentWidget(page);
+    // A list page names the control that takes the keys when it comes up (its search box).
+    if (page->focusProxy())
+        page->setFocus(Qt::OtherFocusReason);
 }
 
 void MainWindow::selectTab(int index) {

@@ -426,9 +426,14 @@ void AtelierPage::buildActionBar() {
     counter_ = new QLabel(actionBar_);
     counter_->setObjectName(QStringLiteral("lbl_Atelier_NbrMachine"));
     counter_->setStyleSheet(QStringLiteral("font-weight:bold;color:#1F6FB2;padding:0 10px;"));
-    smart_ = new QCheckBox(QStringLiteral("Vue intelligente"), actionBar_);
+    // A toggle button, as on the other list pages.
+    smart_ = new QPushButton(QStringLiteral("Vue intelligente"), actionBar_);
     smart_->setObjectName(QStringLiteral("chk_VueIntelligente"));
-    connect(smart_, &QCheckBox::toggled, this, &AtelierPage::setSmartView);
+    smart_->setCheckable(true);
+    smart_->setAutoDefault(false);
+    actionBar_->setStyleSheet(QStringLiteral("QPushButton#chk_VueIntelligente:checked{background:#2B8CDB;color:white;"
+                                             "border-color:#2B8CDB;}"));
+    connect(smart_, &QPushButton::toggled, this, &AtelierPage::setSmartView);
     detailsBtn_ = new QPushButton(QStringLiteral("Détails de la machine "), actionBar_);
     detailsBtn_->setObjectName(QStringLiteral("btn_Atelier_MachineDetails"));
     connect(detailsBtn_, &QPushButton::clicked, this, [this] { openDetails(); });

@@ -132,7 +132,7 @@ private:
     QWidget *actionBar_;
     QComboBox *viewBox_;
     QLabel *counter_;
-    QCheckBox *smart_;
+    QPushButton *smart_;
     QPushButton *detailsBtn_;
     QToolButton *modeBtn_;
     QAction *motEntierAct_;

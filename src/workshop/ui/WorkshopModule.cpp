@@ -3,6 +3,7 @@
 #include "workshop/ui/AtelierPage.h"
 #include "workshop/ui/MesTachesPanel.h"
 
+#include <QLineEdit>
 #include <QPointer>
 
 namespace zud::workshop::ui {
@@ -25,6 +26,8 @@ void installWorkshop(zud::ui::AppContext &ctx, zud::ui::PageHost &host) {
     QObject::connect(tasks, &MesTachesPanel::badgeChanged, page,
                      [&host](const QString &badge) { host.setDashboardBadge(badge); });
 
+    // Choosing the tab puts the cursor in the search box (ready for a barcode scan).
+    page->setFocusProxy(page->searchBox());
     QPointer<AtelierPage> p(page);
     QPointer<MesTachesPanel> t(tasks);
     ctx.refresh.add({QStringLiteral("Atelier"),
