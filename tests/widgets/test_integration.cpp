@@ -30,6 +30,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
+#include <QTableWidget>
 #include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -307,32 +308,54 @@ TEST_F(Integration, OtherWindowsOpenTheVoucherTheyAreAbout) {
     EXPECT_EQ(receptions->currentId(), bon);
 }
 
-TEST_F(Integration, WorksPickerAddsAPriceListEntryWithoutJournal) {
+TEST_F(Integration, WorksPickerAddsPriceListEntriesWithoutJournal) {
     const qint64 machine = scalar("SELECT Id_machine FROM BonEntreDetails WHERE sortie=0 ORDER BY Id_machine DESC LIMIT 1");
     w->context().actions.locateMachine(machine);
     const qint64 journal = scalar("SELECT count(*) FROM User_Historique WHERE hObject=11");
-    QString formTitle;
-    DS::onNextForm([&](QDialog *) { // the machine window, on the works tab
-        DS::onNextForm([&](QDialog *picker) {
-            auto *add = picker->findChild<QPushButton *>("btn_NouveauTravail");
-            EXPECT_TRUE(add && add->isVisibleTo(picker));
-            QTest::keyClicks(picker->findChild<QLineEdit *>("Edt_RechercheTrav"), "reglage carburateur");
-            DS::onNextForm([&](QDialog *form) {
-                formTitle = form->objectName();
-                EXPECT_EQ(form->findChild<QLineEdit *>("edt_description")->text(), "REGLAGE CARBURATEUR");
-                form->findChild<QLineEdit *>("edt_Prix_cFinal")->setText("1500");
-                form->findChild<QPushButton *>("btn_ok")->click();
-                return -1;
+    const struct {
+        const char *typed, *stored;
+        std::vector<const char *> clicks; // in the price-list entry form
+        const char *searchAfter;           // the picker's search box once the form is closed
+    } cases[] = {
+        {"reglage carburateur", "REGLAGE CARBURATEUR", {"btn_ok"}, "REGLAGE CARBURATEUR"},
+        // Kept with "Sauvegarder | Ajouter", then the next entry abandoned: the picker still lists it.
+        {"vidange", "VIDANGE", {"btn_SaveADD", "Btn_Annuler"}, "VIDANGE"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.stored);
+        QString formName, search;
+        bool listed = false;
+        DS::onNextForm([&](QDialog *) { // the machine window
+            DS::onNextForm([&](QDialog *picker) {
+                auto *add = picker->findChild<QPushButton *>("btn_NouveauTravail");
+                EXPECT_TRUE(add && add->isVisibleTo(picker));
+                auto *box = picker->findChild<QLineEdit *>("Edt_RechercheTrav");
+                QTest::keyClicks(box, c.typed);
+                DS::onNextForm([&](QDialog *form) {
+                    formName = form->objectName();
+                    EXPECT_EQ(form->findChild<QLineEdit *>("edt_description")->text(), c.stored);
+                    form->findChild<QLineEdit *>("edt_Prix_cFinal")->setText("1500");
+                    for (const char *b : c.clicks)
+                        form->findChild<QPushButton *>(QLatin1String(b))->click();
+                    return -1;
+                });
+                add->click();
+                search = box->text();
+                auto *grid = picker->findChild<QTableWidget *>("Grid_Liste_traveaux");
+                for (int r = 0; r < grid->rowCount(); ++r)
+                    listed = listed || (!grid->isRowHidden(r) && grid->item(r, 0)->text() == c.stored);
+                return mrCancel;
             });
-            add->click();
+            atelier->machineWindow()->addWork();
             return mrCancel;
         });
-        atelier->machineWindow()->addWork();
-        return mrCancel;
-    });
-    atelier->openDetails(workshop::ui::Tfrm_MachineEnAtelier::TabTravaux);
-    EXPECT_EQ(formTitle, "Tfrm_EditTravAndService");
-    EXPECT_EQ(db().scalar("SELECT Prix_cFinal FROM Liste_traveaux WHERE description='REGLAGE CARBURATEUR'").toLongLong(),
-              150000);
+        atelier->openDetails(workshop::ui::Tfrm_MachineEnAtelier::TabTravaux);
+        EXPECT_EQ(formName, "Tfrm_EditTravAndService");
+        EXPECT_EQ(search, c.searchAfter);
+        EXPECT_TRUE(listed);
+        EXPECT_EQ(db().scalar("SELECT Prix_cFinal FROM Liste_traveaux WHERE description=?", {QString::fromLatin1(c.stored)})
+                      .toLongLong(),
+                  150000);
+    }
     EXPECT_EQ(scalar("SELECT count(*) FROM User_Historique WHERE hObject=11"), journal);
 }

@@ -225,14 +225,16 @@ void TFrm_Loadtrav::choose() {
 void TFrm_Loadtrav::addNew() {
     if (!ctx_.actions.newPriceListEntry)
         return;
-    const qint64 id = ctx_.actions.newPriceListEntry(this, search_->text().trimmed());
-    if (id <= 0)
-        return;
-    const auto saved = priceListEntry(ctx_.db(), id);
+    const QString typed = search_->text();
+    const qint64 id = ctx_.actions.newPriceListEntry(this, typed.trimmed());
+    // Entries kept with "Sauvegarder | Ajouter" are stored even when the form is then cancelled:
+    // the list is read again either way, and the typed search stays unless an entry was saved.
+    const auto saved = id > 0 ? priceListEntry(ctx_.db(), id) : std::nullopt;
     const QString title = windowTitle();
     prepare(title);
-    if (saved)
-        search_->setText(saved->description);
+    search_->setText(saved ? saved->description : typed);
+    if (id <= 0)
+        return;
     for (int r = 0; r < grid_->rowCount(); ++r)
         if (grid_->item(r, 0)->data(Qt::UserRole).toLongLong() == id)
             grid_->setCurrentCell(r, 0);
