@@ -1,5 +1,6 @@
 #include "shell/ui/Dialogs.h"
 
+#include <algorithm>
 #include <QApplication>
 #include <QFileDialog>
 #include <QGraphicsOpacityEffect>
@@ -312,8 +313,19 @@ int ShowFFform(QDialog *form, QWidget *parent) {
         return result;
     }
     std::unique_ptr<Veil> veil;
-    if (p && p->isVisible())
+    if (p && p->isVisible()) {
         veil = std::make_unique<Veil>(p->window());
+        // Placed by the program, centred over the window it covers, every time it is shown: a
+        // reused window otherwise keeps its first place and the window manager may choose another,
+        // which puts the drop-down lists of a frameless window away from their fields.
+        form->ensurePolished();
+        if (!form->testAttribute(Qt::WA_Resized))
+            form->adjustSize(); // what showing it would do: its place needs its size
+        const QRect over = p->window()->geometry();
+        QPoint at = over.center() - QPoint(form->width() / 2, form->height() / 2);
+        at.setY(std::max(at.y(), over.top()));
+        form->move(at);
+    }
     return mapResult(form->exec());
 }
 

@@ -276,6 +276,18 @@ AtelierPage::AtelierPage(zud::ui::AppContext &ctx, QWidget *parent) : QWidget(pa
     ll->addWidget(filterRow_);
     ll->addWidget(grid_, 1);
     stack_->addWidget(listPage);
+    // An empty view says so, as the other lists do.
+    emptyText_ = new QLabel(QStringLiteral("<Liste est vide>"), grid_->viewport());
+    emptyText_->setObjectName(QStringLiteral("lbl_Atelier_Empty"));
+    emptyText_->setAlignment(Qt::AlignCenter);
+    emptyText_->setStyleSheet(QStringLiteral("color:#7A8694;font-size:12pt;"));
+    emptyText_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    (new QVBoxLayout(grid_->viewport()))->addWidget(emptyText_);
+    auto showEmpty = [this] { emptyText_->setVisible(model_->rowCount() == 0); };
+    connect(model_, &QAbstractItemModel::modelReset, this, showEmpty);
+    connect(model_, &QAbstractItemModel::layoutChanged, this, showEmpty);
+    connect(model_, &QAbstractItemModel::rowsInserted, this, showEmpty);
+    connect(model_, &QAbstractItemModel::rowsRemoved, this, showEmpty);
 
     auto *cardPage = new QWidget(stack_);
     auto *cl = new QVBoxLayout(cardPage);

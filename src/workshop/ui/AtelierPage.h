@@ -145,6 +145,7 @@ private:
     ColumnFilterRow *filterRow_;
     QListView *cards_;
     QLabel *cardCaption_;
+    QLabel *emptyText_;
     QMenu *menu_;
     QMenu *stateMenu_;
     QAction *stateMenuAct_, *addWorkAct_, *modifyBonAct_, *sepAfterState_;
