@@ -47,6 +47,8 @@ QT_END_NAMESPACE
 
 namespace {
 
+constexpr int kSettings = -1; // the settings pages, reached by no tab
+
 class Integration : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -94,6 +96,7 @@ protected:
         case MW::TabAtelier: return atelier->grid();
         case MW::TabClients: return clients->grid();
         case MW::TabReception: return receptions->searchBox();
+        case kSettings: return w->findChild<QWidget *>("ZevappsTaB_Configuration");
         default: return w->findChild<QWidget *>("ZevappsTaB_Menu");
         }
     }
@@ -122,12 +125,16 @@ TEST_F(Integration, CreationKeysAndEscapeWorkFromEveryPage) {
         {MW::TabClients, Qt::Key_F11, "Tfrm_Bon_de_Reception"},   {MW::TabClients, Qt::Key_F7, "TFrm_ajt_Client"},
         {MW::TabReception, Qt::Key_F11, "Tfrm_Bon_de_Reception"}, {MW::TabReception, Qt::Key_F7, "TFrm_ajt_Client"},
         {MW::TabReception, Qt::Key_Escape, nullptr},
+        {kSettings, Qt::Key_F11, "Tfrm_Bon_de_Reception"},      {kSettings, Qt::Key_F7, "TFrm_ajt_Client"},
     };
     const qint64 vouchers = scalar("SELECT count(*) FROM BonEntre");
     const qint64 accounts = scalar("SELECT count(*) FROM Clients");
     for (const auto &c : cases) {
         SCOPED_TRACE(testing::Message() << "tab " << c.tab << " key " << c.key);
-        w->selectTab(c.tab);
+        if (c.tab == kSettings)
+            w->GoConfig(QStringLiteral("Machines"));
+        else
+            w->selectTab(c.tab);
         QWidget *target = keyTarget(c.tab);
         target->setFocus();
         QString opened;
