@@ -103,7 +103,7 @@ TFrm_Loadtrav::TFrm_Loadtrav(zud::ui::AppContext &ctx, QWidget *parent) : QDialo
     setWindowTitle(QStringLiteral("Sélectionnez un travail/service"));
     setStyleSheet(workshopStyleSheet());
     resize(520, 460);
-    auto *lay = new QVBoxLayout(this);
+    QVBoxLayout *lay = withTitleBar(this);
     auto *head = new QLabel(QStringLiteral("Sélectionnez un travail/service"), this);
     head->setProperty("role", QStringLiteral("title"));
     lay->addWidget(head);
@@ -280,7 +280,7 @@ TFrm_utrav_effectdetails::TFrm_utrav_effectdetails(QWidget *parent) : QDialog(pa
     setObjectName(QStringLiteral("TFrm_utrav_effectdetails"));
     setStyleSheet(workshopStyleSheet());
     resize(460, 300);
-    auto *lay = new QVBoxLayout(this);
+    QVBoxLayout *lay = withTitleBar(this);
     memo_ = new QPlainTextEdit(this);
     memo_->setObjectName(QStringLiteral("Memo_Details_ent"));
     memo_->setAccessibleName(QStringLiteral("Détails du travail"));
@@ -325,7 +325,7 @@ void Tfrm_MachineEnAtelier::buildUi() {
                                              "QLabel#lbl_SortieEnAttente{background:#FFF1D6;color:#8A5A00;"
                                              "border:1px solid #F0C36D;border-radius:3px;padding:6px;font-weight:bold;}"));
     resize(980, 640);
-    auto *lay = new QVBoxLayout(this);
+    QVBoxLayout *lay = withTitleBar(this);
     lay->setSpacing(8);
 
     banner_ = new QLabel(QStringLiteral("[Sortie] En attente de validation"), this);
