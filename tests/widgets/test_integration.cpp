@@ -93,7 +93,7 @@ protected:
     QWidget *keyTarget(int tab) {
         switch (tab) {
         case MW::TabDashboard: return w->historyView();
-        case MW::TabAtelier: return atelier->grid();
+        case MW::TabAtelier: return atelier->searchBox();
         case MW::TabClients: return clients->grid();
         case MW::TabReception: return receptions->searchBox();
         case kSettings: return w->findChild<QWidget *>("ZevappsTaB_Configuration");
@@ -113,19 +113,28 @@ protected:
 } // namespace
 
 TEST_F(Integration, CreationKeysAndEscapeWorkFromEveryPage) {
-    // F7 in the workshop list belongs to the list's own "Historique des états " entry.
     const struct {
         int tab;
         Qt::Key key;
-        const char *form; // the dialog the key opens, or null
+        const char *form;   // the dialog the key opens, or null
+        const char *target; // where the key is typed, when not the page's usual place
     } cases[] = {
-        {MW::TabMenu, Qt::Key_F11, "Tfrm_Bon_de_Reception"},      {MW::TabMenu, Qt::Key_F7, "TFrm_ajt_Client"},
-        {MW::TabDashboard, Qt::Key_F11, "Tfrm_Bon_de_Reception"}, {MW::TabDashboard, Qt::Key_F7, "TFrm_ajt_Client"},
-        {MW::TabAtelier, Qt::Key_F11, "Tfrm_Bon_de_Reception"},   {MW::TabAtelier, Qt::Key_Escape, nullptr},
-        {MW::TabClients, Qt::Key_F11, "Tfrm_Bon_de_Reception"},   {MW::TabClients, Qt::Key_F7, "TFrm_ajt_Client"},
-        {MW::TabReception, Qt::Key_F11, "Tfrm_Bon_de_Reception"}, {MW::TabReception, Qt::Key_F7, "TFrm_ajt_Client"},
-        {MW::TabReception, Qt::Key_Escape, nullptr},
-        {kSettings, Qt::Key_F11, "Tfrm_Bon_de_Reception"},      {kSettings, Qt::Key_F7, "TFrm_ajt_Client"},
+        {MW::TabMenu, Qt::Key_F11, "Tfrm_Bon_de_Reception", nullptr},
+        {MW::TabMenu, Qt::Key_F7, "TFrm_ajt_Client", nullptr},
+        {MW::TabDashboard, Qt::Key_F11, "Tfrm_Bon_de_Reception", nullptr},
+        {MW::TabDashboard, Qt::Key_F7, "TFrm_ajt_Client", nullptr},
+        {MW::TabAtelier, Qt::Key_F11, "Tfrm_Bon_de_Reception", nullptr},
+        {MW::TabAtelier, Qt::Key_F7, "TFrm_ajt_Client", nullptr},
+        // In the workshop list itself F7 is the list's "Historique des états ".
+        {MW::TabAtelier, Qt::Key_F7, "Tfrm_MachineEnAtelier", "Grid_Atelier"},
+        {MW::TabAtelier, Qt::Key_Escape, nullptr, nullptr},
+        {MW::TabClients, Qt::Key_F11, "Tfrm_Bon_de_Reception", nullptr},
+        {MW::TabClients, Qt::Key_F7, "TFrm_ajt_Client", nullptr},
+        {MW::TabReception, Qt::Key_F11, "Tfrm_Bon_de_Reception", nullptr},
+        {MW::TabReception, Qt::Key_F7, "TFrm_ajt_Client", nullptr},
+        {MW::TabReception, Qt::Key_Escape, nullptr, nullptr},
+        {kSettings, Qt::Key_F11, "Tfrm_Bon_de_Reception", nullptr},
+        {kSettings, Qt::Key_F7, "TFrm_ajt_Client", nullptr},
     };
     const qint64 vouchers = scalar("SELECT count(*) FROM BonEntre");
     const qint64 accounts = scalar("SELECT count(*) FROM Clients");
@@ -135,7 +144,8 @@ TEST_F(Integration, CreationKeysAndEscapeWorkFromEveryPage) {
             w->GoConfig(QStringLiteral("Machines"));
         else
             w->selectTab(c.tab);
-        QWidget *target = keyTarget(c.tab);
+        QWidget *target = c.target ? w->findChild<QWidget *>(QLatin1String(c.target)) : keyTarget(c.tab);
+        QApplication::setActiveWindow(w.get()); // the dialog of the previous case had it
         target->setFocus();
         QString opened;
         if (c.form)
@@ -228,8 +238,9 @@ TEST_F(Integration, ChoosingATabEmptiesEverySearchAndPutsTheCursorInItsOwn) {
         EXPECT_EQ(w->currentTab(), c.tab);
         for (const char *b : boxes)
             EXPECT_TRUE(edit(b)->text().isEmpty()) << b;
-        if (c.focus)
+        if (c.focus) {
             EXPECT_EQ(QApplication::focusWidget(), edit(c.focus));
+        }
     }
     // The lists show every loaded row again.
     EXPECT_EQ(receptions->grid()->visibleCount(), scalar("SELECT count(*) FROM BonEntre"));

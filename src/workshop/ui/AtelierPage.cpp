@@ -461,9 +461,12 @@ QAction *AtelierPage::addMenuAction(QMenu *m, const QString &text, const QKeySeq
     QAction *a = m->addAction(text);
     a->setObjectName(QString::fromLatin1(name));
     if (!key.isEmpty()) {
+        // The list's keys work in the list (as the task list's do); in the search box F1, F7...
+        // remain the program's keys.
         a->setShortcut(key);
         a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-        addAction(a);
+        grid_->addAction(a);
+        cards_->addAction(a);
     }
     connect(a, &QAction::triggered, this, std::move(fn));
     return a;
@@ -476,8 +479,10 @@ void AtelierPage::buildMenu() {
     stateMenu_->setObjectName(QStringLiteral("mnu_ChangerEtat"));
     fillStateMenu(stateMenu_, [this](int e) { changeStateOfCurrent(e); });
     for (QAction *a : stateMenu_->actions())
-        if (!a->shortcut().isEmpty())
-            addAction(a);
+        if (!a->shortcut().isEmpty()) {
+            grid_->addAction(a);
+            cards_->addAction(a);
+        }
     stateMenuAct_ = menu_->addMenu(stateMenu_);
     addWorkAct_ = addMenuAction(menu_, QStringLiteral("Ajouter un travail..."), QKeySequence(Qt::Key_F1),
                                 "act_AjouterUnTravail", [this] { addWorkOnCurrent(); });
