@@ -331,7 +331,7 @@ TEST_F(ClientsUi, SearchFiltersLoadedRowsWithResultBar) {
         {0, "'", "L'ATELIER", "Resultat de recherche :1"},
         {0, "oran", "L'ATELIER,PIECES ORAN", "Resultat de recherche :2"},
         {1, "oran", "L'ATELIER", "Resultat de recherche :1"}, // the supplier matches, never shown
-        {1, "pieces", "", "Oups ! acunne resultat "},
+        {1, "pieces", "", "Oops ! Aucun résultat "},
         {1, "", "L'ATELIER,KARIM", nullptr},
     };
     for (const Case &c : cases) {

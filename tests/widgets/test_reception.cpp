@@ -516,7 +516,7 @@ TEST(ReceptionList, SearchModesResultBarAndPermissions) {
     EXPECT_EQ(page->grid()->visibleCount(), 1);
     page->setMode(ListSearchMode::DateBon);
     EXPECT_EQ(page->grid()->visibleCount(), 0);
-    EXPECT_EQ(page->resultText()->text(), "Oups ! Aucun résultat ");
+    EXPECT_EQ(page->resultText()->text(), "Oops ! Aucun résultat ");
     EXPECT_TRUE(page->resultBar()->styleSheet().contains("242, 126, 134"));
     box->clear();
     QTest::keyClicks(box, "09/12");

@@ -416,7 +416,7 @@ void ClientsPage::updateCounts() {
     }
     if (n == 0) {
         resultBar_->setStyleSheet(QStringLiteral("QFrame#clients_FilterRecherche{background:rgb(242,126,134);}"));
-        resultText_->setText(QStringLiteral("Oups ! acunne resultat "));
+        resultText_->setText(QStringLiteral("Oops ! Aucun résultat "));
     } else {
         resultBar_->setStyleSheet(QStringLiteral("QFrame#clients_FilterRecherche{background:rgb(170,235,160);}"));
         resultText_->setText(QStringLiteral("Resultat de recherche :") + QString::number(n));

@@ -262,7 +262,7 @@ void ReceptionListPage::search() {
     const int n = grid_->visibleCount();
     resultBar_->setStyleSheet(QStringLiteral("QFrame#bonReception_FilterRecherche{") + searchResultStyle(n > 0) +
                               QStringLiteral("border-radius:3px;} QLabel{font-weight:bold;color:#1B2733;}"));
-    resultText_->setText(n == 0 ? QStringLiteral("Oups ! Aucun résultat ")
+    resultText_->setText(n == 0 ? QStringLiteral("Oops ! Aucun résultat ")
                                 : QStringLiteral("Resultat de recherche :") + QString::number(n));
     resultBar_->show();
 }
