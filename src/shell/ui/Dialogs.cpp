@@ -1,6 +1,5 @@
 #include "shell/ui/Dialogs.h"
 
-#include <algorithm>
 #include <QApplication>
 #include <QFileDialog>
 #include <QGraphicsOpacityEffect>
@@ -14,6 +13,7 @@
 #include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <deque>
 
 namespace zud::ui {
@@ -324,6 +324,12 @@ int ShowFFform(QDialog *form, QWidget *parent) {
         const QRect over = p->window()->geometry();
         QPoint at = over.center() - QPoint(form->width() / 2, form->height() / 2);
         at.setY(std::max(at.y(), over.top()));
+        // Kept on the screen (a wide window over a small main window).
+        if (const QScreen *screen = p->window()->screen()) {
+            const QRect avail = screen->availableGeometry();
+            at.setX(std::clamp(at.x(), avail.left(), std::max(avail.left(), avail.right() + 1 - form->width())));
+            at.setY(std::clamp(at.y(), avail.top(), std::max(avail.top(), avail.bottom() + 1 - form->height())));
+        }
         form->move(at);
     }
     return mapResult(form->exec());
