@@ -798,9 +798,9 @@ void AtelierPage::changeStateOfCurrent(int e) {
         return;
     const RowSet &rs = model_->rows();
     const int r = model_->sourceRow(currentVisibleRow());
-    setUpdatesEnabled(false);
+    // No frozen display here: the confirmation shows over the page, which must go on painting
+    // under the dimmed veil (the refresh that follows rereads a single row).
     ChangeMachine_Etat(ctx_, rs.integer(r, ac::id_bonR), rs.integer(r, ac::Id_machine), e, this);
-    setUpdatesEnabled(true);
 }
 
 void AtelierPage::addWorkOnCurrent() {
