@@ -7,8 +7,11 @@
 #include "storage/Database.h"
 
 #include <QApplication>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QPainter>
 #include <QSplashScreen>
+#include <QTranslator>
 
 #include "app/ui/Subsystems.h"
 
@@ -38,6 +41,13 @@ int main(int argc, char **argv) {
     QApplication app(argc, argv);
     app.setApplicationName(zud::ui::MainWindow::title());
     app.setApplicationDisplayName(zud::ui::MainWindow::title());
+    // A French program whatever the system's language: calendars, day and month names, and
+    // Qt's own texts (edit menus of the fields) when the Qt translations are installed.
+    QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
+    QTranslator qtTexts;
+    if (qtTexts.load(QLocale(), QStringLiteral("qtbase"), QStringLiteral("_"),
+                     QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        app.installTranslator(&qtTexts);
 
     const QString folder = QCoreApplication::applicationDirPath();
     zud::ui::SingleInstance instance(folder);

@@ -14,16 +14,16 @@ EditorDialog::EditorDialog(const QString &objectName, QWidget *parent)
     setObjectName(objectName);
     setModal(true);
     setStyleSheet(QStringLiteral(
-        "QDialog#%1{background:#FFFFFF;border:1px solid #4A5B6C;}"
-        "QWidget#TitleBar{background:#1F2A36;}"
+        "QDialog#%1{background:#FFFFFF;border:1px solid #1F6FB2;}"
+        "QWidget#TitleBar{background:#1F6FB2;}"
         "QLabel#lbl_Title{color:white;font-size:11pt;font-weight:bold;}"
         "QPushButton#btn_Close{color:white;background:transparent;border:none;font-weight:bold;padding:4px 10px;}"
-        "QPushButton#btn_Close:hover{background:#C0392B;}"
+        "QPushButton#btn_Close:hover{background:#E81123;}"
         "QLabel[role=\"fieldLabel\"]{color:#33404D;}"
         "QLineEdit{border:1px solid #AEB8C2;border-radius:3px;padding:5px 6px;font-size:11pt;}"
         "QLineEdit:focus{border:1px solid #2B8CDB;}"
         "QPushButton[role]{border-radius:3px;padding:7px 18px;}"
-        "QPushButton[role=\"primary\"]{background:#2B8CDB;color:white;border:1px solid #2B8CDB;font-weight:bold;}"
+        "QPushButton[role=\"primary\"]{background:#1F6FB2;color:white;border:1px solid #1F6FB2;font-weight:bold;}"
         "QPushButton[role=\"primary\"]:focus{border:1px solid #144C7A;}"
         "QPushButton[role=\"secondary\"]{background:#F2F4F6;color:#1F2A36;border:1px solid #AEB8C2;}"
         "QPushButton[role=\"secondary\"]:focus{border:1px solid #2B8CDB;}")

@@ -213,7 +213,7 @@ QWidget *TravauxPannesPage::buildWorksTab() {
     h->setSectionResizeMode(0, QHeaderView::Stretch);
     for (int c = 1; c <= 4; ++c) {
         h->setSectionResizeMode(c, QHeaderView::Fixed);
-        works_->view()->setColumnWidth(c, 150);
+        works_->view()->setColumnWidth(c, c == 4 ? 180 : 150);
     }
     connect(works_, &ListPanel::enterPressed, this, [this] {
         if (!works_->isEmpty())

@@ -5,6 +5,7 @@
 #include "clients/ui/ClientsPage.h"
 #include "shell/ui/Dialogs.h"
 
+#include <QLineEdit>
 #include <QPointer>
 
 using namespace zud::clients::ui;
@@ -13,14 +14,12 @@ void installClients(zud::ui::AppContext &ctx, zud::ui::PageHost &host) {
     auto *page = new ClientsPage(ctx);
     host.setPage(QStringLiteral("ZevappsTaB_Clients"), page, page->actionBar());
 
+    // Choosing the tab puts the cursor in the search box.
+    page->setFocusProxy(page->actionBar()->findChild<QLineEdit *>(QStringLiteral("Clients_Edt_Recherche")));
     QPointer<ClientsPage> p(page);
     ctx.actions.newClient = [p] {
         if (p)
             p->Btn_Clients_AjouterClick();
-    };
-    ctx.actions.clearClientsSearch = [p] {
-        if (p)
-            p->clearSearch();
     };
     ctx.actions.locateClient = [p, &ctx](qint64 id) {
         if (!p)
@@ -28,6 +27,10 @@ void installClients(zud::ui::AppContext &ctx, zud::ui::PageHost &host) {
         if (ctx.actions.selectTab)
             ctx.actions.selectTab(3);
         p->locateShowingAll(id);
+    };
+    ctx.actions.clearClientsSearch = [p] {
+        if (p)
+            p->Client_Fermer_FilterRechercheClick();
     };
     ctx.actions.selectClient = [p, &ctx](QWidget *parent) {
         if (!p)

@@ -174,7 +174,7 @@ ClientsPage::ClientsPage(zud::ui::AppContext &ctx, QWidget *parent)
     grid_->horizontalHeader()->setHighlightSections(false);
     grid_->setContextMenuPolicy(Qt::DefaultContextMenu);
     grid_->installEventFilter(this);
-    const int widths[] = {110, 100, 120, 220, 100, 200, 120, 120, 220, 110, 110, 110, 110, 140, 140, 110, 110, 110,
+    const int widths[] = {110, 100, 140, 220, 100, 200, 120, 120, 220, 110, 110, 110, 110, 140, 140, 110, 110, 110,
                           120, 140, 140, 130, 140, 140, 140, 220, 80};
     for (int c = 0; c < model_->columnCount(); ++c)
         grid_->setColumnWidth(c, c < int(std::size(widths)) ? widths[c] : 120);

@@ -146,7 +146,7 @@ Tfrm_Client_machines_BonEntre::Tfrm_Client_machines_BonEntre(zud::ui::AppContext
     grid_->setColumns(std::move(cols));
     for (int hidden : {9, 10, 11, 12})
         grid_->view()->setColumnHidden(hidden, true);
-    const int widths[] = {95, 60, 230, 90, 110, 85, 110, 70, 120};
+    const int widths[] = {95, 60, 200, 90, 110, 85, 110, 70, 150};
     for (int c = 0; c < 9; ++c)
         grid_->view()->setColumnWidth(c, widths[c]);
     grid_->view()->horizontalHeader()->setStretchLastSection(true);

@@ -148,6 +148,8 @@ ReceptionListPage::ReceptionListPage(zud::ui::AppContext &ctx, QWidget *parent) 
     closeResult->setAccessibleName(QStringLiteral("Fermer la recherche"));
     closeResult->setFlat(true);
     closeResult->setFixedWidth(30);
+    closeResult->setStyleSheet(QStringLiteral("QPushButton{padding:2px 0;border:none;background:transparent;"
+                                              "font-weight:bold;color:#1B2733;}"));
     rb->addWidget(resultText_, 1);
     rb->addWidget(closeResult);
     resultBar_->hide();

@@ -124,9 +124,11 @@ void installReception(zud::ui::AppContext &ctx, zud::ui::PageHost &host) {
 
     ctx.actions.newReception = [commands] { commands->btn_BonsReception_AjouterClick(); };
     ctx.actions.modifyReception = [commands] { commands->btn_BonsReception_ModifierClick(); };
-    ctx.actions.editReception = [commands, &ctx](qint64 id) {
+    ctx.actions.editReception = [commands, page, &ctx](qint64 id) {
         if (zud::ui::refused(ctx.session, Perm::BonR_Modifier))
             return;
+        // The voucher list follows the voucher being modified, saved or not.
+        page->locate(id);
         commands->editVoucher(id);
     };
     ctx.actions.clearReceptionSearch = [page] { page->searchBox()->clear(); };
@@ -138,6 +140,8 @@ void installReception(zud::ui::AppContext &ctx, zud::ui::PageHost &host) {
             page->locate(id);
         }
     };
+    // Choosing the tab puts the cursor in the search box.
+    page->setFocusProxy(page->searchBox());
     host.setPage(QStringLiteral("ZevappsTaB_BonsDeReception"), page, page->actionBar());
 }
 

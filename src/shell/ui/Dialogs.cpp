@@ -13,6 +13,7 @@
 #include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <deque>
 
 namespace zud::ui {
@@ -324,8 +325,25 @@ int ShowFFform(QDialog *form, QWidget *parent) {
         return result;
     }
     std::unique_ptr<Veil> veil;
-    if (p && p->isVisible())
+    if (p && p->isVisible()) {
         veil = std::make_unique<Veil>(p->window());
+        // Placed by the program, centred over the window it covers, every time it is shown: a
+        // reused window otherwise keeps its first place and the window manager may choose another,
+        // which puts the drop-down lists of a frameless window away from their fields.
+        form->ensurePolished();
+        if (!form->testAttribute(Qt::WA_Resized))
+            form->adjustSize(); // what showing it would do: its place needs its size
+        const QRect over = p->window()->geometry();
+        QPoint at = over.center() - QPoint(form->width() / 2, form->height() / 2);
+        at.setY(std::max(at.y(), over.top()));
+        // Kept on the screen (a wide window over a small main window).
+        if (const QScreen *screen = p->window()->screen()) {
+            const QRect avail = screen->availableGeometry();
+            at.setX(std::clamp(at.x(), avail.left(), std::max(avail.left(), avail.right() + 1 - form->width())));
+            at.setY(std::clamp(at.y(), avail.top(), std::max(avail.top(), avail.bottom() + 1 - form->height())));
+        }
+        form->move(at);
+    }
     return mapResult(form->exec());
 }
 

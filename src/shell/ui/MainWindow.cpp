@@ -22,6 +22,7 @@
 #include <QRegularExpression>
 #include <QScrollArea>
 #include <QStackedWidget>
+#include <QStyle>
 #include <QTime>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -71,6 +72,30 @@ public:
         lay->addStretch();
     }
     QToolButton *button(int i) const { return buttons_.value(i); }
+    // A small count pill at the right end of tab `i`'s caption; "" removes it.
+    void setBadge(int i, const QString &text) {
+        QToolButton *b = button(i);
+        if (!b)
+            return;
+        if (!badge_) {
+            badge_ = new QLabel(b);
+            badge_->setObjectName(QStringLiteral("stelrTABS_Badge"));
+            badge_->setAlignment(Qt::AlignCenter);
+            badge_->setAttribute(Qt::WA_TransparentForMouseEvents);
+            badge_->hide();
+            b->installEventFilter(this);
+        }
+        badge_->setText(text);
+        badge_->setAccessibleName(QStringLiteral("Nombre de tâches : ") + text);
+        b->setAccessibleDescription(text.isEmpty() ? QString() : QStringLiteral("%1 tâche(s)").arg(text));
+        b->setProperty("badge", !text.isEmpty());
+        b->style()->unpolish(b);
+        b->style()->polish(b);
+        b->updateGeometry();
+        badge_->setVisible(!text.isEmpty());
+        placeBadge();
+    }
+    QLabel *badge() const { return badge_; }
     int current() const { return current_; }
     void setCurrent(int i) {
         current_ = i;
@@ -79,8 +104,25 @@ public:
     }
     QButtonGroup group_;
 
+protected:
+    bool eventFilter(QObject *o, QEvent *e) override {
+        if (badge_ && o == badge_->parentWidget() && (e->type() == QEvent::Resize || e->type() == QEvent::Show))
+            placeBadge();
+        return QWidget::eventFilter(o, e);
+    }
+
 private:
+    void placeBadge() {
+        if (!badge_ || badge_->isHidden())
+            return;
+        badge_->adjustSize();
+        QWidget *b = badge_->parentWidget();
+        const QSize sz(qMax(badge_->sizeHint().width(), 22), 20);
+        // Centred on the caption's line (the checked tab's underline takes 3 pixels at the bottom).
+        badge_->setGeometry(b->width() - sz.width() - 10, (b->height() - sz.height()) / 2, sz.width(), sz.height());
+    }
     QList<QToolButton *> buttons_;
+    QLabel *badge_ = nullptr;
     int current_ = -1;
 };
 
@@ -481,6 +523,13 @@ void MainWindow::setConfigPage(const QString &entry, QWidget *page) {
     updateAvailability();
 }
 
+void MainWindow::setDashboardBadge(const QString &badge) { tabs_->setBadge(TabDashboard, badge); }
+
+QString MainWindow::dashboardBadge() const {
+    const QLabel *b = tabs_->badge();
+    return b && !b->isHidden() ? b->text() : QString();
+}
+
 void MainWindow::setDashboardPanel(const QString &name, QWidget *panel) {
     if (!panel)
         return;
@@ -504,6 +553,9 @@ void MainWindow::showAppPage(const QString &name) {
                        name == QLatin1String("ZevappsTaB_Configuration");
     actionBar_->setVisible(bar && !noBar);
     apps_->setCurrentWidget(page);
+    // A list page names the control that takes the keys when it comes up (its search box).
+    if (page->focusProxy())
+        page->setFocus(Qt::OtherFocusReason);
 }
 
 void MainWindow::selectTab(int index) {
@@ -768,6 +820,8 @@ QWidget#stelrTABS { background:white; border-bottom:1px solid #DDE3EA; }
 QWidget#stelrTABS QToolButton { background:transparent; border:none; border-bottom:3px solid transparent; padding:12px 16px 9px 16px; color:#5B6774; font-weight:600; }
 QWidget#stelrTABS QToolButton:hover { color:@P; }
 QWidget#stelrTABS QToolButton:checked { color:@P; border-bottom:3px solid @P; }
+QWidget#stelrTABS QToolButton[badge="true"] { padding-right:44px; }
+QLabel#stelrTABS_Badge { background:#D94B4B; color:white; border-radius:10px; padding:0 6px; font-size:8.5pt; font-weight:700; }
 QStackedWidget#P_main_top { background:white; border-bottom:1px solid #DDE3EA; }
 QToolButton[role="tile"] { color:white; border:none; border-radius:8px; font-size:10.5pt; font-weight:600; padding:14px 8px 12px 8px; }
 QLabel#lbl_Bienvenue { font-size:15pt; color:#3E4A57; }

@@ -47,6 +47,9 @@ public:
     void setPage(const QString &pageName, QWidget *page, QWidget *actionBar) override;
     void setConfigPage(const QString &entry, QWidget *page) override;
     void setDashboardPanel(const QString &name, QWidget *panel) override;
+    void setDashboardBadge(const QString &badge) override;
+    // The badge the "TABLEAU DE BORD" tab shows ("" when none).
+    QString dashboardBadge() const;
     QWidget *window() override { return this; }
 
     // Navigation.

@@ -263,7 +263,7 @@ AtelierPage::AtelierPage(zud::ui::AppContext &ctx, QWidget *parent) : QWidget(pa
     grid_->horizontalHeader()->setContextMenuPolicy(Qt::CustomContextMenu);
     grid_->setContextMenuPolicy(Qt::CustomContextMenu);
     grid_->installEventFilter(this);
-    const int widths[col::Count] = {118, 65, 110, 230, 120, 170, 80, 120, 70, 130, 120, 170,
+    const int widths[col::Count] = {118, 65, 110, 230, 120, 170, 95, 120, 70, 130, 165, 170,
                                     95, 110, 110, 110, 160, 100, 110, 110};
     for (int c = 0; c < col::Count; ++c)
         grid_->setColumnWidth(c, widths[c]);
@@ -276,6 +276,18 @@ AtelierPage::AtelierPage(zud::ui::AppContext &ctx, QWidget *parent) : QWidget(pa
     ll->addWidget(filterRow_);
     ll->addWidget(grid_, 1);
     stack_->addWidget(listPage);
+    // An empty view says so, as the other lists do.
+    emptyText_ = new QLabel(QStringLiteral("<Liste est vide>"), grid_->viewport());
+    emptyText_->setObjectName(QStringLiteral("lbl_Atelier_Empty"));
+    emptyText_->setAlignment(Qt::AlignCenter);
+    emptyText_->setStyleSheet(QStringLiteral("color:#7A8694;font-size:12pt;"));
+    emptyText_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    (new QVBoxLayout(grid_->viewport()))->addWidget(emptyText_);
+    auto showEmpty = [this] { emptyText_->setVisible(model_->rowCount() == 0); };
+    connect(model_, &QAbstractItemModel::modelReset, this, showEmpty);
+    connect(model_, &QAbstractItemModel::layoutChanged, this, showEmpty);
+    connect(model_, &QAbstractItemModel::rowsInserted, this, showEmpty);
+    connect(model_, &QAbstractItemModel::rowsRemoved, this, showEmpty);
 
     auto *cardPage = new QWidget(stack_);
     auto *cl = new QVBoxLayout(cardPage);
@@ -426,9 +438,14 @@ void AtelierPage::buildActionBar() {
     counter_ = new QLabel(actionBar_);
     counter_->setObjectName(QStringLiteral("lbl_Atelier_NbrMachine"));
     counter_->setStyleSheet(QStringLiteral("font-weight:bold;color:#1F6FB2;padding:0 10px;"));
-    smart_ = new QCheckBox(QStringLiteral("Vue intelligente"), actionBar_);
+    // A toggle button, as on the other list pages.
+    smart_ = new QPushButton(QStringLiteral("Vue intelligente"), actionBar_);
     smart_->setObjectName(QStringLiteral("chk_VueIntelligente"));
-    connect(smart_, &QCheckBox::toggled, this, &AtelierPage::setSmartView);
+    smart_->setCheckable(true);
+    smart_->setAutoDefault(false);
+    actionBar_->setStyleSheet(QStringLiteral("QPushButton#chk_VueIntelligente:checked{background:#2B8CDB;color:white;"
+                                             "border-color:#2B8CDB;}"));
+    connect(smart_, &QPushButton::toggled, this, &AtelierPage::setSmartView);
     detailsBtn_ = new QPushButton(QStringLiteral("Détails de la machine "), actionBar_);
     detailsBtn_->setObjectName(QStringLiteral("btn_Atelier_MachineDetails"));
     connect(detailsBtn_, &QPushButton::clicked, this, [this] { openDetails(); });
@@ -444,9 +461,12 @@ QAction *AtelierPage::addMenuAction(QMenu *m, const QString &text, const QKeySeq
     QAction *a = m->addAction(text);
     a->setObjectName(QString::fromLatin1(name));
     if (!key.isEmpty()) {
+        // The list's keys work in the list (as the task list's do); in the search box F1, F7...
+        // remain the program's keys.
         a->setShortcut(key);
         a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-        addAction(a);
+        grid_->addAction(a);
+        cards_->addAction(a);
     }
     connect(a, &QAction::triggered, this, std::move(fn));
     return a;
@@ -459,8 +479,10 @@ void AtelierPage::buildMenu() {
     stateMenu_->setObjectName(QStringLiteral("mnu_ChangerEtat"));
     fillStateMenu(stateMenu_, [this](int e) { changeStateOfCurrent(e); });
     for (QAction *a : stateMenu_->actions())
-        if (!a->shortcut().isEmpty())
-            addAction(a);
+        if (!a->shortcut().isEmpty()) {
+            grid_->addAction(a);
+            cards_->addAction(a);
+        }
     stateMenuAct_ = menu_->addMenu(stateMenu_);
     addWorkAct_ = addMenuAction(menu_, QStringLiteral("Ajouter un travail..."), QKeySequence(Qt::Key_F1),
                                 "act_AjouterUnTravail", [this] { addWorkOnCurrent(); });
@@ -776,9 +798,9 @@ void AtelierPage::changeStateOfCurrent(int e) {
         return;
     const RowSet &rs = model_->rows();
     const int r = model_->sourceRow(currentVisibleRow());
-    setUpdatesEnabled(false);
+    // No frozen display here: the confirmation shows over the page, which must go on painting
+    // under the dimmed veil (the refresh that follows rereads a single row).
     ChangeMachine_Etat(ctx_, rs.integer(r, ac::id_bonR), rs.integer(r, ac::Id_machine), e, this);
-    setUpdatesEnabled(true);
 }
 
 void AtelierPage::addWorkOnCurrent() {
@@ -840,11 +862,15 @@ void AtelierPage::showEvent(QShowEvent *e) {
         reload();
     else
         ctx_.refresh.ensureFresh(QStringLiteral("Atelier"));
+    clearFilters();
+    updateCounter();
+}
+
+void AtelierPage::clearFilters() {
     filterRow_->clearAll();
     columnFilters_.assign(col::Count, QString());
     clearSearch();
     applyFilters();
-    updateCounter();
 }
 
 bool AtelierPage::eventFilter(QObject *o, QEvent *e) {

@@ -75,6 +75,8 @@ public:
     QLineEdit *searchBox() const { return search_; }
     void search_atelierChange();
     void clearSearch();
+    // Empties the search box and the column filters: every loaded row shows.
+    void clearFilters();
     // "Vue intelligente": column filter row.
     void setSmartView(bool on);
     bool smartView() const;
@@ -130,7 +132,7 @@ private:
     QWidget *actionBar_;
     QComboBox *viewBox_;
     QLabel *counter_;
-    QCheckBox *smart_;
+    QPushButton *smart_;
     QPushButton *detailsBtn_;
     QToolButton *modeBtn_;
     QAction *motEntierAct_;
@@ -143,6 +145,7 @@ private:
     ColumnFilterRow *filterRow_;
     QListView *cards_;
     QLabel *cardCaption_;
+    QLabel *emptyText_;
     QMenu *menu_;
     QMenu *stateMenu_;
     QAction *stateMenuAct_, *addWorkAct_, *modifyBonAct_, *sepAfterState_;

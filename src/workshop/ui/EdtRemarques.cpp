@@ -23,7 +23,7 @@ TFrm_EdtRemarques::TFrm_EdtRemarques(zud::ui::AppContext &ctx, QWidget *parent) 
     setWindowTitle(QStringLiteral("Liste des remarques"));
     setStyleSheet(workshopStyleSheet());
     resize(460, 420);
-    auto *lay = new QVBoxLayout(this);
+    QVBoxLayout *lay = withTitleBar(this);
     auto *title = new QLabel(QStringLiteral("Liste des remarques"), this);
     title->setProperty("role", QStringLiteral("title"));
     lay->addWidget(title);

@@ -103,7 +103,7 @@ TFrm_Loadtrav::TFrm_Loadtrav(zud::ui::AppContext &ctx, QWidget *parent) : QDialo
     setWindowTitle(QStringLiteral("Sélectionnez un travail/service"));
     setStyleSheet(workshopStyleSheet());
     resize(520, 460);
-    auto *lay = new QVBoxLayout(this);
+    QVBoxLayout *lay = withTitleBar(this);
     auto *head = new QLabel(QStringLiteral("Sélectionnez un travail/service"), this);
     head->setProperty("role", QStringLiteral("title"));
     lay->addWidget(head);
@@ -137,6 +137,7 @@ TFrm_Loadtrav::TFrm_Loadtrav(zud::ui::AppContext &ctx, QWidget *parent) : QDialo
     row->addStretch();
     auto *ok = new QPushButton(QStringLiteral("Ajouter a la liste"), this);
     ok->setObjectName(QStringLiteral("btn_AjouterALaListe"));
+    ok->setProperty("role", QStringLiteral("primary"));
     ok->setAutoDefault(false);
     auto *close = new QPushButton(QStringLiteral("Fermer"), this);
     close->setObjectName(QStringLiteral("btn_Fermer"));
@@ -224,14 +225,16 @@ void TFrm_Loadtrav::choose() {
 void TFrm_Loadtrav::addNew() {
     if (!ctx_.actions.newPriceListEntry)
         return;
-    const qint64 id = ctx_.actions.newPriceListEntry(this, search_->text().trimmed());
-    if (id <= 0)
-        return;
-    const auto saved = priceListEntry(ctx_.db(), id);
+    const QString typed = search_->text();
+    const qint64 id = ctx_.actions.newPriceListEntry(this, typed.trimmed());
+    // Entries kept with "Sauvegarder | Ajouter" are stored even when the form is then cancelled:
+    // the list is read again either way, and the typed search stays unless an entry was saved.
+    const auto saved = id > 0 ? priceListEntry(ctx_.db(), id) : std::nullopt;
     const QString title = windowTitle();
     prepare(title);
-    if (saved)
-        search_->setText(saved->description);
+    search_->setText(saved ? saved->description : typed);
+    if (id <= 0)
+        return;
     for (int r = 0; r < grid_->rowCount(); ++r)
         if (grid_->item(r, 0)->data(Qt::UserRole).toLongLong() == id)
             grid_->setCurrentCell(r, 0);
@@ -277,7 +280,7 @@ TFrm_utrav_effectdetails::TFrm_utrav_effectdetails(QWidget *parent) : QDialog(pa
     setObjectName(QStringLiteral("TFrm_utrav_effectdetails"));
     setStyleSheet(workshopStyleSheet());
     resize(460, 300);
-    auto *lay = new QVBoxLayout(this);
+    QVBoxLayout *lay = withTitleBar(this);
     memo_ = new QPlainTextEdit(this);
     memo_->setObjectName(QStringLiteral("Memo_Details_ent"));
     memo_->setAccessibleName(QStringLiteral("Détails du travail"));
@@ -286,6 +289,7 @@ TFrm_utrav_effectdetails::TFrm_utrav_effectdetails(QWidget *parent) : QDialog(pa
     row->addStretch();
     save_ = new QPushButton(QStringLiteral("Sauvegarder"), this);
     save_->setObjectName(QStringLiteral("btn_Sauvegarder"));
+    save_->setProperty("role", QStringLiteral("primary"));
     auto *cancel = new QPushButton(QStringLiteral("Annuler"), this);
     cancel->setObjectName(QStringLiteral("btn_Annuler"));
     row->addWidget(save_);
@@ -321,7 +325,7 @@ void Tfrm_MachineEnAtelier::buildUi() {
                                              "QLabel#lbl_SortieEnAttente{background:#FFF1D6;color:#8A5A00;"
                                              "border:1px solid #F0C36D;border-radius:3px;padding:6px;font-weight:bold;}"));
     resize(980, 640);
-    auto *lay = new QVBoxLayout(this);
+    QVBoxLayout *lay = withTitleBar(this);
     lay->setSpacing(8);
 
     banner_ = new QLabel(QStringLiteral("[Sortie] En attente de validation"), this);
@@ -383,6 +387,11 @@ void Tfrm_MachineEnAtelier::buildUi() {
         b->setFixedWidth(32);
         b->setAutoDefault(false);
     }
+    // Narrow mark buttons: the program's usual button padding would hide the mark.
+    repPost_->setStyleSheet(QStringLiteral("QPushButton{padding:5px 0;color:#2E7D32;font-weight:bold;}"
+                                           "QPushButton:disabled{color:#A0AAB5;}"));
+    repCancel_->setStyleSheet(QStringLiteral("QPushButton{padding:5px 0;color:#C62828;font-weight:bold;}"
+                                             "QPushButton:disabled{color:#A0AAB5;}"));
     vReparateur_ = value(rep, QStringLiteral("Réparateur"));
     repLay->addWidget(reparateurBox_, 1);
     repLay->addWidget(vReparateur_, 1);
@@ -431,7 +440,7 @@ void Tfrm_MachineEnAtelier::buildUi() {
     works_->setColumnWidth(1, 80);
     works_->setColumnWidth(3, 110);
     works_->setColumnWidth(4, 90);
-    works_->setColumnWidth(5, 140);
+    works_->setColumnWidth(5, 170);
     works_->installEventFilter(this);
     works_->viewport()->installEventFilter(this);
     worksEmpty_ = emptyOverlay(QStringLiteral("Pas de travaux"), works_);

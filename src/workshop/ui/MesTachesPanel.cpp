@@ -95,11 +95,20 @@ MesTachesPanel::MesTachesPanel(zud::ui::AppContext &ctx, AtelierPage *atelier, Q
     cols[tEtat] = mk(QStringLiteral("Etat"),
                    [](const RowSet &rs, int r) -> QVariant { return stateText(int(rs.integer(r, tc::etat_ent))); },
                    Qt::AlignLeft | Qt::AlignVCenter, [](const RowSet &rs, int r, int role) -> QVariant {
-                       return role == Qt::DecorationRole ? QVariant(stateIcon(int(rs.integer(r, tc::etat_ent))))
-                                                         : QVariant();
+                       // The same marks and colours as the workshop list.
+                       const int e = int(rs.integer(r, tc::etat_ent));
+                       if (role == Qt::DecorationRole)
+                           return stateIcon(e);
+                       if (role == Qt::ForegroundRole)
+                           return stateColor(e).darker(120);
+                       return {};
                    });
-    cols[tPeriorite] = mk(QStringLiteral("PERORITE"), [](const RowSet &rs, int r) -> QVariant {
-                            return priorityText(int(rs.integer(r, tc::Periorite)));
+    cols[tPeriorite] = mk(QStringLiteral("PERORITE"),
+                        [](const RowSet &rs, int r) -> QVariant { return priorityText(int(rs.integer(r, tc::Periorite))); },
+                        Qt::AlignLeft | Qt::AlignVCenter, [](const RowSet &rs, int r, int role) -> QVariant {
+                            if (role == Qt::ForegroundRole && rs.integer(r, tc::Periorite) == 0)
+                                return QColor(0xC0, 0x39, 0x2B);
+                            return {};
                         });
     cols[tBon] = mk(QStringLiteral("N° BON"),
                   [](const RowSet &rs, int r) -> QVariant { return rs.integer(r, tc::id_bonR); },
@@ -131,7 +140,7 @@ MesTachesPanel::MesTachesPanel(zud::ui::AppContext &ctx, AtelierPage *atelier, Q
     grid_->setColumnHidden(tCodeMachine, true);
     grid_->setColumnWidth(tAjoute, 110);
     grid_->setColumnWidth(tEtat, 120);
-    grid_->setColumnWidth(tPeriorite, 85);
+    grid_->setColumnWidth(tPeriorite, 95);
     grid_->setColumnWidth(tBon, 70);
     grid_->setColumnWidth(tDesignation, 240);
     grid_->installEventFilter(this);

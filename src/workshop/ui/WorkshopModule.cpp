@@ -3,6 +3,7 @@
 #include "workshop/ui/AtelierPage.h"
 #include "workshop/ui/MesTachesPanel.h"
 
+#include <QLineEdit>
 #include <QPointer>
 
 namespace zud::workshop::ui {
@@ -25,6 +26,8 @@ void installWorkshop(zud::ui::AppContext &ctx, zud::ui::PageHost &host) {
     QObject::connect(tasks, &MesTachesPanel::badgeChanged, page,
                      [&host](const QString &badge) { host.setDashboardBadge(badge); });
 
+    // Choosing the tab puts the cursor in the search box (ready for a barcode scan).
+    page->setFocusProxy(page->searchBox());
     QPointer<AtelierPage> p(page);
     QPointer<MesTachesPanel> t(tasks);
     ctx.refresh.add({QStringLiteral("Atelier"),
@@ -52,18 +55,20 @@ void installWorkshop(zud::ui::AppContext &ctx, zud::ui::PageHost &host) {
                      },
                      nullptr});
 
+    ctx.actions.clearWorkshopSearch = [p] {
+        if (p)
+            p->clearSearch();
+    };
     ctx.actions.locateMachine = [&ctx, p](qint64 machineId) {
         if (!p)
             return;
+        // Nothing typed earlier may hide the machine looked for.
+        p->clearFilters();
         p->setView(zud::workshop::kAllView);
         if (!p->locate(machineId))
             p->selectFirst();
         if (ctx.actions.selectTab)
             ctx.actions.selectTab(2);
-    };
-    ctx.actions.clearWorkshopSearch = [p] {
-        if (p)
-            p->clearSearch();
     };
     ctx.actions.reloadTasks = [t] {
         if (t)

@@ -5,6 +5,12 @@
 #include "workshop/MachineStates.h"
 
 #include <QAction>
+#include <QDialog>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QVBoxLayout>
 #include <QHash>
 #include <QMenu>
 #include <QPainter>
@@ -61,6 +67,63 @@ QString workshopStyleSheet() {
 
 namespace {
 ChangedMachines *g_changed = nullptr;
+
+// The title bar of a frameless workshop window.
+class TitleBar : public QWidget {
+public:
+    explicit TitleBar(QDialog *dialog) : QWidget(dialog), dialog_(dialog) {
+        setObjectName(QStringLiteral("TitleBar"));
+        setAttribute(Qt::WA_StyledBackground, true);
+        setStyleSheet(QStringLiteral("QWidget#TitleBar{background:#1F6FB2;}"
+                                     "QLabel{color:white;font-size:11pt;font-weight:bold;}"
+                                     "QPushButton{color:white;background:transparent;border:none;font-weight:bold;"
+                                     "font-size:11pt;padding:2px 10px;}"
+                                     "QPushButton:hover{background:#E81123;}"));
+        auto *lay = new QHBoxLayout(this);
+        lay->setContentsMargins(14, 6, 4, 6);
+        auto *title = new QLabel(dialog->windowTitle(), this);
+        title->setObjectName(QStringLiteral("lbl_Title"));
+        QObject::connect(dialog, &QWidget::windowTitleChanged, title, &QLabel::setText);
+        auto *close = new QPushButton(QStringLiteral("X"), this);
+        close->setObjectName(QStringLiteral("btn_Close"));
+        close->setAccessibleName(QStringLiteral("Fermer"));
+        close->setToolTip(QStringLiteral("Fermer"));
+        close->setAutoDefault(false);
+        close->setFocusPolicy(Qt::NoFocus);
+        QObject::connect(close, &QPushButton::clicked, dialog, &QWidget::close);
+        lay->addWidget(title, 1);
+        lay->addWidget(close);
+    }
+
+protected:
+    void mousePressEvent(QMouseEvent *e) override {
+        if (e->button() == Qt::LeftButton)
+            offset_ = e->globalPosition().toPoint() - dialog_->frameGeometry().topLeft();
+    }
+    void mouseMoveEvent(QMouseEvent *e) override {
+        if (e->buttons() & Qt::LeftButton)
+            dialog_->move(e->globalPosition().toPoint() - offset_);
+    }
+    void mouseDoubleClickEvent(QMouseEvent *) override { dialog_->close(); }
+
+private:
+    QDialog *dialog_;
+    QPoint offset_;
+};
+} // namespace
+
+QVBoxLayout *withTitleBar(QDialog *dialog) {
+    dialog->setWindowFlags(dialog->windowFlags() | Qt::FramelessWindowHint);
+    dialog->setStyleSheet(dialog->styleSheet() + QStringLiteral("QDialog#%1{border:1px solid #1F6FB2;}")
+                                                     .arg(dialog->objectName()));
+    auto *outer = new QVBoxLayout(dialog);
+    outer->setContentsMargins(1, 1, 1, 1);
+    outer->setSpacing(0);
+    outer->addWidget(new TitleBar(dialog));
+    auto *content = new QVBoxLayout;
+    content->setContentsMargins(11, 11, 11, 11);
+    outer->addLayout(content, 1);
+    return content;
 }
 
 ChangedMachines::ChangedMachines(QList<qint64> ids) : ids_(std::move(ids)), outer_(g_changed) { g_changed = this; }

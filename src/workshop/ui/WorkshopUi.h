@@ -8,7 +8,9 @@
 #include <QString>
 #include <functional>
 
+class QDialog;
 class QMenu;
+class QVBoxLayout;
 class QWidget;
 
 namespace zud::workshop::ui {
@@ -18,6 +20,11 @@ QIcon stateIcon(int etat);
 QColor stateColor(int etat);
 // Style sheet of the workshop pages and windows.
 QString workshopStyleSheet();
+
+// Gives `dialog` the program's own title bar (its window title, a close mark; dragging moves the
+// window, a double-click closes it as the mark does) in place of the system frame, like the other
+// windows of the program. Returns the layout the dialog's content goes in.
+QVBoxLayout *withTitleBar(QDialog *dialog);
 
 // Set around a refresh that follows a workshop action which changed only these machines:
 // the workshop list then rereads those rows instead of every row. Outside such a scope
