@@ -1,5 +1,7 @@
 #include "workshop/Works.h"
 
+#include "catalogue/Works.h"
+
 #include "shell/History.h"
 #include "storage/DataServices.h"
 
@@ -67,12 +69,12 @@ std::optional<PriceListEntry> priceListEntry(Connection &db, qint64 idTrave) {
 }
 
 std::optional<Money> priceForAccountType(const PriceListEntry &e, int typeClient) {
-    switch (typeClient) {
-    case 0: return e.prixRev;
-    case 1: return e.prixSoc;
-    case 2: return e.prixFinal;
-    default: return std::nullopt;
-    }
+    // One rule for the whole program: the price list's own.
+    catalogue::Work w;
+    w.prixRev = e.prixRev;
+    w.prixSoc = e.prixSoc;
+    w.prixFinal = e.prixFinal;
+    return catalogue::priceForAccountType(w, typeClient);
 }
 
 qint64 addWork(Connection &db, qint64 user, qint64 idMachine, qint64 idTrave, const QDate &today, const QTime &now) {
