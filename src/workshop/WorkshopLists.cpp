@@ -15,28 +15,36 @@ bool isValidView(int view) { return view >= -1 && view <= 7; }
 
 QString atelierViewCondition(int view) {
     switch (view) {
-    case 5: return QStringLiteral("where (etat_ent<>6) and (etat_ent<>7)");
+    // Everything but 6 and 7, written as two ranges so the state index serves it.
+    case 5: return QStringLiteral("where (brd.etat_ent<6 or brd.etat_ent>7)");
     case -1: return {};
-    default: return QStringLiteral("where etat_ent=%1").arg(view);
+    default: return QStringLiteral("where brd.etat_ent=%1").arg(view);
     }
 }
 
 namespace {
-QString atelierSelect() {
-    return QStringLiteral(
+// The columns of the list, then the tables. `byState`: the machines are found through the
+// state index first (a view of some states lists a small part of the machines); the order
+// of every voucher by date is the quicker way for all machines (no sort of every row).
+QString atelierSelect(bool byState) {
+    QString sql = QStringLiteral(
         "SELECT s.id_client, s.RaisonSocial, s.Telephone, s.Ville AS ville, s.Adresse, s.Region, br.id_bonR, "
         "br.Date_entre, br.Time_ent, brd.Id_machine, fam.famille, "
         "ifnull(mrq.marque,'') || ' ' || ifnull(modl.Model_ent,'') || ' ' || ifnull(refr.Reference_ent,'') "
         "AS DesignationSQL, mrq.marque, modl.Model_ent, refr.Reference_ent, brd.etat_ent, brd.Periorite, "
         "brd.serial_n, usr.FullName AS reparateurTXT, brd.LastModifdata, brd.LastTravauxModif, brd.remarques, "
-        "brd.Code_barre, brd.mPannes, brd.sortie, brd.bonSortie, brd.Date_sortie, brd.LastEtat_ent\n"
-        " FROM Clients s INNER JOIN BonEntre br  on s.id_client = br.id_client\n"
-        "INNER JOIN BonEntreDetails brd  on br.id_bonR= brd.id_bonR\n"
-        "LEFT JOIN Marques mrq  on brd.id_marque= mrq.id_marque\n"
-        "LEFT JOIN Models modl  on brd.id_model= modl.id_model\n"
-        "LEFT JOIN References_list refr  on brd.id_reference= refr.id_reference\n"
-        "LEFT JOIN familles fam  on brd.Id_famille= fam.id_famille\n"
-        "LEFT JOIN Utilisateurs usr  on brd.Reparateur= usr.Utilisateur_Code\n");
+        "brd.Code_barre, brd.mPannes, brd.sortie, brd.bonSortie, brd.Date_sortie, brd.LastEtat_ent\n");
+    // CROSS JOIN keeps the tables in the order written (an inner join all the same).
+    sql += byState ? QStringLiteral(" FROM BonEntreDetails brd CROSS JOIN BonEntre br  on br.id_bonR= brd.id_bonR\n"
+                                    "CROSS JOIN Clients s  on s.id_client = br.id_client\n")
+                   : QStringLiteral(" FROM Clients s INNER JOIN BonEntre br  on s.id_client = br.id_client\n"
+                                    "INNER JOIN BonEntreDetails brd  on br.id_bonR= brd.id_bonR\n");
+    sql += QStringLiteral("LEFT JOIN Marques mrq  on brd.id_marque= mrq.id_marque\n"
+                          "LEFT JOIN Models modl  on brd.id_model= modl.id_model\n"
+                          "LEFT JOIN References_list refr  on brd.id_reference= refr.id_reference\n"
+                          "LEFT JOIN familles fam  on brd.Id_famille= fam.id_famille\n"
+                          "LEFT JOIN Utilisateurs usr  on brd.Reparateur= usr.Utilisateur_Code\n");
+    return sql;
 }
 
 const std::vector<RowSet::Kind> &atelierKinds() {
@@ -52,7 +60,8 @@ const std::vector<RowSet::Kind> &atelierKinds() {
 QString atelierSql(int view) {
     if (!isValidView(view))
         view = kDefaultView;
-    return atelierSelect() + atelierViewCondition(view) + QStringLiteral("\nOrder by br.Date_entre desc, brd.Id_machine desc");
+    return atelierSelect(view != kAllView) + atelierViewCondition(view) +
+           QStringLiteral("\nOrder by br.Date_entre desc, brd.Id_machine desc");
 }
 
 RowSet loadAtelier(Connection &db, int view) {
@@ -66,7 +75,7 @@ RowSet loadAtelierMachine(Connection &db, int view, qint64 idMachine) {
     if (!isValidView(view))
         view = kDefaultView;
     const QString cond = atelierViewCondition(view);
-    Statement st = db.prepare(atelierSelect() + (cond.isEmpty() ? QStringLiteral("where ") : cond + QStringLiteral(" and ")) +
+    Statement st = db.prepare(atelierSelect(true) + (cond.isEmpty() ? QStringLiteral("where ") : cond + QStringLiteral(" and ")) +
                               QStringLiteral("brd.Id_machine=?"));
     st.bindInt(1, idMachine);
     RowSet rows;

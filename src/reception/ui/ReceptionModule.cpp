@@ -75,7 +75,10 @@ void ReceptionCommands::btn_BonsReception_SupprimerClick() {
 }
 
 void ReceptionCommands::afterSave(qint64 id) {
-    ctx_.refresh.RefreshDATABASE();
+    // The voucher, its machines and its client's figures are what a save writes.
+    shell::Changes changed;
+    changed.receptions = {id};
+    ctx_.refresh.RefreshDATABASE(changed);
     if (!page_->locate(id)) {
         page_->reload();
         page_->locate(id);
@@ -100,9 +103,9 @@ void installReception(zud::ui::AppContext &ctx, zud::ui::PageHost &host) {
     list.locate = [page](qint64 id) { return page->locate(id); };
     list.selectFirst = [page] { page->selectFirst(); };
     list.isShown = [page] { return page->isVisible(); };
+    list.reloadChanged = [page](const shell::Changes &c) { return page->reloadChanged(c); };
     const int handle = ctx.refresh.add(std::move(list));
     QObject::connect(page, &QObject::destroyed, [&hub = ctx.refresh, handle] { hub.remove(handle); });
-    page->reload();
 
     ctx.actions.newReception = [commands] { commands->btn_BonsReception_AjouterClick(); };
     ctx.actions.modifyReception = [commands] { commands->btn_BonsReception_ModifierClick(); };

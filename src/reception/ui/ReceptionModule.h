@@ -26,11 +26,13 @@ public:
     void editVoucher(qint64 idBonR);
 
     Tfrm_Bon_de_Reception *window() const { return window_; }
+    // After voucher `id` was saved: the lists re-read it, the list shows it, the documents
+    // ticked in the window are printed.
+    void afterSave(qint64 id);
     // Runs after a saved voucher when a document option is ticked (set by printing).
     std::function<void(qint64 idBonR, const PrintChoice &)> print;
 
 private:
-    void afterSave(qint64 id);
     zud::ui::AppContext &ctx_;
     ReceptionListPage *page_;
     QWidget *dialogParent_;

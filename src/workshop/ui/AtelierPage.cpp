@@ -27,7 +27,9 @@
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <QToolButton>
+#include <QSet>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace zud::workshop::ui {
 
@@ -533,27 +535,65 @@ void AtelierPage::loadView(int view) {
     emit reloaded();
 }
 
-void AtelierPage::reload() {
-    const QList<qint64> *changed = ChangedMachines::current();
-    if (changed && loaded_ && loadedView_ == ctx_.session.AtelierView)
-        reloadMachines(*changed);
-    else
-        loadView(ctx_.session.AtelierView);
+void AtelierPage::reload() { loadView(ctx_.session.AtelierView); }
+
+bool AtelierPage::reloadChanged(const shell::Changes &changed) {
+    if (!loaded_ || loadedView_ != ctx_.session.AtelierView)
+        return false;
+    // The machines written, those of the changed vouchers (rows listed now and rows stored
+    // now: lines may have come or gone), of the changed clients and of the exit vouchers.
+    QList<qint64> ids = changed.machines;
+    const RowSet &rs = model_->rows();
+    if (!changed.receptions.isEmpty() || !changed.clients.isEmpty() || !changed.exits.isEmpty()) {
+        const QSet<qint64> bons(changed.receptions.begin(), changed.receptions.end());
+        const QSet<qint64> clients(changed.clients.begin(), changed.clients.end());
+        const QSet<qint64> exits(changed.exits.begin(), changed.exits.end());
+        for (int r = 0; r < rs.rowCount(); ++r)
+            if (bons.contains(rs.integer(r, ac::id_bonR)) || clients.contains(rs.integer(r, ac::id_client)) ||
+                (!rs.isNull(r, ac::bonSortie) && exits.contains(rs.integer(r, ac::bonSortie))))
+                ids << rs.integer(r, ac::Id_machine);
+        auto stored = [&](const QString &sql, const QList<qint64> &keys) {
+            storage::Statement st = ctx_.db().prepare(sql);
+            for (qint64 k : keys) {
+                st.reset();
+                st.bindInt(1, k);
+                while (st.step())
+                    ids << st.integer(0);
+            }
+        };
+        stored(QStringLiteral("SELECT Id_machine FROM BonEntreDetails WHERE id_bonR=?"), changed.receptions);
+        stored(QStringLiteral("SELECT d.Id_machine FROM BonEntre b JOIN BonEntreDetails d ON d.id_bonR=b.id_bonR "
+                              "WHERE b.id_client=?"),
+               changed.clients);
+        stored(QStringLiteral("SELECT Id_machine FROM BonEntreDetails WHERE bonSortie=?"), changed.exits);
+    }
+    std::sort(ids.begin(), ids.end());
+    ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+    // Past a few hundred rows, reading the view again is as quick.
+    if (ids.size() > 500)
+        return false;
+    reloadMachines(ids);
+    return true;
 }
 
 void AtelierPage::reloadMachines(const QList<qint64> &ids) {
     const qint64 keep = currentId();
-    RowSet rows = model_->rows();
-    for (qint64 id : ids) {
-        const int old = rows.rowCount() ? rows.findInt(ac::Id_machine, id) : -1;
-        if (old >= 0)
-            rows.removeRow(old);
-        const RowSet one = loadAtelierMachine(ctx_.db(), loadedView_, id);
-        if (one.rowCount() == 1)
-            rows.insertRow(atelierInsertPosition(rows, one.utf8(0, ac::Date_entre), id), one, 0);
-    }
+    std::vector<RowSet> fresh;
+    fresh.reserve(ids.size());
+    for (qint64 id : ids)
+        fresh.push_back(loadAtelierMachine(ctx_.db(), loadedView_, id));
     setUpdatesEnabled(false);
-    model_->setRows(std::move(rows), ac::Id_machine);
+    model_->editRows([&](RowSet &rows) {
+        for (int i = 0; i < ids.size(); ++i) {
+            const qint64 id = ids[i];
+            const int old = rows.rowCount() ? rows.findInt(ac::Id_machine, id) : -1;
+            if (old >= 0)
+                rows.removeRow(old);
+            const RowSet &one = fresh[size_t(i)];
+            if (one.rowCount() == 1)
+                rows.insertRow(atelierInsertPosition(rows, one.utf8(0, ac::Date_entre), id), one, 0);
+        }
+    });
     if (!(keep && locate(keep)))
         selectFirst();
     updateCounter();
@@ -759,12 +799,12 @@ void AtelierPage::openDetails(int tab, bool addWork) {
     }
     zud::ui::ShowFFform(w);
     setUpdatesEnabled(false);
-    if (w->receptionModified()) {
-        ctx_.refresh.RefreshDATABASE();
-    } else {
-        ChangedMachines changed({id});
-        ctx_.refresh.RefreshDATABASE();
-    }
+    // The window writes this machine; "MODIFIER..." may also have rewritten its voucher.
+    shell::Changes changed;
+    changed.machines = {id};
+    if (w->receptionModified())
+        changed.receptions = {w->machine().idBonR};
+    ctx_.refresh.RefreshDATABASE(changed);
     locate(id);
     setUpdatesEnabled(true);
 }

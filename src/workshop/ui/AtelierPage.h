@@ -51,6 +51,8 @@ public:
     void reload();
     // Rereads only these machines' rows, keeping the others as loaded.
     void reloadMachines(const QList<qint64> &ids);
+    // Re-reads the rows `changed` touches; false when the list must be read again in full.
+    bool reloadChanged(const shell::Changes &changed);
     int loadedView() const { return loadedView_; }
     bool isLoaded() const { return loaded_; }
     QString counterText() const;

@@ -58,14 +58,6 @@ QString workshopStyleSheet() {
         "padding:4px 6px;font-weight:bold;}");
 }
 
-namespace {
-ChangedMachines *g_changed = nullptr;
-}
-
-ChangedMachines::ChangedMachines(QList<qint64> ids) : ids_(std::move(ids)), outer_(g_changed) { g_changed = this; }
-ChangedMachines::~ChangedMachines() { g_changed = outer_; }
-const QList<qint64> *ChangedMachines::current() { return g_changed ? &g_changed->ids_ : nullptr; }
-
 bool ChangeMachine_Etat(zud::ui::AppContext &ctx, qint64 Nbon, qint64 MachineID, int Etatent, QWidget *parent) {
     auto &db = ctx.db();
     const StateChangeCheck c = checkStateChange(db, Nbon, MachineID, Etatent);
@@ -82,8 +74,9 @@ bool ChangeMachine_Etat(zud::ui::AppContext &ctx, qint64 Nbon, qint64 MachineID,
         return false;
     if (applyStateChange(db, ctx.session.CurrentUser, MachineID, Etatent) == 0)
         return false;
-    ChangedMachines changed({MachineID});
-    ctx.refresh.RefreshDATABASE();
+    shell::Changes changed;
+    changed.machines = {MachineID};
+    ctx.refresh.RefreshDATABASE(changed);
     return true;
 }
 

@@ -19,23 +19,6 @@ QColor stateColor(int etat);
 // Style sheet of the workshop pages and windows.
 QString workshopStyleSheet();
 
-// Set around a refresh that follows a workshop action which changed only these machines:
-// the workshop list then rereads those rows instead of every row. Outside such a scope
-// (or when the list is not on screen) a refresh reloads everything.
-class ChangedMachines {
-public:
-    explicit ChangedMachines(QList<qint64> ids);
-    ~ChangedMachines();
-    ChangedMachines(const ChangedMachines &) = delete;
-    ChangedMachines &operator=(const ChangedMachines &) = delete;
-    // The machines of the innermost scope, or null outside any scope.
-    static const QList<qint64> *current();
-
-private:
-    QList<qint64> ids_;
-    ChangedMachines *outer_;
-};
-
 // ChangeMachine_Etat: checks, asks, writes the change in one transaction, refreshes
 // every list. Messages go through As_MSG / asConfirmation. True when a change was written.
 bool ChangeMachine_Etat(zud::ui::AppContext &ctx, qint64 Nbon, qint64 MachineID, int Etatent,
