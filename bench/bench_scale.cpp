@@ -205,19 +205,13 @@ bool copyFile(const QString &from, const QString &to) {
 
 struct Program {
     explicit Program(const QString &folder) : database(folder) {
-        auto t0 = Clock::now();
         database.DbRUN(true);
-        std::fprintf(stderr, "dbrun %.1f\n", msSince(t0));
         session = std::make_unique<shell::Session>(database);
         window = std::make_unique<ui::MainWindow>(*session);
-        std::fprintf(stderr, "mw %.1f\n", msSince(t0));
         app::installSubsystems(window->context(), *window);
-        std::fprintf(stderr, "inst %.1f\n", msSince(t0));
         window->resize(1400, 900);
         window->show();
-        std::fprintf(stderr, "show %.1f\n", msSince(t0));
         pump();
-        std::fprintf(stderr, "pump %.1f\n", msSince(t0));
     }
     ~Program() {
         window.reset();
@@ -304,8 +298,10 @@ int main(int argc, char **argv) {
 
     // ---- Opening: DbRUN, the main window with every subsystem, the login page on screen.
     const QString usersSql = QStringLiteral("SELECT * FROM Utilisateurs ORDER BY Utilisateur_Code");
+    std::unique_ptr<Program> opened;
     measure(
-        QStringLiteral("open the database, main window, login page"), nullptr, [&] { Program p(dir); },
+        QStringLiteral("open the database, main window, login page"), [&] { opened.reset(); },
+        [&] { opened = std::make_unique<Program>(dir); },
         [&] {
             Bare m(mainFile, keys.mainKey);
             m.stepAll(usersSql);
@@ -313,6 +309,7 @@ int main(int argc, char **argv) {
         },
         5).userAction = true;
 
+    opened.reset();
     Program prog(dir);
     ui::MainWindow &win = *prog.window;
     ui::AppContext &ctx = win.context();
@@ -339,12 +336,18 @@ int main(int argc, char **argv) {
                 [&] { bare.stepAll(workshop::atelierSql(view)); })
             .listLoad = true;
     }
-    atelier->setView(workshop::kAllView);
     atelier->setSearchMode(workshop::SearchMode::Tous);
+    atelier->setView(workshop::kAllView);
+    pump();
     {
         const QString texts[] = {QStringLiteral("MAR"), QStringLiteral("MART"), QStringLiteral("0550"),
                                  QStringLiteral("05501")};
         int i = 0;
+        // The list as it stands after a load (the page prepares the search right after it).
+        measure(QStringLiteral("workshop search, first keystroke after a load"),
+                [&] { atelier->searchBox()->clear(); atelier->setView(workshop::kAllView); pump(); },
+                [&] { atelier->searchBox()->setText(texts[i++ % 4]); pump(); }, nullptr, 3)
+            .keystroke = true;
         measure(QStringLiteral("workshop search keystroke, TOUS, view -1"), [&] { atelier->searchBox()->clear(); },
                 [&] { atelier->searchBox()->setText(texts[i++ % 4]); pump(); }, nullptr)
             .keystroke = true;
@@ -401,11 +404,25 @@ int main(int argc, char **argv) {
                 .arg(bare.scalar(QStringLiteral("SELECT count(*) FROM User_Historique"))),
             nullptr, [&] { win.historyView()->historyModel()->reload(); pump(); }, nullptr)
         .userAction = true;
-    measure(QStringLiteral("task list and its counters"), nullptr, [&] { tasks->Load_MesTaches(); pump(); },
-            [&] {
-                bare.stepAll(workshop::mesTachesSql(), {user});
-            })
-        .userAction = true;
+    {
+        // The repairer with the most machines waiting or under repair.
+        const qint64 repairer = bare.scalar(QStringLiteral(
+            "SELECT Reparateur FROM BonEntreDetails WHERE etat_ent IN (0,1) GROUP BY Reparateur ORDER BY count(*) DESC LIMIT 1"));
+        const qint64 saved = ctx.session.CurrentUser;
+        ctx.session.CurrentUser = repairer;
+        QString counted = workshop::mesTachesSql();
+        counted.replace(QStringLiteral("\nOrder by br.Date_entre desc, brd.Id_machine desc"), QString());
+        measure(QStringLiteral("task list and its counters (%1 tasks)")
+                    .arg(bare.scalar(QStringLiteral("SELECT count(*) FROM (%1)").arg(counted), {repairer})),
+                nullptr, [&] { tasks->Load_MesTaches(); pump(); },
+                [&] {
+                    bare.stepAll(workshop::mesTachesSql(), {repairer});
+                    bare.stepAll(workshop::taskCountersSql(), {repairer});
+                })
+            .userAction = true;
+        ctx.session.CurrentUser = saved;
+        tasks->Load_MesTaches();
+    }
 
     // ---- Workshop actions, list on screen in view 5.
     win.selectTab(ui::MainWindow::TabAtelier);

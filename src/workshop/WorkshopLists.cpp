@@ -2,8 +2,11 @@
 
 #include "storage/DataServices.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
+#include <memory>
+#include <string.h>
 
 namespace zud::workshop {
 
@@ -120,23 +123,28 @@ RowSet loadMesTaches(Connection &db, qint64 user) {
     return rows;
 }
 
+QString taskCountersSql() {
+    // A state counts the machines in it and those handed back from it (6 with LastEtat_ent).
+    return QStringLiteral(
+        "SELECT ifnull(sum(etat_ent=2 or (etat_ent=6 and LastEtat_ent=2)),0), "
+        "ifnull(sum(etat_ent=3 or (etat_ent=6 and LastEtat_ent=3)),0), "
+        "ifnull(sum(etat_ent=4 or (etat_ent=6 and LastEtat_ent=4)),0) "
+        "FROM BonEntreDetails WHERE Reparateur=? and etat_ent in (2,3,4,6)");
+}
+
 TaskCounters loadTaskCounters(Connection &db, qint64 user) {
-    auto byState = [&](int state) {
-        return storage::Count_Table(
-            db,
-            QStringLiteral("(select etat_ent,Reparateur,LastEtat_ent from BonEntreDetails where ((etat_ent=%1) or "
-                           "(LastEtat_ent=%1 and etat_ent=6))  and (Reparateur=?))")
-                .arg(state),
-            QStringLiteral("etat_ent"), {user});
-    };
     TaskCounters c;
     QString tasks = mesTachesSql();
     tasks.replace(QStringLiteral("\nOrder by br.Date_entre desc, brd.Id_machine desc"), QString());
     c.mesTaches = storage::Count_Table(db, QStringLiteral("(") + tasks + QStringLiteral(")"),
                                        QStringLiteral("etat_ent"), {user});
-    c.repare = byState(2);
-    c.nonRepare = byState(3);
-    c.endommage = byState(4);
+    Statement st = db.prepare(taskCountersSql());
+    st.bindInt(1, user);
+    if (st.step()) {
+        c.repare = st.integer(0);
+        c.nonRepare = st.integer(1);
+        c.endommage = st.integer(2);
+    }
     return c;
 }
 
@@ -311,6 +319,101 @@ std::function<bool(const RowSet &, int)> atelierSearch(SearchMode mode, const QS
         return [needle](const RowSet &rs, int r) { return dateContains(rs, r, ac::Date_entre, needle); };
     }
     return nullptr;
+}
+
+namespace {
+// Between two fields of a row: typed text never holds it, so no match spans two fields.
+constexpr char kFieldSep = '\x1f';
+constexpr std::array<int, 9> kTousTextCols = {ac::RaisonSocial, ac::DesignationSQL, ac::Code_barre, ac::serial_n,
+                                              ac::mPannes,      ac::ville,          ac::Adresse,    ac::Region,
+                                              ac::Telephone};
+
+struct FoldTable {
+    unsigned char t[256];
+    FoldTable() {
+        for (int c = 0; c < 256; ++c)
+            t[c] = fold(uchar(c));
+    }
+};
+const FoldTable kFold;
+
+// Copies v folded to capitals at p, then the separator; returns the end.
+char *putFolded(char *p, QByteArrayView v) {
+    const unsigned char *s = reinterpret_cast<const unsigned char *>(v.data());
+    for (qsizetype i = 0; i < v.size(); ++i)
+        p[i] = char(kFold.t[s[i]]);
+    p += v.size();
+    *p++ = kFieldSep;
+    return p;
+}
+} // namespace
+
+AtelierSearchText::AtelierSearchText(const RowSet &rows) {
+    const int n = rows.rowCount();
+    // Exact size first: one allocation, then plain copies.
+    qint64 total = 0;
+    for (int r = 0; r < n; ++r) {
+        total += rows.utf8(r, ac::Date_entre).size() + 1 + 11 + 2 * 21; // dates and numbers, at most
+        for (int c : kTousTextCols)
+            total += rows.utf8(r, c).size() + 1;
+    }
+    text_.resize(total);
+    offsets_.resize(size_t(n) + 1);
+    char *const base = text_.data();
+    char *p = base;
+    char buf[24];
+    offsets_[0] = 0;
+    for (int r = 0; r < n; ++r) {
+        // The fields "TOUS" looks into: the stored and shown date, the two numbers, the texts.
+        const QByteArrayView iso = rows.utf8(r, ac::Date_entre);
+        p = putFolded(p, iso);
+        const int d = isoToShortDate(iso, buf);
+        if (d > 0)
+            p = putFolded(p, QByteArrayView(buf, d));
+        for (int c : {int(ac::id_bonR), int(ac::Id_machine)})
+            if (!rows.isNull(r, c))
+                p = putFolded(p, QByteArrayView(buf, decimal(rows.integer(r, c), buf)));
+        for (int c : kTousTextCols)
+            p = putFolded(p, rows.utf8(r, c));
+        offsets_[size_t(r) + 1] = p - base;
+    }
+    text_.truncate(p - base);
+}
+
+std::vector<int> AtelierSearchText::rowsContaining(QByteArrayView folded) const {
+    std::vector<int> out;
+    if (folded.isEmpty() || folded.contains(kFieldSep))
+        return out;
+    const char *base = text_.constData();
+    const qint64 size = text_.size();
+    qint64 pos = 0;
+    while (pos < size) {
+        const void *hit = memmem(base + pos, size_t(size - pos), folded.data(), size_t(folded.size()));
+        if (!hit)
+            break;
+        const qint64 at = static_cast<const char *>(hit) - base;
+        // The row holding the match; the search goes on after that row.
+        const auto it = std::upper_bound(offsets_.begin(), offsets_.end(), at);
+        const int row = int(it - offsets_.begin()) - 1;
+        out.push_back(row);
+        pos = offsets_[size_t(row) + 1];
+    }
+    return out;
+}
+
+std::function<bool(const RowSet &, int)> atelierSearch(SearchMode mode, const QString &text, bool motEntier,
+                                                        const AtelierSearchText *index) {
+    if (mode != SearchMode::Tous || !index || text.isEmpty())
+        return atelierSearch(mode, text, motEntier);
+    QByteArray needle = text.toUtf8();
+    if (needle.contains(kFieldSep))
+        return atelierSearch(mode, text, motEntier);
+    for (char &c : needle)
+        c = char(fold(uchar(c)));
+    auto hits = std::make_shared<std::vector<quint8>>(size_t(index->rowCount()), quint8(0));
+    for (int r : index->rowsContaining(needle))
+        (*hits)[size_t(r)] = 1;
+    return [hits](const RowSet &, int r) { return r >= 0 && size_t(r) < hits->size() && (*hits)[size_t(r)] != 0; };
 }
 
 } // namespace zud::workshop

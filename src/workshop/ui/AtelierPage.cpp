@@ -26,6 +26,7 @@
 #include <QStackedWidget>
 #include <QStyledItemDelegate>
 #include <QTableView>
+#include <QTimer>
 #include <QToolButton>
 #include <QSet>
 #include <QVBoxLayout>
@@ -519,6 +520,7 @@ void AtelierPage::loadView(int view) {
     const qint64 keep = currentId();
     setUpdatesEnabled(false);
     loadedView_ = view;
+    tousIndex_.reset();
     model_->setRows(loadAtelier(ctx_.db(), view), ac::Id_machine);
     loaded_ = true;
     applyColumnAvailability();
@@ -532,6 +534,7 @@ void AtelierPage::loadView(int view) {
     if (!search_->text().isEmpty())
         search_atelierChange();
     setUpdatesEnabled(true);
+    prepareSearchText();
     emit reloaded();
 }
 
@@ -583,6 +586,7 @@ void AtelierPage::reloadMachines(const QList<qint64> &ids) {
     for (qint64 id : ids)
         fresh.push_back(loadAtelierMachine(ctx_.db(), loadedView_, id));
     setUpdatesEnabled(false);
+    tousIndex_.reset();
     model_->editRows([&](RowSet &rows) {
         for (int i = 0; i < ids.size(); ++i) {
             const qint64 id = ids[i];
@@ -600,7 +604,17 @@ void AtelierPage::reloadMachines(const QList<qint64> &ids) {
     if (!search_->text().isEmpty())
         search_atelierChange();
     setUpdatesEnabled(true);
+    prepareSearchText();
     emit reloaded();
+}
+
+void AtelierPage::prepareSearchText() {
+    // Made once the rows are on screen, before the user types: the first keystroke is
+    // then as quick as the next ones.
+    QTimer::singleShot(0, this, [this] {
+        if (loaded_ && mode_ == SearchMode::Tous && !tousIndex_)
+            tousIndex_ = std::make_shared<AtelierSearchText>(model_->rows());
+    });
 }
 
 void AtelierPage::applyColumnAvailability() {
@@ -688,6 +702,7 @@ void AtelierPage::setSearchMode(SearchMode m) {
     }
     search_atelierChange();
     search_->setFocus();
+    prepareSearchText();
 }
 
 void AtelierPage::setMotEntier(bool on) {
@@ -730,7 +745,11 @@ void AtelierPage::setColumnFilter(int column, const QString &text) {
 
 void AtelierPage::applyFilters() {
     const qint64 keep = currentId();
-    auto search = atelierSearch(mode_, search_->text(), motEntier_);
+    // "TOUS" looks into one folded copy of the searched fields, made by the first search
+    // after a load.
+    if (mode_ == SearchMode::Tous && !search_->text().isEmpty() && !tousIndex_)
+        tousIndex_ = std::make_shared<AtelierSearchText>(model_->rows());
+    auto search = atelierSearch(mode_, search_->text(), motEntier_, tousIndex_.get());
     std::vector<std::pair<int, QString>> colFilters;
     for (int c = 0; c < col::Count; ++c)
         if (!columnFilters_[c].isEmpty())

@@ -5,6 +5,7 @@
 #include "workshop/WorkshopLists.h"
 
 #include <QWidget>
+#include <memory>
 #include <vector>
 
 class QAction;
@@ -109,6 +110,7 @@ private:
     void buildMenu();
     void applyFilters();
     void applyColumnAvailability();
+    void prepareSearchText();
     void updateCounter();
     void updateCardCaption();
     void showMenu(const QPoint &global);
@@ -123,6 +125,7 @@ private:
     zud::ui::RowSetModel *model_;
     int loadedView_ = kDefaultView;
     bool loaded_ = false;
+    std::shared_ptr<AtelierSearchText> tousIndex_;
     SearchMode mode_ = SearchMode::Tous;
     bool motEntier_ = false;
     std::vector<QString> columnFilters_;
