@@ -9,6 +9,7 @@
 // operations that write run on a copy made for the run, so runs stay comparable.
 #include "app/ui/Subsystems.h"
 #include "clients/Clients.h"
+#include "clients/ui/ClientDetails.h"
 #include "clients/ui/ClientsPage.h"
 #include "reception/ReceptionList.h"
 #include "reception/ReceptionVoucher.h"
@@ -395,6 +396,20 @@ int main(int argc, char **argv) {
                 [&] { box->setText(texts[i++ % 4]); pump(); }, nullptr)
             .keystroke = true;
         box->clear();
+    }
+
+    {
+        // The details panel of the client with the most vouchers (totals recomputed on show).
+        const qint64 busiest = bare.scalar(QStringLiteral(
+            "SELECT id_client FROM BonEntre GROUP BY id_client ORDER BY count(*) DESC LIMIT 1"));
+        measure(QStringLiteral("client details of the busiest client"),
+                [&] {
+                    clientsPage->details()->hide();
+                    clientsPage->locate(busiest);
+                },
+                [&] { clientsPage->showDetails(); pump(); }, nullptr)
+            .userAction = true;
+        clientsPage->details()->hide();
     }
 
     // ---- Dashboard: journal and task list.
