@@ -11,7 +11,13 @@ using shell::Perm;
 
 ReceptionCommands::ReceptionCommands(zud::ui::AppContext &ctx, ReceptionListPage *page, QWidget *dialogParent)
     : QObject(page), ctx_(ctx), page_(page), dialogParent_(dialogParent) {
-    window_ = new Tfrm_Bon_de_Reception(ctx_, dialogParent);
+}
+
+Tfrm_Bon_de_Reception *ReceptionCommands::window() const {
+    // Made on first use: the program opens without building a window it may not need.
+    if (!window_)
+        window_ = new Tfrm_Bon_de_Reception(ctx_, dialogParent_);
+    return window_;
 }
 
 void ReceptionCommands::btn_BonsReception_AjouterClick() {
@@ -25,11 +31,11 @@ void ReceptionCommands::btn_BonsReception_AjouterClick() {
         zud::ui::As_MSG(e.message(), true, dialogParent_);
         return;
     }
-    window_->begin(&voucher, text::titleNew());
-    const int r = zud::ui::ShowFFform(window_, dialogParent_);
+    window()->begin(&voucher, text::titleNew());
+    const int r = zud::ui::ShowFFform(window(), dialogParent_);
     ctx_.session.PreselectedClientId = -1;
-    if (r == zud::ui::mrOk && window_->savedId() > 0) {
-        afterSave(window_->savedId());
+    if (r == zud::ui::mrOk && window()->savedId() > 0) {
+        afterSave(window()->savedId());
         return;
     }
     // Abandoned: nothing is stored and the voucher number stays free.
@@ -58,11 +64,11 @@ void ReceptionCommands::editVoucher(qint64 idBonR) {
         zud::ui::As_MSG(e.message(), true, dialogParent_);
         return;
     }
-    window_->begin(&voucher, text::titleModify());
-    const int r = zud::ui::ShowFFform(window_, dialogParent_);
+    window()->begin(&voucher, text::titleModify());
+    const int r = zud::ui::ShowFFform(window(), dialogParent_);
     ctx_.session.PreselectedClientId = -1;
-    if (r == zud::ui::mrOk && window_->savedId() > 0) {
-        afterSave(window_->savedId());
+    if (r == zud::ui::mrOk && window()->savedId() > 0) {
+        afterSave(window()->savedId());
         return;
     }
     // The stored voucher is untouched; the scratch copy is dropped.
@@ -83,7 +89,7 @@ void ReceptionCommands::afterSave(qint64 id) {
         page_->reload();
         page_->locate(id);
     }
-    const PrintChoice choice = window_->printChoice();
+    const PrintChoice choice = window()->printChoice();
     if (choice.any() && print)
         print(id, choice);
 }

@@ -26,11 +26,11 @@
 #include <QStackedWidget>
 #include <QStyledItemDelegate>
 #include <QTableView>
-#include <QTimer>
 #include <QToolButton>
 #include <QSet>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <future>
 
 namespace zud::workshop::ui {
 
@@ -520,7 +520,7 @@ void AtelierPage::loadView(int view) {
     const qint64 keep = currentId();
     setUpdatesEnabled(false);
     loadedView_ = view;
-    tousIndex_.reset();
+    dropSearchText();
     model_->setRows(loadAtelier(ctx_.db(), view), ac::Id_machine);
     loaded_ = true;
     applyColumnAvailability();
@@ -586,7 +586,7 @@ void AtelierPage::reloadMachines(const QList<qint64> &ids) {
     for (qint64 id : ids)
         fresh.push_back(loadAtelierMachine(ctx_.db(), loadedView_, id));
     setUpdatesEnabled(false);
-    tousIndex_.reset();
+    dropSearchText();
     model_->editRows([&](RowSet &rows) {
         for (int i = 0; i < ids.size(); ++i) {
             const qint64 id = ids[i];
@@ -609,12 +609,28 @@ void AtelierPage::reloadMachines(const QList<qint64> &ids) {
 }
 
 void AtelierPage::prepareSearchText() {
-    // Made once the rows are on screen, before the user types: the first keystroke is
-    // then as quick as the next ones.
-    QTimer::singleShot(0, this, [this] {
-        if (loaded_ && mode_ == SearchMode::Tous && !tousIndex_)
-            tousIndex_ = std::make_shared<AtelierSearchText>(model_->rows());
-    });
+    // Made beside the user interface as soon as the rows are in: by the time the user types,
+    // the first keystroke is as quick as the next ones. The rows are not changed before
+    // dropSearchText has waited for it.
+    if (!loaded_ || mode_ != SearchMode::Tous || tousIndex_ || tousBuild_.valid())
+        return;
+    const RowSet *rows = &model_->rows();
+    tousBuild_ = std::async(std::launch::async, [rows] { return std::make_shared<AtelierSearchText>(*rows); });
+}
+
+void AtelierPage::dropSearchText() {
+    if (tousBuild_.valid())
+        tousBuild_.wait();
+    tousBuild_ = {};
+    tousIndex_.reset();
+}
+
+const AtelierSearchText *AtelierPage::searchText() {
+    if (tousBuild_.valid())
+        tousIndex_ = tousBuild_.get();
+    if (!tousIndex_)
+        tousIndex_ = std::make_shared<AtelierSearchText>(model_->rows());
+    return tousIndex_.get();
 }
 
 void AtelierPage::applyColumnAvailability() {
@@ -721,13 +737,13 @@ void AtelierPage::search_atelierChange() {
         return;
     }
     const int n = model_->rowCount();
-    if (n == 0) {
-        bannerText_->setText(QStringLiteral("Oops ! Aucun résultat "));
-        banner_->setStyleSheet(QStringLiteral("QFrame#pnl_ResultatRecherche{background:#F27E86;}"));
-    } else {
-        bannerText_->setText(QStringLiteral("Resultat de recherche :") + QString::number(n));
-        banner_->setStyleSheet(QStringLiteral("QFrame#pnl_ResultatRecherche{background:#AAEBA0;}"));
-    }
+    // The colour changes only between found and not found: restyling costs a repolish.
+    const QString style = n == 0 ? QStringLiteral("QFrame#pnl_ResultatRecherche{background:#F27E86;}")
+                                 : QStringLiteral("QFrame#pnl_ResultatRecherche{background:#AAEBA0;}");
+    bannerText_->setText(n == 0 ? QStringLiteral("Oops ! Aucun résultat ")
+                                : QStringLiteral("Resultat de recherche :") + QString::number(n));
+    if (banner_->styleSheet() != style)
+        banner_->setStyleSheet(style);
     banner_->show();
 }
 
@@ -745,11 +761,9 @@ void AtelierPage::setColumnFilter(int column, const QString &text) {
 
 void AtelierPage::applyFilters() {
     const qint64 keep = currentId();
-    // "TOUS" looks into one folded copy of the searched fields, made by the first search
-    // after a load.
-    if (mode_ == SearchMode::Tous && !search_->text().isEmpty() && !tousIndex_)
-        tousIndex_ = std::make_shared<AtelierSearchText>(model_->rows());
-    auto search = atelierSearch(mode_, search_->text(), motEntier_, tousIndex_.get());
+    // "TOUS" looks into one folded copy of the searched fields.
+    const bool tous = mode_ == SearchMode::Tous && !search_->text().isEmpty();
+    auto search = atelierSearch(mode_, search_->text(), motEntier_, tous ? searchText() : nullptr);
     std::vector<std::pair<int, QString>> colFilters;
     for (int c = 0; c < col::Count; ++c)
         if (!columnFilters_[c].isEmpty())

@@ -5,6 +5,7 @@
 #include "workshop/WorkshopLists.h"
 
 #include <QWidget>
+#include <future>
 #include <memory>
 #include <vector>
 
@@ -111,6 +112,8 @@ private:
     void applyFilters();
     void applyColumnAvailability();
     void prepareSearchText();
+    void dropSearchText();
+    const AtelierSearchText *searchText();
     void updateCounter();
     void updateCardCaption();
     void showMenu(const QPoint &global);
@@ -126,6 +129,7 @@ private:
     int loadedView_ = kDefaultView;
     bool loaded_ = false;
     std::shared_ptr<AtelierSearchText> tousIndex_;
+    std::future<std::shared_ptr<AtelierSearchText>> tousBuild_; // joined before the rows change
     SearchMode mode_ = SearchMode::Tous;
     bool motEntier_ = false;
     std::vector<QString> columnFilters_;
