@@ -385,19 +385,31 @@ std::vector<int> AtelierSearchText::rowsContaining(QByteArrayView folded) const 
     if (folded.isEmpty() || folded.contains(kFieldSep))
         return out;
     const char *base = text_.constData();
-    const qint64 size = text_.size();
-    qint64 pos = 0;
-    while (pos < size) {
-        const void *hit = memmem(base + pos, size_t(size - pos), folded.data(), size_t(folded.size()));
-        if (!hit)
-            break;
-        const qint64 at = static_cast<const char *>(hit) - base;
-        // The row holding the match; the search goes on after that row.
-        const auto it = std::upper_bound(offsets_.begin(), offsets_.end(), at);
-        const int row = int(it - offsets_.begin()) - 1;
-        out.push_back(row);
-        pos = offsets_[size_t(row) + 1];
+    const size_t n = size_t(folded.size());
+    if (!lastText_.isEmpty() && folded.startsWith(lastText_)) {
+        // Typing on: only a row holding the shorter text can hold the longer one.
+        for (int row : lastRows_) {
+            const qint64 from = offsets_[size_t(row)], to = offsets_[size_t(row) + 1];
+            if (memmem(base + from, size_t(to - from), folded.data(), n))
+                out.push_back(row);
+        }
+    } else {
+        const qint64 size = text_.size();
+        qint64 pos = 0;
+        while (pos < size) {
+            const void *hit = memmem(base + pos, size_t(size - pos), folded.data(), n);
+            if (!hit)
+                break;
+            const qint64 at = static_cast<const char *>(hit) - base;
+            // The row holding the match; the search goes on after that row.
+            const auto it = std::upper_bound(offsets_.begin(), offsets_.end(), at);
+            const int row = int(it - offsets_.begin()) - 1;
+            out.push_back(row);
+            pos = offsets_[size_t(row) + 1];
+        }
     }
+    lastText_ = folded.toByteArray();
+    lastRows_ = out;
     return out;
 }
 

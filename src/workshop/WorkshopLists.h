@@ -71,12 +71,15 @@ class AtelierSearchText {
 public:
     explicit AtelierSearchText(const storage::RowSet &rows);
     int rowCount() const { return int(offsets_.size()) - 1; }
-    // Rows (ascending) whose fields contain `folded` (the typed text in capitals).
+    // Rows (ascending) whose fields contain `folded` (the typed text in capitals). A text
+    // that extends the one asked before is looked for in the rows that matched it only.
     std::vector<int> rowsContaining(QByteArrayView folded) const;
 
 private:
     QByteArray text_;
     std::vector<qint64> offsets_; // rows + 1 entries
+    mutable QByteArray lastText_;
+    mutable std::vector<int> lastRows_;
 };
 // The same filter as atelierSearch; "TOUS" answers from `index` (built on the rows the
 // filter will be asked about).
