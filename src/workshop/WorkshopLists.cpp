@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <future>
 #include <memory>
 #include <string.h>
 
@@ -394,18 +395,35 @@ std::vector<int> AtelierSearchText::rowsContaining(QByteArrayView folded) const 
                 out.push_back(row);
         }
     } else {
-        const qint64 size = text_.size();
-        qint64 pos = 0;
-        while (pos < size) {
-            const void *hit = memmem(base + pos, size_t(size - pos), folded.data(), n);
-            if (!hit)
-                break;
-            const qint64 at = static_cast<const char *>(hit) - base;
-            // The row holding the match; the search goes on after that row.
-            const auto it = std::upper_bound(offsets_.begin(), offsets_.end(), at);
-            const int row = int(it - offsets_.begin()) - 1;
-            out.push_back(row);
-            pos = offsets_[size_t(row) + 1];
+        // Rows [first, last): one pass over their part of the buffer.
+        auto scan = [&](int first, int last) {
+            std::vector<int> rows;
+            const qint64 end = offsets_[size_t(last)];
+            qint64 pos = offsets_[size_t(first)];
+            while (pos < end) {
+                const void *hit = memmem(base + pos, size_t(end - pos), folded.data(), n);
+                if (!hit)
+                    break;
+                const qint64 at = static_cast<const char *>(hit) - base;
+                // The row holding the match; the search goes on after that row.
+                const auto it = std::upper_bound(offsets_.begin() + first, offsets_.begin() + last + 1, at);
+                const int row = int(it - offsets_.begin()) - 1;
+                rows.push_back(row);
+                pos = offsets_[size_t(row) + 1];
+            }
+            return rows;
+        };
+        // A large list is scanned in parts side by side, put back in row order.
+        const int count = rowCount();
+        const int parts = count >= 4096 ? 4 : 1;
+        std::vector<std::future<std::vector<int>>> others;
+        for (int p = 1; p < parts; ++p)
+            others.push_back(std::async(std::launch::async, scan, int(qint64(count) * p / parts),
+                                        int(qint64(count) * (p + 1) / parts)));
+        out = scan(0, count / parts);
+        for (auto &f : others) {
+            const std::vector<int> rows = f.get();
+            out.insert(out.end(), rows.begin(), rows.end());
         }
     }
     lastText_ = folded.toByteArray();

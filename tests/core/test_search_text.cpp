@@ -32,10 +32,10 @@ std::vector<int> byCopy(const storage::RowSet &rows, const workshop::AtelierSear
 
 TEST(AtelierSearchText, FindsWhatTheFieldByFieldSearchFinds) {
     test::TempInstall inst;
-    demo::generate(inst.db(), 0.02, QDate(2026, 6, 1));
+    demo::generate(inst.db(), 0.2, QDate(2026, 6, 1)); // enough rows to be scanned in parts
     inst.db().exec(QStringLiteral("UPDATE Clients SET RaisonSocial = 'Le Petit Atelier' WHERE id_client = 3"));
     const storage::RowSet rows = workshop::loadAtelier(inst.db(), workshop::kAllView);
-    ASSERT_GT(rows.rowCount(), 100);
+    ASSERT_GT(rows.rowCount(), 4096);
     const workshop::AtelierSearchText copy(rows);
     // In this order: texts that extend the previous one, others that do not, case, digits
     // of numbers and dates in both forms, nothing found, empty.
