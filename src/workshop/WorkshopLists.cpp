@@ -349,7 +349,7 @@ char *putFolded(char *p, QByteArrayView v) {
 }
 } // namespace
 
-AtelierSearchText::AtelierSearchText(const RowSet &rows) {
+AtelierSearchText::AtelierSearchText(const RowSet &rows, const std::atomic<bool> *stop) {
     const int n = rows.rowCount();
     // Exact size first: one allocation, then plain copies.
     qint64 total = 0;
@@ -365,6 +365,10 @@ AtelierSearchText::AtelierSearchText(const RowSet &rows) {
     char buf[24];
     offsets_[0] = 0;
     for (int r = 0; r < n; ++r) {
+        if (stop && (r & 4095) == 0 && stop->load(std::memory_order_relaxed)) {
+            offsets_.resize(size_t(r) + 1);
+            break;
+        }
         // The fields "TOUS" looks into: the stored and shown date, the two numbers, the texts.
         const QByteArrayView iso = rows.utf8(r, ac::Date_entre);
         p = putFolded(p, iso);

@@ -5,6 +5,7 @@
 #include "storage/Sql.h"
 
 #include <QString>
+#include <atomic>
 #include <functional>
 #include <vector>
 
@@ -69,7 +70,9 @@ std::function<bool(const storage::RowSet &, int)> atelierSearch(SearchMode mode,
 // needs a new one.
 class AtelierSearchText {
 public:
-    explicit AtelierSearchText(const storage::RowSet &rows);
+    // `stop`, when given and set meanwhile, ends the making early: the copy is then
+    // incomplete and must be dropped.
+    explicit AtelierSearchText(const storage::RowSet &rows, const std::atomic<bool> *stop = nullptr);
     int rowCount() const { return int(offsets_.size()) - 1; }
     // Rows (ascending) whose fields contain `folded` (the typed text in capitals). A text
     // that extends the one asked before is looked for in the rows that matched it only.

@@ -615,12 +615,20 @@ void AtelierPage::prepareSearchText() {
     if (!loaded_ || mode_ != SearchMode::Tous || tousIndex_ || tousBuild_.valid())
         return;
     const RowSet *rows = &model_->rows();
-    tousBuild_ = std::async(std::launch::async, [rows] { return std::make_shared<AtelierSearchText>(*rows); });
+    auto stop = std::make_shared<std::atomic<bool>>(false);
+    tousStop_ = stop;
+    tousBuild_ = std::async(std::launch::async,
+                            [rows, stop] { return std::make_shared<AtelierSearchText>(*rows, stop.get()); });
 }
 
+AtelierPage::~AtelierPage() { dropSearchText(); }
+
 void AtelierPage::dropSearchText() {
-    if (tousBuild_.valid())
+    // A copy still being made for rows about to change is stopped, not waited for.
+    if (tousBuild_.valid()) {
+        tousStop_->store(true);
         tousBuild_.wait();
+    }
     tousBuild_ = {};
     tousIndex_.reset();
 }

@@ -43,6 +43,7 @@ class AtelierPage : public QWidget {
     Q_OBJECT
 public:
     explicit AtelierPage(zud::ui::AppContext &ctx, QWidget *parent = nullptr);
+    ~AtelierPage() override;
     QWidget *actionBar() const { return actionBar_; }
 
     // atelier_changeVIEWPropertiesChange: remembers the view in AtelierView and reloads.
@@ -130,6 +131,7 @@ private:
     bool loaded_ = false;
     std::shared_ptr<AtelierSearchText> tousIndex_;
     std::future<std::shared_ptr<AtelierSearchText>> tousBuild_; // joined before the rows change
+    std::shared_ptr<std::atomic<bool>> tousStop_;
     SearchMode mode_ = SearchMode::Tous;
     bool motEntier_ = false;
     std::vector<QString> columnFilters_;
