@@ -534,7 +534,9 @@ void ClientsPage::Btn_Clients_AjouterClick() {
     const qint64 id = commands_->addClient(this);
     if (id <= 0)
         return;
-    ctx_.refresh.RefreshDATABASE();
+    shell::Changes changed;
+    changed.clients = {id};
+    ctx_.refresh.RefreshDATABASE(changed);
     locateShowingAll(id);
 }
 
