@@ -6,7 +6,7 @@ namespace zud::shell {
 
 int RefreshHub::add(List list) {
     int h = next_++;
-    lists_.push_back({h, std::move(list), false});
+    lists_.push_back({h, std::move(list), false, false, {}});
     return h;
 }
 
