@@ -65,6 +65,7 @@ struct World {
         session.reloadPermissions();
         installClients(ctx, host);
         page = static_cast<clients::ui::ClientsPage *>(host.pages.at(QStringLiteral("ZevappsTaB_Clients")));
+        page->reload(); // the page reads its rows when first shown; it is never shown here
     }
 };
 
@@ -105,7 +106,7 @@ void BM_SearchKeystrokeNoMatch(benchmark::State &state) {
 }
 BENCHMARK(BM_SearchKeystrokeNoMatch)->Unit(benchmark::kMillisecond);
 
-// The list as the page loads it: rows, search keys, model.
+// The list as the page loads it: rows and model (the search keys come with the first search).
 void BM_ListLoad(benchmark::State &state) {
     World &w = world();
     for (auto _ : state) {

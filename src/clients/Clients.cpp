@@ -5,6 +5,7 @@
 #include "storage/DataServices.h"
 
 #include <QByteArrayMatcher>
+#include <algorithm>
 #include <QDir>
 #include <QFileInfo>
 
@@ -221,15 +222,55 @@ QString clientListSql() {
         "PDateDeValidite, PDelivrePar, remarques, Sexe FROM Clients ORDER BY id_client");
 }
 
-storage::RowSet loadClientRows(storage::Connection &db) {
+namespace {
+const std::vector<storage::RowSet::Kind> &clientKinds() {
     using K = storage::RowSet::Kind;
+    static const std::vector<K> kinds = [] {
+        std::vector<K> k(col::Count, K::Text);
+        for (int c : {col::id_client, col::type_client, col::SoldeIinital, col::TotalVente, col::Versment, col::Sexe})
+            k[c] = K::Int;
+        return k;
+    }();
+    return kinds;
+}
+} // namespace
+
+storage::RowSet loadClientRows(storage::Connection &db) {
     Statement st = db.prepare(clientListSql());
-    std::vector<K> kinds(col::Count, K::Text);
-    for (int c : {col::id_client, col::type_client, col::SoldeIinital, col::TotalVente, col::Versment, col::Sexe})
-        kinds[c] = K::Int;
     storage::RowSet rs;
-    rs.load(st, kinds);
+    rs.load(st, clientKinds());
     return rs;
+}
+
+storage::RowSet loadClientRows(storage::Connection &db, const QList<qint64> &ids) {
+    QList<qint64> sorted = ids;
+    std::sort(sorted.begin(), sorted.end());
+    sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
+    QString sql = clientListSql();
+    sql.replace(QStringLiteral(" FROM Clients ORDER BY"), QStringLiteral(" FROM Clients WHERE id_client=? ORDER BY"));
+    Statement st = db.prepare(sql);
+    storage::RowSet rows;
+    for (qint64 id : sorted) {
+        st.reset();
+        st.bindInt(1, id);
+        storage::RowSet one;
+        one.load(st, clientKinds());
+        for (int r = 0; r < one.rowCount(); ++r)
+            rows.insertRow(rows.rowCount(), one, r);
+    }
+    return rows;
+}
+
+int clientInsertPosition(const storage::RowSet &rows, qint64 id) {
+    int lo = 0, hi = rows.rowCount();
+    while (lo < hi) {
+        const int mid = (lo + hi) / 2;
+        if (rows.integer(mid, col::id_client) <= id)
+            lo = mid + 1;
+        else
+            hi = mid;
+    }
+    return lo;
 }
 
 // ---- Search -----------------------------------------------------------------------

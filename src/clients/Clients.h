@@ -98,6 +98,10 @@ enum : int {
 // Every client, in account number order.
 storage::RowSet loadClientRows(storage::Connection &db);
 QString clientListSql(); // the statement loadClientRows runs
+// The list rows of the given clients (those that exist), ascending id_client.
+storage::RowSet loadClientRows(storage::Connection &db, const QList<qint64> &ids);
+// Where client `id` goes in rows ordered like the list.
+int clientInsertPosition(const storage::RowSet &rows, qint64 id);
 // Same columns, one client (for tests and lookups).
 inline Money rowSolde(const storage::RowSet &rs, int r) {
     return Money::fromCents(rs.integer(r, col::SoldeIinital) + rs.integer(r, col::TotalVente) -

@@ -2,6 +2,7 @@
 
 #include "reception/ReceptionLookups.h"
 
+#include <algorithm>
 #include <charconv>
 
 namespace zud::reception {
@@ -62,18 +63,61 @@ QString displayDate(QByteArrayView iso) {
     return QString::fromUtf8(d.v);
 }
 
+namespace {
+const char *const kListSelect =
+    "SELECT b.id_bonR, b.id_client, b.versement, b.Date_entre, b.Utilisateur_Code, b.Time_ent, b.Valider, "
+    "c.RaisonSocial AS client, c.Telephone AS tel, c.Region AS Region, c.Adresse AS Adresse, c.Ville AS Ville, "
+    "c.Societe AS Societe, u.FullName AS User_txt "
+    "FROM BonEntre b LEFT JOIN Clients c ON c.id_client = b.id_client "
+    "LEFT JOIN Utilisateurs u ON u.Utilisateur_Code = b.Utilisateur_Code ";
+const char *const kListOrder = "ORDER BY b.id_bonR, b.id_client";
+
+const std::vector<Kind> &listKinds() {
+    static const std::vector<Kind> kinds = {Kind::Int,  Kind::Int,  Kind::Int,  Kind::Text, Kind::Int,
+                                            Kind::Text, Kind::Int,  Kind::Text, Kind::Text, Kind::Text,
+                                            Kind::Text, Kind::Text, Kind::Text, Kind::Text};
+    return kinds;
+}
+} // namespace
+
+QString receptionListSql() { return QLatin1String(kListSelect) + QLatin1String(kListOrder); }
+
 RowSet loadReceptionList(storage::Connection &db) {
-    Statement st = db.prepare(QStringLiteral(
-        "SELECT b.id_bonR, b.id_client, b.versement, b.Date_entre, b.Utilisateur_Code, b.Time_ent, b.Valider, "
-        "c.RaisonSocial AS client, c.Telephone AS tel, c.Region AS Region, c.Adresse AS Adresse, c.Ville AS Ville, "
-        "c.Societe AS Societe, u.FullName AS User_txt "
-        "FROM BonEntre b LEFT JOIN Clients c ON c.id_client = b.id_client "
-        "LEFT JOIN Utilisateurs u ON u.Utilisateur_Code = b.Utilisateur_Code "
-        "ORDER BY b.id_bonR, b.id_client"));
+    Statement st = db.prepare(receptionListSql());
     RowSet rows;
-    rows.load(st, {Kind::Int, Kind::Int, Kind::Int, Kind::Text, Kind::Int, Kind::Text, Kind::Int, Kind::Text, Kind::Text,
-                   Kind::Text, Kind::Text, Kind::Text, Kind::Text, Kind::Text});
+    rows.load(st, listKinds());
     return rows;
+}
+
+RowSet loadReceptionVouchers(storage::Connection &db, const QList<qint64> &ids) {
+    QList<qint64> sorted = ids;
+    std::sort(sorted.begin(), sorted.end());
+    sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
+    Statement st = db.prepare(QLatin1String(kListSelect) + QStringLiteral("WHERE b.id_bonR = ? ") +
+                              QLatin1String(kListOrder));
+    RowSet rows;
+    for (qint64 id : sorted) {
+        st.reset();
+        st.bindInt(1, id);
+        RowSet one;
+        one.load(st, listKinds());
+        for (int r = 0; r < one.rowCount(); ++r)
+            rows.insertRow(rows.rowCount(), one, r);
+    }
+    return rows;
+}
+
+int receptionInsertPosition(const RowSet &rows, qint64 idBonR) {
+    // The list is ordered by voucher number: the first row with a larger number.
+    int lo = 0, hi = rows.rowCount();
+    while (lo < hi) {
+        const int mid = (lo + hi) / 2;
+        if (rows.integer(mid, 0) <= idBonR)
+            lo = mid + 1;
+        else
+            hi = mid;
+    }
+    return lo;
 }
 
 RowFilter receptionListFilter(const RowSet &rows, ListSearchMode mode, bool motEntier, const QString &T) {

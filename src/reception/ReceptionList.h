@@ -12,6 +12,11 @@ using RowFilter = std::function<bool(const storage::RowSet &, int row)>;
 // Every voucher with its client (client, tel, Region, Adresse, Ville, Societe) and the
 // name of the user who made it (User_txt), ascending voucher number.
 storage::RowSet loadReceptionList(storage::Connection &db);
+QString receptionListSql(); // the statement loadReceptionList runs
+// The list rows of the given vouchers (those that exist), in list order.
+storage::RowSet loadReceptionVouchers(storage::Connection &db, const QList<qint64> &ids);
+// Where voucher `idBonR` goes in rows ordered like the list.
+int receptionInsertPosition(const storage::RowSet &rows, qint64 idBonR);
 
 enum class ListSearchMode { Tous = 0, NBon = 1, DateBon = 2 };
 

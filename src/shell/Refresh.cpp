@@ -6,7 +6,7 @@ namespace zud::shell {
 
 int RefreshHub::add(List list) {
     int h = next_++;
-    lists_.push_back({h, std::move(list), false});
+    lists_.push_back({h, std::move(list), false, false, {}});
     return h;
 }
 
@@ -23,23 +23,46 @@ int RefreshHub::addHook(std::function<void()> hook) {
     return h;
 }
 
-void RefreshHub::reloadKeepingRow(Entry &e) {
+void Changes::merge(const Changes &o) {
+    machines += o.machines;
+    receptions += o.receptions;
+    clients += o.clients;
+    exits += o.exits;
+}
+
+void RefreshHub::reloadKeepingRow(Entry &e, const Changes *changed) {
     const qint64 id = e.list.currentId ? e.list.currentId() : 0;
-    if (e.list.reload)
+    const bool partial = changed && e.list.reloadChanged && e.list.reloadChanged(*changed);
+    if (!partial && e.list.reload)
         e.list.reload();
     e.stale = false;
+    e.pendingFull = false;
+    e.pending = {};
     bool found = id != 0 && e.list.locate && e.list.locate(id);
     if (!found && e.list.selectFirst)
         e.list.selectFirst();
 }
 
-void RefreshHub::RefreshDATABASE() {
+void RefreshHub::RefreshDATABASE() { refresh(nullptr); }
+
+void RefreshHub::RefreshDATABASE(const Changes &changed) { refresh(&changed); }
+
+void RefreshHub::refresh(const Changes *changed) {
     ++refreshes_;
     for (Entry &e : lists_) {
-        if (!e.list.isShown || e.list.isShown())
-            reloadKeepingRow(e);
-        else
-            e.stale = true;
+        if (!e.list.isShown || e.list.isShown()) {
+            reloadKeepingRow(e, changed);
+            continue;
+        }
+        if (!changed) {
+            e.pendingFull = true;
+        } else if (!e.pendingFull) {
+            if (e.stale)
+                e.pending.merge(*changed);
+            else
+                e.pending = *changed;
+        }
+        e.stale = true;
     }
     auto hooks = hooks_; // a hook may register or remove others
     for (auto &h : hooks)
@@ -48,8 +71,10 @@ void RefreshHub::RefreshDATABASE() {
 
 void RefreshHub::ensureFresh(const QString &name) {
     for (Entry &e : lists_)
-        if (e.list.name == name && e.stale)
-            reloadKeepingRow(e);
+        if (e.list.name == name && e.stale) {
+            const Changes pending = e.pending;
+            reloadKeepingRow(e, e.pendingFull ? nullptr : &pending);
+        }
 }
 
 bool RefreshHub::isStale(const QString &name) const {

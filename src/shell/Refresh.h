@@ -3,11 +3,21 @@
 // stays on the row it was on (its first row when that row is gone). Lists register
 // themselves here; a list that is not on screen is only marked stale and reloads
 // when it is shown, so a refresh costs what is visible, not the whole database.
+#include <QList>
 #include <QString>
 #include <functional>
 #include <vector>
 
 namespace zud::shell {
+
+// What an action changed, by kind of row: the ids it wrote (inserted, updated or
+// deleted). A list that can re-read just the rows these touch does so; the others
+// reload fully. Ids are the tables' keys: Id_machine, id_bonR, id_client, id_bonS.
+struct Changes {
+    QList<qint64> machines, receptions, clients, exits;
+    bool isEmpty() const { return machines.isEmpty() && receptions.isEmpty() && clients.isEmpty() && exits.isEmpty(); }
+    void merge(const Changes &o);
+};
 
 class RefreshHub {
 public:
@@ -18,6 +28,10 @@ public:
         std::function<bool(qint64)> locate;    // make the row with that id current; false when absent
         std::function<void()> selectFirst;     // make the first row current (empty list: nothing)
         std::function<bool()> isShown;         // on screen now; null means always
+        // Re-reads only the rows `changes` touches (rows of other lists' kinds included:
+        // a client's name shows on its vouchers). False when it cannot (not loaded yet,
+        // too many rows): the full reload runs instead. Null: always the full reload.
+        std::function<bool(const Changes &)> reloadChanged;
     };
 
     // Returns a handle for remove().
@@ -28,6 +42,9 @@ public:
 
     // Reload shown lists keeping their row; mark the others stale; run the hooks.
     void RefreshDATABASE();
+    // The same after an action that says what it changed: shown lists re-read those rows
+    // where they can; a list off screen remembers them and re-reads them when shown.
+    void RefreshDATABASE(const Changes &changed);
     // Reloads `name` now if it is stale (call when its page is shown).
     void ensureFresh(const QString &name);
     bool isStale(const QString &name) const;
@@ -38,8 +55,11 @@ private:
         int handle;
         List list;
         bool stale = false;
+        bool pendingFull = false; // stale since a refresh that did not say what changed
+        Changes pending;          // what changed since it went stale (when !pendingFull)
     };
-    void reloadKeepingRow(Entry &e);
+    void reloadKeepingRow(Entry &e, const Changes *changed);
+    void refresh(const Changes *changed);
     std::vector<Entry> lists_;
     std::vector<std::pair<int, std::function<void()>>> hooks_;
     int next_ = 1;

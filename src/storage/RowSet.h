@@ -21,6 +21,7 @@ public:
     int rowCount() const { return rows_; }
     int columnCount() const { return int(cols_.size()); }
     int columnIndex(const QString &name) const; // by result column name, -1 when absent
+    Kind kind(int col) const { return cols_[col].kind; }
 
     bool isNull(int row, int col) const { return cols_[col].nulls[row] != 0; }
     qint64 integer(int row, int col) const { return cols_[col].ints[row]; }

@@ -2,8 +2,12 @@
 
 #include "storage/DataServices.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
+#include <future>
+#include <memory>
+#include <string.h>
 
 namespace zud::workshop {
 
@@ -15,28 +19,36 @@ bool isValidView(int view) { return view >= -1 && view <= 7; }
 
 QString atelierViewCondition(int view) {
     switch (view) {
-    case 5: return QStringLiteral("where (etat_ent<>6) and (etat_ent<>7)");
+    // Everything but 6 and 7, written as two ranges so the state index serves it.
+    case 5: return QStringLiteral("where (brd.etat_ent<6 or brd.etat_ent>7)");
     case -1: return {};
-    default: return QStringLiteral("where etat_ent=%1").arg(view);
+    default: return QStringLiteral("where brd.etat_ent=%1").arg(view);
     }
 }
 
 namespace {
-QString atelierSelect() {
-    return QStringLiteral(
+// The columns of the list, then the tables. `byState`: the machines are found through the
+// state index first (a view of some states lists a small part of the machines); the order
+// of every voucher by date is the quicker way for all machines (no sort of every row).
+QString atelierSelect(bool byState) {
+    QString sql = QStringLiteral(
         "SELECT s.id_client, s.RaisonSocial, s.Telephone, s.Ville AS ville, s.Adresse, s.Region, br.id_bonR, "
         "br.Date_entre, br.Time_ent, brd.Id_machine, fam.famille, "
         "ifnull(mrq.marque,'') || ' ' || ifnull(modl.Model_ent,'') || ' ' || ifnull(refr.Reference_ent,'') "
         "AS DesignationSQL, mrq.marque, modl.Model_ent, refr.Reference_ent, brd.etat_ent, brd.Periorite, "
         "brd.serial_n, usr.FullName AS reparateurTXT, brd.LastModifdata, brd.LastTravauxModif, brd.remarques, "
-        "brd.Code_barre, brd.mPannes, brd.sortie, brd.bonSortie, brd.Date_sortie, brd.LastEtat_ent\n"
-        " FROM Clients s INNER JOIN BonEntre br  on s.id_client = br.id_client\n"
-        "INNER JOIN BonEntreDetails brd  on br.id_bonR= brd.id_bonR\n"
-        "LEFT JOIN Marques mrq  on brd.id_marque= mrq.id_marque\n"
-        "LEFT JOIN Models modl  on brd.id_model= modl.id_model\n"
-        "LEFT JOIN References_list refr  on brd.id_reference= refr.id_reference\n"
-        "LEFT JOIN familles fam  on brd.Id_famille= fam.id_famille\n"
-        "LEFT JOIN Utilisateurs usr  on brd.Reparateur= usr.Utilisateur_Code\n");
+        "brd.Code_barre, brd.mPannes, brd.sortie, brd.bonSortie, brd.Date_sortie, brd.LastEtat_ent\n");
+    // CROSS JOIN keeps the tables in the order written (an inner join all the same).
+    sql += byState ? QStringLiteral(" FROM BonEntreDetails brd CROSS JOIN BonEntre br  on br.id_bonR= brd.id_bonR\n"
+                                    "CROSS JOIN Clients s  on s.id_client = br.id_client\n")
+                   : QStringLiteral(" FROM Clients s INNER JOIN BonEntre br  on s.id_client = br.id_client\n"
+                                    "INNER JOIN BonEntreDetails brd  on br.id_bonR= brd.id_bonR\n");
+    sql += QStringLiteral("LEFT JOIN Marques mrq  on brd.id_marque= mrq.id_marque\n"
+                          "LEFT JOIN Models modl  on brd.id_model= modl.id_model\n"
+                          "LEFT JOIN References_list refr  on brd.id_reference= refr.id_reference\n"
+                          "LEFT JOIN familles fam  on brd.Id_famille= fam.id_famille\n"
+                          "LEFT JOIN Utilisateurs usr  on brd.Reparateur= usr.Utilisateur_Code\n");
+    return sql;
 }
 
 const std::vector<RowSet::Kind> &atelierKinds() {
@@ -52,7 +64,8 @@ const std::vector<RowSet::Kind> &atelierKinds() {
 QString atelierSql(int view) {
     if (!isValidView(view))
         view = kDefaultView;
-    return atelierSelect() + atelierViewCondition(view) + QStringLiteral("\nOrder by br.Date_entre desc, brd.Id_machine desc");
+    return atelierSelect(view != kAllView) + atelierViewCondition(view) +
+           QStringLiteral("\nOrder by br.Date_entre desc, brd.Id_machine desc");
 }
 
 RowSet loadAtelier(Connection &db, int view) {
@@ -66,7 +79,7 @@ RowSet loadAtelierMachine(Connection &db, int view, qint64 idMachine) {
     if (!isValidView(view))
         view = kDefaultView;
     const QString cond = atelierViewCondition(view);
-    Statement st = db.prepare(atelierSelect() + (cond.isEmpty() ? QStringLiteral("where ") : cond + QStringLiteral(" and ")) +
+    Statement st = db.prepare(atelierSelect(true) + (cond.isEmpty() ? QStringLiteral("where ") : cond + QStringLiteral(" and ")) +
                               QStringLiteral("brd.Id_machine=?"));
     st.bindInt(1, idMachine);
     RowSet rows;
@@ -111,23 +124,28 @@ RowSet loadMesTaches(Connection &db, qint64 user) {
     return rows;
 }
 
+QString taskCountersSql() {
+    // A state counts the machines in it and those handed back from it (6 with LastEtat_ent).
+    return QStringLiteral(
+        "SELECT ifnull(sum(etat_ent=2 or (etat_ent=6 and LastEtat_ent=2)),0), "
+        "ifnull(sum(etat_ent=3 or (etat_ent=6 and LastEtat_ent=3)),0), "
+        "ifnull(sum(etat_ent=4 or (etat_ent=6 and LastEtat_ent=4)),0) "
+        "FROM BonEntreDetails WHERE Reparateur=? and etat_ent in (2,3,4,6)");
+}
+
 TaskCounters loadTaskCounters(Connection &db, qint64 user) {
-    auto byState = [&](int state) {
-        return storage::Count_Table(
-            db,
-            QStringLiteral("(select etat_ent,Reparateur,LastEtat_ent from BonEntreDetails where ((etat_ent=%1) or "
-                           "(LastEtat_ent=%1 and etat_ent=6))  and (Reparateur=?))")
-                .arg(state),
-            QStringLiteral("etat_ent"), {user});
-    };
     TaskCounters c;
     QString tasks = mesTachesSql();
     tasks.replace(QStringLiteral("\nOrder by br.Date_entre desc, brd.Id_machine desc"), QString());
     c.mesTaches = storage::Count_Table(db, QStringLiteral("(") + tasks + QStringLiteral(")"),
                                        QStringLiteral("etat_ent"), {user});
-    c.repare = byState(2);
-    c.nonRepare = byState(3);
-    c.endommage = byState(4);
+    Statement st = db.prepare(taskCountersSql());
+    st.bindInt(1, user);
+    if (st.step()) {
+        c.repare = st.integer(0);
+        c.nonRepare = st.integer(1);
+        c.endommage = st.integer(2);
+    }
     return c;
 }
 
@@ -302,6 +320,134 @@ std::function<bool(const RowSet &, int)> atelierSearch(SearchMode mode, const QS
         return [needle](const RowSet &rs, int r) { return dateContains(rs, r, ac::Date_entre, needle); };
     }
     return nullptr;
+}
+
+namespace {
+// Between two fields of a row: typed text never holds it, so no match spans two fields.
+constexpr char kFieldSep = '\x1f';
+constexpr std::array<int, 9> kTousTextCols = {ac::RaisonSocial, ac::DesignationSQL, ac::Code_barre, ac::serial_n,
+                                              ac::mPannes,      ac::ville,          ac::Adresse,    ac::Region,
+                                              ac::Telephone};
+
+struct FoldTable {
+    unsigned char t[256];
+    FoldTable() {
+        for (int c = 0; c < 256; ++c)
+            t[c] = fold(uchar(c));
+    }
+};
+const FoldTable kFold;
+
+// Copies v folded to capitals at p, then the separator; returns the end.
+char *putFolded(char *p, QByteArrayView v) {
+    const unsigned char *s = reinterpret_cast<const unsigned char *>(v.data());
+    for (qsizetype i = 0; i < v.size(); ++i)
+        p[i] = char(kFold.t[s[i]]);
+    p += v.size();
+    *p++ = kFieldSep;
+    return p;
+}
+} // namespace
+
+AtelierSearchText::AtelierSearchText(const RowSet &rows, const std::atomic<bool> *stop) {
+    const int n = rows.rowCount();
+    // Exact size first: one allocation, then plain copies.
+    qint64 total = 0;
+    for (int r = 0; r < n; ++r) {
+        total += rows.utf8(r, ac::Date_entre).size() + 1 + 11 + 2 * 21; // dates and numbers, at most
+        for (int c : kTousTextCols)
+            total += rows.utf8(r, c).size() + 1;
+    }
+    text_.resize(total);
+    offsets_.resize(size_t(n) + 1);
+    char *const base = text_.data();
+    char *p = base;
+    char buf[24];
+    offsets_[0] = 0;
+    for (int r = 0; r < n; ++r) {
+        if (stop && (r & 4095) == 0 && stop->load(std::memory_order_relaxed)) {
+            offsets_.resize(size_t(r) + 1);
+            break;
+        }
+        // The fields "TOUS" looks into: the stored and shown date, the two numbers, the texts.
+        const QByteArrayView iso = rows.utf8(r, ac::Date_entre);
+        p = putFolded(p, iso);
+        const int d = isoToShortDate(iso, buf);
+        if (d > 0)
+            p = putFolded(p, QByteArrayView(buf, d));
+        for (int c : {int(ac::id_bonR), int(ac::Id_machine)})
+            if (!rows.isNull(r, c))
+                p = putFolded(p, QByteArrayView(buf, decimal(rows.integer(r, c), buf)));
+        for (int c : kTousTextCols)
+            p = putFolded(p, rows.utf8(r, c));
+        offsets_[size_t(r) + 1] = p - base;
+    }
+    text_.truncate(p - base);
+}
+
+std::vector<int> AtelierSearchText::rowsContaining(QByteArrayView folded) const {
+    std::vector<int> out;
+    if (folded.isEmpty() || folded.contains(kFieldSep))
+        return out;
+    const char *base = text_.constData();
+    const size_t n = size_t(folded.size());
+    if (!lastText_.isEmpty() && folded.startsWith(lastText_)) {
+        // Typing on: only a row holding the shorter text can hold the longer one.
+        for (int row : lastRows_) {
+            const qint64 from = offsets_[size_t(row)], to = offsets_[size_t(row) + 1];
+            if (memmem(base + from, size_t(to - from), folded.data(), n))
+                out.push_back(row);
+        }
+    } else {
+        // Rows [first, last): one pass over their part of the buffer.
+        auto scan = [&](int first, int last) {
+            std::vector<int> rows;
+            const qint64 end = offsets_[size_t(last)];
+            qint64 pos = offsets_[size_t(first)];
+            while (pos < end) {
+                const void *hit = memmem(base + pos, size_t(end - pos), folded.data(), n);
+                if (!hit)
+                    break;
+                const qint64 at = static_cast<const char *>(hit) - base;
+                // The row holding the match; the search goes on after that row.
+                const auto it = std::upper_bound(offsets_.begin() + first, offsets_.begin() + last + 1, at);
+                const int row = int(it - offsets_.begin()) - 1;
+                rows.push_back(row);
+                pos = offsets_[size_t(row) + 1];
+            }
+            return rows;
+        };
+        // A large list is scanned in parts side by side, put back in row order.
+        const int count = rowCount();
+        const int parts = count >= 4096 ? 4 : 1;
+        std::vector<std::future<std::vector<int>>> others;
+        for (int p = 1; p < parts; ++p)
+            others.push_back(std::async(std::launch::async, scan, int(qint64(count) * p / parts),
+                                        int(qint64(count) * (p + 1) / parts)));
+        out = scan(0, count / parts);
+        for (auto &f : others) {
+            const std::vector<int> rows = f.get();
+            out.insert(out.end(), rows.begin(), rows.end());
+        }
+    }
+    lastText_ = folded.toByteArray();
+    lastRows_ = out;
+    return out;
+}
+
+std::function<bool(const RowSet &, int)> atelierSearch(SearchMode mode, const QString &text, bool motEntier,
+                                                        const AtelierSearchText *index) {
+    if (mode != SearchMode::Tous || !index || text.isEmpty())
+        return atelierSearch(mode, text, motEntier);
+    QByteArray needle = text.toUtf8();
+    if (needle.contains(kFieldSep))
+        return atelierSearch(mode, text, motEntier);
+    for (char &c : needle)
+        c = char(fold(uchar(c)));
+    auto hits = std::make_shared<std::vector<quint8>>(size_t(index->rowCount()), quint8(0));
+    for (int r : index->rowsContaining(needle))
+        (*hits)[size_t(r)] = 1;
+    return [hits](const RowSet &, int r) { return r >= 0 && size_t(r) < hits->size() && (*hits)[size_t(r)] != 0; };
 }
 
 } // namespace zud::workshop

@@ -5,7 +5,9 @@
 #include "storage/Sql.h"
 
 #include <QString>
+#include <atomic>
 #include <functional>
+#include <vector>
 
 namespace zud::workshop {
 
@@ -48,6 +50,8 @@ struct TaskCounters {
 // "MES TACHES", "REPARE", "NON-REPARE", "ENDOMMAGE" of `user` (handed-back machines count
 // under the state they were handed back in).
 TaskCounters loadTaskCounters(storage::Connection &db, qint64 user);
+// "REPARE", "NON-REPARE", "ENDOMMAGE" of repairer `?` in one pass over the repairer's machines.
+QString taskCountersSql();
 // Dashboard tab badge: "" for no task, "1".."99", "+99" from 100 on.
 QString badgeText(qint64 tasks);
 
@@ -59,6 +63,31 @@ bool searchModeDigitsOnly(SearchMode m);
 // is matched literally (ASCII letters without regard to case); digits-only modes match
 // nothing for a text with other characters.
 std::function<bool(const storage::RowSet &, int)> atelierSearch(SearchMode mode, const QString &text, bool motEntier);
+
+// What the "TOUS" search looks into, for every row of a loaded list: the fields folded to
+// capitals, side by side in one buffer, so a keystroke is one pass of a substring search
+// over it instead of a test of each field of each row. Built for one RowSet; a new load
+// needs a new one.
+class AtelierSearchText {
+public:
+    // `stop`, when given and set meanwhile, ends the making early: the copy is then
+    // incomplete and must be dropped.
+    explicit AtelierSearchText(const storage::RowSet &rows, const std::atomic<bool> *stop = nullptr);
+    int rowCount() const { return int(offsets_.size()) - 1; }
+    // Rows (ascending) whose fields contain `folded` (the typed text in capitals). A text
+    // that extends the one asked before is looked for in the rows that matched it only.
+    std::vector<int> rowsContaining(QByteArrayView folded) const;
+
+private:
+    QByteArray text_;
+    std::vector<qint64> offsets_; // rows + 1 entries
+    mutable QByteArray lastText_;
+    mutable std::vector<int> lastRows_;
+};
+// The same filter as atelierSearch; "TOUS" answers from `index` (built on the rows the
+// filter will be asked about).
+std::function<bool(const storage::RowSet &, int)> atelierSearch(SearchMode mode, const QString &text, bool motEntier,
+                                                                const AtelierSearchText *index);
 
 // ASCII case-insensitive helpers on UTF-8 (the rule of LIKE).
 bool containsNoCase(QByteArrayView hay, QByteArrayView needle);

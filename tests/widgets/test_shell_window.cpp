@@ -136,12 +136,12 @@ TEST_F(ShellWindow, WrongThenRightPasswordLogsIn) {
     EXPECT_TRUE(pass->text().isEmpty());
     // AMINE's theme row does not exist: the default green pair; the administrator's is row 1.
     EXPECT_EQ(session->CurrentStylish, 0);
-    EXPECT_TRUE(qApp->styleSheet().contains("#2EB398"));
+    EXPECT_TRUE(w->styleSheet().contains("#2EB398"));
     w->logout();
     loginAs(1);
     EXPECT_EQ(session->CurrentStylish, 1);
-    EXPECT_TRUE(qApp->styleSheet().contains("#1F6FB2"));
-    EXPECT_FALSE(qApp->styleSheet().contains("#2EB398"));
+    EXPECT_TRUE(w->styleSheet().contains("#1F6FB2"));
+    EXPECT_FALSE(w->styleSheet().contains("#2EB398"));
     EXPECT_EQ(find<QLabel>("lbl_Bienvenue")->text(), "Bienvenue , ADMINISTRATEUR");
 }
 

@@ -186,7 +186,9 @@ void TFrm_Load_Select_Client::btn_AjtClientClick() {
     const qint64 id = commands_.addClient(this, search_edit_->text());
     if (id <= 0)
         return;
-    ctx_.refresh.RefreshDATABASE();
+    shell::Changes changed;
+    changed.clients = {id};
+    ctx_.refresh.RefreshDATABASE(changed);
     search_edit_->clear();
     ctx_.session.SelectedClientId = id;
     try {

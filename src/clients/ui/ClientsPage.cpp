@@ -1,5 +1,7 @@
 #include "clients/ui/ClientsPage.h"
 
+#include <algorithm>
+
 #include "clients/ui/ClientCommands.h"
 #include "clients/ui/ClientDetails.h"
 #include "clients/ui/ClientSelect.h"
@@ -234,10 +236,9 @@ ClientsPage::ClientsPage(zud::ui::AppContext &ctx, QWidget *parent)
     list.locate = [this](qint64 id) { return locate(id); };
     list.selectFirst = [this] { selectFirst(); };
     list.isShown = [this] { return isVisible(); };
+    list.reloadChanged = [this](const shell::Changes &c) { return reloadChanged(c); };
     refreshHandle_ = ctx_.refresh.add(std::move(list));
-
-    reload();
-    selectFirst();
+    // The rows are read when the page first comes on screen (showEvent).
 }
 
 ClientsPage::~ClientsPage() { ctx_.refresh.remove(refreshHandle_); }
@@ -371,12 +372,60 @@ void ClientsPage::buildActionBar() {
 void ClientsPage::reload() {
     try {
         RowSet rows = loadClientRows(ctx_.db());
-        search_ = std::make_shared<ClientSearch>(rows, ClientSearch::Fields::List);
-        model_->setRows(std::move(rows), col::id_client);
+        setRows(std::move(rows));
+        loaded_ = true;
     } catch (const std::exception &e) {
         showDatabaseError(e, this);
     }
     applyFilter();
+}
+
+void ClientsPage::setRows(RowSet rows) {
+    // The filter in place reads the search keys of the old rows: lift it first. The keys
+    // of the new rows are built by the first search that needs them.
+    model_->setFilter(nullptr);
+    search_.reset();
+    model_->setRows(std::move(rows), col::id_client);
+}
+
+bool ClientsPage::reloadChanged(const shell::Changes &changed) {
+    if (!loaded_)
+        return false;
+    // The clients written, and those of the vouchers written (their figures may move).
+    QList<qint64> ids = changed.clients;
+    auto clientsOf = [&](const QString &sql, const QList<qint64> &keys) {
+        storage::Statement st = ctx_.db().prepare(sql);
+        for (qint64 k : keys) {
+            st.reset();
+            st.bindInt(1, k);
+            while (st.step())
+                ids << st.integer(0);
+        }
+    };
+    clientsOf(QStringLiteral("SELECT id_client FROM BonEntre WHERE id_bonR=?"), changed.receptions);
+    clientsOf(QStringLiteral("SELECT id_client FROM BonSortie WHERE id_bonS=?"), changed.exits);
+    std::sort(ids.begin(), ids.end());
+    ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+    if (ids.isEmpty())
+        return true;
+    if (ids.size() > 500)
+        return false;
+    try {
+        const RowSet fresh = loadClientRows(ctx_.db(), ids);
+        RowSet rows = model_->rows();
+        for (qint64 id : ids) {
+            const int old = rows.rowCount() ? rows.findInt(col::id_client, id) : -1;
+            if (old >= 0)
+                rows.removeRow(old);
+        }
+        for (int r = 0; r < fresh.rowCount(); ++r)
+            rows.insertRow(clientInsertPosition(rows, fresh.integer(r, col::id_client)), fresh, r);
+        setRows(std::move(rows));
+    } catch (const std::exception &e) {
+        showDatabaseError(e, this);
+    }
+    applyFilter();
+    return true;
 }
 
 void ClientsPage::applyFilter() {
@@ -393,6 +442,8 @@ void ClientsPage::applyFilter() {
     if (view == kViewAll && folded.isEmpty() && columnFilters.empty()) {
         model_->setFilter(nullptr);
     } else {
+        if (!search_)
+            search_ = std::make_shared<ClientSearch>(model_->rows(), ClientSearch::Fields::List);
         std::shared_ptr<ClientSearch> search = search_;
         std::shared_ptr<std::vector<RowSetModel::Column>> cols = columns_;
         model_->setFilter([search, cols, view, folded, columnFilters](const RowSet &rs, int r) {
@@ -464,6 +515,8 @@ bool ClientsPage::moveCurrent(int delta) {
 }
 
 bool ClientsPage::locateShowingAll(qint64 id) {
+    if (!loaded_)
+        reload();
     ctx_.refresh.ensureFresh(QStringLiteral("Clients"));
     if (locate(id))
         return true;
@@ -485,7 +538,9 @@ void ClientsPage::Btn_Clients_AjouterClick() {
     const qint64 id = commands_->addClient(this);
     if (id <= 0)
         return;
-    ctx_.refresh.RefreshDATABASE();
+    shell::Changes changed;
+    changed.clients = {id};
+    ctx_.refresh.RefreshDATABASE(changed);
     locateShowingAll(id);
 }
 
@@ -498,7 +553,15 @@ void ClientsPage::Btn_Clients_ModiferClick() {
     }
     const qint64 id = currentId();
     if (commands_->modifyClient(this, id))
-        ctx_.refresh.RefreshDATABASE();
+        afterModify(id);
+    else
+        locate(id);
+}
+
+void ClientsPage::afterModify(qint64 id) {
+    shell::Changes changed;
+    changed.clients = {id};
+    ctx_.refresh.RefreshDATABASE(changed);
     locate(id);
 }
 
@@ -569,6 +632,10 @@ void ClientsPage::showEvent(QShowEvent *e) {
     QWidget::showEvent(e);
     if (e->spontaneous())
         return;
+    if (!loaded_) {
+        reload();
+        selectFirst();
+    }
     ctx_.refresh.ensureFresh(QStringLiteral("Clients"));
     versements_->setEnabled(bool(ctx_.actions.openPayments));
     versementsAction_->setEnabled(bool(ctx_.actions.openPayments));

@@ -55,6 +55,10 @@ public:
 
     // The list as the refresh hub sees it.
     void reload();
+    bool isLoaded() const { return loaded_; }
+    // Re-reads the clients `changed` touches (its clients, the clients of its vouchers);
+    // false when the list is not loaded yet or too many rows changed.
+    bool reloadChanged(const shell::Changes &changed);
     qint64 currentId() const;
     bool locate(qint64 id);
     void selectFirst();
@@ -66,6 +70,8 @@ public:
     // Commands.
     void Btn_Clients_AjouterClick();
     void Btn_Clients_ModiferClick();
+    // After client `id` was modified: the lists re-read what shows it, the row stays current.
+    void afterModify(qint64 id);
     void Btn_Clients_SupprimerClick();
     void CompteDtails1Click();
     // "Versements": the payments window of the current client (when the payments module is in).
@@ -92,6 +98,7 @@ private:
     void buildActionBar();
     void buildColumns();
     void applyFilter();
+    void setRows(storage::RowSet rows);
     void updateCounts();
     bool hasCurrentRow() const;
 
@@ -102,6 +109,7 @@ private:
     std::shared_ptr<ClientSearch> search_;
     std::shared_ptr<std::vector<zud::ui::RowSetModel::Column>> columns_;
     int refreshHandle_ = 0;
+    bool loaded_ = false;
 
     QWidget *actionBar_ = nullptr;
     QComboBox *typeView_ = nullptr;

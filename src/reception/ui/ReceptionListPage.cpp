@@ -13,7 +13,9 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QToolButton>
+#include <QSet>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace zud::reception::ui {
 
@@ -35,7 +37,7 @@ const ModeInfo kModes[] = {
     {ListSearchMode::DateBon, "BR_SO_dateBon", "Recherche par >  DATE DU BON ", "Date du bon", "Recherche (Date du bon)", false},
 };
 
-enum Col { cId = 0, cDate = 3, cClient = 7, cTel = 8, cUser = 13 };
+enum Col { cId = 0, cIdClient = 1, cDate = 3, cClient = 7, cTel = 8, cUser = 13 };
 } // namespace
 
 ReceptionListPage::ReceptionListPage(zud::ui::AppContext &ctx, QWidget *parent) : QWidget(parent), ctx_(ctx) {
@@ -221,7 +223,47 @@ QAction *ReceptionListPage::modeAction(ListSearchMode m) const {
 
 void ReceptionListPage::reload() {
     grid_->setRows(loadReceptionList(ctx_.db()), cId);
+    loaded_ = true;
     search();
+}
+
+bool ReceptionListPage::reloadChanged(const shell::Changes &changed) {
+    if (!loaded_)
+        return false;
+    QList<qint64> ids = changed.receptions;
+    const RowSet &rows = grid_->model()->rows();
+    if (!changed.clients.isEmpty()) {
+        const QSet<qint64> clients(changed.clients.begin(), changed.clients.end());
+        for (int r = 0; r < rows.rowCount(); ++r)
+            if (clients.contains(rows.integer(r, cIdClient)))
+                ids << rows.integer(r, cId);
+    }
+    if (!changed.exits.isEmpty()) {
+        storage::Statement st =
+            ctx_.db().prepare(QStringLiteral("SELECT DISTINCT id_bonR FROM BonEntreDetails WHERE bonSortie=?"));
+        for (qint64 exit : changed.exits) {
+            st.reset();
+            st.bindInt(1, exit);
+            while (st.step())
+                ids << st.integer(0);
+        }
+    }
+    std::sort(ids.begin(), ids.end());
+    ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+    if (ids.isEmpty())
+        return true;
+    if (ids.size() > 500)
+        return false;
+    const RowSet fresh = loadReceptionVouchers(ctx_.db(), ids);
+    grid_->editRows([&](RowSet &list) {
+        for (qint64 id : ids)
+            for (int r = list.rowCount() ? list.findInt(cId, id) : -1; r >= 0; r = list.findInt(cId, id))
+                list.removeRow(r);
+        for (int r = 0; r < fresh.rowCount(); ++r)
+            list.insertRow(receptionInsertPosition(list, fresh.integer(r, cId)), fresh, r);
+    });
+    search();
+    return true;
 }
 
 qint64 ReceptionListPage::currentId() const { return grid_->currentId(); }
@@ -269,7 +311,11 @@ void ReceptionListPage::search() {
 
 void ReceptionListPage::showEvent(QShowEvent *e) {
     QWidget::showEvent(e);
-    ctx_.refresh.ensureFresh(QStringLiteral("Q_BonEntre"));
+    // The list is read when it first comes on screen, not when the program starts.
+    if (!loaded_)
+        reload();
+    else
+        ctx_.refresh.ensureFresh(QStringLiteral("Q_BonEntre"));
     grid_->setFilterRowVisible(false);
 }
 

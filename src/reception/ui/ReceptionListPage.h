@@ -40,6 +40,10 @@ public:
 
     // Rereads Q_BonEntre (keeps the search).
     void reload();
+    bool isLoaded() const { return loaded_; }
+    // Re-reads the vouchers `changed` touches (its vouchers, the vouchers of its clients and
+    // of its exit vouchers' machines); false when not loaded yet or too many.
+    bool reloadChanged(const shell::Changes &changed);
     qint64 currentId() const;
     bool locate(qint64 id);
     void selectFirst();
@@ -57,6 +61,7 @@ protected:
 private:
     void search();
     zud::ui::AppContext &ctx_;
+    bool loaded_ = false;
     QWidget *actionBar_;
     FilteredGrid *grid_;
     QLineEdit *search_;

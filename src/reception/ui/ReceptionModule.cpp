@@ -13,7 +13,13 @@ using shell::Perm;
 
 ReceptionCommands::ReceptionCommands(zud::ui::AppContext &ctx, ReceptionListPage *page, QWidget *dialogParent)
     : QObject(page), ctx_(ctx), page_(page), dialogParent_(dialogParent) {
-    window_ = new Tfrm_Bon_de_Reception(ctx_, dialogParent);
+}
+
+Tfrm_Bon_de_Reception *ReceptionCommands::window() const {
+    // Made on first use: the program opens without building a window it may not need.
+    if (!window_)
+        window_ = new Tfrm_Bon_de_Reception(ctx_, dialogParent_);
+    return window_;
 }
 
 void ReceptionCommands::dropScratch(ReceptionVoucher &voucher) {
@@ -41,11 +47,11 @@ void ReceptionCommands::btn_BonsReception_AjouterClick() {
         zud::ui::As_MSG(e.message(), true, dialogParent_);
         return;
     }
-    window_->begin(&voucher, text::titleNew());
-    const int r = zud::ui::ShowFFform(window_, dialogParent_);
+    window()->begin(&voucher, text::titleNew());
+    const int r = zud::ui::ShowFFform(window(), dialogParent_);
     ctx_.session.PreselectedClientId = -1;
-    if (r == zud::ui::mrOk && window_->savedId() > 0) {
-        afterSave(window_->savedId());
+    if (r == zud::ui::mrOk && window()->savedId() > 0) {
+        afterSave(window()->savedId());
         return;
     }
     // Abandoned: nothing is stored and the voucher number stays free.
@@ -76,11 +82,11 @@ void ReceptionCommands::editVoucher(qint64 idBonR) {
         zud::ui::As_MSG(e.message(), true, dialogParent_);
         return;
     }
-    window_->begin(&voucher, text::titleModify());
-    const int r = zud::ui::ShowFFform(window_, dialogParent_);
+    window()->begin(&voucher, text::titleModify());
+    const int r = zud::ui::ShowFFform(window(), dialogParent_);
     ctx_.session.PreselectedClientId = -1;
-    if (r == zud::ui::mrOk && window_->savedId() > 0) {
-        afterSave(window_->savedId());
+    if (r == zud::ui::mrOk && window()->savedId() > 0) {
+        afterSave(window()->savedId());
         return;
     }
     // The stored voucher is untouched; the scratch copy is dropped.
@@ -93,12 +99,15 @@ void ReceptionCommands::btn_BonsReception_SupprimerClick() {
 }
 
 void ReceptionCommands::afterSave(qint64 id) {
-    ctx_.refresh.RefreshDATABASE();
+    // The voucher, its machines and its client's figures are what a save writes.
+    shell::Changes changed;
+    changed.receptions = {id};
+    ctx_.refresh.RefreshDATABASE(changed);
     if (!page_->locate(id)) {
         page_->reload();
         page_->locate(id);
     }
-    const PrintChoice choice = window_->printChoice();
+    const PrintChoice choice = window()->printChoice();
     if (choice.any() && print)
         print(id, choice);
 }
@@ -118,9 +127,9 @@ void installReception(zud::ui::AppContext &ctx, zud::ui::PageHost &host) {
     list.locate = [page](qint64 id) { return page->locate(id); };
     list.selectFirst = [page] { page->selectFirst(); };
     list.isShown = [page] { return page->isVisible(); };
+    list.reloadChanged = [page](const shell::Changes &c) { return page->reloadChanged(c); };
     const int handle = ctx.refresh.add(std::move(list));
     QObject::connect(page, &QObject::destroyed, [&hub = ctx.refresh, handle] { hub.remove(handle); });
-    page->reload();
 
     ctx.actions.newReception = [commands] { commands->btn_BonsReception_AjouterClick(); };
     ctx.actions.modifyReception = [commands] { commands->btn_BonsReception_ModifierClick(); };
@@ -128,6 +137,8 @@ void installReception(zud::ui::AppContext &ctx, zud::ui::PageHost &host) {
         if (zud::ui::refused(ctx.session, Perm::BonR_Modifier))
             return;
         // The voucher list follows the voucher being modified, saved or not.
+        if (!page->isLoaded())
+            page->reload();
         page->locate(id);
         commands->editVoucher(id);
     };

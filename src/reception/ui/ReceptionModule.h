@@ -29,17 +29,19 @@ public:
     // Opens stored voucher `idBonR` for modification (also from the workshop).
     void editVoucher(qint64 idBonR);
 
-    Tfrm_Bon_de_Reception *window() const { return window_; }
+    Tfrm_Bon_de_Reception *window() const; // made on first use
+    // After voucher `id` was saved: the lists re-read it, the list shows it, the documents
+    // ticked in the window are printed.
+    void afterSave(qint64 id);
     // Runs after a saved voucher when a document option is ticked (set by printing).
     std::function<void(qint64 idBonR, const PrintChoice &)> print;
 
 private:
-    void afterSave(qint64 id);
     void dropScratch(ReceptionVoucher &voucher);
     zud::ui::AppContext &ctx_;
     ReceptionListPage *page_;
     QWidget *dialogParent_;
-    Tfrm_Bon_de_Reception *window_;
+    mutable Tfrm_Bon_de_Reception *window_ = nullptr;
 };
 
 // Creates the page and the commands (a child of the page), registers the list "Q_BonEntre"

@@ -172,6 +172,11 @@ void FilteredGrid::setRows(storage::RowSet rows, int idColumn) {
     applyFilter();
 }
 
+void FilteredGrid::editRows(const std::function<void(storage::RowSet &)> &edit) {
+    model_->editRows(edit);
+    applyFilter();
+}
+
 void FilteredGrid::setSearch(std::function<bool(const storage::RowSet &, int)> accept) {
     search_ = std::move(accept);
     applyFilter();

@@ -86,6 +86,8 @@ public:
     explicit FilteredGrid(const QString &viewObjectName, QWidget *parent = nullptr);
     void setColumns(std::vector<zud::ui::RowSetModel::Column> cols);
     void setRows(storage::RowSet rows, int idColumn);
+    // Edits the loaded rows in place (a few rows re-read), keeping the filters.
+    void editRows(const std::function<void(storage::RowSet &)> &edit);
     void setSearch(std::function<bool(const storage::RowSet &, int)> accept);
     // The per-column filter row (as_RechercheROW): hiding it clears what was typed in it.
     void setFilterRowVisible(bool on);

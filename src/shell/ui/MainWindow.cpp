@@ -877,7 +877,10 @@ QMenu::separator { height:1px; background:#DDE3EA; margin:4px 8px; }
 )");
     css.replace(QStringLiteral("@P"), primary).replace(QStringLiteral("@S"), secondary);
     setDialogColors(QColor(primary), QColor(secondary));
-    qApp->setStyleSheet(css);
+    // On the window, not the application: its pages and dialogs (children of the window)
+    // take it all the same, and changing the theme at login restyles this window's widgets
+    // only, about a quarter of the time of an application-wide sheet.
+    setStyleSheet(css);
 }
 
 // ---------------------------------------------------------------- keys, closing

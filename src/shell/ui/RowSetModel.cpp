@@ -16,6 +16,13 @@ void RowSetModel::setRows(storage::RowSet rows, int idColumn) {
     endResetModel();
 }
 
+void RowSetModel::editRows(const std::function<void(storage::RowSet &)> &edit) {
+    beginResetModel();
+    edit(rows_);
+    rebuildVisible();
+    endResetModel();
+}
+
 void RowSetModel::setFilter(std::function<bool(const storage::RowSet &, int)> accept) {
     beginResetModel();
     filter_ = std::move(accept);

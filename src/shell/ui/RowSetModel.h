@@ -25,6 +25,8 @@ public:
     // Replaces the rows (keeps the filter); the id column locates rows.
     void setRows(storage::RowSet rows, int idColumn);
     const storage::RowSet &rows() const { return rows_; }
+    // Edits the rows in place (a few rows removed or inserted), then shows them like setRows.
+    void editRows(const std::function<void(storage::RowSet &)> &edit);
 
     // Shows only rows for which `accept` is true; null shows all.
     void setFilter(std::function<bool(const storage::RowSet &, int row)> accept);

@@ -27,7 +27,10 @@
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <QToolButton>
+#include <QSet>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <future>
 
 namespace zud::workshop::ui {
 
@@ -539,6 +542,7 @@ void AtelierPage::loadView(int view) {
     const qint64 keep = currentId();
     setUpdatesEnabled(false);
     loadedView_ = view;
+    dropSearchText();
     model_->setRows(loadAtelier(ctx_.db(), view), ac::Id_machine);
     loaded_ = true;
     applyColumnAvailability();
@@ -552,37 +556,111 @@ void AtelierPage::loadView(int view) {
     if (!search_->text().isEmpty())
         search_atelierChange();
     setUpdatesEnabled(true);
+    prepareSearchText();
     emit reloaded();
 }
 
-void AtelierPage::reload() {
-    const QList<qint64> *changed = ChangedMachines::current();
-    if (changed && loaded_ && loadedView_ == ctx_.session.AtelierView)
-        reloadMachines(*changed);
-    else
-        loadView(ctx_.session.AtelierView);
+void AtelierPage::reload() { loadView(ctx_.session.AtelierView); }
+
+bool AtelierPage::reloadChanged(const shell::Changes &changed) {
+    if (!loaded_ || loadedView_ != ctx_.session.AtelierView)
+        return false;
+    // The machines written, those of the changed vouchers (rows listed now and rows stored
+    // now: lines may have come or gone), of the changed clients and of the exit vouchers.
+    QList<qint64> ids = changed.machines;
+    const RowSet &rs = model_->rows();
+    if (!changed.receptions.isEmpty() || !changed.clients.isEmpty() || !changed.exits.isEmpty()) {
+        const QSet<qint64> bons(changed.receptions.begin(), changed.receptions.end());
+        const QSet<qint64> clients(changed.clients.begin(), changed.clients.end());
+        const QSet<qint64> exits(changed.exits.begin(), changed.exits.end());
+        for (int r = 0; r < rs.rowCount(); ++r)
+            if (bons.contains(rs.integer(r, ac::id_bonR)) || clients.contains(rs.integer(r, ac::id_client)) ||
+                (!rs.isNull(r, ac::bonSortie) && exits.contains(rs.integer(r, ac::bonSortie))))
+                ids << rs.integer(r, ac::Id_machine);
+        auto stored = [&](const QString &sql, const QList<qint64> &keys) {
+            storage::Statement st = ctx_.db().prepare(sql);
+            for (qint64 k : keys) {
+                st.reset();
+                st.bindInt(1, k);
+                while (st.step())
+                    ids << st.integer(0);
+            }
+        };
+        stored(QStringLiteral("SELECT Id_machine FROM BonEntreDetails WHERE id_bonR=?"), changed.receptions);
+        stored(QStringLiteral("SELECT d.Id_machine FROM BonEntre b JOIN BonEntreDetails d ON d.id_bonR=b.id_bonR "
+                              "WHERE b.id_client=?"),
+               changed.clients);
+        stored(QStringLiteral("SELECT Id_machine FROM BonEntreDetails WHERE bonSortie=?"), changed.exits);
+    }
+    std::sort(ids.begin(), ids.end());
+    ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+    // Past a few hundred rows, reading the view again is as quick.
+    if (ids.size() > 500)
+        return false;
+    reloadMachines(ids);
+    return true;
 }
 
 void AtelierPage::reloadMachines(const QList<qint64> &ids) {
     const qint64 keep = currentId();
-    RowSet rows = model_->rows();
-    for (qint64 id : ids) {
-        const int old = rows.rowCount() ? rows.findInt(ac::Id_machine, id) : -1;
-        if (old >= 0)
-            rows.removeRow(old);
-        const RowSet one = loadAtelierMachine(ctx_.db(), loadedView_, id);
-        if (one.rowCount() == 1)
-            rows.insertRow(atelierInsertPosition(rows, one.utf8(0, ac::Date_entre), id), one, 0);
-    }
+    std::vector<RowSet> fresh;
+    fresh.reserve(ids.size());
+    for (qint64 id : ids)
+        fresh.push_back(loadAtelierMachine(ctx_.db(), loadedView_, id));
     setUpdatesEnabled(false);
-    model_->setRows(std::move(rows), ac::Id_machine);
+    dropSearchText();
+    model_->editRows([&](RowSet &rows) {
+        for (int i = 0; i < ids.size(); ++i) {
+            const qint64 id = ids[i];
+            const int old = rows.rowCount() ? rows.findInt(ac::Id_machine, id) : -1;
+            if (old >= 0)
+                rows.removeRow(old);
+            const RowSet &one = fresh[size_t(i)];
+            if (one.rowCount() == 1)
+                rows.insertRow(atelierInsertPosition(rows, one.utf8(0, ac::Date_entre), id), one, 0);
+        }
+    });
     if (!(keep && locate(keep)))
         selectFirst();
     updateCounter();
     if (!search_->text().isEmpty())
         search_atelierChange();
     setUpdatesEnabled(true);
+    prepareSearchText();
     emit reloaded();
+}
+
+void AtelierPage::prepareSearchText() {
+    // Made beside the user interface as soon as the rows are in: by the time the user types,
+    // the first keystroke is as quick as the next ones. The rows are not changed before
+    // dropSearchText has waited for it.
+    if (!loaded_ || mode_ != SearchMode::Tous || tousIndex_ || tousBuild_.valid())
+        return;
+    const RowSet *rows = &model_->rows();
+    auto stop = std::make_shared<std::atomic<bool>>(false);
+    tousStop_ = stop;
+    tousBuild_ = std::async(std::launch::async,
+                            [rows, stop] { return std::make_shared<AtelierSearchText>(*rows, stop.get()); });
+}
+
+AtelierPage::~AtelierPage() { dropSearchText(); }
+
+void AtelierPage::dropSearchText() {
+    // A copy still being made for rows about to change is stopped, not waited for.
+    if (tousBuild_.valid()) {
+        tousStop_->store(true);
+        tousBuild_.wait();
+    }
+    tousBuild_ = {};
+    tousIndex_.reset();
+}
+
+const AtelierSearchText *AtelierPage::searchText() {
+    if (tousBuild_.valid())
+        tousIndex_ = tousBuild_.get();
+    if (!tousIndex_)
+        tousIndex_ = std::make_shared<AtelierSearchText>(model_->rows());
+    return tousIndex_.get();
 }
 
 void AtelierPage::applyColumnAvailability() {
@@ -670,6 +748,7 @@ void AtelierPage::setSearchMode(SearchMode m) {
     }
     search_atelierChange();
     search_->setFocus();
+    prepareSearchText();
 }
 
 void AtelierPage::setMotEntier(bool on) {
@@ -688,13 +767,13 @@ void AtelierPage::search_atelierChange() {
         return;
     }
     const int n = model_->rowCount();
-    if (n == 0) {
-        bannerText_->setText(QStringLiteral("Oops ! Aucun résultat "));
-        banner_->setStyleSheet(QStringLiteral("QFrame#pnl_ResultatRecherche{background:#F27E86;}"));
-    } else {
-        bannerText_->setText(QStringLiteral("Resultat de recherche :") + QString::number(n));
-        banner_->setStyleSheet(QStringLiteral("QFrame#pnl_ResultatRecherche{background:#AAEBA0;}"));
-    }
+    // The colour changes only between found and not found: restyling costs a repolish.
+    const QString style = n == 0 ? QStringLiteral("QFrame#pnl_ResultatRecherche{background:#F27E86;}")
+                                 : QStringLiteral("QFrame#pnl_ResultatRecherche{background:#AAEBA0;}");
+    bannerText_->setText(n == 0 ? QStringLiteral("Oops ! Aucun résultat ")
+                                : QStringLiteral("Resultat de recherche :") + QString::number(n));
+    if (banner_->styleSheet() != style)
+        banner_->setStyleSheet(style);
     banner_->show();
 }
 
@@ -712,7 +791,9 @@ void AtelierPage::setColumnFilter(int column, const QString &text) {
 
 void AtelierPage::applyFilters() {
     const qint64 keep = currentId();
-    auto search = atelierSearch(mode_, search_->text(), motEntier_);
+    // "TOUS" looks into one folded copy of the searched fields.
+    const bool tous = mode_ == SearchMode::Tous && !search_->text().isEmpty();
+    auto search = atelierSearch(mode_, search_->text(), motEntier_, tous ? searchText() : nullptr);
     std::vector<std::pair<int, QString>> colFilters;
     for (int c = 0; c < col::Count; ++c)
         if (!columnFilters_[c].isEmpty())
@@ -781,12 +862,12 @@ void AtelierPage::openDetails(int tab, bool addWork) {
     }
     zud::ui::ShowFFform(w);
     setUpdatesEnabled(false);
-    if (w->receptionModified()) {
-        ctx_.refresh.RefreshDATABASE();
-    } else {
-        ChangedMachines changed({id});
-        ctx_.refresh.RefreshDATABASE();
-    }
+    // The window writes this machine; "MODIFIER..." may also have rewritten its voucher.
+    shell::Changes changed;
+    changed.machines = {id};
+    if (w->receptionModified())
+        changed.receptions = {w->machine().idBonR};
+    ctx_.refresh.RefreshDATABASE(changed);
     locate(id);
     setUpdatesEnabled(true);
 }

@@ -5,6 +5,8 @@
 #include "workshop/WorkshopLists.h"
 
 #include <QWidget>
+#include <future>
+#include <memory>
 #include <vector>
 
 class QAction;
@@ -41,6 +43,7 @@ class AtelierPage : public QWidget {
     Q_OBJECT
 public:
     explicit AtelierPage(zud::ui::AppContext &ctx, QWidget *parent = nullptr);
+    ~AtelierPage() override;
     QWidget *actionBar() const { return actionBar_; }
 
     // atelier_changeVIEWPropertiesChange: remembers the view in AtelierView and reloads.
@@ -51,6 +54,8 @@ public:
     void reload();
     // Rereads only these machines' rows, keeping the others as loaded.
     void reloadMachines(const QList<qint64> &ids);
+    // Re-reads the rows `changed` touches; false when the list must be read again in full.
+    bool reloadChanged(const shell::Changes &changed);
     int loadedView() const { return loadedView_; }
     bool isLoaded() const { return loaded_; }
     QString counterText() const;
@@ -109,6 +114,9 @@ private:
     void buildMenu();
     void applyFilters();
     void applyColumnAvailability();
+    void prepareSearchText();
+    void dropSearchText();
+    const AtelierSearchText *searchText();
     void updateCounter();
     void updateCardCaption();
     void showMenu(const QPoint &global);
@@ -123,6 +131,9 @@ private:
     zud::ui::RowSetModel *model_;
     int loadedView_ = kDefaultView;
     bool loaded_ = false;
+    std::shared_ptr<AtelierSearchText> tousIndex_;
+    std::future<std::shared_ptr<AtelierSearchText>> tousBuild_; // joined before the rows change
+    std::shared_ptr<std::atomic<bool>> tousStop_;
     SearchMode mode_ = SearchMode::Tous;
     bool motEntier_ = false;
     std::vector<QString> columnFilters_;

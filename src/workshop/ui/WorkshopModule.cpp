@@ -41,7 +41,8 @@ void installWorkshop(zud::ui::AppContext &ctx, zud::ui::PageHost &host) {
                          if (p)
                              p->selectFirst();
                      },
-                     [p] { return p && p->isLoaded() && p->isVisible(); }});
+                     [p] { return p && p->isLoaded() && p->isVisible(); },
+                     [p](const zud::shell::Changes &c) { return p && p->reloadChanged(c); }});
     ctx.refresh.add({QStringLiteral("MesTaches"),
                      [t] {
                          if (t)

@@ -66,8 +66,6 @@ QString workshopStyleSheet() {
 }
 
 namespace {
-ChangedMachines *g_changed = nullptr;
-
 // The title bar of a frameless workshop window.
 class TitleBar : public QWidget {
 public:
@@ -126,10 +124,6 @@ QVBoxLayout *withTitleBar(QDialog *dialog) {
     return content;
 }
 
-ChangedMachines::ChangedMachines(QList<qint64> ids) : ids_(std::move(ids)), outer_(g_changed) { g_changed = this; }
-ChangedMachines::~ChangedMachines() { g_changed = outer_; }
-const QList<qint64> *ChangedMachines::current() { return g_changed ? &g_changed->ids_ : nullptr; }
-
 bool guardedWrite(QWidget *parent, const std::function<void()> &write) {
     try {
         write();
@@ -160,8 +154,9 @@ bool ChangeMachine_Etat(zud::ui::AppContext &ctx, qint64 Nbon, qint64 MachineID,
     if (!guardedWrite(parent, [&] { written = applyStateChange(db, ctx.session.CurrentUser, MachineID, Etatent); }) ||
         written == 0)
         return false;
-    ChangedMachines changed({MachineID});
-    ctx.refresh.RefreshDATABASE();
+    shell::Changes changed;
+    changed.machines = {MachineID};
+    ctx.refresh.RefreshDATABASE(changed);
     return true;
 }
 

@@ -26,23 +26,6 @@ QString workshopStyleSheet();
 // windows of the program. Returns the layout the dialog's content goes in.
 QVBoxLayout *withTitleBar(QDialog *dialog);
 
-// Set around a refresh that follows a workshop action which changed only these machines:
-// the workshop list then rereads those rows instead of every row. Outside such a scope
-// (or when the list is not on screen) a refresh reloads everything.
-class ChangedMachines {
-public:
-    explicit ChangedMachines(QList<qint64> ids);
-    ~ChangedMachines();
-    ChangedMachines(const ChangedMachines &) = delete;
-    ChangedMachines &operator=(const ChangedMachines &) = delete;
-    // The machines of the innermost scope, or null outside any scope.
-    static const QList<qint64> *current();
-
-private:
-    QList<qint64> ids_;
-    ChangedMachines *outer_;
-};
-
 // Runs a write of the workshop; an engine error is shown to the user (its transaction left
 // the data as it was) instead of escaping the event loop. True when `write` completed.
 bool guardedWrite(QWidget *parent, const std::function<void()> &write);

@@ -1,0 +1,627 @@
+// The ten-years shop, operation by operation, as a user waits for it: the real main window
+// with every subsystem installed, logged in, pages on screen (offscreen platform). Beside
+// each operation, the same statements through the bare SQLCipher C API on the same file
+// (same raw key, same page size and cache), every row stepped and every column read.
+//
+//   bench_scale DEMO_FOLDER [repetitions]
+//
+// DEMO_FOLDER holds data.db, bdd.dll and zudmantel.conf (zudmantel-admin demo). The
+// operations that write run on a copy made for the run, so runs stay comparable.
+#include "app/ui/Subsystems.h"
+#include "clients/Clients.h"
+#include "clients/ui/ClientDetails.h"
+#include "clients/ui/ClientsPage.h"
+#include "reception/ReceptionList.h"
+#include "reception/ReceptionVoucher.h"
+#include "reception/ui/ReceptionListPage.h"
+#include "reception/ui/ReceptionModule.h"
+#include "shell/Session.h"
+#include "shell/Users.h"
+#include "shell/ui/Dialogs.h"
+#include "shell/ui/HistoryList.h"
+#include "shell/ui/MainWindow.h"
+#include "storage/Database.h"
+#include "storage/InstallConfig.h"
+#include "workshop/MachineStates.h"
+#include "workshop/WorkshopLists.h"
+#include "workshop/ui/AtelierPage.h"
+#include "workshop/ui/MachineEnAtelier.h"
+#include "workshop/ui/MesTachesPanel.h"
+#include "workshop/ui/WorkshopModule.h"
+#include "workshop/ui/WorkshopUi.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QThread>
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <sqlite3.h>
+#include <sys/resource.h>
+
+using namespace zud;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+double msSince(Clock::time_point t0) { return std::chrono::duration<double, std::milli>(Clock::now() - t0).count(); }
+
+double median(std::vector<double> v) {
+    if (v.empty())
+        return 0;
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+// ------------------------------------------------------------------ the bare engine
+
+class Bare {
+public:
+    Bare(const QString &file, const QByteArray &hexKey) {
+        if (sqlite3_open_v2(file.toUtf8().constData(), &db_, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
+            fail("open");
+        const QByteArray raw = "x'" + hexKey + "'";
+        if (sqlite3_key(db_, raw.constData(), raw.size()) != SQLITE_OK)
+            fail("key");
+        exec("PRAGMA cipher_page_size = 4096;");
+        stepAll("SELECT count(*) FROM sqlite_master");
+        // The cache and journal settings the program uses, so the comparison is about the
+        // program's own work on top of the engine.
+        exec("PRAGMA journal_mode = WAL; PRAGMA synchronous = FULL; PRAGMA cache_size = -65536; "
+             "PRAGMA temp_store = MEMORY;");
+    }
+    ~Bare() { sqlite3_close_v2(db_); }
+    Bare(const Bare &) = delete;
+    Bare &operator=(const Bare &) = delete;
+
+    void exec(const char *sql) {
+        char *err = nullptr;
+        if (sqlite3_exec(db_, sql, nullptr, nullptr, &err) != SQLITE_OK) {
+            std::fprintf(stderr, "bare: %s\n", err ? err : "?");
+            sqlite3_free(err);
+            std::exit(2);
+        }
+    }
+    void exec(const QString &sql) { exec(sql.toUtf8().constData()); }
+
+    // Prepares `sql`, binds integer parameters, steps every row and reads every column.
+    qint64 stepAll(const QString &sql, const QList<qint64> &params = {}) {
+        const QByteArray text = sql.toUtf8();
+        sqlite3_stmt *st = nullptr;
+        if (sqlite3_prepare_v2(db_, text.constData(), int(text.size()), &st, nullptr) != SQLITE_OK)
+            fail("prepare");
+        for (int i = 0; i < params.size(); ++i)
+            sqlite3_bind_int64(st, i + 1, params[i]);
+        qint64 sum = 0;
+        const int n = sqlite3_column_count(st);
+        int rc;
+        while ((rc = sqlite3_step(st)) == SQLITE_ROW)
+            for (int c = 0; c < n; ++c) {
+                if (sqlite3_column_type(st, c) == SQLITE_INTEGER) {
+                    sum += sqlite3_column_int64(st, c);
+                } else {
+                    const unsigned char *t = sqlite3_column_text(st, c);
+                    sum += sqlite3_column_bytes(st, c) + (t ? t[0] : 0);
+                }
+            }
+        if (rc != SQLITE_DONE)
+            fail("step");
+        sqlite3_finalize(st);
+        return sum;
+    }
+    qint64 scalar(const QString &sql, const QList<qint64> &params = {}) {
+        const QByteArray text = sql.toUtf8();
+        sqlite3_stmt *st = nullptr;
+        if (sqlite3_prepare_v2(db_, text.constData(), int(text.size()), &st, nullptr) != SQLITE_OK)
+            fail("prepare");
+        for (int i = 0; i < params.size(); ++i)
+            sqlite3_bind_int64(st, i + 1, params[i]);
+        const qint64 v = sqlite3_step(st) == SQLITE_ROW ? sqlite3_column_int64(st, 0) : 0;
+        sqlite3_finalize(st);
+        return v;
+    }
+
+private:
+    [[noreturn]] void fail(const char *what) {
+        std::fprintf(stderr, "bare %s: %s\n", what, db_ ? sqlite3_errmsg(db_) : "?");
+        std::exit(2);
+    }
+    sqlite3 *db_ = nullptr;
+};
+
+// ------------------------------------------------------------------ results
+
+struct Result {
+    QString name;
+    std::vector<double> program, bare;
+    bool userAction = false; // a user waits for it: target 100 ms (50 for a keystroke)
+    bool keystroke = false;
+    bool listLoad = false;   // target: within 1.5 times the bare engine
+};
+std::vector<Result> g_results;
+int g_reps = 7;
+
+// Runs `prepare` (not timed), then `program` (timed), then `prepare`, `bareWarm` (not timed)
+// and `bare` (timed), reps times.
+Result &measure(const QString &name, const std::function<void()> &prepare, const std::function<void()> &program,
+                const std::function<void()> &bare, int reps = g_reps, const std::function<void()> &bareWarm = {}) {
+    Result r;
+    r.name = name;
+    for (int i = 0; i < reps; ++i) {
+        if (prepare)
+            prepare();
+        auto t0 = Clock::now();
+        program();
+        r.program.push_back(msSince(t0));
+        if (bare) {
+            if (prepare)
+                prepare();
+            if (bareWarm)
+                bareWarm();
+            t0 = Clock::now();
+            bare();
+            r.bare.push_back(msSince(t0));
+        }
+    }
+    std::fprintf(stderr, "  %-58s %9.2f ms   bare %9.2f ms\n", name.toUtf8().constData(), median(r.program),
+                 median(r.bare));
+    g_results.push_back(std::move(r));
+    return g_results.back();
+}
+
+void printTable(const QString &demo, long peakKb) {
+    std::printf("\nZudmantel, ten-years shop (%s), median of %d runs\n\n", demo.toUtf8().constData(), g_reps);
+    std::printf("| operation | median ms | bare engine median ms | ratio | target |\n|---|---:|---:|---:|---|\n");
+    for (const Result &r : g_results) {
+        const double p = median(r.program);
+        QString target, bareText = QStringLiteral("—"), ratio = QStringLiteral("—");
+        if (!r.bare.empty()) {
+            const double b = median(r.bare);
+            bareText = QString::number(b, 'f', 2);
+            ratio = QString::number(p / b, 'f', 2);
+        }
+        if (r.listLoad)
+            target = r.bare.empty() || p / median(r.bare) <= 1.5 ? QStringLiteral("≤ 1.5 × bare: ok")
+                                                                : QStringLiteral("≤ 1.5 × bare: OVER");
+        else if (r.keystroke)
+            target = p < 50 ? QStringLiteral("< 50 ms: ok") : QStringLiteral("< 50 ms: OVER");
+        else if (r.userAction)
+            target = p < 100 ? QStringLiteral("< 100 ms: ok") : QStringLiteral("< 100 ms: OVER");
+        std::printf("| %s | %.2f | %s | %s | %s |\n", r.name.toUtf8().constData(), p, bareText.toUtf8().constData(),
+                    ratio.toUtf8().constData(), target.toUtf8().constData());
+    }
+    std::printf("\nPeak resident memory (every list loaded): %.1f MiB\n", peakKb / 1024.0);
+}
+
+void pump() { QCoreApplication::processEvents(); }
+
+bool copyFile(const QString &from, const QString &to) {
+    QFile::remove(to);
+    return !QFile::exists(from) || QFile::copy(from, to);
+}
+
+// ------------------------------------------------------------------ the program
+
+struct Program {
+    explicit Program(const QString &folder) : database(folder) {
+        database.DbRUN(true);
+        session = std::make_unique<shell::Session>(database);
+        window = std::make_unique<ui::MainWindow>(*session);
+        app::installSubsystems(window->context(), *window);
+        window->resize(1400, 900);
+        window->show();
+        pump();
+    }
+    ~Program() {
+        window.reset();
+        session.reset();
+        database.DbRUN(false);
+    }
+    storage::Database database;
+    std::unique_ptr<shell::Session> session;
+    std::unique_ptr<ui::MainWindow> window;
+};
+
+template <class T> T *find(QWidget *w) {
+    T *t = w->findChild<T *>();
+    if (!t) {
+        std::fprintf(stderr, "widget not found\n");
+        std::exit(2);
+    }
+    return t;
+}
+
+// A new voucher in the scratch tables with ten machine lines, two faults each.
+std::unique_ptr<reception::ReceptionVoucher> enterVoucher(storage::Connection &db, qint64 user, qint64 client) {
+    auto v = std::make_unique<reception::ReceptionVoucher>(db, user);
+    v->startNew();
+    v->setClient(client);
+    reception::FaultList faults;
+    const QList<qint64> panes = [&] {
+        QList<qint64> ids;
+        storage::Statement st = db.prepare(QStringLiteral("SELECT id_panes FROM Liste_panes ORDER BY id_panes LIMIT 2"));
+        while (st.step())
+            ids << st.integer(0);
+        return ids;
+    }();
+    for (qint64 p : panes)
+        faults.add({0, 0, p, QString()});
+    storage::Statement cat = db.prepare(QStringLiteral(
+        "SELECT Id_famille, id_marque, id_model, Id_reference FROM BonEntreDetails ORDER BY Id_machine DESC LIMIT 1"));
+    cat.step();
+    for (int i = 0; i < 10; ++i) {
+        reception::MachineLine l = v->newLine({cat.integer(0), cat.integer(1)});
+        l.serial_n = QStringLiteral("BENCH-%1").arg(i);
+        v->addLine(l, faults);
+    }
+    return v;
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: bench_scale DEMO_FOLDER [repetitions]\n");
+        return 2;
+    }
+    const QString demo = QDir(QString::fromLocal8Bit(argv[1])).absolutePath();
+    if (argc > 2)
+        g_reps = std::max(3, atoi(argv[2]));
+    if (!QFile::exists(demo + QStringLiteral("/data.db"))) {
+        std::fprintf(stderr, "no data.db in %s\n", argv[1]);
+        return 2;
+    }
+    // The run's copy, beside the demo folder (same disk).
+    QTemporaryDir work(demo + QStringLiteral("-run-XXXXXX"));
+    const QString dir = work.path();
+    for (const char *f : {"data.db", "data.db-wal", "bdd.dll", "bdd.dll-wal", "zudmantel.conf"})
+        if (!copyFile(demo + u'/' + QLatin1String(f), dir + u'/' + QLatin1String(f))) {
+            std::fprintf(stderr, "copy of %s failed\n", f);
+            return 2;
+        }
+    QFile::setPermissions(dir + QStringLiteral("/zudmantel.conf"), QFile::ReadOwner | QFile::WriteOwner);
+    const storage::InstallConfig keys = storage::InstallConfig::load(dir + u'/');
+    const QString mainFile = dir + QStringLiteral("/data.db"), backupFile = dir + QStringLiteral("/bdd.dll");
+    ui::DialogScript::activate();
+    std::fprintf(stderr, "bench_scale on %s\n", demo.toUtf8().constData());
+
+    // Settle the copy (WAL folded in, pages in the OS cache) before any timing.
+    {
+        Bare warm(mainFile, keys.mainKey);
+        warm.exec("PRAGMA wal_checkpoint(TRUNCATE);");
+        warm.stepAll(workshop::atelierSql(workshop::kAllView));
+    }
+    Bare bare(mainFile, keys.mainKey);
+
+    // ---- Opening: DbRUN, the main window with every subsystem, the login page on screen.
+    const QString usersSql = QStringLiteral("SELECT * FROM Utilisateurs ORDER BY Utilisateur_Code");
+    std::unique_ptr<Program> opened;
+    measure(
+        QStringLiteral("open the database, main window, login page"), [&] { opened.reset(); },
+        [&] { opened = std::make_unique<Program>(dir); },
+        [&] {
+            Bare m(mainFile, keys.mainKey);
+            m.stepAll(usersSql);
+            Bare b(backupFile, keys.backupKey);
+        },
+        5).userAction = true;
+
+    opened.reset();
+    Program prog(dir);
+    ui::MainWindow &win = *prog.window;
+    ui::AppContext &ctx = win.context();
+    storage::Connection &db = ctx.db();
+    const shell::UserRecord admin = shell::loadUser(db, 1);
+    const qint64 user = admin.Utilisateur_Code;
+    measure(
+        QStringLiteral("login (home page, task list)"), [&] { win.logout(); }, [&] { win.DOLogin(admin); pump(); },
+        nullptr, 5).userAction = true;
+
+    auto *atelier = workshop::ui::installedWorkshop().page;
+    auto *tasks = workshop::ui::installedWorkshop().tasks;
+    auto *receptionPage = find<reception::ui::ReceptionListPage>(&win);
+    auto *clientsPage = find<clients::ui::ClientsPage>(&win);
+
+    // ---- Workshop list.
+    win.selectTab(ui::MainWindow::TabAtelier);
+    pump();
+    for (int view : {workshop::kDefaultView, workshop::kAllView}) {
+        measure(QStringLiteral("workshop list, view %1 (%2 rows)")
+                    .arg(view)
+                    .arg(bare.scalar(QStringLiteral("SELECT count(*) FROM (%1)").arg(workshop::atelierSql(view)))),
+                nullptr, [&] { atelier->setView(view); pump(); },
+                [&] { bare.stepAll(workshop::atelierSql(view)); })
+            .listLoad = true;
+    }
+    atelier->setSearchMode(workshop::SearchMode::Tous);
+    atelier->setView(workshop::kAllView);
+    pump();
+    {
+        const QString texts[] = {QStringLiteral("MAR"), QStringLiteral("MART"), QStringLiteral("0550"),
+                                 QStringLiteral("05501")};
+        int i = 0;
+        // A user reads the list before typing: the page makes its search copy meanwhile.
+        measure(QStringLiteral("workshop search, first keystroke 0.2 s after a load"),
+                [&] {
+                    atelier->searchBox()->clear();
+                    atelier->setView(workshop::kAllView);
+                    pump();
+                    QThread::msleep(200);
+                    pump();
+                },
+                [&] { atelier->searchBox()->setText(texts[i++ % 4]); pump(); }, nullptr, 3)
+            .keystroke = true;
+        measure(QStringLiteral("workshop search keystroke, TOUS, view -1"), [&] { atelier->searchBox()->clear(); },
+                [&] { atelier->searchBox()->setText(texts[i++ % 4]); pump(); }, nullptr)
+            .keystroke = true;
+        atelier->searchBox()->clear();
+    }
+
+    // ---- Reception list.
+    win.selectTab(ui::MainWindow::TabReception);
+    pump();
+    measure(QStringLiteral("reception list (%1 vouchers)").arg(bare.scalar(QStringLiteral("SELECT count(*) FROM BonEntre"))),
+            nullptr, [&] { receptionPage->reload(); pump(); },
+            [&] { bare.stepAll(reception::receptionListSql()); })
+        .listLoad = true;
+    receptionPage->setMode(reception::ListSearchMode::Tous);
+    {
+        const QString texts[] = {QStringLiteral("MAR"), QStringLiteral("MART"), QStringLiteral("0550"),
+                                 QStringLiteral("05501")};
+        int i = 0;
+        measure(QStringLiteral("reception search keystroke, TOUS"), [&] { receptionPage->searchBox()->clear(); },
+                [&] { receptionPage->searchBox()->setText(texts[i++ % 4]); pump(); }, nullptr)
+            .keystroke = true;
+        receptionPage->searchBox()->clear();
+    }
+
+    // ---- Client list.
+    win.selectTab(ui::MainWindow::TabClients);
+    pump();
+    measure(QStringLiteral("client list (%1 clients)").arg(bare.scalar(QStringLiteral("SELECT count(*) FROM Clients"))),
+            nullptr, [&] { clientsPage->reload(); pump(); }, [&] { bare.stepAll(clients::clientListSql()); })
+        .listLoad = true;
+    {
+        auto *box = win.findChild<QLineEdit *>(QStringLiteral("Clients_Edt_Recherche"));
+        if (!box) {
+            std::fprintf(stderr, "client search box not found\n");
+            return 2;
+        }
+        const QString texts[] = {QStringLiteral("MAR"), QStringLiteral("MART"), QStringLiteral("BEN"),
+                                 QStringLiteral("BENA")};
+        int i = 0;
+        // The search keys are built by the first search after a load.
+        measure(QStringLiteral("client search, first keystroke after a load"), [&] { box->clear(); clientsPage->reload(); },
+                [&] { box->setText(texts[i++ % 4]); pump(); }, nullptr)
+            .keystroke = true;
+        measure(QStringLiteral("client search keystroke"), [&] { box->clear(); },
+                [&] { box->setText(texts[i++ % 4]); pump(); }, nullptr)
+            .keystroke = true;
+        box->clear();
+    }
+
+    {
+        // The details panel of the client with the most vouchers (totals recomputed on show).
+        const qint64 busiest = bare.scalar(QStringLiteral(
+            "SELECT id_client FROM BonEntre GROUP BY id_client ORDER BY count(*) DESC LIMIT 1"));
+        measure(QStringLiteral("client details of the busiest client"),
+                [&] {
+                    clientsPage->details()->hide();
+                    clientsPage->locate(busiest);
+                },
+                [&] { clientsPage->showDetails(); pump(); }, nullptr)
+            .userAction = true;
+        clientsPage->details()->hide();
+    }
+
+    // ---- Dashboard: journal and task list.
+    win.selectTab(ui::MainWindow::TabDashboard);
+    pump();
+    measure(QStringLiteral("journal list (newest page of %1 entries)")
+                .arg(bare.scalar(QStringLiteral("SELECT count(*) FROM User_Historique"))),
+            nullptr, [&] { win.historyView()->historyModel()->reload(); pump(); }, nullptr)
+        .userAction = true;
+    {
+        // The repairer with the most machines waiting or under repair.
+        const qint64 repairer = bare.scalar(QStringLiteral(
+            "SELECT Reparateur FROM BonEntreDetails WHERE etat_ent IN (0,1) GROUP BY Reparateur ORDER BY count(*) DESC LIMIT 1"));
+        const qint64 saved = ctx.session.CurrentUser;
+        ctx.session.CurrentUser = repairer;
+        QString counted = workshop::mesTachesSql();
+        counted.replace(QStringLiteral("\nOrder by br.Date_entre desc, brd.Id_machine desc"), QString());
+        measure(QStringLiteral("task list and its counters (%1 tasks)")
+                    .arg(bare.scalar(QStringLiteral("SELECT count(*) FROM (%1)").arg(counted), {repairer})),
+                nullptr, [&] { tasks->Load_MesTaches(); pump(); },
+                [&] {
+                    bare.stepAll(workshop::mesTachesSql(), {repairer});
+                    bare.stepAll(workshop::taskCountersSql(), {repairer});
+                })
+            .userAction = true;
+        ctx.session.CurrentUser = saved;
+        tasks->Load_MesTaches();
+    }
+
+    // ---- Workshop actions, list on screen in view 5.
+    win.selectTab(ui::MainWindow::TabAtelier);
+    pump();
+    atelier->setView(workshop::kDefaultView);
+    pump();
+    // Machines in the workshop, flipped between "EN COURS" and "EN ATTENTE".
+    QList<qint64> machines;
+    {
+        storage::Statement st = db.prepare(QStringLiteral(
+            "SELECT Id_machine FROM BonEntreDetails WHERE sortie=0 AND etat_ent IN (0,1) ORDER BY Id_machine DESC LIMIT 64"));
+        while (st.step())
+            machines << st.integer(0);
+    }
+    int next = 0;
+    auto stateOf = [&](qint64 m) { return int(db.scalar(QStringLiteral("SELECT etat_ent FROM BonEntreDetails WHERE Id_machine=?"), {m}).toInt()); };
+    auto bonOf = [&](qint64 m) { return db.scalar(QStringLiteral("SELECT id_bonR FROM BonEntreDetails WHERE Id_machine=?"), {m}).toLongLong(); };
+    measure(
+        QStringLiteral("full RefreshDATABASE after a state change"),
+        [&] {
+            const qint64 m = machines[next++ % machines.size()];
+            workshop::applyStateChange(db, user, m, stateOf(m) == 1 ? 0 : 1);
+        },
+        [&] { ctx.refresh.RefreshDATABASE(); pump(); },
+        [&] {
+            bare.stepAll(workshop::atelierSql(workshop::kDefaultView));
+            bare.stepAll(workshop::mesTachesSql(), {user});
+        },
+        g_reps,
+        // The write came through the program's connection: the bare one drops its page cache
+        // on seeing it. Read once so both start warm, as the program's connection does.
+        [&] { bare.stepAll(workshop::atelierSql(workshop::kDefaultView)); })
+        .listLoad = true;
+
+    qint64 machine = 0, bon = 0;
+    int target = 0;
+    const QString oneMachine = workshop::atelierSql(workshop::kAllView).section(QStringLiteral("\nOrder by"), 0, 0) +
+                               QStringLiteral(" where brd.Id_machine=?");
+    measure(
+        QStringLiteral("state change (ChangeMachine_Etat, lists refreshed)"),
+        [&] {
+            machine = machines[next++ % machines.size()];
+            bon = bonOf(machine);
+            target = stateOf(machine) == 1 ? 0 : 1;
+            ui::DialogScript::answerConfirmation(ui::mrYes);
+        },
+        [&] { workshop::ui::ChangeMachine_Etat(ctx, bon, machine, target, atelier); pump(); },
+        [&] {
+            ui::DialogScript::reset();
+            bare.exec("BEGIN");
+            bare.stepAll(QStringLiteral("SELECT etat_ent, sortie FROM BonEntreDetails WHERE Id_machine=?"), {machine});
+            bare.stepAll(QStringLiteral("UPDATE BonEntreDetails SET etat_ent=?, LastTravauxModif='2026-01-01' WHERE Id_machine=?"),
+                         {target, machine});
+            bare.exec("UPDATE COMPTER SET Id_historique = Id_historique + 1");
+            const qint64 h = bare.scalar(QStringLiteral("SELECT Id_historique FROM COMPTER"));
+            bare.stepAll(QStringLiteral("INSERT INTO historique_etat (Id_machine, Id_historique, date_entre, Time_ent, etat, "
+                                        "ID_User, Id_bonR) VALUES (?,?,'2026-01-01','10:00:00',?,?,NULL)"),
+                         {machine, h, target, user});
+            bare.stepAll(QStringLiteral("INSERT INTO User_Historique (hUtilisateur, hAction, hObject, hLien, Date_ent, TIME_ent) "
+                                        "VALUES (?, 2, 7, ?, '2026-01-01', '10:00:00')"),
+                         {user, machine});
+            bare.exec("COMMIT");
+            bare.stepAll(oneMachine, {machine});
+        })
+        .userAction = true;
+
+    // Adding a work from the machine window (the price-list picker answers with its first entry).
+    auto *machineWindow = atelier->machineWindow();
+    measure(
+        QStringLiteral("add a work (machine window)"),
+        [&] {
+            machine = machines[next++ % machines.size()];
+            machineWindow->openMachine(machine, -1, false);
+            ui::DialogScript::onNextForm([](QDialog *d) {
+                auto *picker = qobject_cast<workshop::ui::TFrm_Loadtrav *>(d);
+                return picker && picker->selectedId() > 0 ? ui::mrOk : ui::mrCancel;
+            });
+        },
+        [&] { machineWindow->addWork(); pump(); },
+        [&] {
+            ui::DialogScript::reset();
+            const qint64 trave = bare.scalar(QStringLiteral("SELECT min(id_trave) FROM Liste_traveaux"));
+            bare.stepAll(QStringLiteral("SELECT * FROM Liste_traveaux ORDER BY Description"));
+            bare.exec("BEGIN");
+            bare.stepAll(QStringLiteral("SELECT * FROM BonEntreDetails brd JOIN BonEntre br ON br.id_bonR=brd.id_bonR "
+                                        "JOIN Clients c ON c.id_client=br.id_client WHERE brd.Id_machine=?"),
+                         {machine});
+            bare.stepAll(QStringLiteral("SELECT * FROM Liste_traveaux WHERE id_trave=?"), {trave});
+            bare.stepAll(QStringLiteral("INSERT INTO Trav_effect (Id_machine, Designation, Prix, PrixFrais, Date_ent, Time_ent) "
+                                        "VALUES (?, 'BENCH', 100, 0, '2026-01-01', '10:00:00')"),
+                         {machine});
+            bare.stepAll(QStringLiteral("UPDATE BonEntreDetails SET LastTravauxModif='2026-01-01' WHERE Id_machine=?"), {machine});
+            bare.stepAll(QStringLiteral("INSERT INTO User_Historique (hUtilisateur, hAction, hObject, hLien, Date_ent, TIME_ent) "
+                                        "VALUES (?, 1, 8, ?, '2026-01-01', '10:00:00')"),
+                         {user, machine});
+            bare.exec("COMMIT");
+            bare.stepAll(QStringLiteral("SELECT * FROM Trav_effect WHERE Id_machine=?"), {machine});
+        })
+        .userAction = true;
+    machineWindow->finish();
+
+    // ---- Saving a 10-line reception voucher from the reception page.
+    win.selectTab(ui::MainWindow::TabReception);
+    pump();
+    auto *commands = receptionPage->findChild<reception::ui::ReceptionCommands *>();
+    const qint64 client = bare.scalar(QStringLiteral("SELECT max(id_client) FROM Clients"));
+    std::unique_ptr<reception::ReceptionVoucher> voucher;
+    measure(
+        QStringLiteral("save a 10-line reception voucher (list refreshed)"),
+        [&] { voucher = enterVoucher(db, user, client); },
+        [&] {
+            const qint64 id = voucher->save();
+            commands->afterSave(id);
+            pump();
+        },
+        [&] {
+            const qint64 id = bare.scalar(QStringLiteral("SELECT id_bonR FROM BonEntreTemp LIMIT 1"));
+            bare.exec("BEGIN");
+            bare.exec("UPDATE COMPTER SET Code_BonReception = Code_BonReception + 1;"
+                      "INSERT INTO BonEntre SELECT * FROM BonEntreTemp;"
+                      "INSERT INTO BonEntreDetails SELECT * FROM BonEntreDetailsTemp;"
+                      "INSERT INTO panes_dclare SELECT * FROM panes_dclareTemp;"
+                      "INSERT INTO historique_etat SELECT * FROM historique_etatTemp;"
+                      "DELETE FROM BonEntreTemp; DELETE FROM BonEntreDetailsTemp; DELETE FROM panes_dclareTemp; "
+                      "DELETE FROM historique_etatTemp;");
+            bare.stepAll(QStringLiteral("INSERT INTO User_Historique (hUtilisateur, hAction, hObject, hLien, Date_ent, TIME_ent) "
+                                        "VALUES (?, 0, 1, ?, '2026-01-01', '10:00:00')"),
+                         {user, id});
+            bare.exec("COMMIT");
+            bare.stepAll(reception::receptionListSql().section(QStringLiteral(" ORDER BY"), 0, 0) +
+                             QStringLiteral(" WHERE b.id_bonR=?"),
+                         {id});
+        })
+        .userAction = true;
+
+    // ---- A client edit from the client list.
+    win.selectTab(ui::MainWindow::TabClients);
+    pump();
+    std::optional<clients::Client> edited;
+    int edit = 0;
+    measure(
+        QStringLiteral("modify a client (lists refreshed)"),
+        [&] {
+            edited = clients::loadClient(db, client);
+            edited->remarques = QStringLiteral("BENCH %1").arg(++edit);
+        },
+        [&] {
+            clients::modifyClient(db, *edited, user);
+            clientsPage->afterModify(client);
+            pump();
+        },
+        [&] {
+            bare.exec("BEGIN");
+            bare.stepAll(QStringLiteral("UPDATE Clients SET remarques='BENCH' WHERE id_client=?"), {client});
+            bare.stepAll(QStringLiteral("INSERT INTO User_Historique (hUtilisateur, hAction, hObject, hLien, Date_ent, TIME_ent) "
+                                        "VALUES (?, 2, 3, ?, '2026-01-01', '10:00:00')"),
+                         {user, client});
+            bare.exec("COMMIT");
+            bare.stepAll(clients::clientListSql().section(QStringLiteral(" ORDER BY"), 0, 0) +
+                             QStringLiteral(" WHERE id_client=?"),
+                         {client});
+        })
+        .userAction = true;
+
+    // ---- Every list loaded: the peak resident memory.
+    win.selectTab(ui::MainWindow::TabAtelier);
+    atelier->setView(workshop::kAllView);
+    win.selectTab(ui::MainWindow::TabReception);
+    receptionPage->reload();
+    win.selectTab(ui::MainWindow::TabClients);
+    clientsPage->reload();
+    pump();
+    rusage ru{};
+    getrusage(RUSAGE_SELF, &ru);
+    printTable(demo, ru.ru_maxrss);
+    return 0;
+}

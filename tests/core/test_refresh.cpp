@@ -1,0 +1,96 @@
+// RefreshDATABASE with and without what changed: shown lists re-read the changed rows
+// (or everything when the action does not say), lists off screen remember the changes
+// until they are shown.
+#include "shell/Refresh.h"
+
+#include <QStringList>
+#include <gtest/gtest.h>
+#include <optional>
+#include <vector>
+
+using zud::shell::Changes;
+using zud::shell::RefreshHub;
+
+namespace {
+
+// A list that records how it was brought up to date.
+struct FakeList {
+    bool shown = true;
+    bool canPartial = true;
+    QStringList log; // "full", or "rows m:<ids> r:<ids> c:<ids> e:<ids>"
+
+    static QString ids(const QList<qint64> &l) {
+        QStringList s;
+        for (qint64 v : l)
+            s << QString::number(v);
+        return s.join(u',');
+    }
+    RefreshHub::List list(const QString &name) {
+        RefreshHub::List l;
+        l.name = name;
+        l.reload = [this] { log << QStringLiteral("full"); };
+        l.isShown = [this] { return shown; };
+        l.reloadChanged = [this](const Changes &c) {
+            if (!canPartial)
+                return false;
+            log << QStringLiteral("rows m:%1 r:%2 c:%3 e:%4")
+                       .arg(ids(c.machines), ids(c.receptions), ids(c.clients), ids(c.exits));
+            return true;
+        };
+        return l;
+    }
+};
+
+Changes machines(QList<qint64> m) {
+    Changes c;
+    c.machines = std::move(m);
+    return c;
+}
+
+TEST(RefreshHub, ShownListReadsOnlyWhatChangedOrEverything) {
+    RefreshHub hub;
+    FakeList partial, full;
+    full.canPartial = false;
+    hub.add(partial.list(QStringLiteral("A")));
+    hub.add(full.list(QStringLiteral("B")));
+    Changes c = machines({4});
+    c.clients = {9};
+    hub.RefreshDATABASE(c);
+    hub.RefreshDATABASE();
+    EXPECT_EQ(partial.log, QStringList({QStringLiteral("rows m:4 r: c:9 e:"), QStringLiteral("full")}));
+    EXPECT_EQ(full.log, QStringList({QStringLiteral("full"), QStringLiteral("full")}));
+}
+
+TEST(RefreshHub, ListOffScreenCatchesUpWhenShown) {
+    struct Case {
+        const char *what;
+        std::vector<std::optional<Changes>> refreshes; // nullopt: a refresh that does not say
+        QString expected;
+    };
+    const Case cases[] = {
+        {"changes gathered", {machines({1}), machines({2, 3})}, QStringLiteral("rows m:1,2,3 r: c: e:")},
+        {"a refresh without changes means everything", {machines({1}), std::nullopt, machines({2})},
+         QStringLiteral("full")},
+        {"nothing happened", {}, QString()},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.what);
+        RefreshHub hub;
+        FakeList l;
+        l.shown = false;
+        hub.add(l.list(QStringLiteral("A")));
+        for (const auto &r : k.refreshes)
+            r ? hub.RefreshDATABASE(*r) : hub.RefreshDATABASE();
+        EXPECT_TRUE(l.log.isEmpty());
+        EXPECT_EQ(hub.isStale(QStringLiteral("A")), !k.refreshes.empty());
+        l.shown = true;
+        hub.ensureFresh(QStringLiteral("A"));
+        EXPECT_EQ(l.log.join(u'|'), k.expected);
+        EXPECT_FALSE(hub.isStale(QStringLiteral("A")));
+        // Caught up: the next showing reads nothing.
+        hub.ensureFresh(QStringLiteral("A"));
+        EXPECT_EQ(l.log.join(u'|'), k.expected);
+    }
+}
+
+} // namespace

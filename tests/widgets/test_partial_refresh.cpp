@@ -1,0 +1,196 @@
+// After an action, the workshop, reception and client lists re-read only the rows the
+// action wrote. What they then hold must be exactly what a full reload gives: every row,
+// in order, every cell. One demonstration shop, a sequence of actions, each checked.
+#include "app/ui/Subsystems.h"
+#include "clients/Clients.h"
+#include "clients/ui/ClientsPage.h"
+#include "demo/DemoData.h"
+#include "reception/ReceptionList.h"
+#include "reception/ReceptionVoucher.h"
+#include "reception/ui/ReceptionListPage.h"
+#include "reception/ui/ReceptionWidgets.h"
+#include "shell/Users.h"
+#include "shell/ui/Dialogs.h"
+#include "shell/ui/MainWindow.h"
+#include "shell/ui/RowSetModel.h"
+#include "support/TempInstall.h"
+#include "workshop/MachineStates.h"
+#include "workshop/WorkshopLists.h"
+#include "workshop/ui/AtelierPage.h"
+#include "workshop/ui/WorkshopModule.h"
+
+#include <QApplication>
+#include <functional>
+#include <gtest/gtest.h>
+
+using namespace zud;
+using storage::RowSet;
+
+namespace {
+
+// Same columns, same rows in the same order, same cells.
+::testing::AssertionResult sameRows(const RowSet &a, const RowSet &b) {
+    if (a.rowCount() != b.rowCount())
+        return ::testing::AssertionFailure() << a.rowCount() << " rows, full reload " << b.rowCount();
+    if (a.rowCount() == 0)
+        return ::testing::AssertionSuccess();
+    if (a.columnCount() != b.columnCount())
+        return ::testing::AssertionFailure() << "column counts differ";
+    for (int r = 0; r < a.rowCount(); ++r)
+        for (int c = 0; c < a.columnCount(); ++c) {
+            const bool same = a.isNull(r, c) == b.isNull(r, c) &&
+                              (a.kind(c) == RowSet::Kind::Int ? a.integer(r, c) == b.integer(r, c)
+                                                              : a.utf8(r, c) == b.utf8(r, c));
+            if (!same)
+                return ::testing::AssertionFailure() << "row " << r << " column " << c << " differs";
+        }
+    return ::testing::AssertionSuccess();
+}
+
+class PartialRefresh : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ui::DialogScript::activate();
+        ui::DialogScript::reset();
+        demo::generate(db(), 0.01, QDate(2026, 6, 1));
+        session = std::make_unique<shell::Session>(inst.database());
+        window = std::make_unique<ui::MainWindow>(*session);
+        app::installSubsystems(window->context(), *window);
+        window->show();
+        window->DOLogin(shell::loadUser(db(), 1));
+        atelier = workshop::ui::installedWorkshop().page;
+        reception = window->findChild<reception::ui::ReceptionListPage *>();
+        clients = window->findChild<clients::ui::ClientsPage *>();
+        ASSERT_TRUE(atelier && reception && clients);
+        // Every list loaded once, as the user opening each tab.
+        for (int tab : {ui::MainWindow::TabReception, ui::MainWindow::TabClients, ui::MainWindow::TabAtelier})
+            window->selectTab(tab);
+        ASSERT_TRUE(atelier->isLoaded() && reception->isLoaded() && clients->isLoaded());
+    }
+    void TearDown() override { window.reset(); }
+
+    storage::Connection &db() { return inst.db(); }
+    qint64 one(const QString &sql) { return db().scalar(sql).toLongLong(); }
+
+    qint64 newVoucher(qint64 client, int lines) {
+        reception::ReceptionVoucher v(db(), 1);
+        v.startNew();
+        v.setClient(client);
+        reception::FaultList faults;
+        for (int i = 0; i < lines; ++i) {
+            reception::MachineLine l = v.newLine({one(QStringLiteral("SELECT min(id_famille) FROM familles")), 0});
+            l.serial_n = QStringLiteral("PARTIEL-%1").arg(i);
+            v.addLine(l, faults);
+        }
+        return v.save();
+    }
+
+    test::TempInstall inst;
+    std::unique_ptr<shell::Session> session;
+    std::unique_ptr<ui::MainWindow> window;
+    workshop::ui::AtelierPage *atelier = nullptr;
+    reception::ui::ReceptionListPage *reception = nullptr;
+    clients::ui::ClientsPage *clients = nullptr;
+};
+
+TEST_F(PartialRefresh, EachListEqualsAFullReloadAfterEachAction) {
+    struct Case {
+        const char *action;
+        int view; // workshop view shown while it happens
+        std::function<shell::Changes()> act;
+    };
+    qint64 voucher = 0;
+    const Case cases[] = {
+        {"state change inside the view", workshop::kDefaultView,
+         [&] {
+             const qint64 m = one(QStringLiteral("SELECT min(Id_machine) FROM BonEntreDetails WHERE etat_ent=0 AND sortie=0"));
+             EXPECT_GT(workshop::applyStateChange(db(), 1, m, workshop::etat::Repare), 0);
+             shell::Changes c;
+             c.machines = {m};
+             return c;
+         }},
+        {"machine leaves the view", workshop::etat::EnAttente,
+         [&] {
+             const qint64 m = one(QStringLiteral("SELECT max(Id_machine) FROM BonEntreDetails WHERE etat_ent=0 AND sortie=0"));
+             EXPECT_GT(workshop::applyStateChange(db(), 1, m, workshop::etat::EnCours), 0);
+             shell::Changes c;
+             c.machines = {m};
+             return c;
+         }},
+        {"machine comes into the view", workshop::etat::EnAttente,
+         [&] {
+             const qint64 m = one(QStringLiteral("SELECT min(Id_machine) FROM BonEntreDetails WHERE etat_ent=1 AND sortie=0"));
+             EXPECT_GT(workshop::applyStateChange(db(), 1, m, workshop::etat::EnAttente), 0);
+             shell::Changes c;
+             c.machines = {m};
+             return c;
+         }},
+        {"new voucher of three machines", workshop::kDefaultView,
+         [&] {
+             voucher = newVoucher(one(QStringLiteral("SELECT min(id_client) FROM Clients")), 3);
+             shell::Changes c;
+             c.receptions = {voucher};
+             return c;
+         }},
+        {"voucher modified: a machine removed, another client", workshop::kAllView,
+         [&] {
+             reception::ReceptionVoucher v(db(), 1);
+             EXPECT_TRUE(v.openExisting(voucher));
+             EXPECT_EQ(v.removeLine(v.lines().front().Id_machine), reception::LineRefusal::None);
+             v.setClient(one(QStringLiteral("SELECT max(id_client) FROM Clients")));
+             v.save();
+             shell::Changes c;
+             c.receptions = {voucher};
+             return c;
+         }},
+        {"client renamed", workshop::kAllView,
+         [&] {
+             const qint64 id = one(QStringLiteral("SELECT id_client FROM BonEntre GROUP BY id_client ORDER BY count(*) DESC LIMIT 1"));
+             clients::Client c = *clients::loadClient(db(), id);
+             c.RaisonSocial = QStringLiteral("AAA RENOMME");
+             clients::modifyClient(db(), c, 1);
+             shell::Changes ch;
+             ch.clients = {id};
+             return ch;
+         }},
+        {"new client", workshop::kDefaultView,
+         [&] {
+             clients::Client c = clients::startNewClient(db(), 1);
+             c.RaisonSocial = QStringLiteral("NOUVEAU CLIENT PARTIEL");
+             const qint64 id = clients::createClient(db(), c, 1);
+             shell::Changes ch;
+             ch.clients = {id};
+             return ch;
+         }},
+        {"machines handed back on an exit voucher", workshop::kDefaultView,
+         [&] {
+             const qint64 exit = one(QStringLiteral("SELECT max(id_bonS) FROM BonSortie"));
+             db().exec(QStringLiteral("UPDATE BonEntreDetails SET sortie=1, etat_ent=6, LastEtat_ent=2, bonSortie=%1 "
+                                      "WHERE Id_machine IN (SELECT Id_machine FROM BonEntreDetails WHERE sortie=0 "
+                                      "ORDER BY Id_machine LIMIT 2)")
+                           .arg(exit));
+             shell::Changes c;
+             c.exits = {exit};
+             return c;
+         }},
+        {"nothing these lists show", workshop::kDefaultView,
+         [&] {
+             shell::Changes c;
+             c.machines = {999999999};
+             return c;
+         }},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.action);
+        atelier->setView(k.view);
+        const shell::Changes changed = k.act();
+        ASSERT_TRUE(atelier->reloadChanged(changed));
+        ASSERT_TRUE(reception->reloadChanged(changed));
+        ASSERT_TRUE(clients->reloadChanged(changed));
+        EXPECT_TRUE(sameRows(atelier->model()->rows(), workshop::loadAtelier(db(), k.view))) << "workshop list";
+        EXPECT_TRUE(sameRows(reception->grid()->model()->rows(), reception::loadReceptionList(db()))) << "reception list";
+        EXPECT_TRUE(sameRows(clients->model()->rows(), clients::loadClientRows(db()))) << "client list";
+    }
+}
+
+} // namespace
