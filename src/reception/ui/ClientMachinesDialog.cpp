@@ -198,14 +198,8 @@ void Tfrm_Client_machines_BonEntre::setMode(MachineSearchMode m) {
         if (info.mode == m) {
             search_->setPlaceholderText(QString::fromUtf8(info.placeholder));
             makeUpperCase(search_, info.digits);
-            if (info.digits) {
-                QString digits;
-                for (QChar c : search_->text())
-                    if (c.isDigit())
-                        digits += c;
-                if (digits != search_->text())
-                    search_->setText(digits);
-            }
+            if (info.digits)
+                keepDigitsOnly(search_);
         }
     if (QAction *a = modeAction(m))
         a->setChecked(true);

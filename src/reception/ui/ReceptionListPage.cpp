@@ -277,16 +277,8 @@ void ReceptionListPage::setMode(ListSearchMode m) {
             modeButton_->setText(QString::fromUtf8(info.buttonCaption));
             search_->setPlaceholderText(QString::fromUtf8(info.placeholder));
             makeUpperCase(search_, info.digits);
-            if (info.digits) {
-                QString digits;
-                for (QChar c : search_->text())
-                    if (c.isDigit())
-                        digits += c;
-                if (digits != search_->text()) {
-                    QSignalBlocker b(search_);
-                    search_->setText(digits);
-                }
-            }
+            if (info.digits)
+                keepDigitsOnly(search_);
         }
     if (QAction *a = modeAction(m))
         a->setChecked(true);

@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
 
 namespace zud::reception::ui {
@@ -268,6 +269,17 @@ bool FilteredGrid::eventFilter(QObject *o, QEvent *e) {
     if (o == view_ && e->type() == QEvent::Resize)
         layoutFilterRow();
     return QWidget::eventFilter(o, e);
+}
+
+void keepDigitsOnly(QLineEdit *edit) {
+    QString digits;
+    for (QChar c : edit->text())
+        if (c.isDigit())
+            digits += c;
+    if (digits != edit->text()) {
+        QSignalBlocker b(edit);
+        edit->setText(digits);
+    }
 }
 
 } // namespace zud::reception::ui

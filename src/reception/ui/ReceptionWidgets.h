@@ -51,6 +51,9 @@ private:
     bool digitsOnly_ = false;
 };
 void makeUpperCase(QLineEdit *edit, bool digitsOnly = false);
+// Drops every character but digits from the box (a search box switched to a digits-only mode),
+// without emitting its text signals.
+void keepDigitsOnly(QLineEdit *edit);
 
 // A list column: header, displayed value, alignment, other roles (colours, tips).
 zud::ui::RowSetModel::Column column(const QString &header,
