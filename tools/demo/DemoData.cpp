@@ -4,6 +4,7 @@
 #include "storage/Database.h"
 #include "storage/Installation.h"
 
+#include <QSet>
 #include <QTime>
 #include <random>
 #include <vector>
@@ -200,6 +201,7 @@ Summary generate(storage::Connection &db, double scale, const QDate &today) {
     // ---- clients, created over the period
     std::vector<ClientInfo> clients(v.clients + 1);
     std::vector<QDate> clientSince(v.clients + 1);
+    QSet<QString> usedNames;
     {
         Statement c = db.prepare(QStringLiteral(
             "INSERT INTO Clients (id_client, RaisonSocial, Nom, Prenom, Region, Adresse, Ville, Societe, Telephone, "
@@ -213,7 +215,14 @@ Summary generate(storage::Connection &db, double scale, const QDate &today) {
             const auto &town = kTowns[rng.below(int(std::size(kTowns)))];
             const QString company = type == 2 ? QString() : QString::fromLatin1(kCompanies[rng.below(int(std::size(kCompanies)))]);
             QString account = type == 2 ? last + u' ' + first : company + u' ' + last;
-            account += QStringLiteral(" %1").arg(id); // account names are unique
+            // Account names are unique: a shop tells namesakes apart by an initial, then by town.
+            if (usedNames.contains(account)) {
+                const QString withInitial = account + QStringLiteral(" %1.").arg(QChar(u'A' + rng.below(26)));
+                account = usedNames.contains(withInitial) ? withInitial + u' ' + QString::fromLatin1(town[0]) : withInitial;
+                if (usedNames.contains(account))
+                    account += QStringLiteral(" (%1)").arg(id);
+            }
+            usedNames.insert(account);
             // A shop opens with its first regulars; the others arrive over the years.
             const int regulars = std::max(1, v.clients / 20);
             const QDate since = id <= regulars ? start : start.addDays(qint64(span) * (id - 1) / v.clients);
