@@ -31,6 +31,19 @@ void ReceptionCommands::dropScratch(ReceptionVoucher &voucher) {
     }
 }
 
+void ReceptionCommands::showVoucher(ReceptionVoucher &voucher, const QString &title) {
+    window()->begin(&voucher, title);
+    const int r = zud::ui::ShowFFform(window(), dialogParent_);
+    ctx_.session.PreselectedClientId = -1;
+    if (r == zud::ui::mrOk && window()->savedId() > 0) {
+        afterSave(window()->savedId());
+        return;
+    }
+    // Abandoned: nothing is stored. A new voucher's number stays free; a stored voucher
+    // is untouched and only its scratch copy is dropped.
+    dropScratch(voucher);
+}
+
 void ReceptionCommands::btn_BonsReception_AjouterClick() {
     // A client handed over for this voucher only: a voucher that does not open must not
     // pass it on to the next one.
@@ -47,15 +60,7 @@ void ReceptionCommands::btn_BonsReception_AjouterClick() {
         zud::ui::As_MSG(e.message(), true, dialogParent_);
         return;
     }
-    window()->begin(&voucher, text::titleNew());
-    const int r = zud::ui::ShowFFform(window(), dialogParent_);
-    ctx_.session.PreselectedClientId = -1;
-    if (r == zud::ui::mrOk && window()->savedId() > 0) {
-        afterSave(window()->savedId());
-        return;
-    }
-    // Abandoned: nothing is stored and the voucher number stays free.
-    dropScratch(voucher);
+    showVoucher(voucher, text::titleNew());
 }
 
 void ReceptionCommands::btn_BonsReception_ModifierClick() {
@@ -82,15 +87,7 @@ void ReceptionCommands::editVoucher(qint64 idBonR) {
         zud::ui::As_MSG(e.message(), true, dialogParent_);
         return;
     }
-    window()->begin(&voucher, text::titleModify());
-    const int r = zud::ui::ShowFFform(window(), dialogParent_);
-    ctx_.session.PreselectedClientId = -1;
-    if (r == zud::ui::mrOk && window()->savedId() > 0) {
-        afterSave(window()->savedId());
-        return;
-    }
-    // The stored voucher is untouched; the scratch copy is dropped.
-    dropScratch(voucher);
+    showVoucher(voucher, text::titleModify());
 }
 
 void ReceptionCommands::btn_BonsReception_SupprimerClick() {

@@ -37,6 +37,9 @@ public:
     std::function<void(qint64 idBonR, const PrintChoice &)> print;
 
 private:
+    // Shows the window over `voucher` (already started or opened); saved, the lists follow
+    // and the documents print; abandoned, the scratch copy is dropped.
+    void showVoucher(ReceptionVoucher &voucher, const QString &title);
     void dropScratch(ReceptionVoucher &voucher);
     zud::ui::AppContext &ctx_;
     ReceptionListPage *page_;
