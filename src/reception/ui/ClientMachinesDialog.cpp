@@ -49,15 +49,7 @@ Tfrm_Client_machines_BonEntre::Tfrm_Client_machines_BonEntre(zud::ui::AppContext
     setStyleSheet(QStringLiteral("QDialog#Tfrm_Client_machines_BonEntre{background:white;border:1px solid #1F6FB2;}"
                                  "QLineEdit{padding:6px;border:1px solid #C9D3DD;font-size:10pt;}"
                                  "QPushButton,QToolButton{padding:6px 14px;}"));
-    auto *lay = new QVBoxLayout(this);
-    lay->setContentsMargins(0, 0, 0, 12);
-    auto *title = new TitleBar(QStringLiteral("lbl_Title"), this);
-    title->setTitle(QStringLiteral("Client machines "));
-    connect(title, &TitleBar::closeRequested, this, &QDialog::reject);
-    lay->addWidget(title);
-
-    auto *body = new QVBoxLayout;
-    body->setContentsMargins(12, 6, 12, 0);
+    QVBoxLayout *body = framedDialogBody(this, QStringLiteral("Client machines "));
     auto *top = new QHBoxLayout;
     modeButton_ = new QToolButton(this);
     modeButton_->setObjectName(QStringLiteral("btn_SearchBy"));
@@ -152,19 +144,12 @@ Tfrm_Client_machines_BonEntre::Tfrm_Client_machines_BonEntre(zud::ui::AppContext
     grid_->view()->horizontalHeader()->setStretchLastSection(true);
     body->addWidget(grid_, 1);
 
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
     auto *select = new QPushButton(QStringLiteral("Selecttioner"), this);
     select->setObjectName(QStringLiteral("btn_Selectionner"));
     select->setToolTip(QStringLiteral("Ctrl + Enter"));
     auto *close = new QPushButton(QStringLiteral("Fermer"), this);
     close->setObjectName(QStringLiteral("btn_Fermer"));
-    for (QPushButton *b : {select, close}) {
-        b->setAutoDefault(false);
-        buttons->addWidget(b);
-    }
-    body->addLayout(buttons);
-    lay->addLayout(body, 1);
+    addButtonRow(body, {select, close});
 
     connect(search_, &QLineEdit::textChanged, this, [this] { search(); });
     connect(smart, &QPushButton::toggled, grid_, &FilteredGrid::setFilterRowVisible);
@@ -186,21 +171,14 @@ int Tfrm_Client_machines_BonEntre::Get_Clientmachines(qint64 idClient) {
 }
 
 QAction *Tfrm_Client_machines_BonEntre::modeAction(MachineSearchMode m) const {
-    for (QAction *a : modes_->actions())
-        if (a->data().toInt() == int(m))
-            return a;
-    return nullptr;
+    return actionWithData(modes_, int(m));
 }
 
 void Tfrm_Client_machines_BonEntre::setMode(MachineSearchMode m) {
     mode_ = m;
     for (const ModeInfo &info : kModes)
-        if (info.mode == m) {
-            search_->setPlaceholderText(QString::fromUtf8(info.placeholder));
-            makeUpperCase(search_, info.digits);
-            if (info.digits)
-                keepDigitsOnly(search_);
-        }
+        if (info.mode == m)
+            setSearchBoxMode(search_, QString::fromUtf8(info.placeholder), info.digits);
     if (QAction *a = modeAction(m))
         a->setChecked(true);
     search();

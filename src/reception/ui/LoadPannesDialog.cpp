@@ -23,15 +23,7 @@ TFrm_LoadPannes::TFrm_LoadPannes(zud::ui::AppContext &ctx, QWidget *parent)
                                  "QListWidget{border:1px solid #C9D3DD;font-size:10pt;}"
                                  "QListWidget::item{padding:4px;}"
                                  "QPushButton{padding:6px 16px;}"));
-    auto *lay = new QVBoxLayout(this);
-    lay->setContentsMargins(0, 0, 0, 12);
-    auto *title = new TitleBar(QStringLiteral("lbl_Title"), this);
-    title->setTitle(QStringLiteral("Sélectionnez une panne"));
-    connect(title, &TitleBar::closeRequested, this, &QDialog::reject);
-    lay->addWidget(title);
-
-    auto *body = new QVBoxLayout;
-    body->setContentsMargins(12, 6, 12, 0);
+    QVBoxLayout *body = framedDialogBody(this, QStringLiteral("Sélectionnez une panne"));
     auto *searchRow = new QHBoxLayout;
     search_ = new QLineEdit(this);
     search_->setObjectName(QStringLiteral("edt_Recherche"));
@@ -60,18 +52,11 @@ TFrm_LoadPannes::TFrm_LoadPannes(zud::ui::AppContext &ctx, QWidget *parent)
     empty_->setAttribute(Qt::WA_TransparentForMouseEvents);
     list_->viewport()->installEventFilter(this);
 
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
     auto *select = new QPushButton(QStringLiteral("Sélectionner"), this);
     select->setObjectName(QStringLiteral("Select_btn"));
     auto *close = new QPushButton(QStringLiteral("Fermer"), this);
     close->setObjectName(QStringLiteral("btn_Fermer"));
-    for (QPushButton *b : {select, close}) {
-        b->setAutoDefault(false);
-        buttons->addWidget(b);
-    }
-    body->addLayout(buttons);
-    lay->addLayout(body, 1);
+    addButtonRow(body, {select, close});
 
     connect(search_, &QLineEdit::textChanged, this, &TFrm_LoadPannes::applyFilter);
     connect(select, &QPushButton::clicked, this, &TFrm_LoadPannes::Select_btnClick);

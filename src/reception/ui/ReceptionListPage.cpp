@@ -215,10 +215,7 @@ ReceptionListPage::ReceptionListPage(zud::ui::AppContext &ctx, QWidget *parent) 
 }
 
 QAction *ReceptionListPage::modeAction(ListSearchMode m) const {
-    for (QAction *a : modes_->actions())
-        if (a->data().toInt() == int(m))
-            return a;
-    return nullptr;
+    return actionWithData(modes_, int(m));
 }
 
 void ReceptionListPage::reload() {
@@ -275,10 +272,7 @@ void ReceptionListPage::setMode(ListSearchMode m) {
     for (const ModeInfo &info : kModes)
         if (info.mode == m) {
             modeButton_->setText(QString::fromUtf8(info.buttonCaption));
-            search_->setPlaceholderText(QString::fromUtf8(info.placeholder));
-            makeUpperCase(search_, info.digits);
-            if (info.digits)
-                keepDigitsOnly(search_);
+            setSearchBoxMode(search_, QString::fromUtf8(info.placeholder), info.digits);
         }
     if (QAction *a = modeAction(m))
         a->setChecked(true);

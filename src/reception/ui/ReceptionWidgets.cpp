@@ -1,5 +1,7 @@
 #include "reception/ui/ReceptionWidgets.h"
 
+#include <QActionGroup>
+#include <QDialog>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -269,6 +271,43 @@ bool FilteredGrid::eventFilter(QObject *o, QEvent *e) {
     if (o == view_ && e->type() == QEvent::Resize)
         layoutFilterRow();
     return QWidget::eventFilter(o, e);
+}
+
+QVBoxLayout *framedDialogBody(QDialog *dialog, const QString &title) {
+    auto *lay = new QVBoxLayout(dialog);
+    lay->setContentsMargins(0, 0, 0, 12);
+    auto *bar = new TitleBar(QStringLiteral("lbl_Title"), dialog);
+    bar->setTitle(title);
+    QObject::connect(bar, &TitleBar::closeRequested, dialog, &QDialog::reject);
+    lay->addWidget(bar);
+    auto *body = new QVBoxLayout;
+    body->setContentsMargins(12, 6, 12, 0);
+    lay->addLayout(body, 1);
+    return body;
+}
+
+void addButtonRow(QVBoxLayout *body, std::initializer_list<QPushButton *> buttons) {
+    auto *row = new QHBoxLayout;
+    row->addStretch();
+    for (QPushButton *b : buttons) {
+        b->setAutoDefault(false);
+        row->addWidget(b);
+    }
+    body->addLayout(row);
+}
+
+void setSearchBoxMode(QLineEdit *edit, const QString &placeholder, bool digitsOnly) {
+    edit->setPlaceholderText(placeholder);
+    makeUpperCase(edit, digitsOnly);
+    if (digitsOnly)
+        keepDigitsOnly(edit);
+}
+
+QAction *actionWithData(const QActionGroup *group, int value) {
+    for (QAction *a : group->actions())
+        if (a->data().toInt() == value)
+            return a;
+    return nullptr;
 }
 
 void keepDigitsOnly(QLineEdit *edit) {

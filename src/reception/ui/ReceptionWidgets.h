@@ -10,9 +10,15 @@
 #include <QTableView>
 #include <QValidator>
 #include <functional>
+#include <initializer_list>
 #include <vector>
 
+class QActionGroup;
+class QAction;
+class QDialog;
 class QHBoxLayout;
+class QPushButton;
+class QVBoxLayout;
 
 namespace zud::reception::ui {
 
@@ -38,6 +44,12 @@ private:
     bool dragging_ = false;
 };
 
+// Frame of a frameless picking dialog: the title bar (its "X" rejects the dialog) over a
+// padded body. Returns the body, already placed in the dialog, to be filled.
+QVBoxLayout *framedDialogBody(QDialog *dialog, const QString &title);
+// The buttons at the foot of such a body, on the right; none takes Enter from the dialog.
+void addButtonRow(QVBoxLayout *body, std::initializer_list<QPushButton *> buttons);
+
 // Letters typed (or pasted) become upper case; optionally only digits are accepted.
 class UpperCaseValidator : public QValidator {
     Q_OBJECT
@@ -51,6 +63,11 @@ private:
     bool digitsOnly_ = false;
 };
 void makeUpperCase(QLineEdit *edit, bool digitsOnly = false);
+// Puts a search box into a search mode: its prompt, and digits only or upper-case letters
+// (digits already typed are kept, other characters dropped).
+void setSearchBoxMode(QLineEdit *edit, const QString &placeholder, bool digitsOnly);
+// The action of `group` whose data is `value` (a search-mode menu entry), or null.
+QAction *actionWithData(const QActionGroup *group, int value);
 // Drops every character but digits from the box (a search box switched to a digits-only mode),
 // without emitting its text signals.
 void keepDigitsOnly(QLineEdit *edit);
