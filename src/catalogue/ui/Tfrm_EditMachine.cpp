@@ -1,27 +1,18 @@
 #include "catalogue/ui/Tfrm_EditMachine.h"
 
 #include "catalogue/ui/CatalogueActions.h"
+#include "catalogue/ui/CatalogueStyle.h"
 #include "shell/ui/Dialogs.h"
 
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QValidator>
 #include <QVBoxLayout>
 
 namespace zud::catalogue::ui {
 
 namespace {
-class UpperValidator : public QValidator {
-public:
-    using QValidator::QValidator;
-    State validate(QString &input, int &) const override {
-        input = input.toUpper();
-        return Acceptable;
-    }
-};
-
 struct KindTexts {
     const char *title;
     const char *label;
@@ -40,7 +31,7 @@ Tfrm_EditMachine::Tfrm_EditMachine(QWidget *parent) : EditorDialog(QStringLitera
     label_->setProperty("role", QStringLiteral("fieldLabel"));
     field_ = new QLineEdit(this);
     field_->setObjectName(QStringLiteral("edt_Text"));
-    field_->setValidator(new UpperValidator(field_));
+    makeUpperCase(field_);
     field_->setMinimumWidth(380);
     QFont f = field_->font();
     f.setBold(true);

@@ -2,6 +2,7 @@
 
 #include "catalogue/ui/MoneyEdit.h"
 #include "catalogue/ui/CatalogueActions.h"
+#include "catalogue/ui/CatalogueStyle.h"
 #include "shell/ui/Dialogs.h"
 
 #include <QFormLayout>
@@ -9,20 +10,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QValidator>
 #include <QVBoxLayout>
 
 namespace zud::catalogue::ui {
 
 namespace {
-class UpperValidator : public QValidator {
-public:
-    using QValidator::QValidator;
-    State validate(QString &input, int &) const override {
-        input = input.toUpper();
-        return Acceptable;
-    }
-};
 bool isEnter(const QKeyEvent *k) { return k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter; }
 } // namespace
 
@@ -43,7 +35,7 @@ Tfrm_EditTravAndService::Tfrm_EditTravAndService(QWidget *parent)
         form->addRow(label, edit);
     };
     description_ = new QLineEdit(this);
-    description_->setValidator(new UpperValidator(description_));
+    makeUpperCase(description_);
     description_->setMaxLength(kWorkDescriptionWidth);
     description_->setMinimumWidth(380);
     QFont bold = description_->font();
