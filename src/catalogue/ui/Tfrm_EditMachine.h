@@ -37,12 +37,8 @@ public:
     QString openingValue() const { return openingValue_; }
     int savedCount() const { return saved_; }
 
-    void btn_okClick();
-    void btn_SaveADDClick();
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-    void ctrlEnter() override { btn_SaveADDClick(); }
+    void btn_okClick() override;
+    void btn_SaveADDClick() override;
 
 private:
     // Trims the field and runs the check; shows the refusal and returns false when refused.
@@ -52,7 +48,6 @@ private:
     QLabel *label_;
     QLineEdit *field_;
     QPushButton *ok_;
-    QPushButton *saveAdd_;
     int kind_ = 0;
     bool isNew_ = true;
     QString openingValue_;

@@ -6,17 +6,12 @@
 #include "shell/ui/Dialogs.h"
 
 #include <QFormLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 namespace zud::catalogue::ui {
-
-namespace {
-bool isEnter(const QKeyEvent *k) { return k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter; }
-} // namespace
 
 Tfrm_EditTravAndService::Tfrm_EditTravAndService(QWidget *parent)
     : EditorDialog(QStringLiteral("Tfrm_EditTravAndService"), parent) {
@@ -54,21 +49,11 @@ Tfrm_EditTravAndService::Tfrm_EditTravAndService(QWidget *parent)
     addRow(QStringLiteral("Frais :"), frais_, QStringLiteral("edt_PrixFrais"), QStringLiteral("Frais"));
     body()->addLayout(form);
 
-    QPushButton *saveAdd = addButton(QStringLiteral("btn_SaveADD"), QStringLiteral("Sauvegarder | Ajouter "), false);
-    saveAdd->setToolTip(QStringLiteral("Ctrl + Enter"));
-    buttonRow()->addStretch();
-    QPushButton *cancel = addButton(QStringLiteral("Btn_Annuler"), QStringLiteral("Annuler"), false);
-    ok_ = addButton(QStringLiteral("btn_ok"), QStringLiteral("Sauvegarder"), true);
-    connect(saveAdd, &QPushButton::clicked, this, &Tfrm_EditTravAndService::btn_SaveADDClick);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(ok_, &QPushButton::clicked, this, &Tfrm_EditTravAndService::btn_okClick);
     setTabOrder(description_, prixRev_);
     setTabOrder(prixRev_, prixSoc_);
     setTabOrder(prixSoc_, prixFinal_);
     setTabOrder(prixFinal_, frais_);
-    setTabOrder(frais_, ok_);
-    setTabOrder(ok_, cancel);
-    setTabOrder(cancel, saveAdd);
+    addEditorButtons(QStringLiteral("Sauvegarder | Ajouter "), QStringLiteral("Sauvegarder"), frais_);
 }
 
 void Tfrm_EditTravAndService::prepare(const Work &work, bool isNew) {
@@ -138,18 +123,6 @@ void Tfrm_EditTravAndService::btn_SaveADDClick() {
     const int saved = saved_ + 1;
     startNew();
     saved_ = saved;
-}
-
-bool Tfrm_EditTravAndService::eventFilter(QObject *watched, QEvent *event) {
-    // Enter in a field is OK; Ctrl+Enter is left to the frame.
-    if (event->type() == QEvent::KeyPress && qobject_cast<QLineEdit *>(watched)) {
-        auto *k = static_cast<QKeyEvent *>(event);
-        if (isEnter(k) && !(k->modifiers() & Qt::ControlModifier)) {
-            btn_okClick();
-            return true;
-        }
-    }
-    return EditorDialog::eventFilter(watched, event);
 }
 
 } // namespace zud::catalogue::ui

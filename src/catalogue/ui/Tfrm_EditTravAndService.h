@@ -34,12 +34,8 @@ public:
     Work work() const;
     int savedCount() const { return saved_; }
 
-    void btn_okClick();
-    void btn_SaveADDClick();
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-    void ctrlEnter() override { btn_SaveADDClick(); }
+    void btn_okClick() override;
+    void btn_SaveADDClick() override;
 
 private:
     bool validate();
@@ -50,7 +46,6 @@ private:
     MoneyEdit *prixSoc_;
     MoneyEdit *prixFinal_;
     MoneyEdit *frais_;
-    QPushButton *ok_;
     qint64 id_ = 0;
     bool isNew_ = true;
     QString openingValue_;
