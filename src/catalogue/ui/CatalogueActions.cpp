@@ -6,6 +6,8 @@
 #include "catalogue/ui/Tfrm_EditTravAndService.h"
 #include "shell/ui/Dialogs.h"
 
+#include <optional>
+
 namespace zud::catalogue::ui {
 
 void showOutcome(Outcome outcome, int kind, QWidget *parent) {
@@ -31,6 +33,21 @@ template <class F> Outcome guarded(QWidget *parent, F &&step) {
         showDatabaseError(e, parent);
         return Outcome::Failed;
     }
+}
+
+// Reads the row an action works on; a missing row or an engine error is shown and
+// gives nullopt.
+template <class T, class F> std::optional<T> loadOrShow(QWidget *parent, int kind, F &&lookup) {
+    std::optional<T> found;
+    const Outcome o = guarded(parent, [&] {
+        found = lookup();
+        return found ? Outcome::Ok : Outcome::Missing;
+    });
+    if (o != Outcome::Ok) {
+        showOutcome(o, kind, parent);
+        return std::nullopt;
+    }
+    return found;
 }
 
 // Clears the editor's hand-over values when the action ends, however it ends.
@@ -114,15 +131,10 @@ qint64 modifyEntry(zud::ui::AppContext &ctx, QWidget *parent, int kind, qint64 i
         return 0;
     s.EditorKind = kind;
     Catalogue cat(s);
-    std::optional<Entry> e;
-    const Outcome found = guarded(parent, [&] {
-        e = id > 0 ? cat.entry(kind, id) : std::nullopt;
-        return e ? Outcome::Ok : Outcome::Missing;
-    });
-    if (found != Outcome::Ok) {
-        showOutcome(found, kind, parent);
+    const std::optional<Entry> e =
+        loadOrShow<Entry>(parent, kind, [&] { return id > 0 ? cat.entry(kind, id) : std::nullopt; });
+    if (!e)
         return 0;
-    }
     return runEntryEditor(ctx, parent, kind, e->parentId, id, e->text);
 }
 
@@ -179,29 +191,19 @@ qint64 addWork(zud::ui::AppContext &ctx, QWidget *parent, const QString &descrip
 
 qint64 modifyWork(zud::ui::AppContext &ctx, QWidget *parent, qint64 id) {
     Works works(ctx.session);
-    std::optional<Work> w;
-    const Outcome found = guarded(parent, [&] {
-        w = id > 0 ? works.work(id) : std::nullopt;
-        return w ? Outcome::Ok : Outcome::Missing;
-    });
-    if (found != Outcome::Ok) {
-        showOutcome(found, Famille, parent);
+    const std::optional<Work> w =
+        loadOrShow<Work>(parent, Famille, [&] { return id > 0 ? works.work(id) : std::nullopt; });
+    if (!w)
         return 0;
-    }
     return runWorkEditor(ctx, parent, *w, false, true);
 }
 
 bool deleteWork(zud::ui::AppContext &ctx, QWidget *parent, qint64 id) {
     Works works(ctx.session);
-    std::optional<Work> w;
-    const Outcome found = guarded(parent, [&] {
-        w = id > 0 ? works.work(id) : std::nullopt;
-        return w ? Outcome::Ok : Outcome::Missing;
-    });
-    if (found != Outcome::Ok) {
-        showOutcome(found, Famille, parent);
+    const std::optional<Work> w =
+        loadOrShow<Work>(parent, Famille, [&] { return id > 0 ? works.work(id) : std::nullopt; });
+    if (!w)
         return false;
-    }
     ctx.session.ConfirmResult =
         zud::ui::asConfirmation(QStringLiteral("Êtes-vous sûr que vous voulez supprimer ? "), w->description, parent);
     if (ctx.session.ConfirmResult != zud::ui::mrYes)
