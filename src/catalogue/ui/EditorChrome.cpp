@@ -1,5 +1,7 @@
 #include "catalogue/ui/EditorChrome.h"
 
+#include "catalogue/ui/CatalogueActions.h"
+
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -99,6 +101,22 @@ QPushButton *EditorDialog::addEditorButtons(const QString &saveAddText, const QS
     setTabOrder(ok, cancel);
     setTabOrder(cancel, saveAdd);
     return ok;
+}
+
+void EditorDialog::btn_okClick() {
+    if (validate())
+        accept();
+}
+
+bool EditorDialog::checkText(QLineEdit *field, int kind) {
+    field->setText(field->text().trimmed());
+    const QString t = field->text();
+    const Outcome o = check_ ? check_(t, isNew_, openingValue_) : (t.isEmpty() ? Outcome::Empty : Outcome::Ok);
+    if (o == Outcome::Ok)
+        return true;
+    showOutcome(o, kind, this);
+    field->setFocus();
+    return false;
 }
 
 namespace {

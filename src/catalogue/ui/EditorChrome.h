@@ -3,9 +3,13 @@
 // title bar (drag to move, double click to cancel, "X" to cancel), a body and a button row
 // with "save and add", "Annuler" and OK. Enter in a field presses OK; Ctrl+Enter anywhere
 // is "save and add".
+#include "catalogue/Catalogue.h"
+
 #include <QDialog>
+#include <functional>
 
 class QLabel;
+class QLineEdit;
 class QPushButton;
 class QVBoxLayout;
 class QHBoxLayout;
@@ -16,12 +20,22 @@ namespace zud::catalogue::ui {
 class EditorDialog : public QDialog {
     Q_OBJECT
 public:
+    // Checks a text: `isNew` and the opening value say whether it may equal an existing one.
+    using Check = std::function<Outcome(const QString &text, bool isNew, const QString &openingValue)>;
+
     EditorDialog(const QString &objectName, QWidget *parent);
 
     void setTitle(const QString &title);
     QString title() const;
+    void setCheck(Check check) { check_ = std::move(check); }
 
-    virtual void btn_okClick() = 0;
+    bool isNew() const { return isNew_; }
+    QString openingValue() const { return openingValue_; }
+    // How many entries "save and add" stored since the editor was prepared.
+    int savedCount() const { return saved_; }
+
+    // OK: closes the editor with the entry when it passes the check.
+    void btn_okClick();
     virtual void btn_SaveADDClick() = 0;
 
 protected:
@@ -34,6 +48,11 @@ protected:
     // Keys of a field or button the dialog watches: Enter in a line edit is OK, Ctrl+Enter
     // (there or anywhere in the dialog) is "save and add".
     void watchKeys(QWidget *w) { w->installEventFilter(this); }
+    // Checks the entry, showing the refusal when there is one.
+    virtual bool validate() = 0;
+    // Trims `field` and runs the check on it (without one, only an empty text is refused);
+    // a refusal is shown with the messages of list `kind` and the field gets the focus.
+    bool checkText(QLineEdit *field, int kind);
     bool eventFilter(QObject *watched, QEvent *event) override;
     void keyPressEvent(QKeyEvent *e) override;
 
@@ -44,6 +63,12 @@ private:
     QHBoxLayout *buttons_;
     QPoint dragOffset_;
     bool dragging_ = false;
+    Check check_;
+
+protected:
+    bool isNew_ = true;
+    QString openingValue_;
+    int saved_ = 0;
 };
 
 } // namespace zud::catalogue::ui

@@ -66,22 +66,6 @@ void Tfrm_EditMachine::applyMode() {
 
 QString Tfrm_EditMachine::text() const { return field_->text(); }
 
-bool Tfrm_EditMachine::validate() {
-    field_->setText(field_->text().trimmed());
-    const Outcome o = check_ ? check_(field_->text(), isNew_, openingValue_)
-                             : (field_->text().isEmpty() ? Outcome::Empty : Outcome::Ok);
-    if (o == Outcome::Ok)
-        return true;
-    showOutcome(o, kind_, this);
-    field_->setFocus();
-    return false;
-}
-
-void Tfrm_EditMachine::btn_okClick() {
-    if (validate())
-        accept();
-}
-
 void Tfrm_EditMachine::btn_SaveADDClick() {
     if (!validate() || !saveNow_)
         return;

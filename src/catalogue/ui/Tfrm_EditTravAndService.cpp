@@ -90,22 +90,6 @@ Work Tfrm_EditTravAndService::work() const {
     return w;
 }
 
-bool Tfrm_EditTravAndService::validate() {
-    description_->setText(description_->text().trimmed());
-    const QString t = description_->text();
-    const Outcome o = check_ ? check_(t, isNew_, openingValue_) : (t.isEmpty() ? Outcome::Empty : Outcome::Ok);
-    if (o == Outcome::Ok)
-        return true;
-    showOutcome(o, Famille, this);
-    description_->setFocus();
-    return false;
-}
-
-void Tfrm_EditTravAndService::btn_okClick() {
-    if (validate())
-        accept();
-}
-
 void Tfrm_EditTravAndService::startNew() {
     Work blank;
     prepare(blank, true);
