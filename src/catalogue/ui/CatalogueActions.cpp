@@ -50,6 +50,25 @@ template <class T, class F> std::optional<T> loadOrShow(QWidget *parent, int kin
     return found;
 }
 
+// Shows an editor; when it closes with OK, `store(confirmed)` stores the entry it holds
+// (a refusal or an engine error is shown and nothing is confirmed). The lists are
+// refreshed when anything was stored, also by "save and add". Returns the confirmed key
+// or 0.
+template <class F>
+qint64 showEditor(zud::ui::AppContext &ctx, QWidget *parent, EditorDialog &dlg, int kind, F &&store) {
+    qint64 confirmed = 0;
+    if (zud::ui::ShowFFform(&dlg, parent) == zud::ui::mrOk) {
+        const Outcome o = guarded(parent, [&] { return store(confirmed); });
+        if (o != Outcome::Ok) {
+            confirmed = 0;
+            showOutcome(o, kind, parent);
+        }
+    }
+    if (confirmed != 0 || dlg.savedCount() > 0)
+        ctx.refresh.RefreshDATABASE();
+    return confirmed;
+}
+
 // Clears the editor's hand-over values when the action ends, however it ends.
 struct HandOverReset {
     shell::Session &s;
@@ -80,24 +99,12 @@ qint64 runEntryEditor(zud::ui::AppContext &ctx, QWidget *parent, int kind, qint6
             editing = 0; // the editor goes on with a new entry
         return o;
     });
-    const int r = zud::ui::ShowFFform(&dlg, parent);
-
-    qint64 confirmed = 0;
-    if (r == zud::ui::mrOk) {
-        const Outcome o = guarded(parent, [&] {
-            if (dlg.isNew())
-                return cat.add(kind, parentId, dlg.text(), true, &confirmed);
-            confirmed = editing;
-            return cat.rename(kind, editing, dlg.text(), dlg.openingValue(), true);
-        });
-        if (o != Outcome::Ok) {
-            confirmed = 0;
-            showOutcome(o, kind, parent);
-        }
-    }
-    if (confirmed != 0 || dlg.savedCount() > 0)
-        ctx.refresh.RefreshDATABASE();
-    return confirmed;
+    return showEditor(ctx, parent, dlg, kind, [&](qint64 &confirmed) {
+        if (dlg.isNew())
+            return cat.add(kind, parentId, dlg.text(), true, &confirmed);
+        confirmed = editing;
+        return cat.rename(kind, editing, dlg.text(), dlg.openingValue(), true);
+    });
 }
 
 } // namespace
@@ -156,29 +163,17 @@ qint64 runWorkEditor(zud::ui::AppContext &ctx, QWidget *parent, const Work &star
             editing = 0;
         return o;
     });
-    const int r = zud::ui::ShowFFform(&dlg, parent);
-
-    qint64 confirmed = 0;
-    if (r == zud::ui::mrOk) {
+    return showEditor(ctx, parent, dlg, Famille, [&](qint64 &confirmed) {
         Work w = dlg.work();
-        const Outcome o = guarded(parent, [&] {
-            if (dlg.isNew()) {
-                const Outcome added = works.add(w, journal);
-                confirmed = w.id;
-                return added;
-            }
-            w.id = editing;
-            confirmed = editing;
-            return works.modify(w, dlg.openingValue(), journal);
-        });
-        if (o != Outcome::Ok) {
-            confirmed = 0;
-            showOutcome(o, Famille, parent);
+        if (dlg.isNew()) {
+            const Outcome added = works.add(w, journal);
+            confirmed = w.id;
+            return added;
         }
-    }
-    if (confirmed != 0 || dlg.savedCount() > 0)
-        ctx.refresh.RefreshDATABASE();
-    return confirmed;
+        w.id = editing;
+        confirmed = editing;
+        return works.modify(w, dlg.openingValue(), journal);
+    });
 }
 
 } // namespace
