@@ -66,6 +66,8 @@ private:
     Check check_;
 
 protected:
+    // The entry in the editor: new or not, its stored text when opened, and how many
+    // entries "save and add" stored; the editors set them in prepare and after a save.
     bool isNew_ = true;
     QString openingValue_;
     int saved_ = 0;
