@@ -6,6 +6,8 @@
 #include "catalogue/ui/Tfrm_EditTravAndService.h"
 #include "shell/ui/Dialogs.h"
 
+#include <optional>
+
 namespace zud::catalogue::ui {
 
 void showOutcome(Outcome outcome, int kind, QWidget *parent) {
@@ -31,6 +33,40 @@ template <class F> Outcome guarded(QWidget *parent, F &&step) {
         showDatabaseError(e, parent);
         return Outcome::Failed;
     }
+}
+
+// Reads the row an action works on; a missing row or an engine error is shown and
+// gives nullopt.
+template <class T, class F> std::optional<T> loadOrShow(QWidget *parent, int kind, F &&lookup) {
+    std::optional<T> found;
+    const Outcome o = guarded(parent, [&] {
+        found = lookup();
+        return found ? Outcome::Ok : Outcome::Missing;
+    });
+    if (o != Outcome::Ok) {
+        showOutcome(o, kind, parent);
+        return std::nullopt;
+    }
+    return found;
+}
+
+// Shows an editor; when it closes with OK, `store(confirmed)` stores the entry it holds
+// (a refusal or an engine error is shown and nothing is confirmed). The lists are
+// refreshed when anything was stored, also by "save and add". Returns the confirmed key
+// or 0.
+template <class F>
+qint64 showEditor(zud::ui::AppContext &ctx, QWidget *parent, EditorDialog &dlg, int kind, F &&store) {
+    qint64 confirmed = 0;
+    if (zud::ui::ShowFFform(&dlg, parent) == zud::ui::mrOk) {
+        const Outcome o = guarded(parent, [&] { return store(confirmed); });
+        if (o != Outcome::Ok) {
+            confirmed = 0;
+            showOutcome(o, kind, parent);
+        }
+    }
+    if (confirmed != 0 || dlg.savedCount() > 0)
+        ctx.refresh.RefreshDATABASE();
+    return confirmed;
 }
 
 // Clears the editor's hand-over values when the action ends, however it ends.
@@ -63,24 +99,12 @@ qint64 runEntryEditor(zud::ui::AppContext &ctx, QWidget *parent, int kind, qint6
             editing = 0; // the editor goes on with a new entry
         return o;
     });
-    const int r = zud::ui::ShowFFform(&dlg, parent);
-
-    qint64 confirmed = 0;
-    if (r == zud::ui::mrOk) {
-        const Outcome o = guarded(parent, [&] {
-            if (dlg.isNew())
-                return cat.add(kind, parentId, dlg.text(), true, &confirmed);
-            confirmed = editing;
-            return cat.rename(kind, editing, dlg.text(), dlg.openingValue(), true);
-        });
-        if (o != Outcome::Ok) {
-            confirmed = 0;
-            showOutcome(o, kind, parent);
-        }
-    }
-    if (confirmed != 0 || dlg.savedCount() > 0)
-        ctx.refresh.RefreshDATABASE();
-    return confirmed;
+    return showEditor(ctx, parent, dlg, kind, [&](qint64 &confirmed) {
+        if (dlg.isNew())
+            return cat.add(kind, parentId, dlg.text(), true, &confirmed);
+        confirmed = editing;
+        return cat.rename(kind, editing, dlg.text(), dlg.openingValue(), true);
+    });
 }
 
 } // namespace
@@ -114,15 +138,10 @@ qint64 modifyEntry(zud::ui::AppContext &ctx, QWidget *parent, int kind, qint64 i
         return 0;
     s.EditorKind = kind;
     Catalogue cat(s);
-    std::optional<Entry> e;
-    const Outcome found = guarded(parent, [&] {
-        e = id > 0 ? cat.entry(kind, id) : std::nullopt;
-        return e ? Outcome::Ok : Outcome::Missing;
-    });
-    if (found != Outcome::Ok) {
-        showOutcome(found, kind, parent);
+    const std::optional<Entry> e =
+        loadOrShow<Entry>(parent, kind, [&] { return id > 0 ? cat.entry(kind, id) : std::nullopt; });
+    if (!e)
         return 0;
-    }
     return runEntryEditor(ctx, parent, kind, e->parentId, id, e->text);
 }
 
@@ -144,29 +163,17 @@ qint64 runWorkEditor(zud::ui::AppContext &ctx, QWidget *parent, const Work &star
             editing = 0;
         return o;
     });
-    const int r = zud::ui::ShowFFform(&dlg, parent);
-
-    qint64 confirmed = 0;
-    if (r == zud::ui::mrOk) {
+    return showEditor(ctx, parent, dlg, Famille, [&](qint64 &confirmed) {
         Work w = dlg.work();
-        const Outcome o = guarded(parent, [&] {
-            if (dlg.isNew()) {
-                const Outcome added = works.add(w, journal);
-                confirmed = w.id;
-                return added;
-            }
-            w.id = editing;
-            confirmed = editing;
-            return works.modify(w, dlg.openingValue(), journal);
-        });
-        if (o != Outcome::Ok) {
-            confirmed = 0;
-            showOutcome(o, Famille, parent);
+        if (dlg.isNew()) {
+            const Outcome added = works.add(w, journal);
+            confirmed = w.id;
+            return added;
         }
-    }
-    if (confirmed != 0 || dlg.savedCount() > 0)
-        ctx.refresh.RefreshDATABASE();
-    return confirmed;
+        w.id = editing;
+        confirmed = editing;
+        return works.modify(w, dlg.openingValue(), journal);
+    });
 }
 
 } // namespace
@@ -179,29 +186,19 @@ qint64 addWork(zud::ui::AppContext &ctx, QWidget *parent, const QString &descrip
 
 qint64 modifyWork(zud::ui::AppContext &ctx, QWidget *parent, qint64 id) {
     Works works(ctx.session);
-    std::optional<Work> w;
-    const Outcome found = guarded(parent, [&] {
-        w = id > 0 ? works.work(id) : std::nullopt;
-        return w ? Outcome::Ok : Outcome::Missing;
-    });
-    if (found != Outcome::Ok) {
-        showOutcome(found, Famille, parent);
+    const std::optional<Work> w =
+        loadOrShow<Work>(parent, Famille, [&] { return id > 0 ? works.work(id) : std::nullopt; });
+    if (!w)
         return 0;
-    }
     return runWorkEditor(ctx, parent, *w, false, true);
 }
 
 bool deleteWork(zud::ui::AppContext &ctx, QWidget *parent, qint64 id) {
     Works works(ctx.session);
-    std::optional<Work> w;
-    const Outcome found = guarded(parent, [&] {
-        w = id > 0 ? works.work(id) : std::nullopt;
-        return w ? Outcome::Ok : Outcome::Missing;
-    });
-    if (found != Outcome::Ok) {
-        showOutcome(found, Famille, parent);
+    const std::optional<Work> w =
+        loadOrShow<Work>(parent, Famille, [&] { return id > 0 ? works.work(id) : std::nullopt; });
+    if (!w)
         return false;
-    }
     ctx.session.ConfirmResult =
         zud::ui::asConfirmation(QStringLiteral("Êtes-vous sûr que vous voulez supprimer ? "), w->description, parent);
     if (ctx.session.ConfirmResult != zud::ui::mrYes)

@@ -1,10 +1,25 @@
 #include "catalogue/ui/CatalogueStyle.h"
 
+#include <QLineEdit>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
+#include <QValidator>
 
 namespace zud::catalogue::ui {
+
+namespace {
+class UpperValidator : public QValidator {
+public:
+    using QValidator::QValidator;
+    State validate(QString &input, int &) const override {
+        input = input.toUpper();
+        return Acceptable;
+    }
+};
+} // namespace
+
+void makeUpperCase(QLineEdit *edit) { edit->setValidator(new UpperValidator(edit)); }
 
 QString pageStyleSheet() {
     return QStringLiteral(

@@ -1,7 +1,10 @@
 #include "catalogue/ui/EditorChrome.h"
 
+#include "catalogue/ui/CatalogueActions.h"
+
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -85,24 +88,61 @@ QPushButton *EditorDialog::addButton(const QString &objectName, const QString &t
     return b;
 }
 
-namespace {
-bool isCtrlEnter(const QKeyEvent *k) {
-    return (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) && (k->modifiers() & Qt::ControlModifier);
+QPushButton *EditorDialog::addEditorButtons(const QString &saveAddText, const QString &okText, QWidget *lastField) {
+    QPushButton *saveAdd = addButton(QStringLiteral("btn_SaveADD"), saveAddText, false);
+    saveAdd->setToolTip(QStringLiteral("Ctrl + Enter"));
+    buttons_->addStretch();
+    QPushButton *cancel = addButton(QStringLiteral("Btn_Annuler"), QStringLiteral("Annuler"), false);
+    QPushButton *ok = addButton(QStringLiteral("btn_ok"), okText, true);
+    connect(saveAdd, &QPushButton::clicked, this, [this] { btn_SaveADDClick(); });
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(ok, &QPushButton::clicked, this, [this] { btn_okClick(); });
+    setTabOrder(lastField, ok);
+    setTabOrder(ok, cancel);
+    setTabOrder(cancel, saveAdd);
+    return ok;
 }
+
+void EditorDialog::btn_okClick() {
+    if (validate())
+        accept();
+}
+
+bool EditorDialog::checkText(QLineEdit *field, int kind) {
+    field->setText(field->text().trimmed());
+    const QString t = field->text();
+    const Outcome o = check_ ? check_(t, isNew_, openingValue_) : (t.isEmpty() ? Outcome::Empty : Outcome::Ok);
+    if (o == Outcome::Ok)
+        return true;
+    showOutcome(o, kind, this);
+    field->setFocus();
+    return false;
+}
+
+namespace {
+bool isEnter(const QKeyEvent *k) { return k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter; }
+bool isCtrlEnter(const QKeyEvent *k) { return isEnter(k) && (k->modifiers() & Qt::ControlModifier); }
 } // namespace
 
 void EditorDialog::keyPressEvent(QKeyEvent *e) {
     if (isCtrlEnter(e)) {
-        ctrlEnter();
+        btn_SaveADDClick();
         return;
     }
     QDialog::keyPressEvent(e);
 }
 
 bool EditorDialog::eventFilter(QObject *watched, QEvent *event) {
-    if (event->type() == QEvent::KeyPress && isCtrlEnter(static_cast<QKeyEvent *>(event))) {
-        ctrlEnter();
-        return true;
+    if (event->type() == QEvent::KeyPress) {
+        auto *k = static_cast<QKeyEvent *>(event);
+        if (isCtrlEnter(k)) {
+            btn_SaveADDClick();
+            return true;
+        }
+        if (isEnter(k) && qobject_cast<QLineEdit *>(watched)) {
+            btn_okClick();
+            return true;
+        }
     }
     if (watched == titleBar_ || watched == title_) {
         switch (event->type()) {

@@ -1,5 +1,7 @@
 #include "catalogue/ui/ListPanel.h"
 
+#include "catalogue/ui/CatalogueStyle.h"
+
 #include <QAction>
 #include <QEvent>
 #include <QHBoxLayout>
@@ -12,18 +14,6 @@
 #include <QVBoxLayout>
 
 namespace zud::catalogue::ui {
-
-namespace {
-// Typed letters become upper case, as the stored texts are.
-class UpperValidator : public QValidator {
-public:
-    using QValidator::QValidator;
-    State validate(QString &input, int &) const override {
-        input = input.toUpper();
-        return Acceptable;
-    }
-};
-} // namespace
 
 zud::ui::RowSetModel::Column textColumn(const QString &header, int col) {
     return {header, [col](const storage::RowSet &rs, int r) { return QVariant(rs.text(r, col)); },
@@ -57,7 +47,7 @@ ListPanel::ListPanel(const QString &title, const QString &name, QWidget *parent)
     filter_->setPlaceholderText(QStringLiteral("Recherche"));
     filter_->setAccessibleName(QStringLiteral("Recherche ") + title);
     filter_->setClearButtonEnabled(true);
-    filter_->setValidator(new UpperValidator(filter_));
+    makeUpperCase(filter_);
     filter_->hide();
     filter_->installEventFilter(this);
     connect(filter_, &QLineEdit::textChanged, this, &ListPanel::applyFilter);

@@ -1,27 +1,17 @@
 #include "catalogue/ui/Tfrm_EditMachine.h"
 
 #include "catalogue/ui/CatalogueActions.h"
+#include "catalogue/ui/CatalogueStyle.h"
 #include "shell/ui/Dialogs.h"
 
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QValidator>
 #include <QVBoxLayout>
 
 namespace zud::catalogue::ui {
 
 namespace {
-class UpperValidator : public QValidator {
-public:
-    using QValidator::QValidator;
-    State validate(QString &input, int &) const override {
-        input = input.toUpper();
-        return Acceptable;
-    }
-};
-
 struct KindTexts {
     const char *title;
     const char *label;
@@ -31,7 +21,6 @@ const KindTexts kTexts[kKindCount] = {
     {"REFERENCE", "Référence :"}, {"PANNES", "Panne :"},
 };
 
-bool isEnter(const QKeyEvent *k) { return k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter; }
 } // namespace
 
 Tfrm_EditMachine::Tfrm_EditMachine(QWidget *parent) : EditorDialog(QStringLiteral("Tfrm_EditMachine"), parent) {
@@ -40,7 +29,7 @@ Tfrm_EditMachine::Tfrm_EditMachine(QWidget *parent) : EditorDialog(QStringLitera
     label_->setProperty("role", QStringLiteral("fieldLabel"));
     field_ = new QLineEdit(this);
     field_->setObjectName(QStringLiteral("edt_Text"));
-    field_->setValidator(new UpperValidator(field_));
+    makeUpperCase(field_);
     field_->setMinimumWidth(380);
     QFont f = field_->font();
     f.setBold(true);
@@ -50,17 +39,7 @@ Tfrm_EditMachine::Tfrm_EditMachine(QWidget *parent) : EditorDialog(QStringLitera
     body()->addWidget(label_);
     body()->addWidget(field_);
 
-    saveAdd_ = addButton(QStringLiteral("btn_SaveADD"), QStringLiteral("Sauvegarder | Ajouter"), false);
-    saveAdd_->setToolTip(QStringLiteral("Ctrl + Enter"));
-    buttonRow()->addStretch();
-    QPushButton *cancel = addButton(QStringLiteral("Btn_Annuler"), QStringLiteral("Annuler"), false);
-    ok_ = addButton(QStringLiteral("btn_ok"), QStringLiteral("Ajouter"), true);
-    connect(saveAdd_, &QPushButton::clicked, this, &Tfrm_EditMachine::btn_SaveADDClick);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(ok_, &QPushButton::clicked, this, &Tfrm_EditMachine::btn_okClick);
-    setTabOrder(field_, ok_);
-    setTabOrder(ok_, cancel);
-    setTabOrder(cancel, saveAdd_);
+    ok_ = addEditorButtons(QStringLiteral("Sauvegarder | Ajouter"), QStringLiteral("Ajouter"), field_);
 }
 
 void Tfrm_EditMachine::prepare(int kind, bool isNew, const QString &text, const QString &prefill) {
@@ -87,22 +66,6 @@ void Tfrm_EditMachine::applyMode() {
 
 QString Tfrm_EditMachine::text() const { return field_->text(); }
 
-bool Tfrm_EditMachine::validate() {
-    field_->setText(field_->text().trimmed());
-    const Outcome o = check_ ? check_(field_->text(), isNew_, openingValue_)
-                             : (field_->text().isEmpty() ? Outcome::Empty : Outcome::Ok);
-    if (o == Outcome::Ok)
-        return true;
-    showOutcome(o, kind_, this);
-    field_->setFocus();
-    return false;
-}
-
-void Tfrm_EditMachine::btn_okClick() {
-    if (validate())
-        accept();
-}
-
 void Tfrm_EditMachine::btn_SaveADDClick() {
     if (!validate() || !saveNow_)
         return;
@@ -117,18 +80,6 @@ void Tfrm_EditMachine::btn_SaveADDClick() {
     field_->clear();
     applyMode();
     field_->setFocus();
-}
-
-bool Tfrm_EditMachine::eventFilter(QObject *watched, QEvent *event) {
-    // Enter in a field is OK; Ctrl+Enter is left to the frame.
-    if (event->type() == QEvent::KeyPress && watched == field_) {
-        auto *k = static_cast<QKeyEvent *>(event);
-        if (isEnter(k) && !(k->modifiers() & Qt::ControlModifier)) {
-            btn_okClick();
-            return true;
-        }
-    }
-    return EditorDialog::eventFilter(watched, event);
 }
 
 } // namespace zud::catalogue::ui

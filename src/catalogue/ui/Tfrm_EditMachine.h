@@ -17,8 +17,6 @@ namespace zud::catalogue::ui {
 class Tfrm_EditMachine : public EditorDialog {
     Q_OBJECT
 public:
-    // Checks a text: `isNew` and the opening value say whether it may equal an existing one.
-    using Check = std::function<Outcome(const QString &text, bool isNew, const QString &openingValue)>;
     // Stores the entry being edited (no journal entry); returns the outcome.
     using SaveNow = std::function<Outcome(const QString &text, bool isNew, const QString &openingValue)>;
 
@@ -28,36 +26,21 @@ public:
     // in) or an existing one whose stored text is `text`. A non-empty `prefill` replaces
     // the field's text.
     void prepare(int kind, bool isNew, const QString &text, const QString &prefill);
-    void setCheck(Check check) { check_ = std::move(check); }
     void setSaveNow(SaveNow save) { saveNow_ = std::move(save); }
 
     int kind() const { return kind_; }
-    bool isNew() const { return isNew_; }
     QString text() const;
-    QString openingValue() const { return openingValue_; }
-    int savedCount() const { return saved_; }
 
-    void btn_okClick();
-    void btn_SaveADDClick();
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-    void ctrlEnter() override { btn_SaveADDClick(); }
+    void btn_SaveADDClick() override;
 
 private:
-    // Trims the field and runs the check; shows the refusal and returns false when refused.
-    bool validate();
+    bool validate() override { return checkText(field_, kind_); }
     void applyMode();
 
     QLabel *label_;
     QLineEdit *field_;
     QPushButton *ok_;
-    QPushButton *saveAdd_;
     int kind_ = 0;
-    bool isNew_ = true;
-    QString openingValue_;
-    int saved_ = 0;
-    Check check_;
     SaveNow saveNow_;
 };
 

@@ -2,29 +2,16 @@
 
 #include "catalogue/ui/MoneyEdit.h"
 #include "catalogue/ui/CatalogueActions.h"
+#include "catalogue/ui/CatalogueStyle.h"
 #include "shell/ui/Dialogs.h"
 
 #include <QFormLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QValidator>
 #include <QVBoxLayout>
 
 namespace zud::catalogue::ui {
-
-namespace {
-class UpperValidator : public QValidator {
-public:
-    using QValidator::QValidator;
-    State validate(QString &input, int &) const override {
-        input = input.toUpper();
-        return Acceptable;
-    }
-};
-bool isEnter(const QKeyEvent *k) { return k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter; }
-} // namespace
 
 Tfrm_EditTravAndService::Tfrm_EditTravAndService(QWidget *parent)
     : EditorDialog(QStringLiteral("Tfrm_EditTravAndService"), parent) {
@@ -43,7 +30,7 @@ Tfrm_EditTravAndService::Tfrm_EditTravAndService(QWidget *parent)
         form->addRow(label, edit);
     };
     description_ = new QLineEdit(this);
-    description_->setValidator(new UpperValidator(description_));
+    makeUpperCase(description_);
     description_->setMaxLength(kWorkDescriptionWidth);
     description_->setMinimumWidth(380);
     QFont bold = description_->font();
@@ -62,21 +49,11 @@ Tfrm_EditTravAndService::Tfrm_EditTravAndService(QWidget *parent)
     addRow(QStringLiteral("Frais :"), frais_, QStringLiteral("edt_PrixFrais"), QStringLiteral("Frais"));
     body()->addLayout(form);
 
-    QPushButton *saveAdd = addButton(QStringLiteral("btn_SaveADD"), QStringLiteral("Sauvegarder | Ajouter "), false);
-    saveAdd->setToolTip(QStringLiteral("Ctrl + Enter"));
-    buttonRow()->addStretch();
-    QPushButton *cancel = addButton(QStringLiteral("Btn_Annuler"), QStringLiteral("Annuler"), false);
-    ok_ = addButton(QStringLiteral("btn_ok"), QStringLiteral("Sauvegarder"), true);
-    connect(saveAdd, &QPushButton::clicked, this, &Tfrm_EditTravAndService::btn_SaveADDClick);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(ok_, &QPushButton::clicked, this, &Tfrm_EditTravAndService::btn_okClick);
     setTabOrder(description_, prixRev_);
     setTabOrder(prixRev_, prixSoc_);
     setTabOrder(prixSoc_, prixFinal_);
     setTabOrder(prixFinal_, frais_);
-    setTabOrder(frais_, ok_);
-    setTabOrder(ok_, cancel);
-    setTabOrder(cancel, saveAdd);
+    addEditorButtons(QStringLiteral("Sauvegarder | Ajouter "), QStringLiteral("Sauvegarder"), frais_);
 }
 
 void Tfrm_EditTravAndService::prepare(const Work &work, bool isNew) {
@@ -113,22 +90,6 @@ Work Tfrm_EditTravAndService::work() const {
     return w;
 }
 
-bool Tfrm_EditTravAndService::validate() {
-    description_->setText(description_->text().trimmed());
-    const QString t = description_->text();
-    const Outcome o = check_ ? check_(t, isNew_, openingValue_) : (t.isEmpty() ? Outcome::Empty : Outcome::Ok);
-    if (o == Outcome::Ok)
-        return true;
-    showOutcome(o, Famille, this);
-    description_->setFocus();
-    return false;
-}
-
-void Tfrm_EditTravAndService::btn_okClick() {
-    if (validate())
-        accept();
-}
-
 void Tfrm_EditTravAndService::startNew() {
     Work blank;
     prepare(blank, true);
@@ -146,18 +107,6 @@ void Tfrm_EditTravAndService::btn_SaveADDClick() {
     const int saved = saved_ + 1;
     startNew();
     saved_ = saved;
-}
-
-bool Tfrm_EditTravAndService::eventFilter(QObject *watched, QEvent *event) {
-    // Enter in a field is OK; Ctrl+Enter is left to the frame.
-    if (event->type() == QEvent::KeyPress && qobject_cast<QLineEdit *>(watched)) {
-        auto *k = static_cast<QKeyEvent *>(event);
-        if (isEnter(k) && !(k->modifiers() & Qt::ControlModifier)) {
-            btn_okClick();
-            return true;
-        }
-    }
-    return EditorDialog::eventFilter(watched, event);
 }
 
 } // namespace zud::catalogue::ui

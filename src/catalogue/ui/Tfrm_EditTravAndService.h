@@ -17,7 +17,6 @@ class MoneyEdit;
 class Tfrm_EditTravAndService : public EditorDialog {
     Q_OBJECT
 public:
-    using Check = std::function<Outcome(const QString &text, bool isNew, const QString &openingValue)>;
     using SaveNow = std::function<Outcome(Work &work, bool isNew, const QString &openingValue)>;
 
     explicit Tfrm_EditTravAndService(QWidget *parent = nullptr);
@@ -25,24 +24,15 @@ public:
     // A new work (prices 0, cost empty, description `work.description`, possibly empty)
     // or an existing one.
     void prepare(const Work &work, bool isNew);
-    void setCheck(Check check) { check_ = std::move(check); }
     void setSaveNow(SaveNow save) { saveNow_ = std::move(save); }
 
-    bool isNew() const { return isNew_; }
-    QString openingValue() const { return openingValue_; }
     // The work as the fields hold it (id of the edited work, 0 for a new one).
     Work work() const;
-    int savedCount() const { return saved_; }
 
-    void btn_okClick();
-    void btn_SaveADDClick();
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-    void ctrlEnter() override { btn_SaveADDClick(); }
+    void btn_SaveADDClick() override;
 
 private:
-    bool validate();
+    bool validate() override { return checkText(description_, Famille); }
     void startNew();
 
     QLineEdit *description_;
@@ -50,12 +40,7 @@ private:
     MoneyEdit *prixSoc_;
     MoneyEdit *prixFinal_;
     MoneyEdit *frais_;
-    QPushButton *ok_;
     qint64 id_ = 0;
-    bool isNew_ = true;
-    QString openingValue_;
-    int saved_ = 0;
-    Check check_;
     SaveNow saveNow_;
 };
 

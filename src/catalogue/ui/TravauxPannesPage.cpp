@@ -258,87 +258,81 @@ void TravauxPannesPage::reloadWorks() { works_->setRows(Works(ctx_.session).list
 
 bool TravauxPannesPage::allowed() { return !zud::ui::refused(ctx_.session, shell::Perm::Configurations, this); }
 
+bool TravauxPannesPage::hasRows(ListPanel *list) {
+    if (!list->isEmpty())
+        return true;
+    zud::ui::As_MSG(emptyListMessage(), true, this);
+    return false;
+}
+
+void TravauxPannesPage::showSaved(ListPanel *list, const QString &name, qint64 id, bool focus) {
+    ctx_.refresh.ensureFresh(name);
+    list->locate(id);
+    if (focus && isVisible())
+        list->view()->setFocus();
+}
+
+void TravauxPannesPage::toggleSearch(ListPanel *list, QAbstractButton *button) {
+    const bool on = !list->searchVisible();
+    list->setSearchVisible(on);
+    button->setChecked(on);
+    if (on)
+        list->filterEdit()->setFocus();
+}
+
 qint64 TravauxPannesPage::btn_config_Pannes_AjouterClick() {
     if (!allowed())
         return 0;
     const qint64 id = addEntry(ctx_, this, Panne, 0);
-    if (id > 0) {
-        ctx_.refresh.ensureFresh(kFaultsList);
-        faults_->locate(id);
-        if (isVisible())
-            faults_->view()->setFocus();
-    }
+    if (id > 0)
+        showSaved(faults_, kFaultsList, id, true);
     return id;
 }
 
 void TravauxPannesPage::btn_config_Pannes_modifierClick() {
     if (!allowed())
         return;
-    if (faults_->isEmpty()) {
-        zud::ui::As_MSG(emptyListMessage(), true, this);
+    if (!hasRows(faults_))
         return;
-    }
     const qint64 id = modifyEntry(ctx_, this, Panne, faults_->currentId());
-    if (id > 0) {
-        ctx_.refresh.ensureFresh(kFaultsList);
-        faults_->locate(id);
-        if (isVisible())
-            faults_->view()->setFocus();
-    }
+    if (id > 0)
+        showSaved(faults_, kFaultsList, id, true);
 }
 
 void TravauxPannesPage::btn_config_Pannes_RechercheClick() {
-    const bool on = !faults_->searchVisible();
-    faults_->setSearchVisible(on);
-    faultsSearch_->setChecked(on);
-    if (on)
-        faults_->filterEdit()->setFocus();
+    toggleSearch(faults_, faultsSearch_);
 }
 
 qint64 TravauxPannesPage::btn_configTravauxAjouterClick() {
     if (!allowed())
         return 0;
     const qint64 id = addWork(ctx_, this);
-    if (id > 0) {
-        ctx_.refresh.ensureFresh(kWorksList);
-        works_->locate(id);
-        if (isVisible())
-            works_->view()->setFocus();
-    }
+    if (id > 0)
+        showSaved(works_, kWorksList, id, true);
     return id;
 }
 
 void TravauxPannesPage::btn_configTravauxModifierClick() {
     if (!allowed())
         return;
-    if (works_->isEmpty()) {
-        zud::ui::As_MSG(emptyListMessage(), true, this);
+    if (!hasRows(works_))
         return;
-    }
     const qint64 id = modifyWork(ctx_, this, works_->currentId());
-    if (id > 0) {
-        ctx_.refresh.ensureFresh(kWorksList);
-        works_->locate(id);
-    }
+    if (id > 0)
+        showSaved(works_, kWorksList, id, false);
 }
 
 void TravauxPannesPage::btn_configTravauxSupprimerClick() {
     if (!allowed())
         return;
-    if (works_->isEmpty()) {
-        zud::ui::As_MSG(emptyListMessage(), true, this);
+    if (!hasRows(works_))
         return;
-    }
     if (deleteWork(ctx_, this, works_->currentId()))
         ctx_.refresh.ensureFresh(kWorksList);
 }
 
 void TravauxPannesPage::btn_configTravauxRechercheClick() {
-    const bool on = !works_->searchVisible();
-    works_->setSearchVisible(on);
-    worksSearch_->setChecked(on);
-    if (on)
-        works_->filterEdit()->setFocus();
+    toggleSearch(works_, worksSearch_);
 }
 
 } // namespace zud::catalogue::ui

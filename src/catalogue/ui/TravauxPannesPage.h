@@ -5,6 +5,7 @@
 
 #include <QWidget>
 
+class QAbstractButton;
 class QLabel;
 class QTabWidget;
 class QToolButton;
@@ -49,6 +50,12 @@ private:
     QWidget *buildMenu();
     void onTabChanged(int tab);
     bool allowed();
+    // Shows the empty-list message and returns false when `list` has no row.
+    bool hasRows(ListPanel *list);
+    // After a save: refreshes list `name` and selects row `id`, focusing the list if asked.
+    void showSaved(ListPanel *list, const QString &name, qint64 id, bool focus);
+    // Shows or hides the search field of `list`; `button` shows whether it is open.
+    void toggleSearch(ListPanel *list, QAbstractButton *button);
 
     zud::ui::AppContext &ctx_;
     QLabel *title_ = nullptr;
