@@ -214,14 +214,7 @@ AtelierPage::AtelierPage(zud::ui::AppContext &ctx, QWidget *parent) : QWidget(pa
     search_->setPlaceholderText(QStringLiteral("Rechercher une machine, un client, un code barre... (Entrée : détails)"));
     search_->setAccessibleName(QStringLiteral("Rechercher dans l'atelier"));
     search_->installEventFilter(this);
-    connect(search_, &QLineEdit::textEdited, this, [this](const QString &t) {
-        const QString up = t.toUpper();
-        if (up != t) {
-            const int pos = search_->cursorPosition();
-            search_->setText(up);
-            search_->setCursorPosition(pos);
-        }
-    });
+    upperCaseAsTyped(search_);
     connect(search_, &QLineEdit::textChanged, this, &AtelierPage::search_atelierChange);
 
     banner_ = new QFrame(this);
@@ -366,53 +359,43 @@ void AtelierPage::buildColumns() {
     auto date = [](int c) { return [c](const RowSet &rs, int r) -> QVariant { return shortDateCell(rs, r, c); }; };
     auto rel = [](int c) { return [c](const RowSet &rs, int r) -> QVariant { return relDateCell(rs, r, c); }; };
     const auto right = Qt::AlignRight | Qt::AlignVCenter;
-    auto mk = [](const QString &h, std::function<QVariant(const RowSet &, int)> d,
-                 Qt::Alignment a = Qt::AlignLeft | Qt::AlignVCenter,
-                 std::function<QVariant(const RowSet &, int, int)> x = nullptr) {
-        C c;
-        c.header = h;
-        c.display = std::move(d);
-        c.align = a;
-        c.extra = std::move(x);
-        return c;
-    };
     std::vector<C> cols(col::Count);
-    cols[col::Ajoute] = mk(QStringLiteral("AJOUTE"), rel(ac::Date_entre));
-    cols[col::NBon] = mk(QStringLiteral("N° BON"), num(ac::id_bonR), right);
-    cols[col::Famille] = mk(QStringLiteral("FAMILLE"), txt(ac::famille));
-    cols[col::Designation] = mk(QStringLiteral("Désignation (MACHINE)"),
-                              [](const RowSet &rs, int r) -> QVariant { return rs.text(r, ac::DesignationSQL).simplified(); });
-    cols[col::Etat] = mk(QStringLiteral("Etat"),
-                       [](const RowSet &rs, int r) -> QVariant { return stateText(int(rs.integer(r, ac::etat_ent))); },
-                       Qt::AlignLeft | Qt::AlignVCenter, [](const RowSet &rs, int r, int role) -> QVariant {
-                           const int e = int(rs.integer(r, ac::etat_ent));
-                           if (role == Qt::DecorationRole)
-                               return stateIcon(e);
-                           if (role == Qt::ForegroundRole)
-                               return stateColor(e).darker(120);
-                           return {};
-                       });
-    cols[col::Client] = mk(QStringLiteral("CLIENT"), txt(ac::RaisonSocial));
-    cols[col::Periorite] = mk(QStringLiteral("PERORITE"),
-                            [](const RowSet &rs, int r) -> QVariant { return priorityText(int(rs.integer(r, ac::Periorite))); },
-                            Qt::AlignLeft | Qt::AlignVCenter, [](const RowSet &rs, int r, int role) -> QVariant {
-                                if (role == Qt::ForegroundRole && rs.integer(r, ac::Periorite) == 0)
-                                    return QColor(0xC0, 0x39, 0x2B);
-                                return {};
-                            });
-    cols[col::Serie] = mk(QStringLiteral("N° SERIE"), txt(ac::serial_n));
-    cols[col::Heure] = mk(QStringLiteral("HEURE"), txt(ac::Time_ent));
-    cols[col::Reparateur] = mk(QStringLiteral("REPARATEUR"), txt(ac::reparateurTXT));
-    cols[col::ModifieBon] = mk(QStringLiteral("MODIFIE LE (BON)"), date(ac::LastModifdata));
-    cols[col::ModifieTravaux] = mk(QStringLiteral("MODIFIE LE (TRAVAUX+ETAT)"), date(ac::LastTravauxModif));
-    cols[col::DateBon] = mk(QStringLiteral("DATE DU BON"), date(ac::Date_entre));
-    cols[col::Marque] = mk(QStringLiteral("MARQUE"), txt(ac::marque));
-    cols[col::Modele] = mk(QStringLiteral("MODELE"), txt(ac::Model_ent));
-    cols[col::Reference] = mk(QStringLiteral("REFERENCE"), txt(ac::Reference_ent));
-    cols[col::Remarque] = mk(QStringLiteral("REMARQUE"), txt(ac::remarques));
-    cols[col::CodeMachine] = mk(QStringLiteral("CODE MACHINE"), num(ac::Id_machine), right);
-    cols[col::DateSortie] = mk(QStringLiteral("DATE DE SORTIE"), date(ac::Date_sortie));
-    cols[col::Sortie] = mk(QStringLiteral("SORTIE"), rel(ac::Date_sortie));
+    cols[col::Ajoute] = listColumn(QStringLiteral("AJOUTE"), rel(ac::Date_entre));
+    cols[col::NBon] = listColumn(QStringLiteral("N° BON"), num(ac::id_bonR), right);
+    cols[col::Famille] = listColumn(QStringLiteral("FAMILLE"), txt(ac::famille));
+    cols[col::Designation] = listColumn(QStringLiteral("Désignation (MACHINE)"),
+                                      [](const RowSet &rs, int r) -> QVariant { return rs.text(r, ac::DesignationSQL).simplified(); });
+    cols[col::Etat] = listColumn(QStringLiteral("Etat"),
+                               [](const RowSet &rs, int r) -> QVariant { return stateText(int(rs.integer(r, ac::etat_ent))); },
+                               Qt::AlignLeft | Qt::AlignVCenter, [](const RowSet &rs, int r, int role) -> QVariant {
+                                   const int e = int(rs.integer(r, ac::etat_ent));
+                                   if (role == Qt::DecorationRole)
+                                       return stateIcon(e);
+                                   if (role == Qt::ForegroundRole)
+                                       return stateColor(e).darker(120);
+                                   return {};
+                               });
+    cols[col::Client] = listColumn(QStringLiteral("CLIENT"), txt(ac::RaisonSocial));
+    cols[col::Periorite] = listColumn(QStringLiteral("PERORITE"),
+                                    [](const RowSet &rs, int r) -> QVariant { return priorityText(int(rs.integer(r, ac::Periorite))); },
+                                    Qt::AlignLeft | Qt::AlignVCenter, [](const RowSet &rs, int r, int role) -> QVariant {
+                                        if (role == Qt::ForegroundRole && rs.integer(r, ac::Periorite) == 0)
+                                            return QColor(0xC0, 0x39, 0x2B);
+                                        return {};
+                                    });
+    cols[col::Serie] = listColumn(QStringLiteral("N° SERIE"), txt(ac::serial_n));
+    cols[col::Heure] = listColumn(QStringLiteral("HEURE"), txt(ac::Time_ent));
+    cols[col::Reparateur] = listColumn(QStringLiteral("REPARATEUR"), txt(ac::reparateurTXT));
+    cols[col::ModifieBon] = listColumn(QStringLiteral("MODIFIE LE (BON)"), date(ac::LastModifdata));
+    cols[col::ModifieTravaux] = listColumn(QStringLiteral("MODIFIE LE (TRAVAUX+ETAT)"), date(ac::LastTravauxModif));
+    cols[col::DateBon] = listColumn(QStringLiteral("DATE DU BON"), date(ac::Date_entre));
+    cols[col::Marque] = listColumn(QStringLiteral("MARQUE"), txt(ac::marque));
+    cols[col::Modele] = listColumn(QStringLiteral("MODELE"), txt(ac::Model_ent));
+    cols[col::Reference] = listColumn(QStringLiteral("REFERENCE"), txt(ac::Reference_ent));
+    cols[col::Remarque] = listColumn(QStringLiteral("REMARQUE"), txt(ac::remarques));
+    cols[col::CodeMachine] = listColumn(QStringLiteral("CODE MACHINE"), num(ac::Id_machine), right);
+    cols[col::DateSortie] = listColumn(QStringLiteral("DATE DE SORTIE"), date(ac::Date_sortie));
+    cols[col::Sortie] = listColumn(QStringLiteral("SORTIE"), rel(ac::Date_sortie));
     for (const C &c : cols)
         displays_.push_back(c.display);
     model_->setColumns(std::move(cols));

@@ -78,51 +78,41 @@ MesTachesPanel::MesTachesPanel(zud::ui::AppContext &ctx, AtelierPage *atelier, Q
 
     model_ = new RowSetModel(this);
     using C = RowSetModel::Column;
-    auto mk = [](const QString &h, std::function<QVariant(const RowSet &, int)> d,
-                 Qt::Alignment a = Qt::AlignLeft | Qt::AlignVCenter,
-                 std::function<QVariant(const RowSet &, int, int)> x = nullptr) {
-        C c;
-        c.header = h;
-        c.display = std::move(d);
-        c.align = a;
-        c.extra = std::move(x);
-        return c;
-    };
     std::vector<C> cols(tCount);
-    cols[tAjoute] = mk(QStringLiteral("AJOUTE LE"), [](const RowSet &rs, int r) -> QVariant {
-                         return storage::DatePROshow(QDate::fromString(rs.text(r, tc::Date_entre), Qt::ISODate));
-                     });
-    cols[tEtat] = mk(QStringLiteral("Etat"),
-                   [](const RowSet &rs, int r) -> QVariant { return stateText(int(rs.integer(r, tc::etat_ent))); },
-                   Qt::AlignLeft | Qt::AlignVCenter, [](const RowSet &rs, int r, int role) -> QVariant {
-                       // The same marks and colours as the workshop list.
-                       const int e = int(rs.integer(r, tc::etat_ent));
-                       if (role == Qt::DecorationRole)
-                           return stateIcon(e);
-                       if (role == Qt::ForegroundRole)
-                           return stateColor(e).darker(120);
-                       return {};
-                   });
-    cols[tPeriorite] = mk(QStringLiteral("PERORITE"),
-                        [](const RowSet &rs, int r) -> QVariant { return priorityText(int(rs.integer(r, tc::Periorite))); },
-                        Qt::AlignLeft | Qt::AlignVCenter, [](const RowSet &rs, int r, int role) -> QVariant {
-                            if (role == Qt::ForegroundRole && rs.integer(r, tc::Periorite) == 0)
-                                return QColor(0xC0, 0x39, 0x2B);
-                            return {};
-                        });
-    cols[tBon] = mk(QStringLiteral("N° BON"),
-                  [](const RowSet &rs, int r) -> QVariant { return rs.integer(r, tc::id_bonR); },
-                  Qt::AlignRight | Qt::AlignVCenter);
-    cols[tDesignation] = mk(QStringLiteral("Désignation"),
-                          [](const RowSet &rs, int r) -> QVariant { return rs.text(r, tc::Designation).simplified(); });
-    cols[tClient] = mk(QStringLiteral("CLIENT"),
-                     [](const RowSet &rs, int r) -> QVariant { return rs.text(r, tc::RaisonSocial); });
-    cols[tDateBon] = mk(QStringLiteral("DATE DU BON"), [](const RowSet &rs, int r) -> QVariant {
-                          return storage::shortDate(QDate::fromString(rs.text(r, tc::Date_entre), Qt::ISODate));
-                      });
-    cols[tCodeMachine] = mk(QStringLiteral("CODE MACHINE"),
-                          [](const RowSet &rs, int r) -> QVariant { return rs.integer(r, tc::Id_machine); },
+    cols[tAjoute] = listColumn(QStringLiteral("AJOUTE LE"), [](const RowSet &rs, int r) -> QVariant {
+                                 return storage::DatePROshow(QDate::fromString(rs.text(r, tc::Date_entre), Qt::ISODate));
+                             });
+    cols[tEtat] = listColumn(QStringLiteral("Etat"),
+                           [](const RowSet &rs, int r) -> QVariant { return stateText(int(rs.integer(r, tc::etat_ent))); },
+                           Qt::AlignLeft | Qt::AlignVCenter, [](const RowSet &rs, int r, int role) -> QVariant {
+                               // The same marks and colours as the workshop list.
+                               const int e = int(rs.integer(r, tc::etat_ent));
+                               if (role == Qt::DecorationRole)
+                                   return stateIcon(e);
+                               if (role == Qt::ForegroundRole)
+                                   return stateColor(e).darker(120);
+                               return {};
+                           });
+    cols[tPeriorite] = listColumn(QStringLiteral("PERORITE"),
+                                [](const RowSet &rs, int r) -> QVariant { return priorityText(int(rs.integer(r, tc::Periorite))); },
+                                Qt::AlignLeft | Qt::AlignVCenter, [](const RowSet &rs, int r, int role) -> QVariant {
+                                    if (role == Qt::ForegroundRole && rs.integer(r, tc::Periorite) == 0)
+                                        return QColor(0xC0, 0x39, 0x2B);
+                                    return {};
+                                });
+    cols[tBon] = listColumn(QStringLiteral("N° BON"),
+                          [](const RowSet &rs, int r) -> QVariant { return rs.integer(r, tc::id_bonR); },
                           Qt::AlignRight | Qt::AlignVCenter);
+    cols[tDesignation] = listColumn(QStringLiteral("Désignation"),
+                                  [](const RowSet &rs, int r) -> QVariant { return rs.text(r, tc::Designation).simplified(); });
+    cols[tClient] = listColumn(QStringLiteral("CLIENT"),
+                             [](const RowSet &rs, int r) -> QVariant { return rs.text(r, tc::RaisonSocial); });
+    cols[tDateBon] = listColumn(QStringLiteral("DATE DU BON"), [](const RowSet &rs, int r) -> QVariant {
+                                  return storage::shortDate(QDate::fromString(rs.text(r, tc::Date_entre), Qt::ISODate));
+                              });
+    cols[tCodeMachine] = listColumn(QStringLiteral("CODE MACHINE"),
+                                  [](const RowSet &rs, int r) -> QVariant { return rs.integer(r, tc::Id_machine); },
+                                  Qt::AlignRight | Qt::AlignVCenter);
     model_->setColumns(std::move(cols));
 
     grid_ = new QTableView(this);

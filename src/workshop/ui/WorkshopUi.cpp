@@ -8,6 +8,7 @@
 #include <QDialog>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -122,6 +123,29 @@ QVBoxLayout *withTitleBar(QDialog *dialog) {
     content->setContentsMargins(11, 11, 11, 11);
     outer->addLayout(content, 1);
     return content;
+}
+
+zud::ui::RowSetModel::Column listColumn(const QString &header,
+                                        std::function<QVariant(const zud::storage::RowSet &, int)> display,
+                                        Qt::Alignment align,
+                                        std::function<QVariant(const zud::storage::RowSet &, int, int)> extra) {
+    zud::ui::RowSetModel::Column c;
+    c.header = header;
+    c.display = std::move(display);
+    c.align = align;
+    c.extra = std::move(extra);
+    return c;
+}
+
+void upperCaseAsTyped(QLineEdit *edit) {
+    QObject::connect(edit, &QLineEdit::textEdited, edit, [edit](const QString &t) {
+        const QString up = t.toUpper();
+        if (up != t) {
+            const int pos = edit->cursorPosition();
+            edit->setText(up);
+            edit->setCursorPosition(pos);
+        }
+    });
 }
 
 bool guardedWrite(QWidget *parent, const std::function<void()> &write) {

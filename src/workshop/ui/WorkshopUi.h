@@ -2,6 +2,7 @@
 // Small pieces shared by the workshop screens: state icons and colours, the state
 // change command of the two lists, and the look of the workshop widgets.
 #include "shell/ui/AppContext.h"
+#include "shell/ui/RowSetModel.h"
 
 #include <QIcon>
 #include <QList>
@@ -9,6 +10,7 @@
 #include <functional>
 
 class QDialog;
+class QLineEdit;
 class QMenu;
 class QVBoxLayout;
 class QWidget;
@@ -25,6 +27,16 @@ QString workshopStyleSheet();
 // window, a double-click closes it as the mark does) in place of the system frame, like the other
 // windows of the program. Returns the layout the dialog's content goes in.
 QVBoxLayout *withTitleBar(QDialog *dialog);
+
+// A column of the workshop lists: its header, its text, its alignment and what it adds
+// (icons, colours...) for the other roles.
+zud::ui::RowSetModel::Column listColumn(const QString &header,
+                                        std::function<QVariant(const zud::storage::RowSet &, int)> display,
+                                        Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter,
+                                        std::function<QVariant(const zud::storage::RowSet &, int, int)> extra = nullptr);
+
+// Makes `edit` upper-case what the user types, keeping the cursor where it was.
+void upperCaseAsTyped(QLineEdit *edit);
 
 // Runs a write of the workshop; an engine error is shown to the user (its transaction left
 // the data as it was) instead of escaping the event loop. True when `write` completed.
