@@ -533,14 +533,7 @@ void AtelierPage::loadView(int view) {
         QSignalBlocker b(viewBox_);
         viewBox_->setCurrentIndex(viewBox_->findData(view));
     }
-    if (!(keep && locate(keep)))
-        selectFirst();
-    updateCounter();
-    if (!search_->text().isEmpty())
-        search_atelierChange();
-    setUpdatesEnabled(true);
-    prepareSearchText();
-    emit reloaded();
+    showReloaded(keep);
 }
 
 void AtelierPage::reload() { loadView(ctx_.session.AtelierView); }
@@ -603,6 +596,10 @@ void AtelierPage::reloadMachines(const QList<qint64> &ids) {
                 rows.insertRow(atelierInsertPosition(rows, one.utf8(0, ac::Date_entre), id), one, 0);
         }
     });
+    showReloaded(keep);
+}
+
+void AtelierPage::showReloaded(qint64 keep) {
     if (!(keep && locate(keep)))
         selectFirst();
     updateCounter();
