@@ -444,16 +444,7 @@ void AtelierPage::buildActionBar() {
 
 QAction *AtelierPage::addMenuAction(QMenu *m, const QString &text, const QKeySequence &key, const char *name,
                                     std::function<void()> fn) {
-    QAction *a = m->addAction(text);
-    a->setObjectName(QString::fromLatin1(name));
-    if (!key.isEmpty()) {
-        // The list's keys work in the list (as the task list's do); in the search box F1, F7...
-        // remain the program's keys.
-        a->setShortcut(key);
-        a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-        grid_->addAction(a);
-        cards_->addAction(a);
-    }
+    QAction *a = addListEntry(m, text, key, name, {grid_, cards_});
     connect(a, &QAction::triggered, this, std::move(fn));
     return a;
 }
@@ -464,11 +455,7 @@ void AtelierPage::buildMenu() {
     stateMenu_ = new QMenu(QStringLiteral("Changer l'état "), menu_);
     stateMenu_->setObjectName(QStringLiteral("mnu_ChangerEtat"));
     fillStateMenu(stateMenu_, [this](int e) { changeStateOfCurrent(e); });
-    for (QAction *a : stateMenu_->actions())
-        if (!a->shortcut().isEmpty()) {
-            grid_->addAction(a);
-            cards_->addAction(a);
-        }
+    giveMenuKeysTo(stateMenu_, {grid_, cards_});
     stateMenuAct_ = menu_->addMenu(stateMenu_);
     addWorkAct_ = addMenuAction(menu_, QStringLiteral("Ajouter un travail..."), QKeySequence(Qt::Key_F1),
                                 "act_AjouterUnTravail", [this] { addWorkOnCurrent(); });

@@ -152,9 +152,7 @@ MesTachesPanel::MesTachesPanel(zud::ui::AppContext &ctx, AtelierPage *atelier, Q
     stateMenu_ = new QMenu(QStringLiteral("Changer l'état "), menu_);
     stateMenu_->setObjectName(QStringLiteral("mnu_ChangerEtatTache"));
     fillStateMenu(stateMenu_, [this](int e) { changeStateOfCurrent(e); });
-    for (QAction *a : stateMenu_->actions())
-        if (!a->shortcut().isEmpty())
-            grid_->addAction(a);
+    giveMenuKeysTo(stateMenu_, {grid_});
     stateAct_ = menu_->addMenu(stateMenu_);
     addWorkAct_ = addEntry(QStringLiteral("Ajouter un travail..."), QKeySequence(Qt::Key_F1), "act_TacheAjouterTravail",
                            [this] { onWorkshop([this] { atelier_->addWorkOnCurrent(); }); });
@@ -176,13 +174,7 @@ MesTachesPanel::MesTachesPanel(zud::ui::AppContext &ctx, AtelierPage *atelier, Q
 
 QAction *MesTachesPanel::addEntry(const QString &text, const QKeySequence &key, const char *name,
                                   std::function<void()> fn) {
-    QAction *a = menu_->addAction(text);
-    a->setObjectName(QString::fromLatin1(name));
-    if (!key.isEmpty()) {
-        a->setShortcut(key);
-        a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-        grid_->addAction(a);
-    }
+    QAction *a = addListEntry(menu_, text, key, name, {grid_});
     connect(a, &QAction::triggered, this, std::move(fn));
     return a;
 }

@@ -148,6 +148,26 @@ void upperCaseAsTyped(QLineEdit *edit) {
     });
 }
 
+QAction *addListEntry(QMenu *menu, const QString &text, const QKeySequence &key, const char *name,
+                      const QList<QWidget *> &lists) {
+    QAction *a = menu->addAction(text);
+    a->setObjectName(QString::fromLatin1(name));
+    if (!key.isEmpty()) {
+        a->setShortcut(key);
+        a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        for (QWidget *w : lists)
+            w->addAction(a);
+    }
+    return a;
+}
+
+void giveMenuKeysTo(const QMenu *menu, const QList<QWidget *> &lists) {
+    for (QAction *a : menu->actions())
+        if (!a->shortcut().isEmpty())
+            for (QWidget *w : lists)
+                w->addAction(a);
+}
+
 bool guardedWrite(QWidget *parent, const std::function<void()> &write) {
     try {
         write();

@@ -9,7 +9,9 @@
 #include <QString>
 #include <functional>
 
+class QAction;
 class QDialog;
+class QKeySequence;
 class QLineEdit;
 class QMenu;
 class QVBoxLayout;
@@ -37,6 +39,13 @@ zud::ui::RowSetModel::Column listColumn(const QString &header,
 
 // Makes `edit` upper-case what the user types, keeping the cursor where it was.
 void upperCaseAsTyped(QLineEdit *edit);
+
+// Adds an entry named `name` to `menu`. Its key, if any, works in each of `lists` (and their
+// children) only: in the search box F1, F7... remain the program's keys.
+QAction *addListEntry(QMenu *menu, const QString &text, const QKeySequence &key, const char *name,
+                      const QList<QWidget *> &lists);
+// Makes the keys of `menu`'s entries work in each of `lists`.
+void giveMenuKeysTo(const QMenu *menu, const QList<QWidget *> &lists);
 
 // Runs a write of the workshop; an engine error is shown to the user (its transaction left
 // the data as it was) instead of escaping the event loop. True when `write` completed.
