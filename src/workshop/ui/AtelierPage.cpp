@@ -1,6 +1,7 @@
 #include "workshop/ui/AtelierPage.h"
 
 #include "shell/ui/Dialogs.h"
+#include "shell/ui/ListView.h"
 #include "shell/ui/RowSetModel.h"
 #include "storage/DataServices.h"
 #include "workshop/MachineStates.h"
@@ -246,14 +247,8 @@ AtelierPage::AtelierPage(zud::ui::AppContext &ctx, QWidget *parent) : QWidget(pa
     grid_ = new QTableView(listPage);
     grid_->setObjectName(QStringLiteral("Grid_Atelier"));
     grid_->setAccessibleName(QStringLiteral("Liste des machines de l'atelier"));
-    grid_->setModel(model_);
-    grid_->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grid_->setSelectionMode(QAbstractItemView::SingleSelection);
-    grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grid_->setAlternatingRowColors(true);
+    zud::ui::setUpRowList(grid_, model_);
     grid_->setWordWrap(false);
-    grid_->verticalHeader()->hide();
-    grid_->verticalHeader()->setDefaultSectionSize(26);
     grid_->horizontalHeader()->setSectionsMovable(true);
     grid_->horizontalHeader()->setHighlightSections(false);
     grid_->horizontalHeader()->setContextMenuPolicy(Qt::CustomContextMenu);

@@ -1,6 +1,7 @@
 #include "workshop/ui/MesTachesPanel.h"
 
 #include "shell/ui/Dialogs.h"
+#include "shell/ui/ListView.h"
 #include "shell/ui/RowSetModel.h"
 #include "storage/DataServices.h"
 #include "workshop/MachineStates.h"
@@ -118,13 +119,7 @@ MesTachesPanel::MesTachesPanel(zud::ui::AppContext &ctx, AtelierPage *atelier, Q
     grid_ = new QTableView(this);
     grid_->setObjectName(QStringLiteral("Grid_MesTaches"));
     grid_->setAccessibleName(QStringLiteral("Mes tâches"));
-    grid_->setModel(model_);
-    grid_->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grid_->setSelectionMode(QAbstractItemView::SingleSelection);
-    grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grid_->setAlternatingRowColors(true);
-    grid_->verticalHeader()->hide();
-    grid_->verticalHeader()->setDefaultSectionSize(26);
+    zud::ui::setUpRowList(grid_, model_);
     grid_->horizontalHeader()->setStretchLastSection(true);
     grid_->setColumnHidden(tDateBon, true);
     grid_->setColumnHidden(tCodeMachine, true);
