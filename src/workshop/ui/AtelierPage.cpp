@@ -360,24 +360,9 @@ void AtelierPage::buildColumns() {
     cols[col::Famille] = listColumn(QStringLiteral("FAMILLE"), txt(ac::famille));
     cols[col::Designation] = listColumn(QStringLiteral("Désignation (MACHINE)"),
                                       [](const RowSet &rs, int r) -> QVariant { return rs.text(r, ac::DesignationSQL).simplified(); });
-    cols[col::Etat] = listColumn(QStringLiteral("Etat"),
-                               [](const RowSet &rs, int r) -> QVariant { return stateText(int(rs.integer(r, ac::etat_ent))); },
-                               Qt::AlignLeft | Qt::AlignVCenter, [](const RowSet &rs, int r, int role) -> QVariant {
-                                   const int e = int(rs.integer(r, ac::etat_ent));
-                                   if (role == Qt::DecorationRole)
-                                       return stateIcon(e);
-                                   if (role == Qt::ForegroundRole)
-                                       return stateColor(e).darker(120);
-                                   return {};
-                               });
+    cols[col::Etat] = stateColumn(ac::etat_ent);
     cols[col::Client] = listColumn(QStringLiteral("CLIENT"), txt(ac::RaisonSocial));
-    cols[col::Periorite] = listColumn(QStringLiteral("PERORITE"),
-                                    [](const RowSet &rs, int r) -> QVariant { return priorityText(int(rs.integer(r, ac::Periorite))); },
-                                    Qt::AlignLeft | Qt::AlignVCenter, [](const RowSet &rs, int r, int role) -> QVariant {
-                                        if (role == Qt::ForegroundRole && rs.integer(r, ac::Periorite) == 0)
-                                            return QColor(0xC0, 0x39, 0x2B);
-                                        return {};
-                                    });
+    cols[col::Periorite] = priorityColumn(ac::Periorite);
     cols[col::Serie] = listColumn(QStringLiteral("N° SERIE"), txt(ac::serial_n));
     cols[col::Heure] = listColumn(QStringLiteral("HEURE"), txt(ac::Time_ent));
     cols[col::Reparateur] = listColumn(QStringLiteral("REPARATEUR"), txt(ac::reparateurTXT));

@@ -83,24 +83,8 @@ MesTachesPanel::MesTachesPanel(zud::ui::AppContext &ctx, AtelierPage *atelier, Q
     cols[tAjoute] = listColumn(QStringLiteral("AJOUTE LE"), [](const RowSet &rs, int r) -> QVariant {
                                  return storage::DatePROshow(QDate::fromString(rs.text(r, tc::Date_entre), Qt::ISODate));
                              });
-    cols[tEtat] = listColumn(QStringLiteral("Etat"),
-                           [](const RowSet &rs, int r) -> QVariant { return stateText(int(rs.integer(r, tc::etat_ent))); },
-                           Qt::AlignLeft | Qt::AlignVCenter, [](const RowSet &rs, int r, int role) -> QVariant {
-                               // The same marks and colours as the workshop list.
-                               const int e = int(rs.integer(r, tc::etat_ent));
-                               if (role == Qt::DecorationRole)
-                                   return stateIcon(e);
-                               if (role == Qt::ForegroundRole)
-                                   return stateColor(e).darker(120);
-                               return {};
-                           });
-    cols[tPeriorite] = listColumn(QStringLiteral("PERORITE"),
-                                [](const RowSet &rs, int r) -> QVariant { return priorityText(int(rs.integer(r, tc::Periorite))); },
-                                Qt::AlignLeft | Qt::AlignVCenter, [](const RowSet &rs, int r, int role) -> QVariant {
-                                    if (role == Qt::ForegroundRole && rs.integer(r, tc::Periorite) == 0)
-                                        return QColor(0xC0, 0x39, 0x2B);
-                                    return {};
-                                });
+    cols[tEtat] = stateColumn(tc::etat_ent);
+    cols[tPeriorite] = priorityColumn(tc::Periorite);
     cols[tBon] = listColumn(QStringLiteral("N° BON"),
                           [](const RowSet &rs, int r) -> QVariant { return rs.integer(r, tc::id_bonR); },
                           Qt::AlignRight | Qt::AlignVCenter);

@@ -137,6 +137,35 @@ zud::ui::RowSetModel::Column listColumn(const QString &header,
     return c;
 }
 
+zud::ui::RowSetModel::Column stateColumn(int etatColumn) {
+    using zud::storage::RowSet;
+    return listColumn(
+        QStringLiteral("Etat"),
+        [etatColumn](const RowSet &rs, int r) -> QVariant { return stateText(int(rs.integer(r, etatColumn))); },
+        Qt::AlignLeft | Qt::AlignVCenter, [etatColumn](const RowSet &rs, int r, int role) -> QVariant {
+            const int e = int(rs.integer(r, etatColumn));
+            if (role == Qt::DecorationRole)
+                return stateIcon(e);
+            if (role == Qt::ForegroundRole)
+                return stateColor(e).darker(120);
+            return {};
+        });
+}
+
+zud::ui::RowSetModel::Column priorityColumn(int perioriteColumn) {
+    using zud::storage::RowSet;
+    return listColumn(
+        QStringLiteral("PERORITE"),
+        [perioriteColumn](const RowSet &rs, int r) -> QVariant {
+            return priorityText(int(rs.integer(r, perioriteColumn)));
+        },
+        Qt::AlignLeft | Qt::AlignVCenter, [perioriteColumn](const RowSet &rs, int r, int role) -> QVariant {
+            if (role == Qt::ForegroundRole && rs.integer(r, perioriteColumn) == 0)
+                return QColor(0xC0, 0x39, 0x2B);
+            return {};
+        });
+}
+
 void upperCaseAsTyped(QLineEdit *edit) {
     QObject::connect(edit, &QLineEdit::textEdited, edit, [edit](const QString &t) {
         const QString up = t.toUpper();

@@ -37,6 +37,11 @@ zud::ui::RowSetModel::Column listColumn(const QString &header,
                                         Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter,
                                         std::function<QVariant(const zud::storage::RowSet &, int, int)> extra = nullptr);
 
+// The "Etat" column over the state in `etatColumn` (its icon, its colour) and the "PERORITE"
+// column over the priority in `perioriteColumn` (urgent in red), as every workshop list shows them.
+zud::ui::RowSetModel::Column stateColumn(int etatColumn);
+zud::ui::RowSetModel::Column priorityColumn(int perioriteColumn);
+
 // Makes `edit` upper-case what the user types, keeping the cursor where it was.
 void upperCaseAsTyped(QLineEdit *edit);
 
