@@ -7,6 +7,7 @@
 #include "clients/ui/ClientSelect.h"
 #include "clients/ui/ClientWidgets.h"
 #include "shell/ui/Dialogs.h"
+#include "shell/ui/ListView.h"
 #include "storage/DataServices.h"
 
 #include <QAction>
@@ -164,15 +165,9 @@ ClientsPage::ClientsPage(zud::ui::AppContext &ctx, QWidget *parent)
     grid_ = new QTableView(this);
     grid_->setObjectName(QStringLiteral("Grid_Clients_DBTv1"));
     grid_->setAccessibleName(QStringLiteral("Liste des comptes"));
-    grid_->setModel(model_);
-    grid_->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grid_->setSelectionMode(QAbstractItemView::SingleSelection);
-    grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grid_->setAlternatingRowColors(true);
+    zud::ui::setUpRowList(grid_, model_);
     grid_->setWordWrap(false);
     grid_->setIconSize(QSize(20, 20));
-    grid_->verticalHeader()->hide();
-    grid_->verticalHeader()->setDefaultSectionSize(26);
     grid_->horizontalHeader()->setHighlightSections(false);
     grid_->setContextMenuPolicy(Qt::DefaultContextMenu);
     grid_->installEventFilter(this);

@@ -1,6 +1,7 @@
 #include "workshop/ui/AtelierPage.h"
 
 #include "shell/ui/Dialogs.h"
+#include "shell/ui/ListView.h"
 #include "shell/ui/RowSetModel.h"
 #include "storage/DataServices.h"
 #include "workshop/MachineStates.h"
@@ -214,14 +215,7 @@ AtelierPage::AtelierPage(zud::ui::AppContext &ctx, QWidget *parent) : QWidget(pa
     search_->setPlaceholderText(QStringLiteral("Rechercher une machine, un client, un code barre... (Entrée : détails)"));
     search_->setAccessibleName(QStringLiteral("Rechercher dans l'atelier"));
     search_->installEventFilter(this);
-    connect(search_, &QLineEdit::textEdited, this, [this](const QString &t) {
-        const QString up = t.toUpper();
-        if (up != t) {
-            const int pos = search_->cursorPosition();
-            search_->setText(up);
-            search_->setCursorPosition(pos);
-        }
-    });
+    upperCaseAsTyped(search_);
     connect(search_, &QLineEdit::textChanged, this, &AtelierPage::search_atelierChange);
 
     banner_ = new QFrame(this);
@@ -253,14 +247,8 @@ AtelierPage::AtelierPage(zud::ui::AppContext &ctx, QWidget *parent) : QWidget(pa
     grid_ = new QTableView(listPage);
     grid_->setObjectName(QStringLiteral("Grid_Atelier"));
     grid_->setAccessibleName(QStringLiteral("Liste des machines de l'atelier"));
-    grid_->setModel(model_);
-    grid_->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grid_->setSelectionMode(QAbstractItemView::SingleSelection);
-    grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grid_->setAlternatingRowColors(true);
+    zud::ui::setUpRowList(grid_, model_);
     grid_->setWordWrap(false);
-    grid_->verticalHeader()->hide();
-    grid_->verticalHeader()->setDefaultSectionSize(26);
     grid_->horizontalHeader()->setSectionsMovable(true);
     grid_->horizontalHeader()->setHighlightSections(false);
     grid_->horizontalHeader()->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -366,53 +354,28 @@ void AtelierPage::buildColumns() {
     auto date = [](int c) { return [c](const RowSet &rs, int r) -> QVariant { return shortDateCell(rs, r, c); }; };
     auto rel = [](int c) { return [c](const RowSet &rs, int r) -> QVariant { return relDateCell(rs, r, c); }; };
     const auto right = Qt::AlignRight | Qt::AlignVCenter;
-    auto mk = [](const QString &h, std::function<QVariant(const RowSet &, int)> d,
-                 Qt::Alignment a = Qt::AlignLeft | Qt::AlignVCenter,
-                 std::function<QVariant(const RowSet &, int, int)> x = nullptr) {
-        C c;
-        c.header = h;
-        c.display = std::move(d);
-        c.align = a;
-        c.extra = std::move(x);
-        return c;
-    };
     std::vector<C> cols(col::Count);
-    cols[col::Ajoute] = mk(QStringLiteral("AJOUTE"), rel(ac::Date_entre));
-    cols[col::NBon] = mk(QStringLiteral("N° BON"), num(ac::id_bonR), right);
-    cols[col::Famille] = mk(QStringLiteral("FAMILLE"), txt(ac::famille));
-    cols[col::Designation] = mk(QStringLiteral("Désignation (MACHINE)"),
-                              [](const RowSet &rs, int r) -> QVariant { return rs.text(r, ac::DesignationSQL).simplified(); });
-    cols[col::Etat] = mk(QStringLiteral("Etat"),
-                       [](const RowSet &rs, int r) -> QVariant { return stateText(int(rs.integer(r, ac::etat_ent))); },
-                       Qt::AlignLeft | Qt::AlignVCenter, [](const RowSet &rs, int r, int role) -> QVariant {
-                           const int e = int(rs.integer(r, ac::etat_ent));
-                           if (role == Qt::DecorationRole)
-                               return stateIcon(e);
-                           if (role == Qt::ForegroundRole)
-                               return stateColor(e).darker(120);
-                           return {};
-                       });
-    cols[col::Client] = mk(QStringLiteral("CLIENT"), txt(ac::RaisonSocial));
-    cols[col::Periorite] = mk(QStringLiteral("PERORITE"),
-                            [](const RowSet &rs, int r) -> QVariant { return priorityText(int(rs.integer(r, ac::Periorite))); },
-                            Qt::AlignLeft | Qt::AlignVCenter, [](const RowSet &rs, int r, int role) -> QVariant {
-                                if (role == Qt::ForegroundRole && rs.integer(r, ac::Periorite) == 0)
-                                    return QColor(0xC0, 0x39, 0x2B);
-                                return {};
-                            });
-    cols[col::Serie] = mk(QStringLiteral("N° SERIE"), txt(ac::serial_n));
-    cols[col::Heure] = mk(QStringLiteral("HEURE"), txt(ac::Time_ent));
-    cols[col::Reparateur] = mk(QStringLiteral("REPARATEUR"), txt(ac::reparateurTXT));
-    cols[col::ModifieBon] = mk(QStringLiteral("MODIFIE LE (BON)"), date(ac::LastModifdata));
-    cols[col::ModifieTravaux] = mk(QStringLiteral("MODIFIE LE (TRAVAUX+ETAT)"), date(ac::LastTravauxModif));
-    cols[col::DateBon] = mk(QStringLiteral("DATE DU BON"), date(ac::Date_entre));
-    cols[col::Marque] = mk(QStringLiteral("MARQUE"), txt(ac::marque));
-    cols[col::Modele] = mk(QStringLiteral("MODELE"), txt(ac::Model_ent));
-    cols[col::Reference] = mk(QStringLiteral("REFERENCE"), txt(ac::Reference_ent));
-    cols[col::Remarque] = mk(QStringLiteral("REMARQUE"), txt(ac::remarques));
-    cols[col::CodeMachine] = mk(QStringLiteral("CODE MACHINE"), num(ac::Id_machine), right);
-    cols[col::DateSortie] = mk(QStringLiteral("DATE DE SORTIE"), date(ac::Date_sortie));
-    cols[col::Sortie] = mk(QStringLiteral("SORTIE"), rel(ac::Date_sortie));
+    cols[col::Ajoute] = listColumn(QStringLiteral("AJOUTE"), rel(ac::Date_entre));
+    cols[col::NBon] = listColumn(QStringLiteral("N° BON"), num(ac::id_bonR), right);
+    cols[col::Famille] = listColumn(QStringLiteral("FAMILLE"), txt(ac::famille));
+    cols[col::Designation] = listColumn(QStringLiteral("Désignation (MACHINE)"),
+                                      [](const RowSet &rs, int r) -> QVariant { return rs.text(r, ac::DesignationSQL).simplified(); });
+    cols[col::Etat] = stateColumn(ac::etat_ent);
+    cols[col::Client] = listColumn(QStringLiteral("CLIENT"), txt(ac::RaisonSocial));
+    cols[col::Periorite] = priorityColumn(ac::Periorite);
+    cols[col::Serie] = listColumn(QStringLiteral("N° SERIE"), txt(ac::serial_n));
+    cols[col::Heure] = listColumn(QStringLiteral("HEURE"), txt(ac::Time_ent));
+    cols[col::Reparateur] = listColumn(QStringLiteral("REPARATEUR"), txt(ac::reparateurTXT));
+    cols[col::ModifieBon] = listColumn(QStringLiteral("MODIFIE LE (BON)"), date(ac::LastModifdata));
+    cols[col::ModifieTravaux] = listColumn(QStringLiteral("MODIFIE LE (TRAVAUX+ETAT)"), date(ac::LastTravauxModif));
+    cols[col::DateBon] = listColumn(QStringLiteral("DATE DU BON"), date(ac::Date_entre));
+    cols[col::Marque] = listColumn(QStringLiteral("MARQUE"), txt(ac::marque));
+    cols[col::Modele] = listColumn(QStringLiteral("MODELE"), txt(ac::Model_ent));
+    cols[col::Reference] = listColumn(QStringLiteral("REFERENCE"), txt(ac::Reference_ent));
+    cols[col::Remarque] = listColumn(QStringLiteral("REMARQUE"), txt(ac::remarques));
+    cols[col::CodeMachine] = listColumn(QStringLiteral("CODE MACHINE"), num(ac::Id_machine), right);
+    cols[col::DateSortie] = listColumn(QStringLiteral("DATE DE SORTIE"), date(ac::Date_sortie));
+    cols[col::Sortie] = listColumn(QStringLiteral("SORTIE"), rel(ac::Date_sortie));
     for (const C &c : cols)
         displays_.push_back(c.display);
     model_->setColumns(std::move(cols));
@@ -461,16 +424,7 @@ void AtelierPage::buildActionBar() {
 
 QAction *AtelierPage::addMenuAction(QMenu *m, const QString &text, const QKeySequence &key, const char *name,
                                     std::function<void()> fn) {
-    QAction *a = m->addAction(text);
-    a->setObjectName(QString::fromLatin1(name));
-    if (!key.isEmpty()) {
-        // The list's keys work in the list (as the task list's do); in the search box F1, F7...
-        // remain the program's keys.
-        a->setShortcut(key);
-        a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-        grid_->addAction(a);
-        cards_->addAction(a);
-    }
+    QAction *a = addListEntry(m, text, key, name, {grid_, cards_});
     connect(a, &QAction::triggered, this, std::move(fn));
     return a;
 }
@@ -481,11 +435,7 @@ void AtelierPage::buildMenu() {
     stateMenu_ = new QMenu(QStringLiteral("Changer l'état "), menu_);
     stateMenu_->setObjectName(QStringLiteral("mnu_ChangerEtat"));
     fillStateMenu(stateMenu_, [this](int e) { changeStateOfCurrent(e); });
-    for (QAction *a : stateMenu_->actions())
-        if (!a->shortcut().isEmpty()) {
-            grid_->addAction(a);
-            cards_->addAction(a);
-        }
+    giveMenuKeysTo(stateMenu_, {grid_, cards_});
     stateMenuAct_ = menu_->addMenu(stateMenu_);
     addWorkAct_ = addMenuAction(menu_, QStringLiteral("Ajouter un travail..."), QKeySequence(Qt::Key_F1),
                                 "act_AjouterUnTravail", [this] { addWorkOnCurrent(); });
@@ -550,14 +500,7 @@ void AtelierPage::loadView(int view) {
         QSignalBlocker b(viewBox_);
         viewBox_->setCurrentIndex(viewBox_->findData(view));
     }
-    if (!(keep && locate(keep)))
-        selectFirst();
-    updateCounter();
-    if (!search_->text().isEmpty())
-        search_atelierChange();
-    setUpdatesEnabled(true);
-    prepareSearchText();
-    emit reloaded();
+    showReloaded(keep);
 }
 
 void AtelierPage::reload() { loadView(ctx_.session.AtelierView); }
@@ -620,6 +563,10 @@ void AtelierPage::reloadMachines(const QList<qint64> &ids) {
                 rows.insertRow(atelierInsertPosition(rows, one.utf8(0, ac::Date_entre), id), one, 0);
         }
     });
+    showReloaded(keep);
+}
+
+void AtelierPage::showReloaded(qint64 keep) {
     if (!(keep && locate(keep)))
         selectFirst();
     updateCounter();

@@ -114,6 +114,9 @@ private:
     void buildMenu();
     void applyFilters();
     void applyColumnAvailability();
+    // After new rows: back on the row `keep` (else the first), counter and search applied
+    // again, updates shown, reloaded() sent.
+    void showReloaded(qint64 keep);
     void prepareSearchText();
     void dropSearchText();
     const AtelierSearchText *searchText();

@@ -147,14 +147,7 @@ TFrm_Loadtrav::TFrm_Loadtrav(zud::ui::AppContext &ctx, QWidget *parent) : QDialo
     lay->addLayout(row);
     connect(ok, &QPushButton::clicked, this, &TFrm_Loadtrav::choose);
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
-    connect(search_, &QLineEdit::textEdited, this, [this](const QString &t) {
-        const QString up = t.toUpper();
-        if (up != t) {
-            const int pos = search_->cursorPosition();
-            search_->setText(up);
-            search_->setCursorPosition(pos);
-        }
-    });
+    upperCaseAsTyped(search_);
     connect(search_, &QLineEdit::textChanged, this, &TFrm_Loadtrav::applyFilter);
 }
 

@@ -1,6 +1,7 @@
 #include "workshop/ui/MesTachesPanel.h"
 
 #include "shell/ui/Dialogs.h"
+#include "shell/ui/ListView.h"
 #include "shell/ui/RowSetModel.h"
 #include "storage/DataServices.h"
 #include "workshop/MachineStates.h"
@@ -78,63 +79,31 @@ MesTachesPanel::MesTachesPanel(zud::ui::AppContext &ctx, AtelierPage *atelier, Q
 
     model_ = new RowSetModel(this);
     using C = RowSetModel::Column;
-    auto mk = [](const QString &h, std::function<QVariant(const RowSet &, int)> d,
-                 Qt::Alignment a = Qt::AlignLeft | Qt::AlignVCenter,
-                 std::function<QVariant(const RowSet &, int, int)> x = nullptr) {
-        C c;
-        c.header = h;
-        c.display = std::move(d);
-        c.align = a;
-        c.extra = std::move(x);
-        return c;
-    };
     std::vector<C> cols(tCount);
-    cols[tAjoute] = mk(QStringLiteral("AJOUTE LE"), [](const RowSet &rs, int r) -> QVariant {
-                         return storage::DatePROshow(QDate::fromString(rs.text(r, tc::Date_entre), Qt::ISODate));
-                     });
-    cols[tEtat] = mk(QStringLiteral("Etat"),
-                   [](const RowSet &rs, int r) -> QVariant { return stateText(int(rs.integer(r, tc::etat_ent))); },
-                   Qt::AlignLeft | Qt::AlignVCenter, [](const RowSet &rs, int r, int role) -> QVariant {
-                       // The same marks and colours as the workshop list.
-                       const int e = int(rs.integer(r, tc::etat_ent));
-                       if (role == Qt::DecorationRole)
-                           return stateIcon(e);
-                       if (role == Qt::ForegroundRole)
-                           return stateColor(e).darker(120);
-                       return {};
-                   });
-    cols[tPeriorite] = mk(QStringLiteral("PERORITE"),
-                        [](const RowSet &rs, int r) -> QVariant { return priorityText(int(rs.integer(r, tc::Periorite))); },
-                        Qt::AlignLeft | Qt::AlignVCenter, [](const RowSet &rs, int r, int role) -> QVariant {
-                            if (role == Qt::ForegroundRole && rs.integer(r, tc::Periorite) == 0)
-                                return QColor(0xC0, 0x39, 0x2B);
-                            return {};
-                        });
-    cols[tBon] = mk(QStringLiteral("N° BON"),
-                  [](const RowSet &rs, int r) -> QVariant { return rs.integer(r, tc::id_bonR); },
-                  Qt::AlignRight | Qt::AlignVCenter);
-    cols[tDesignation] = mk(QStringLiteral("Désignation"),
-                          [](const RowSet &rs, int r) -> QVariant { return rs.text(r, tc::Designation).simplified(); });
-    cols[tClient] = mk(QStringLiteral("CLIENT"),
-                     [](const RowSet &rs, int r) -> QVariant { return rs.text(r, tc::RaisonSocial); });
-    cols[tDateBon] = mk(QStringLiteral("DATE DU BON"), [](const RowSet &rs, int r) -> QVariant {
-                          return storage::shortDate(QDate::fromString(rs.text(r, tc::Date_entre), Qt::ISODate));
-                      });
-    cols[tCodeMachine] = mk(QStringLiteral("CODE MACHINE"),
-                          [](const RowSet &rs, int r) -> QVariant { return rs.integer(r, tc::Id_machine); },
+    cols[tAjoute] = listColumn(QStringLiteral("AJOUTE LE"), [](const RowSet &rs, int r) -> QVariant {
+                                 return storage::DatePROshow(QDate::fromString(rs.text(r, tc::Date_entre), Qt::ISODate));
+                             });
+    cols[tEtat] = stateColumn(tc::etat_ent);
+    cols[tPeriorite] = priorityColumn(tc::Periorite);
+    cols[tBon] = listColumn(QStringLiteral("N° BON"),
+                          [](const RowSet &rs, int r) -> QVariant { return rs.integer(r, tc::id_bonR); },
                           Qt::AlignRight | Qt::AlignVCenter);
+    cols[tDesignation] = listColumn(QStringLiteral("Désignation"),
+                                  [](const RowSet &rs, int r) -> QVariant { return rs.text(r, tc::Designation).simplified(); });
+    cols[tClient] = listColumn(QStringLiteral("CLIENT"),
+                             [](const RowSet &rs, int r) -> QVariant { return rs.text(r, tc::RaisonSocial); });
+    cols[tDateBon] = listColumn(QStringLiteral("DATE DU BON"), [](const RowSet &rs, int r) -> QVariant {
+                                  return storage::shortDate(QDate::fromString(rs.text(r, tc::Date_entre), Qt::ISODate));
+                              });
+    cols[tCodeMachine] = listColumn(QStringLiteral("CODE MACHINE"),
+                                  [](const RowSet &rs, int r) -> QVariant { return rs.integer(r, tc::Id_machine); },
+                                  Qt::AlignRight | Qt::AlignVCenter);
     model_->setColumns(std::move(cols));
 
     grid_ = new QTableView(this);
     grid_->setObjectName(QStringLiteral("Grid_MesTaches"));
     grid_->setAccessibleName(QStringLiteral("Mes tâches"));
-    grid_->setModel(model_);
-    grid_->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grid_->setSelectionMode(QAbstractItemView::SingleSelection);
-    grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grid_->setAlternatingRowColors(true);
-    grid_->verticalHeader()->hide();
-    grid_->verticalHeader()->setDefaultSectionSize(26);
+    zud::ui::setUpRowList(grid_, model_);
     grid_->horizontalHeader()->setStretchLastSection(true);
     grid_->setColumnHidden(tDateBon, true);
     grid_->setColumnHidden(tCodeMachine, true);
@@ -162,9 +131,7 @@ MesTachesPanel::MesTachesPanel(zud::ui::AppContext &ctx, AtelierPage *atelier, Q
     stateMenu_ = new QMenu(QStringLiteral("Changer l'état "), menu_);
     stateMenu_->setObjectName(QStringLiteral("mnu_ChangerEtatTache"));
     fillStateMenu(stateMenu_, [this](int e) { changeStateOfCurrent(e); });
-    for (QAction *a : stateMenu_->actions())
-        if (!a->shortcut().isEmpty())
-            grid_->addAction(a);
+    giveMenuKeysTo(stateMenu_, {grid_});
     stateAct_ = menu_->addMenu(stateMenu_);
     addWorkAct_ = addEntry(QStringLiteral("Ajouter un travail..."), QKeySequence(Qt::Key_F1), "act_TacheAjouterTravail",
                            [this] { onWorkshop([this] { atelier_->addWorkOnCurrent(); }); });
@@ -186,13 +153,7 @@ MesTachesPanel::MesTachesPanel(zud::ui::AppContext &ctx, AtelierPage *atelier, Q
 
 QAction *MesTachesPanel::addEntry(const QString &text, const QKeySequence &key, const char *name,
                                   std::function<void()> fn) {
-    QAction *a = menu_->addAction(text);
-    a->setObjectName(QString::fromLatin1(name));
-    if (!key.isEmpty()) {
-        a->setShortcut(key);
-        a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-        grid_->addAction(a);
-    }
+    QAction *a = addListEntry(menu_, text, key, name, {grid_});
     connect(a, &QAction::triggered, this, std::move(fn));
     return a;
 }

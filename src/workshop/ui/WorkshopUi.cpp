@@ -8,6 +8,7 @@
 #include <QDialog>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -122,6 +123,78 @@ QVBoxLayout *withTitleBar(QDialog *dialog) {
     content->setContentsMargins(11, 11, 11, 11);
     outer->addLayout(content, 1);
     return content;
+}
+
+zud::ui::RowSetModel::Column listColumn(const QString &header,
+                                        std::function<QVariant(const zud::storage::RowSet &, int)> display,
+                                        Qt::Alignment align,
+                                        std::function<QVariant(const zud::storage::RowSet &, int, int)> extra) {
+    zud::ui::RowSetModel::Column c;
+    c.header = header;
+    c.display = std::move(display);
+    c.align = align;
+    c.extra = std::move(extra);
+    return c;
+}
+
+zud::ui::RowSetModel::Column stateColumn(int etatColumn) {
+    using zud::storage::RowSet;
+    return listColumn(
+        QStringLiteral("Etat"),
+        [etatColumn](const RowSet &rs, int r) -> QVariant { return stateText(int(rs.integer(r, etatColumn))); },
+        Qt::AlignLeft | Qt::AlignVCenter, [etatColumn](const RowSet &rs, int r, int role) -> QVariant {
+            const int e = int(rs.integer(r, etatColumn));
+            if (role == Qt::DecorationRole)
+                return stateIcon(e);
+            if (role == Qt::ForegroundRole)
+                return stateColor(e).darker(120);
+            return {};
+        });
+}
+
+zud::ui::RowSetModel::Column priorityColumn(int perioriteColumn) {
+    using zud::storage::RowSet;
+    return listColumn(
+        QStringLiteral("PERORITE"),
+        [perioriteColumn](const RowSet &rs, int r) -> QVariant {
+            return priorityText(int(rs.integer(r, perioriteColumn)));
+        },
+        Qt::AlignLeft | Qt::AlignVCenter, [perioriteColumn](const RowSet &rs, int r, int role) -> QVariant {
+            if (role == Qt::ForegroundRole && rs.integer(r, perioriteColumn) == 0)
+                return QColor(0xC0, 0x39, 0x2B);
+            return {};
+        });
+}
+
+void upperCaseAsTyped(QLineEdit *edit) {
+    QObject::connect(edit, &QLineEdit::textEdited, edit, [edit](const QString &t) {
+        const QString up = t.toUpper();
+        if (up != t) {
+            const int pos = edit->cursorPosition();
+            edit->setText(up);
+            edit->setCursorPosition(pos);
+        }
+    });
+}
+
+QAction *addListEntry(QMenu *menu, const QString &text, const QKeySequence &key, const char *name,
+                      const QList<QWidget *> &lists) {
+    QAction *a = menu->addAction(text);
+    a->setObjectName(QString::fromLatin1(name));
+    if (!key.isEmpty()) {
+        a->setShortcut(key);
+        a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        for (QWidget *w : lists)
+            w->addAction(a);
+    }
+    return a;
+}
+
+void giveMenuKeysTo(const QMenu *menu, const QList<QWidget *> &lists) {
+    for (QAction *a : menu->actions())
+        if (!a->shortcut().isEmpty())
+            for (QWidget *w : lists)
+                w->addAction(a);
 }
 
 bool guardedWrite(QWidget *parent, const std::function<void()> &write) {

@@ -2,13 +2,17 @@
 // Small pieces shared by the workshop screens: state icons and colours, the state
 // change command of the two lists, and the look of the workshop widgets.
 #include "shell/ui/AppContext.h"
+#include "shell/ui/RowSetModel.h"
 
 #include <QIcon>
 #include <QList>
 #include <QString>
 #include <functional>
 
+class QAction;
 class QDialog;
+class QKeySequence;
+class QLineEdit;
 class QMenu;
 class QVBoxLayout;
 class QWidget;
@@ -25,6 +29,28 @@ QString workshopStyleSheet();
 // window, a double-click closes it as the mark does) in place of the system frame, like the other
 // windows of the program. Returns the layout the dialog's content goes in.
 QVBoxLayout *withTitleBar(QDialog *dialog);
+
+// A column of the workshop lists: its header, its text, its alignment and what it adds
+// (icons, colours...) for the other roles.
+zud::ui::RowSetModel::Column listColumn(const QString &header,
+                                        std::function<QVariant(const zud::storage::RowSet &, int)> display,
+                                        Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter,
+                                        std::function<QVariant(const zud::storage::RowSet &, int, int)> extra = nullptr);
+
+// The "Etat" column over the state in `etatColumn` (its icon, its colour) and the "PERORITE"
+// column over the priority in `perioriteColumn` (urgent in red), as every workshop list shows them.
+zud::ui::RowSetModel::Column stateColumn(int etatColumn);
+zud::ui::RowSetModel::Column priorityColumn(int perioriteColumn);
+
+// Makes `edit` upper-case what the user types, keeping the cursor where it was.
+void upperCaseAsTyped(QLineEdit *edit);
+
+// Adds an entry named `name` to `menu`. Its key, if any, works in each of `lists` (and their
+// children) only: in the search box F1, F7... remain the program's keys.
+QAction *addListEntry(QMenu *menu, const QString &text, const QKeySequence &key, const char *name,
+                      const QList<QWidget *> &lists);
+// Makes the keys of `menu`'s entries work in each of `lists`.
+void giveMenuKeysTo(const QMenu *menu, const QList<QWidget *> &lists);
 
 // Runs a write of the workshop; an engine error is shown to the user (its transaction left
 // the data as it was) instead of escaping the event loop. True when `write` completed.
