@@ -1,6 +1,7 @@
 #include "storage/Sql.h"
 
 #include <QFileInfo>
+#include <algorithm>
 #include <QStringList>
 #include <atomic>
 #include <sqlite3.h>
@@ -254,6 +255,23 @@ QVariant Statement::value(int col) const {
     default:
         return {};
     }
+}
+
+void appendIntegers(Connection &db, const QString &sql, const QList<qint64> &keys, QList<qint64> &out) {
+    if (keys.isEmpty())
+        return;
+    Statement st = db.prepare(sql);
+    for (qint64 k : keys) {
+        st.reset();
+        st.bindInt(1, k);
+        while (st.step())
+            out << st.integer(0);
+    }
+}
+
+void sortUnique(QList<qint64> &ids) {
+    std::sort(ids.begin(), ids.end());
+    ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
 }
 
 // --------------------------------------------------------------- Transaction

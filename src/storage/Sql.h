@@ -113,6 +113,12 @@ private:
     bool done_ = false;
 };
 
+// Runs `sql` (one "?" parameter) once per key and appends the first column of every row
+// it returns to `out`; the ids an action touched, gathered for a partial re-read.
+void appendIntegers(Connection &db, const QString &sql, const QList<qint64> &keys, QList<qint64> &out);
+// Sorts the ids and drops repeats.
+void sortUnique(QList<qint64> &ids);
+
 // Stored formats: dates ISO yyyy-MM-dd, times HH:mm:ss, booleans 0/1.
 QString isoDate(const QDate &d);
 QString isoTime(const QTime &t);

@@ -388,19 +388,11 @@ bool ClientsPage::reloadChanged(const shell::Changes &changed) {
         return false;
     // The clients written, and those of the vouchers written (their figures may move).
     QList<qint64> ids = changed.clients;
-    auto clientsOf = [&](const QString &sql, const QList<qint64> &keys) {
-        storage::Statement st = ctx_.db().prepare(sql);
-        for (qint64 k : keys) {
-            st.reset();
-            st.bindInt(1, k);
-            while (st.step())
-                ids << st.integer(0);
-        }
-    };
-    clientsOf(QStringLiteral("SELECT id_client FROM BonEntre WHERE id_bonR=?"), changed.receptions);
-    clientsOf(QStringLiteral("SELECT id_client FROM BonSortie WHERE id_bonS=?"), changed.exits);
-    std::sort(ids.begin(), ids.end());
-    ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+    storage::appendIntegers(ctx_.db(), QStringLiteral("SELECT id_client FROM BonEntre WHERE id_bonR=?"),
+                            changed.receptions, ids);
+    storage::appendIntegers(ctx_.db(), QStringLiteral("SELECT id_client FROM BonSortie WHERE id_bonS=?"),
+                            changed.exits, ids);
+    storage::sortUnique(ids);
     if (ids.isEmpty())
         return true;
     if (ids.size() > 500)

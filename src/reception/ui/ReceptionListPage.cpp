@@ -235,18 +235,9 @@ bool ReceptionListPage::reloadChanged(const shell::Changes &changed) {
             if (clients.contains(rows.integer(r, cIdClient)))
                 ids << rows.integer(r, cId);
     }
-    if (!changed.exits.isEmpty()) {
-        storage::Statement st =
-            ctx_.db().prepare(QStringLiteral("SELECT DISTINCT id_bonR FROM BonEntreDetails WHERE bonSortie=?"));
-        for (qint64 exit : changed.exits) {
-            st.reset();
-            st.bindInt(1, exit);
-            while (st.step())
-                ids << st.integer(0);
-        }
-    }
-    std::sort(ids.begin(), ids.end());
-    ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+    storage::appendIntegers(ctx_.db(), QStringLiteral("SELECT DISTINCT id_bonR FROM BonEntreDetails WHERE bonSortie=?"),
+                            changed.exits, ids);
+    storage::sortUnique(ids);
     if (ids.isEmpty())
         return true;
     if (ids.size() > 500)

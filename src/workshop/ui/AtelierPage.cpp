@@ -520,23 +520,17 @@ bool AtelierPage::reloadChanged(const shell::Changes &changed) {
             if (bons.contains(rs.integer(r, ac::id_bonR)) || clients.contains(rs.integer(r, ac::id_client)) ||
                 (!rs.isNull(r, ac::bonSortie) && exits.contains(rs.integer(r, ac::bonSortie))))
                 ids << rs.integer(r, ac::Id_machine);
-        auto stored = [&](const QString &sql, const QList<qint64> &keys) {
-            storage::Statement st = ctx_.db().prepare(sql);
-            for (qint64 k : keys) {
-                st.reset();
-                st.bindInt(1, k);
-                while (st.step())
-                    ids << st.integer(0);
-            }
-        };
-        stored(QStringLiteral("SELECT Id_machine FROM BonEntreDetails WHERE id_bonR=?"), changed.receptions);
-        stored(QStringLiteral("SELECT d.Id_machine FROM BonEntre b JOIN BonEntreDetails d ON d.id_bonR=b.id_bonR "
-                              "WHERE b.id_client=?"),
-               changed.clients);
-        stored(QStringLiteral("SELECT Id_machine FROM BonEntreDetails WHERE bonSortie=?"), changed.exits);
+        auto &db = ctx_.db();
+        storage::appendIntegers(db, QStringLiteral("SELECT Id_machine FROM BonEntreDetails WHERE id_bonR=?"),
+                                changed.receptions, ids);
+        storage::appendIntegers(db,
+                                QStringLiteral("SELECT d.Id_machine FROM BonEntre b JOIN BonEntreDetails d "
+                                               "ON d.id_bonR=b.id_bonR WHERE b.id_client=?"),
+                                changed.clients, ids);
+        storage::appendIntegers(db, QStringLiteral("SELECT Id_machine FROM BonEntreDetails WHERE bonSortie=?"),
+                                changed.exits, ids);
     }
-    std::sort(ids.begin(), ids.end());
-    ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+    storage::sortUnique(ids);
     // Past a few hundred rows, reading the view again is as quick.
     if (ids.size() > 500)
         return false;
