@@ -2,30 +2,20 @@
 #include "reception/ReceptionLookups.h"
 #include "reception/ReceptionVoucher.h"
 #include "storage/Counters.h"
+#include "support/Dump.h"
 #include "support/TempInstall.h"
 
 #include <gtest/gtest.h>
 
 using namespace zud::reception;
 using namespace zud::storage;
+using zud::test::dump;
 using zud::test::TempInstall;
 
 namespace {
 
 const QDate kToday(2026, 12, 16);
 const QTime kNow(10, 30, 0);
-
-QString dump(Connection &db, const QString &sql) {
-    QStringList rows;
-    Statement st = db.prepare(sql);
-    while (st.step()) {
-        QStringList cells;
-        for (int i = 0; i < st.columnCount(); ++i)
-            cells << (st.isNull(i) ? QStringLiteral("<null>") : st.text(i));
-        rows << cells.join(u'|');
-    }
-    return rows.join(u'\n');
-}
 
 QString dumpAll(Connection &db) {
     QString out;

@@ -1,25 +1,15 @@
 #include "storage/Counters.h"
 #include "storage/Scratch.h"
+#include "support/Dump.h"
 #include "support/TempInstall.h"
 
 #include <gtest/gtest.h>
 
 using namespace zud::storage;
+using zud::test::dump;
 using zud::test::TempInstall;
 
 namespace {
-
-QString dump(Connection &db, const QString &sql) {
-    QStringList rows;
-    Statement st = db.prepare(sql);
-    while (st.step()) {
-        QStringList cells;
-        for (int i = 0; i < st.columnCount(); ++i)
-            cells << (st.isNull(i) ? QStringLiteral("<null>") : st.text(i));
-        rows << cells.join(u'|');
-    }
-    return rows.join(u'\n');
-}
 
 QString dumpVoucher(Connection &db, int n) {
     const QString w = QStringLiteral(" where id_bonR=%1 order by 1,2").arg(n);
