@@ -54,7 +54,7 @@ protected:
     void SetUp() override {
         DS::activate();
         DS::reset();
-        demo::generate(inst.db(), 0.02);
+        demo::generate(inst.db(), 0.02, QDate(2026, 6, 1)); // in the past, whatever the clock says
         session = std::make_unique<shell::Session>(inst.database());
         w = std::make_unique<MW>(*session);
         app::installSubsystems(w->context(), *w);
