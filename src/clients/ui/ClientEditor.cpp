@@ -2,6 +2,7 @@
 
 #include "clients/ui/ClientWidgets.h"
 #include "shell/ui/Dialogs.h"
+#include "shell/ui/Guard.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -375,12 +376,8 @@ void TFrm_ajt_Client::Btn_AjouterClick() {
     c.Sexe = femme_->isChecked() ? 1 : 0;
 
     NameCheck check = NameCheck::Ok;
-    try {
-        check = checkClientName(session_.db(), c.RaisonSocial, modifying_, OriginalClientName);
-    } catch (const storage::DbError &e) {
-        error_->showText(QStringLiteral("Erreur de la base de données : ") + e.message());
+    if (!zud::ui::guardedRead(this, [&] { check = checkClientName(session_.db(), c.RaisonSocial, modifying_, OriginalClientName); }))
         return;
-    }
     if (check != NameCheck::Ok) {
         error_->showText(nameCheckText(check));
         tabs_->setCurrentIndex(0);
