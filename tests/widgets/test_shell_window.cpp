@@ -548,6 +548,13 @@ TEST(Boxes, ConfirmationKeysAndCloseMark) {
         {"Non", [](QDialog *d) { QTest::mouseClick(d->findChild<QPushButton *>("btn_ConfNon"), Qt::LeftButton); }, mrNo},
         {"Annuler", [](QDialog *d) { QTest::mouseClick(d->findChild<QPushButton *>("btn_ConfAnnuler"), Qt::LeftButton); }, mrCancel},
         {"top bar", [](QDialog *d) { QTest::mouseDClick(d->findChild<QLabel *>("ConfTitle"), Qt::LeftButton); }, mrNo},
+        // Enter presses the focused button, not always "Oui".
+        {"Tab, Enter", [](QDialog *d) { QTest::keyClick(d, Qt::Key_Tab); QTest::keyClick(d, Qt::Key_Return); }, mrNo},
+        {"Non focused, Enter",
+         [](QDialog *d) { d->findChild<QPushButton *>("btn_ConfNon")->setFocus(); QTest::keyClick(d, Qt::Key_Enter); }, mrNo},
+        {"Annuler focused, Enter",
+         [](QDialog *d) { d->findChild<QPushButton *>("btn_ConfAnnuler")->setFocus(); QTest::keyClick(d, Qt::Key_Return); },
+         mrCancel},
     };
     for (const Case &c : cases) {
         std::unique_ptr<QDialog> box(createConfirmationBox("Voulez vous enregistrer les modifications apportées ? ", "BON 12"));
