@@ -11,6 +11,7 @@
 #include "shell/ui/UserForm.h"
 #include "shell/ui/UsersPage.h"
 #include "storage/Counters.h"
+#include "storage/Schema.h"
 #include "support/TempInstall.h"
 
 #include <QAbstractButton>
@@ -530,6 +531,28 @@ TEST(Startup, AFileThatCannotOpenOffersTheRepair) {
     DialogScript::reset();
     EXPECT_TRUE(openDatabaseAtStartup(inst.database()));
     EXPECT_TRUE(DialogScript::confirmations().isEmpty());
+}
+
+TEST(Startup, AFileFromANewerProgramIsRefusedWithoutTheRepair) {
+    DialogScript::activate();
+    DialogScript::reset();
+    test::TempInstall inst;
+    inst.database().DbRUN(false);
+    {
+        const storage::InstallConfig cfg = storage::InstallConfig::load(inst.folder());
+        storage::Connection db(inst.folder() + "data.db", cfg.mainKey, false);
+        storage::Schema::setVersion(db, storage::Schema::currentVersion + 1);
+    }
+    bool splashClosed = false;
+    EXPECT_FALSE(openDatabaseAtStartup(inst.database(), [&] { splashClosed = true; }));
+    EXPECT_TRUE(splashClosed);
+    EXPECT_TRUE(DialogScript::confirmations().isEmpty()); // no repair offered
+    ASSERT_EQ(DialogScript::messages().size(), 1);
+    EXPECT_TRUE(DialogScript::messages().first().startsWith("<b>Impossible d'ouvrir la base de données.</b><br>"
+                                                            "Le fichier " + inst.folder() + "data.db"));
+    EXPECT_TRUE(DialogScript::messages().first().contains("Installez la version la plus récente du programme"));
+    EXPECT_FALSE(inst.database().isOpen());
+    EXPECT_TRUE(DialogScript::errors().isEmpty());
 }
 
 // ---------------------------------------------------------------- boxes

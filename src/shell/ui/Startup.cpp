@@ -2,6 +2,7 @@
 
 #include "shell/Maintenance.h"
 #include "shell/ui/Dialogs.h"
+#include "storage/Upgrade.h"
 
 #include <QApplication>
 
@@ -11,6 +12,12 @@ bool openDatabaseAtStartup(storage::Database &database, const std::function<void
     try {
         database.DbRUN(true);
         return true;
+    } catch (const storage::NewerFileError &e) {
+        // Only the newer program can read it: the repair would rebuild it at this one's version.
+        if (beforeAsking)
+            beforeAsking();
+        As_MSG(QStringLiteral("<b>Impossible d'ouvrir la base de données.</b><br>") + e.message(), false);
+        return false;
     } catch (const storage::DbError &e) {
         return offerRepair(database,
                            QStringLiteral("Impossible d'ouvrir la base de données :<br>") + shell::openErrorText(e),
