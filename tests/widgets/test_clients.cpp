@@ -287,8 +287,9 @@ TEST_F(ClientsUi, OwnPictureIsSavedUnderTheClientNumberAndAMissingOneIsTheDefaul
         EXPECT_TRUE(DS::messages().isEmpty()) << DS::messages().join("; ").toStdString();
         const QImage saved(photoFolder(session.AppPath()) + QString::number(c.id));
         EXPECT_EQ(!saved.isNull(), c.id == withFile);
-        if (c.id == withFile)
+        if (c.id == withFile) {
             EXPECT_EQ(saved.pixelColor(5, 5), QColor(Qt::red));
+        }
     }
 }
 
