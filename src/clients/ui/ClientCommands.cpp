@@ -23,7 +23,7 @@ void showDatabaseError(const std::exception &e, QWidget *parent) {
     zud::ui::As_MSG(QStringLiteral("Erreur de la base de données, rien n'a été enregistré :<br>") + text, true, parent);
 }
 
-qint64 ClientCommands::addClient(QWidget *parent, const QString &presetName) {
+qint64 ClientCommands::addClient(QWidget *parent, const QString &presetName, shell::Changes *changed) {
     shell::Session &s = ctx_.session;
     if (zud::ui::refused(s, shell::Perm::Client_Ajouter, parent))
         return 0;
@@ -35,14 +35,14 @@ qint64 ClientCommands::addClient(QWidget *parent, const QString &presetName) {
         if (zud::ui::ShowFFform(ed, parent) != zud::ui::mrOk)
             return 0;
         Client saved = ed->client();
-        return createClient(s.db(), saved, s.CurrentUser);
+        return createClient(s.db(), saved, s.CurrentUser, changed);
     } catch (const std::exception &e) {
         showDatabaseError(e, parent);
         return 0;
     }
 }
 
-bool ClientCommands::modifyClient(QWidget *parent, qint64 id) {
+bool ClientCommands::modifyClient(QWidget *parent, qint64 id, shell::Changes *changed) {
     shell::Session &s = ctx_.session;
     if (zud::ui::refused(s, shell::Perm::Client_Modifier, parent))
         return false;
@@ -56,7 +56,7 @@ bool ClientCommands::modifyClient(QWidget *parent, qint64 id) {
         ed->prepareModify(*c);
         if (zud::ui::ShowFFform(ed, parent) != zud::ui::mrOk)
             return false;
-        clients::modifyClient(s.db(), ed->client(), s.CurrentUser);
+        clients::modifyClient(s.db(), ed->client(), s.CurrentUser, changed);
         return true;
     } catch (const std::exception &e) {
         showDatabaseError(e, parent);

@@ -229,6 +229,7 @@ bool Tfrm_Bon_de_Reception::guarded(const std::function<void()> &write) {
 void Tfrm_Bon_de_Reception::begin(ReceptionVoucher *voucher, const QString &title) {
     voucher_ = voucher;
     savedId_ = 0;
+    saved_ = {};
     title_->setTitle(title);
     FormShow();
 }
@@ -412,7 +413,7 @@ void Tfrm_Bon_de_Reception::btn_SaveClick() {
         return;
     }
     try {
-        savedId_ = voucher_->save();
+        savedId_ = voucher_->save(&saved_);
     } catch (const storage::DbError &e) {
         zud::ui::As_MSG(e.message(), true, this);
         return;
