@@ -1,6 +1,7 @@
 #include "workshop/ui/MachineEnAtelier.h"
 
 #include "shell/ui/Dialogs.h"
+#include "shell/ui/Guard.h"
 #include "storage/DataServices.h"
 #include "workshop/WorkshopLists.h"
 #include "workshop/ui/WorkshopUi.h"
@@ -685,7 +686,7 @@ void Tfrm_MachineEnAtelier::Machine_EtatPropertiesChange(int index) {
     if (target != machine_.etat) {
         const int answer = asConfirmation(selectorQuestion(machine_.etat), etatBox_->itemText(index), this);
         qint64 written = 0;
-        if (answer == mrYes && guardedWrite(this, [&] {
+        if (answer == mrYes && zud::ui::guarded(this, [&] {
                 written = applyStateChange(ctx_.db(), ctx_.session.CurrentUser, machine_.idMachine, target,
                                            QDate::currentDate(), QTime::currentTime(), &changes_);
             }) && written != 0) {
@@ -711,7 +712,7 @@ void Tfrm_MachineEnAtelier::addWork() {
     if (idTrave == 0)
         return;
     qint64 id = 0;
-    if (!guardedWrite(this, [&] { 
+    if (!zud::ui::guarded(this, [&] {
             id = zud::workshop::addWork(ctx_.db(), ctx_.session.CurrentUser, machine_.idMachine, idTrave,
                                         QDate::currentDate(), QTime::currentTime(), &changes_);
         }) ||
@@ -735,7 +736,7 @@ void Tfrm_MachineEnAtelier::deleteWork() {
     const WorkRow w = workRows_[r];
     if (asConfirmation(QStringLiteral("Êtes vous sûr de supprimer ? "), w.designation, this) != mrYes)
         return;
-    guardedWrite(this, [&] { zud::workshop::deleteWork(ctx_.db(), ctx_.session.CurrentUser, w.id, &changes_); });
+    zud::ui::guarded(this, [&] { zud::workshop::deleteWork(ctx_.db(), ctx_.session.CurrentUser, w.id, &changes_); });
     fillWorks();
 }
 
@@ -748,7 +749,7 @@ void Tfrm_MachineEnAtelier::showWorkDetails(int row) {
     notes_->prepare(w.designation, w.details, ro);
     const int r = ShowFFform(notes_, this);
     if (!ro && r == mrOk) {
-        guardedWrite(this, [&] { updateWorkDetails(ctx_.db(), ctx_.session.CurrentUser, w.id, notes_->details(), &changes_); });
+        zud::ui::guarded(this, [&] { updateWorkDetails(ctx_.db(), ctx_.session.CurrentUser, w.id, notes_->details(), &changes_); });
         fillWorks();
     }
 }
@@ -777,7 +778,7 @@ void Tfrm_MachineEnAtelier::workCellChanged(QTableWidgetItem *item) {
         else
             w.prix = *m;
     }
-    if (!guardedWrite(this, [&] { updateWorkAmounts(ctx_.db(), ctx_.session.CurrentUser, w.id, w.prix, w.frais, &changes_); }))
+    if (!zud::ui::guarded(this, [&] { updateWorkAmounts(ctx_.db(), ctx_.session.CurrentUser, w.id, w.prix, w.frais, &changes_); }))
         w = workRows_[r]; // the stored amounts stay
     workRows_[r] = w;
     fillingWorks_ = true;
@@ -792,7 +793,7 @@ void Tfrm_MachineEnAtelier::postRepairer() {
     const qint64 code = reparateurBox_->currentData().toLongLong();
     if (code == machine_.reparateur)
         return;
-    if (!guardedWrite(this, [&] { setReparateur(ctx_.db(), machine_.idMachine, code, &changes_); }))
+    if (!zud::ui::guarded(this, [&] { setReparateur(ctx_.db(), machine_.idMachine, code, &changes_); }))
         return;
     machine_.reparateur = code;
     vReparateur_->setText(reparateurBox_->currentText());
@@ -831,7 +832,7 @@ void Tfrm_MachineEnAtelier::finish() {
         return;
     closing_ = true;
     // An engine error is shown; the window still closes, leaving the stored totals as they were.
-    guardedWrite(this, [&] {
+    zud::ui::guarded(this, [&] {
         if (!loadMachine(ctx_.db(), machine_.idMachine))
             return;
         std::optional<qint64> rep;
