@@ -23,13 +23,6 @@ int RefreshHub::addHook(std::function<void()> hook) {
     return h;
 }
 
-void Changes::merge(const Changes &o) {
-    machines += o.machines;
-    receptions += o.receptions;
-    clients += o.clients;
-    exits += o.exits;
-}
-
 void RefreshHub::reloadKeepingRow(Entry &e, const Changes *changed) {
     const qint64 id = e.list.currentId ? e.list.currentId() : 0;
     const bool partial = changed && e.list.reloadChanged && e.list.reloadChanged(*changed);

@@ -3,22 +3,14 @@
 // stays on the row it was on (its first row when that row is gone). Lists register
 // themselves here; a list that is not on screen is only marked stale and reloads
 // when it is shown, so a refresh costs what is visible, not the whole database.
-#include <QList>
+#include "shell/Changes.h"
+
 #include <QString>
 #include <exception>
 #include <functional>
 #include <vector>
 
 namespace zud::shell {
-
-// What an action changed, by kind of row: the ids it wrote (inserted, updated or
-// deleted). A list that can re-read just the rows these touch does so; the others
-// reload fully. Ids are the tables' keys: Id_machine, id_bonR, id_client, id_bonS.
-struct Changes {
-    QList<qint64> machines, receptions, clients, exits;
-    bool isEmpty() const { return machines.isEmpty() && receptions.isEmpty() && clients.isEmpty() && exits.isEmpty(); }
-    void merge(const Changes &o);
-};
 
 class RefreshHub {
 public:

@@ -54,6 +54,8 @@ public:
 
     int columnCount() const;
     QString columnName(int col) const;
+    // The same as UTF-8, owned by the statement.
+    const char *rawColumnName(int col) const;
     bool isNull(int col) const;
     qint64 integer(int col) const;
     double real(int col) const;

@@ -184,11 +184,10 @@ void TFrm_Load_Select_Client::Select_btnClick() {
 }
 
 void TFrm_Load_Select_Client::btn_AjtClientClick() {
-    const qint64 id = commands_.addClient(this, search_edit_->text());
+    shell::Changes changed;
+    const qint64 id = commands_.addClient(this, search_edit_->text(), &changed);
     if (id <= 0)
         return;
-    shell::Changes changed;
-    changed.clients = {id};
     ctx_.refresh.RefreshDATABASE(changed);
     search_edit_->clear();
     ctx_.session.SelectedClientId = id;

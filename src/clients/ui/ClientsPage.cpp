@@ -385,13 +385,7 @@ void ClientsPage::setRows(RowSet rows) {
 bool ClientsPage::reloadChanged(const shell::Changes &changed) {
     if (!loaded_)
         return false;
-    // The clients written, and those of the vouchers written (their figures may move).
-    QList<qint64> ids = changed.clients;
-    storage::appendIntegers(ctx_.db(), QStringLiteral("SELECT id_client FROM BonEntre WHERE id_bonR=?"),
-                            changed.receptions, ids);
-    storage::appendIntegers(ctx_.db(), QStringLiteral("SELECT id_client FROM BonSortie WHERE id_bonS=?"),
-                            changed.exits, ids);
-    storage::sortUnique(ids);
+    const QList<qint64> ids = clientRowsToReread(ctx_.db(), changed);
     if (ids.isEmpty())
         return true;
     if (ids.size() > 500)
@@ -519,11 +513,10 @@ bool ClientsPage::locateShowingAll(qint64 id) {
 // ---- Commands ----------------------------------------------------------------------
 
 void ClientsPage::Btn_Clients_AjouterClick() {
-    const qint64 id = commands_->addClient(this);
+    shell::Changes changed;
+    const qint64 id = commands_->addClient(this, QString(), &changed);
     if (id <= 0)
         return;
-    shell::Changes changed;
-    changed.clients = {id};
     ctx_.refresh.RefreshDATABASE(changed);
     locateShowingAll(id);
 }
@@ -536,15 +529,14 @@ void ClientsPage::Btn_Clients_ModiferClick() {
         return;
     }
     const qint64 id = currentId();
-    if (commands_->modifyClient(this, id))
-        afterModify(id);
+    shell::Changes changed;
+    if (commands_->modifyClient(this, id, &changed))
+        afterModify(id, changed);
     else
         locate(id);
 }
 
-void ClientsPage::afterModify(qint64 id) {
-    shell::Changes changed;
-    changed.clients = {id};
+void ClientsPage::afterModify(qint64 id, const shell::Changes &changed) {
     ctx_.refresh.RefreshDATABASE(changed);
     locate(id);
 }

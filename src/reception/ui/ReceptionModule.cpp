@@ -33,7 +33,7 @@ void ReceptionCommands::showVoucher(ReceptionVoucher &voucher, const QString &ti
     const int r = zud::ui::ShowFFform(window(), dialogParent_);
     ctx_.session.PreselectedClientId = -1;
     if (r == zud::ui::mrOk && window()->savedId() > 0) {
-        afterSave(window()->savedId());
+        afterSave(window()->savedId(), window()->savedChanges());
         return;
     }
     // Abandoned: nothing is stored. A new voucher's number stays free; a stored voucher
@@ -87,10 +87,7 @@ void ReceptionCommands::btn_BonsReception_SupprimerClick() {
     zud::ui::refused(ctx_.session, Perm::BonR_Supprimer, dialogParent_);
 }
 
-void ReceptionCommands::afterSave(qint64 id) {
-    // The voucher, its machines and its client's figures are what a save writes.
-    shell::Changes changed;
-    changed.receptions = {id};
+void ReceptionCommands::afterSave(qint64 id, const shell::Changes &changed) {
     ctx_.refresh.RefreshDATABASE(changed);
     if (!page_->locate(id) && zud::ui::guardedRead(dialogParent_, [this] { page_->reload(); }))
         page_->locate(id);

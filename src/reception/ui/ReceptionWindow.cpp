@@ -220,6 +220,7 @@ Tfrm_Bon_de_Reception::Tfrm_Bon_de_Reception(zud::ui::AppContext &ctx, QWidget *
 void Tfrm_Bon_de_Reception::begin(ReceptionVoucher *voucher, const QString &title) {
     voucher_ = voucher;
     savedId_ = 0;
+    saved_ = {};
     title_->setTitle(title);
     FormShow();
 }
@@ -394,7 +395,7 @@ void Tfrm_Bon_de_Reception::btn_SaveClick() {
         zud::ui::As_MSG(text::saveWithoutClient(), true, this);
         return;
     }
-    if (!zud::ui::guarded(this, [&] { savedId_ = voucher_->save(); }))
+    if (!zud::ui::guarded(this, [&] { savedId_ = voucher_->save(&saved_); }))
         return;
     modified_ = false;
     closingByCommand_ = true;

@@ -36,6 +36,8 @@ public:
     void begin(ReceptionVoucher *voucher, const QString &title);
     // Voucher number written by the last accepted "Sauvegarder" (0 before).
     qint64 savedId() const { return savedId_; }
+    // What that save wrote (empty before).
+    const shell::Changes &savedChanges() const { return saved_; }
     bool isModified() const { return modified_; }
     PrintChoice printChoice() const;
 
@@ -73,6 +75,7 @@ private:
     bool modified_ = false;
     bool closingByCommand_ = false;
     qint64 savedId_ = 0;
+    shell::Changes saved_;
 
     TitleBar *title_;
     QLabel *number_;

@@ -504,6 +504,7 @@ bool Tfrm_MachineEnAtelier::openMachine(qint64 idMachine, int tab, bool addWorkO
     machine_ = *m;
     closing_ = false;
     receptionModified_ = false;
+    changes_ = {};
     addOnShow_ = addWorkOnShow;
     fillMachine();
     fillFaults();
@@ -686,7 +687,8 @@ void Tfrm_MachineEnAtelier::Machine_EtatPropertiesChange(int index) {
         const int answer = asConfirmation(selectorQuestion(machine_.etat), etatBox_->itemText(index), this);
         qint64 written = 0;
         if (answer == mrYes && zud::ui::guarded(this, [&] {
-                written = applyStateChange(ctx_.db(), ctx_.session.CurrentUser, machine_.idMachine, target);
+                written = applyStateChange(ctx_.db(), ctx_.session.CurrentUser, machine_.idMachine, target,
+                                           QDate::currentDate(), QTime::currentTime(), &changes_);
             }) && written != 0) {
             if (auto m = loadMachine(ctx_.db(), machine_.idMachine))
                 machine_ = *m;
@@ -710,7 +712,10 @@ void Tfrm_MachineEnAtelier::addWork() {
     if (idTrave == 0)
         return;
     qint64 id = 0;
-    if (!zud::ui::guarded(this, [&] { id = zud::workshop::addWork(ctx_.db(), ctx_.session.CurrentUser, machine_.idMachine, idTrave); }) ||
+    if (!zud::ui::guarded(this, [&] {
+            id = zud::workshop::addWork(ctx_.db(), ctx_.session.CurrentUser, machine_.idMachine, idTrave,
+                                        QDate::currentDate(), QTime::currentTime(), &changes_);
+        }) ||
         id == 0)
         return;
     fillWorks();
@@ -731,7 +736,7 @@ void Tfrm_MachineEnAtelier::deleteWork() {
     const WorkRow w = workRows_[r];
     if (asConfirmation(QStringLiteral("Êtes vous sûr de supprimer ? "), w.designation, this) != mrYes)
         return;
-    zud::ui::guarded(this, [&] { zud::workshop::deleteWork(ctx_.db(), ctx_.session.CurrentUser, w.id); });
+    zud::ui::guarded(this, [&] { zud::workshop::deleteWork(ctx_.db(), ctx_.session.CurrentUser, w.id, &changes_); });
     fillWorks();
 }
 
@@ -744,7 +749,7 @@ void Tfrm_MachineEnAtelier::showWorkDetails(int row) {
     notes_->prepare(w.designation, w.details, ro);
     const int r = ShowFFform(notes_, this);
     if (!ro && r == mrOk) {
-        zud::ui::guarded(this, [&] { updateWorkDetails(ctx_.db(), ctx_.session.CurrentUser, w.id, notes_->details()); });
+        zud::ui::guarded(this, [&] { updateWorkDetails(ctx_.db(), ctx_.session.CurrentUser, w.id, notes_->details(), &changes_); });
         fillWorks();
     }
 }
@@ -773,7 +778,7 @@ void Tfrm_MachineEnAtelier::workCellChanged(QTableWidgetItem *item) {
         else
             w.prix = *m;
     }
-    if (!zud::ui::guarded(this, [&] { updateWorkAmounts(ctx_.db(), ctx_.session.CurrentUser, w.id, w.prix, w.frais); }))
+    if (!zud::ui::guarded(this, [&] { updateWorkAmounts(ctx_.db(), ctx_.session.CurrentUser, w.id, w.prix, w.frais, &changes_); }))
         w = workRows_[r]; // the stored amounts stay
     workRows_[r] = w;
     fillingWorks_ = true;
@@ -788,7 +793,7 @@ void Tfrm_MachineEnAtelier::postRepairer() {
     const qint64 code = reparateurBox_->currentData().toLongLong();
     if (code == machine_.reparateur)
         return;
-    if (!zud::ui::guarded(this, [&] { setReparateur(ctx_.db(), machine_.idMachine, code); }))
+    if (!zud::ui::guarded(this, [&] { setReparateur(ctx_.db(), machine_.idMachine, code, &changes_); }))
         return;
     machine_.reparateur = code;
     vReparateur_->setText(reparateurBox_->currentText());
@@ -803,6 +808,9 @@ void Tfrm_MachineEnAtelier::modifyReception() {
         return;
     const qint64 id = machine_.idMachine;
     ctx_.actions.editReception(machine_.idBonR);
+    // The hook says nothing of what the voucher editor wrote: the voucher counts as written,
+    // so the list re-reads its machines (one may have left it) when the window closes.
+    changes_.receptions << machine_.idBonR;
     auto m = loadMachine(ctx_.db(), id);
     if (!m) {
         receptionModified_ = true;
@@ -812,7 +820,9 @@ void Tfrm_MachineEnAtelier::modifyReception() {
     }
     const int tab = tabs_->currentIndex();
     etatArmed_ = false;
+    const shell::Changes before = changes_;
     openMachine(id, tab, false);
+    changes_ = before;
     receptionModified_ = true;
     etatArmed_ = true;
 }
@@ -831,7 +841,7 @@ void Tfrm_MachineEnAtelier::finish() {
             if (code != machine_.reparateur)
                 rep = code;
         }
-        closeMachine(ctx_.db(), machine_.idMachine, rep);
+        closeMachine(ctx_.db(), machine_.idMachine, rep, &changes_);
     });
     done(mrOk);
 }

@@ -215,11 +215,13 @@ bool ChangeMachine_Etat(zud::ui::AppContext &ctx, qint64 Nbon, qint64 MachineID,
     if (zud::ui::asConfirmation(c.question, c.objectLine, parent) != zud::ui::mrYes)
         return false;
     qint64 written = 0;
-    if (!zud::ui::guarded(parent, [&] { written = applyStateChange(db, ctx.session.CurrentUser, MachineID, Etatent); }) ||
+    shell::Changes changed;
+    if (!zud::ui::guarded(parent, [&] {
+            written = applyStateChange(db, ctx.session.CurrentUser, MachineID, Etatent, QDate::currentDate(),
+                                       QTime::currentTime(), &changed);
+        }) ||
         written == 0)
         return false;
-    shell::Changes changed;
-    changed.machines = {MachineID};
     ctx.refresh.RefreshDATABASE(changed);
     return true;
 }
