@@ -1,10 +1,14 @@
 #include "shell/Refresh.h"
 
 #include <algorithm>
+#include <stdexcept>
+#include <string>
 
 namespace zud::shell {
 
 int RefreshHub::add(List list) {
+    if (!*list.name.text())
+        throw std::logic_error("RefreshHub: a list registers under a name");
     int h = next_++;
     lists_.push_back({h, std::move(list), false, false, {}});
     return h;
@@ -69,19 +73,32 @@ void RefreshHub::refresh(const Changes *changed) {
         h.second();
 }
 
-void RefreshHub::ensureFresh(const QString &name) {
-    for (Entry &e : lists_)
-        if (e.list.name == name && e.stale) {
+namespace {
+[[noreturn]] void unknownList(ListName name) {
+    throw std::logic_error(std::string("RefreshHub: no list registered as ") + name.text());
+}
+} // namespace
+
+void RefreshHub::ensureFresh(ListName name) {
+    bool known = false;
+    for (Entry &e : lists_) {
+        if (!(e.list.name == name))
+            continue;
+        known = true;
+        if (e.stale) {
             const Changes pending = e.pending;
             reloadKeepingRow(e, e.pendingFull ? nullptr : &pending);
         }
+    }
+    if (!known)
+        unknownList(name);
 }
 
-bool RefreshHub::isStale(const QString &name) const {
+bool RefreshHub::isStale(ListName name) const {
     for (const Entry &e : lists_)
         if (e.list.name == name)
             return e.stale;
-    return false;
+    unknownList(name);
 }
 
 } // namespace zud::shell

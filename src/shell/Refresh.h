@@ -5,10 +5,24 @@
 // when it is shown, so a refresh costs what is visible, not the whole database.
 #include <QList>
 #include <QString>
+#include <cstring>
 #include <functional>
 #include <vector>
 
 namespace zud::shell {
+
+// The name a list registers under: one of the program's constants (ui::lists in
+// shell/ui/AppContext.h), never a text typed at the call. Asking the hub about a name
+// no list registered is a programming error: it throws std::logic_error.
+class ListName {
+public:
+    explicit constexpr ListName(const char *text) : text_(text) {}
+    const char *text() const { return text_; }
+    friend bool operator==(ListName a, ListName b) { return std::strcmp(a.text_, b.text_) == 0; }
+
+private:
+    const char *text_;
+};
 
 // What an action changed, by kind of row: the ids it wrote (inserted, updated or
 // deleted). A list that can re-read just the rows these touch does so; the others
@@ -22,7 +36,7 @@ struct Changes {
 class RefreshHub {
 public:
     struct List {
-        QString name;
+        ListName name{""};                     // required: add() refuses a list without one
         std::function<void()> reload;          // reread the rows
         std::function<qint64()> currentId;     // id of the current row, or 0 when none
         std::function<bool(qint64)> locate;    // make the row with that id current; false when absent
@@ -34,7 +48,7 @@ public:
         std::function<bool(const Changes &)> reloadChanged;
     };
 
-    // Returns a handle for remove().
+    // Returns a handle for remove(). Throws std::logic_error for a list without a name.
     int add(List list);
     void remove(int handle);
     // Extra steps run after the lists reload (permission row, counter labels, task list...).
@@ -45,9 +59,10 @@ public:
     // The same after an action that says what it changed: shown lists re-read those rows
     // where they can; a list off screen remembers them and re-reads them when shown.
     void RefreshDATABASE(const Changes &changed);
-    // Reloads `name` now if it is stale (call when its page is shown).
-    void ensureFresh(const QString &name);
-    bool isStale(const QString &name) const;
+    // Reloads `name` now if it is stale (call when its page is shown). Throws
+    // std::logic_error when no list registered under `name`.
+    void ensureFresh(ListName name);
+    bool isStale(ListName name) const; // throws like ensureFresh
     int refreshCount() const { return refreshes_; }
 
 private:

@@ -6,9 +6,11 @@
 #include <QStringList>
 #include <gtest/gtest.h>
 #include <optional>
+#include <stdexcept>
 #include <vector>
 
 using zud::shell::Changes;
+using zud::shell::ListName;
 using zud::shell::RefreshHub;
 
 namespace {
@@ -25,7 +27,7 @@ struct FakeList {
             s << QString::number(v);
         return s.join(u',');
     }
-    RefreshHub::List list(const QString &name) {
+    RefreshHub::List list(ListName name) {
         RefreshHub::List l;
         l.name = name;
         l.reload = [this] { log << QStringLiteral("full"); };
@@ -51,8 +53,8 @@ TEST(RefreshHub, ShownListReadsOnlyWhatChangedOrEverything) {
     RefreshHub hub;
     FakeList partial, full;
     full.canPartial = false;
-    hub.add(partial.list(QStringLiteral("A")));
-    hub.add(full.list(QStringLiteral("B")));
+    hub.add(partial.list(ListName("A")));
+    hub.add(full.list(ListName("B")));
     Changes c = machines({4});
     c.clients = {9};
     hub.RefreshDATABASE(c);
@@ -78,19 +80,31 @@ TEST(RefreshHub, ListOffScreenCatchesUpWhenShown) {
         RefreshHub hub;
         FakeList l;
         l.shown = false;
-        hub.add(l.list(QStringLiteral("A")));
+        hub.add(l.list(ListName("A")));
         for (const auto &r : k.refreshes)
             r ? hub.RefreshDATABASE(*r) : hub.RefreshDATABASE();
         EXPECT_TRUE(l.log.isEmpty());
-        EXPECT_EQ(hub.isStale(QStringLiteral("A")), !k.refreshes.empty());
+        EXPECT_EQ(hub.isStale(ListName("A")), !k.refreshes.empty());
         l.shown = true;
-        hub.ensureFresh(QStringLiteral("A"));
+        hub.ensureFresh(ListName("A"));
         EXPECT_EQ(l.log.join(u'|'), k.expected);
-        EXPECT_FALSE(hub.isStale(QStringLiteral("A")));
+        EXPECT_FALSE(hub.isStale(ListName("A")));
         // Caught up: the next showing reads nothing.
-        hub.ensureFresh(QStringLiteral("A"));
+        hub.ensureFresh(ListName("A"));
         EXPECT_EQ(l.log.join(u'|'), k.expected);
     }
+}
+
+TEST(RefreshHub, AskingAboutAListNoOneRegisteredIsAProgrammingError) {
+    RefreshHub hub;
+    FakeList l;
+    EXPECT_THROW(hub.ensureFresh(ListName("A")), std::logic_error);
+    const int handle = hub.add(l.list(ListName("A")));
+    EXPECT_NO_THROW(hub.ensureFresh(ListName("A")));
+    EXPECT_THROW(hub.isStale(ListName("Q_BonEntre")), std::logic_error);
+    hub.remove(handle);
+    EXPECT_THROW(hub.ensureFresh(ListName("A")), std::logic_error);
+    EXPECT_THROW(hub.add(RefreshHub::List{}), std::logic_error); // a list without a name
 }
 
 } // namespace

@@ -127,6 +127,7 @@ TFrm_Load_Select_Client::TFrm_Load_Select_Client(zud::ui::AppContext &ctx, Clien
 }
 
 void TFrm_Load_Select_Client::prepare() {
+    selected_ = 0;
     storage::RowSet rows = loadClientRows(ctx_.db());
     search_ = std::make_shared<ClientSearch>(rows, ClientSearch::Fields::Selection);
     model_->setFilter(nullptr);
@@ -173,11 +174,11 @@ qint64 TFrm_Load_Select_Client::currentId() const {
 void TFrm_Load_Select_Client::Select_btnClick() {
     ensureCurrentRow();
     if (model_->rowCount() > 0) {
-        ctx_.session.SelectedClientId = currentId();
+        selected_ = currentId();
         accept();
         return;
     }
-    ctx_.session.SelectedClientId = 0;
+    selected_ = 0;
     error_->showText(emptySelectionText());
     search_edit_->setFocus();
 }
@@ -190,7 +191,7 @@ void TFrm_Load_Select_Client::btn_AjtClientClick() {
     changed.clients = {id};
     ctx_.refresh.RefreshDATABASE(changed);
     search_edit_->clear();
-    ctx_.session.SelectedClientId = id;
+    selected_ = id;
     try {
         storage::RowSet rows = loadClientRows(ctx_.db());
         search_ = std::make_shared<ClientSearch>(rows, ClientSearch::Fields::Selection);

@@ -31,10 +31,9 @@ void ReceptionCommands::dropScratch(ReceptionVoucher &voucher) {
     }
 }
 
-void ReceptionCommands::showVoucher(ReceptionVoucher &voucher, const QString &title) {
-    window()->begin(&voucher, title);
+void ReceptionCommands::showVoucher(ReceptionVoucher &voucher, const QString &title, qint64 clientId) {
+    window()->begin(&voucher, title, clientId);
     const int r = zud::ui::ShowFFform(window(), dialogParent_);
-    ctx_.session.PreselectedClientId = -1;
     if (r == zud::ui::mrOk && window()->savedId() > 0) {
         afterSave(window()->savedId());
         return;
@@ -44,23 +43,17 @@ void ReceptionCommands::showVoucher(ReceptionVoucher &voucher, const QString &ti
     dropScratch(voucher);
 }
 
-void ReceptionCommands::btn_BonsReception_AjouterClick() {
-    // A client handed over for this voucher only: a voucher that does not open must not
-    // pass it on to the next one.
-    if (zud::ui::refused(ctx_.session, Perm::BonR_Ajouter, dialogParent_)) {
-        ctx_.session.PreselectedClientId = -1;
+void ReceptionCommands::btn_BonsReception_AjouterClick(qint64 clientId) {
+    if (zud::ui::refused(ctx_.session, Perm::BonR_Ajouter, dialogParent_))
         return;
-    }
-    ctx_.session.SelectedClientId = 0;
     ReceptionVoucher voucher(ctx_.db(), ctx_.session.CurrentUser);
     try {
         voucher.startNew();
     } catch (const storage::DbError &e) {
-        ctx_.session.PreselectedClientId = -1;
         zud::ui::As_MSG(e.message(), true, dialogParent_);
         return;
     }
-    showVoucher(voucher, text::titleNew());
+    showVoucher(voucher, text::titleNew(), clientId);
 }
 
 void ReceptionCommands::btn_BonsReception_ModifierClick() {
@@ -109,7 +102,7 @@ void ReceptionCommands::afterSave(qint64 id) {
         print(id, choice);
 }
 
-void installReception(zud::ui::AppContext &ctx, zud::ui::PageHost &host) {
+void install(zud::ui::AppContext &ctx, zud::ui::PageHost &host) {
     auto *page = new ReceptionListPage(ctx);
     auto *commands = new ReceptionCommands(ctx, page, host.window());
     commands->setObjectName(QStringLiteral("ReceptionCommands"));
@@ -118,7 +111,7 @@ void installReception(zud::ui::AppContext &ctx, zud::ui::PageHost &host) {
     page->onDelete = [commands] { commands->btn_BonsReception_SupprimerClick(); };
 
     shell::RefreshHub::List list;
-    list.name = QStringLiteral("Q_BonEntre");
+    list.name = zud::ui::lists::Receptions;
     list.reload = [page] { page->reload(); };
     list.currentId = [page] { return page->currentId(); };
     list.locate = [page](qint64 id) { return page->locate(id); };
@@ -128,7 +121,7 @@ void installReception(zud::ui::AppContext &ctx, zud::ui::PageHost &host) {
     const int handle = ctx.refresh.add(std::move(list));
     QObject::connect(page, &QObject::destroyed, [&hub = ctx.refresh, handle] { hub.remove(handle); });
 
-    ctx.actions.newReception = [commands] { commands->btn_BonsReception_AjouterClick(); };
+    ctx.actions.newReception = [commands](qint64 clientId) { commands->btn_BonsReception_AjouterClick(clientId); };
     ctx.actions.modifyReception = [commands] { commands->btn_BonsReception_ModifierClick(); };
     ctx.actions.editReception = [commands, page, &ctx](qint64 id) {
         if (zud::ui::refused(ctx.session, Perm::BonR_Modifier))
@@ -142,7 +135,7 @@ void installReception(zud::ui::AppContext &ctx, zud::ui::PageHost &host) {
     ctx.actions.clearReceptionSearch = [page] { page->searchBox()->clear(); };
     ctx.actions.locateReception = [page, &ctx](qint64 id) {
         if (ctx.actions.selectTab)
-            ctx.actions.selectTab(4);
+            ctx.actions.selectTab(zud::ui::Tab::Reception);
         if (!page->locate(id)) {
             page->reload();
             page->locate(id);
@@ -150,7 +143,7 @@ void installReception(zud::ui::AppContext &ctx, zud::ui::PageHost &host) {
     };
     // Choosing the tab puts the cursor in the search box.
     page->setFocusProxy(page->searchBox());
-    host.setPage(QStringLiteral("ZevappsTaB_BonsDeReception"), page, page->actionBar());
+    host.setPage(zud::ui::Page::Reception, page, page->actionBar());
 }
 
 } // namespace zud::reception::ui

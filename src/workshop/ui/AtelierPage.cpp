@@ -883,7 +883,7 @@ void AtelierPage::showEvent(QShowEvent *e) {
     if (!loaded_)
         reload();
     else
-        ctx_.refresh.ensureFresh(QStringLiteral("Atelier"));
+        ctx_.refresh.ensureFresh(zud::ui::lists::Atelier);
     clearFilters();
     updateCounter();
 }
