@@ -4,6 +4,7 @@
 #include "clients/ui/ClientSelect.h"
 #include "clients/ui/ClientsPage.h"
 #include "shell/ui/Dialogs.h"
+#include "shell/ui/Guard.h"
 
 #include <QLineEdit>
 #include <QPointer>
@@ -36,12 +37,8 @@ void install(zud::ui::AppContext &ctx, zud::ui::PageHost &host) {
         if (!p)
             return std::nullopt;
         TFrm_Load_Select_Client *selector = p->selector();
-        try {
-            selector->prepare();
-        } catch (const std::exception &e) {
-            showDatabaseError(e, parent);
+        if (!zud::ui::guardedRead(parent, [&] { selector->prepare(); }))
             return std::nullopt;
-        }
         const int r = zud::ui::ShowFFform(selector, parent);
         if (r != zud::ui::mrOk || selector->selectedId() <= 0)
             return std::nullopt;

@@ -7,6 +7,7 @@
 #include "clients/ui/ClientSelect.h"
 #include "clients/ui/ClientWidgets.h"
 #include "shell/ui/Dialogs.h"
+#include "shell/ui/Guard.h"
 #include "shell/ui/ListView.h"
 #include "storage/DataServices.h"
 
@@ -365,13 +366,11 @@ void ClientsPage::buildActionBar() {
 // ---- The list --------------------------------------------------------------------
 
 void ClientsPage::reload() {
-    try {
+    zud::ui::guardedRead(this, [&] {
         RowSet rows = loadClientRows(ctx_.db());
         setRows(std::move(rows));
         loaded_ = true;
-    } catch (const std::exception &e) {
-        showDatabaseError(e, this);
-    }
+    });
     applyFilter();
 }
 
@@ -397,7 +396,7 @@ bool ClientsPage::reloadChanged(const shell::Changes &changed) {
         return true;
     if (ids.size() > 500)
         return false;
-    try {
+    zud::ui::guardedRead(this, [&] {
         const RowSet fresh = loadClientRows(ctx_.db(), ids);
         RowSet rows = model_->rows();
         for (qint64 id : ids) {
@@ -408,9 +407,7 @@ bool ClientsPage::reloadChanged(const shell::Changes &changed) {
         for (int r = 0; r < fresh.rowCount(); ++r)
             rows.insertRow(clientInsertPosition(rows, fresh.integer(r, col::id_client)), fresh, r);
         setRows(std::move(rows));
-    } catch (const std::exception &e) {
-        showDatabaseError(e, this);
-    }
+    });
     applyFilter();
     return true;
 }

@@ -1,6 +1,7 @@
 #include "reception/ui/ReceptionListPage.h"
 
 #include "reception/ui/ReceptionWidgets.h"
+#include "shell/ui/Guard.h"
 #include "storage/DataServices.h"
 
 #include <QActionGroup>
@@ -290,7 +291,7 @@ void ReceptionListPage::showEvent(QShowEvent *e) {
     QWidget::showEvent(e);
     // The list is read when it first comes on screen, not when the program starts.
     if (!loaded_)
-        reload();
+        zud::ui::guardedRead(this, [this] { reload(); });
     else
         ctx_.refresh.ensureFresh(zud::ui::lists::Receptions);
     grid_->setFilterRowVisible(false);

@@ -12,14 +12,21 @@ bool openDatabaseAtStartup(storage::Database &database, const std::function<void
         database.DbRUN(true);
         return true;
     } catch (const storage::DbError &e) {
-        const QString question = QStringLiteral("Impossible d'ouvrir la base de données :<br>") +
-                                 shell::openErrorText(e) +
-                                 QStringLiteral("<br>Voulez-vous lancer la réparation de la base de données ?");
-        if (beforeAsking)
-            beforeAsking();
-        if (asConfirmation(question, database.mainFile()) != mrYes)
-            return false;
+        return offerRepair(database,
+                           QStringLiteral("Impossible d'ouvrir la base de données :<br>") + shell::openErrorText(e),
+                           beforeAsking);
     }
+}
+
+QString repairQuestion(const QString &why) {
+    return why + QStringLiteral("<br>Voulez-vous lancer la réparation de la base de données ?");
+}
+
+bool offerRepair(storage::Database &database, const QString &why, const std::function<void()> &beforeAsking) {
+    if (beforeAsking)
+        beforeAsking();
+    if (asConfirmation(repairQuestion(why), database.mainFile()) != mrYes)
+        return false;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     try {
         const storage::RepairReport report = shell::RepairDatabase(database);

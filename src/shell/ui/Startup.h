@@ -11,4 +11,10 @@ namespace zud::ui {
 // `beforeAsking` runs before any box shows (the splash window hides).
 bool openDatabaseAtStartup(storage::Database &database, const std::function<void()> &beforeAsking = {});
 
+// `why` (French, the engine's text included) followed by the question that offers the repair.
+QString repairQuestion(const QString &why);
+// Asks repairQuestion(why); on "Oui" repairs data.db and shows the summary. True when the
+// database was repaired and is open; false when declined or when the repair failed (shown).
+bool offerRepair(storage::Database &database, const QString &why, const std::function<void()> &beforeAsking = {});
+
 } // namespace zud::ui

@@ -1,6 +1,7 @@
 #include "workshop/ui/MachineEnAtelier.h"
 
 #include "shell/ui/Dialogs.h"
+#include "shell/ui/Guard.h"
 #include "storage/DataServices.h"
 #include "workshop/WorkshopLists.h"
 #include "workshop/ui/WorkshopUi.h"
@@ -684,7 +685,7 @@ void Tfrm_MachineEnAtelier::Machine_EtatPropertiesChange(int index) {
     if (target != machine_.etat) {
         const int answer = asConfirmation(selectorQuestion(machine_.etat), etatBox_->itemText(index), this);
         qint64 written = 0;
-        if (answer == mrYes && guardedWrite(this, [&] {
+        if (answer == mrYes && zud::ui::guarded(this, [&] {
                 written = applyStateChange(ctx_.db(), ctx_.session.CurrentUser, machine_.idMachine, target);
             }) && written != 0) {
             if (auto m = loadMachine(ctx_.db(), machine_.idMachine))
@@ -709,7 +710,7 @@ void Tfrm_MachineEnAtelier::addWork() {
     if (idTrave == 0)
         return;
     qint64 id = 0;
-    if (!guardedWrite(this, [&] { id = zud::workshop::addWork(ctx_.db(), ctx_.session.CurrentUser, machine_.idMachine, idTrave); }) ||
+    if (!zud::ui::guarded(this, [&] { id = zud::workshop::addWork(ctx_.db(), ctx_.session.CurrentUser, machine_.idMachine, idTrave); }) ||
         id == 0)
         return;
     fillWorks();
@@ -730,7 +731,7 @@ void Tfrm_MachineEnAtelier::deleteWork() {
     const WorkRow w = workRows_[r];
     if (asConfirmation(QStringLiteral("Êtes vous sûr de supprimer ? "), w.designation, this) != mrYes)
         return;
-    guardedWrite(this, [&] { zud::workshop::deleteWork(ctx_.db(), ctx_.session.CurrentUser, w.id); });
+    zud::ui::guarded(this, [&] { zud::workshop::deleteWork(ctx_.db(), ctx_.session.CurrentUser, w.id); });
     fillWorks();
 }
 
@@ -743,7 +744,7 @@ void Tfrm_MachineEnAtelier::showWorkDetails(int row) {
     notes_->prepare(w.designation, w.details, ro);
     const int r = ShowFFform(notes_, this);
     if (!ro && r == mrOk) {
-        guardedWrite(this, [&] { updateWorkDetails(ctx_.db(), ctx_.session.CurrentUser, w.id, notes_->details()); });
+        zud::ui::guarded(this, [&] { updateWorkDetails(ctx_.db(), ctx_.session.CurrentUser, w.id, notes_->details()); });
         fillWorks();
     }
 }
@@ -772,7 +773,7 @@ void Tfrm_MachineEnAtelier::workCellChanged(QTableWidgetItem *item) {
         else
             w.prix = *m;
     }
-    if (!guardedWrite(this, [&] { updateWorkAmounts(ctx_.db(), ctx_.session.CurrentUser, w.id, w.prix, w.frais); }))
+    if (!zud::ui::guarded(this, [&] { updateWorkAmounts(ctx_.db(), ctx_.session.CurrentUser, w.id, w.prix, w.frais); }))
         w = workRows_[r]; // the stored amounts stay
     workRows_[r] = w;
     fillingWorks_ = true;
@@ -787,7 +788,7 @@ void Tfrm_MachineEnAtelier::postRepairer() {
     const qint64 code = reparateurBox_->currentData().toLongLong();
     if (code == machine_.reparateur)
         return;
-    if (!guardedWrite(this, [&] { setReparateur(ctx_.db(), machine_.idMachine, code); }))
+    if (!zud::ui::guarded(this, [&] { setReparateur(ctx_.db(), machine_.idMachine, code); }))
         return;
     machine_.reparateur = code;
     vReparateur_->setText(reparateurBox_->currentText());
@@ -821,7 +822,7 @@ void Tfrm_MachineEnAtelier::finish() {
         return;
     closing_ = true;
     // An engine error is shown; the window still closes, leaving the stored totals as they were.
-    guardedWrite(this, [&] {
+    zud::ui::guarded(this, [&] {
         if (!loadMachine(ctx_.db(), machine_.idMachine))
             return;
         std::optional<qint64> rep;
