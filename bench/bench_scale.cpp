@@ -325,8 +325,8 @@ int main(int argc, char **argv) {
         QStringLiteral("login (home page, task list)"), [&] { win.logout(); }, [&] { win.DOLogin(admin); pump(); },
         nullptr, 5).userAction = true;
 
-    auto *atelier = workshop::ui::installedWorkshop().page;
-    auto *tasks = workshop::ui::installedWorkshop().tasks;
+    auto *atelier = find<workshop::ui::AtelierPage>(&win);
+    auto *tasks = find<workshop::ui::MesTachesPanel>(&win);
     auto *receptionPage = find<reception::ui::ReceptionListPage>(&win);
     auto *clientsPage = find<clients::ui::ClientsPage>(&win);
 

@@ -1,10 +1,14 @@
 #include "shell/Refresh.h"
 
 #include <algorithm>
+#include <stdexcept>
+#include <string>
 
 namespace zud::shell {
 
 int RefreshHub::add(List list) {
+    if (!*list.name.text())
+        throw std::logic_error("RefreshHub: a list registers under a name");
     int h = next_++;
     lists_.push_back({h, std::move(list), false, false, {}});
     return h;
@@ -86,7 +90,15 @@ void RefreshHub::refresh(const Changes *changed) {
     report(failure);
 }
 
-void RefreshHub::ensureFresh(const QString &name) {
+namespace {
+[[noreturn]] void unknownList(ListName name) {
+    throw std::logic_error(std::string("RefreshHub: no list registered as ") + name.text());
+}
+} // namespace
+
+void RefreshHub::ensureFresh(ListName name) {
+    if (std::none_of(lists_.begin(), lists_.end(), [&](const Entry &e) { return e.list.name == name; }))
+        unknownList(name);
     std::exception_ptr failure;
     for (Entry &e : lists_)
         if (e.list.name == name && e.stale) {
@@ -97,11 +109,11 @@ void RefreshHub::ensureFresh(const QString &name) {
     report(failure);
 }
 
-bool RefreshHub::isStale(const QString &name) const {
+bool RefreshHub::isStale(ListName name) const {
     for (const Entry &e : lists_)
         if (e.list.name == name)
             return e.stale;
-    return false;
+    unknownList(name);
 }
 
 } // namespace zud::shell

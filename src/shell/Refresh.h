@@ -6,16 +6,30 @@
 #include "shell/Changes.h"
 
 #include <QString>
+#include <cstring>
 #include <exception>
 #include <functional>
 #include <vector>
 
 namespace zud::shell {
 
+// The name a list registers under: one of the program's constants (ui::lists in
+// shell/ui/AppContext.h), never a text typed at the call. Asking the hub about a name
+// no list registered is a programming error: it throws std::logic_error.
+class ListName {
+public:
+    explicit constexpr ListName(const char *text) : text_(text) {}
+    const char *text() const { return text_; }
+    friend bool operator==(ListName a, ListName b) { return std::strcmp(a.text_, b.text_) == 0; }
+
+private:
+    const char *text_;
+};
+
 class RefreshHub {
 public:
     struct List {
-        QString name;
+        ListName name{""};                     // required: add() refuses a list without one
         std::function<void()> reload;          // reread the rows
         std::function<qint64()> currentId;     // id of the current row, or 0 when none
         std::function<bool(qint64)> locate;    // make the row with that id current; false when absent
@@ -27,7 +41,7 @@ public:
         std::function<bool(const Changes &)> reloadChanged;
     };
 
-    // Returns a handle for remove().
+    // Returns a handle for remove(). Throws std::logic_error for a list without a name.
     int add(List list);
     void remove(int handle);
     // Extra steps run after the lists reload (permission row, counter labels, task list...).
@@ -38,15 +52,16 @@ public:
     // The same after an action that says what it changed: shown lists re-read those rows
     // where they can; a list off screen remembers them and re-reads them when shown.
     void RefreshDATABASE(const Changes &changed);
-    // Reloads `name` now if it is stale (call when its page is shown).
-    void ensureFresh(const QString &name);
+    // Reloads `name` now if it is stale (call when its page is shown). Throws
+    // std::logic_error when no list registered under `name`.
+    void ensureFresh(ListName name);
 
     // A list whose reload throws (or a hook that throws) does not stop the others: it
     // stays stale (a full reload when next shown or refreshed), and once every list and
     // hook has run, the first failure goes to `report` (the shell shows it). Without a
     // report the first failure is thrown again at that point.
     void setFailureReport(std::function<void(std::exception_ptr)> report) { report_ = std::move(report); }
-    bool isStale(const QString &name) const;
+    bool isStale(ListName name) const; // throws like ensureFresh
     int refreshCount() const { return refreshes_; }
 
 private:

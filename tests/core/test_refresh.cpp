@@ -7,9 +7,11 @@
 #include <QStringList>
 #include <gtest/gtest.h>
 #include <optional>
+#include <stdexcept>
 #include <vector>
 
 using zud::shell::Changes;
+using zud::shell::ListName;
 using zud::shell::RefreshHub;
 
 namespace {
@@ -27,7 +29,7 @@ struct FakeList {
             s << QString::number(v);
         return s.join(u',');
     }
-    RefreshHub::List list(const QString &name) {
+    RefreshHub::List list(ListName name) {
         RefreshHub::List l;
         l.name = name;
         l.reload = [this] {
@@ -61,8 +63,8 @@ TEST(RefreshHub, ShownListReadsOnlyWhatChangedOrEverything) {
     RefreshHub hub;
     FakeList partial, full;
     full.canPartial = false;
-    hub.add(partial.list(QStringLiteral("A")));
-    hub.add(full.list(QStringLiteral("B")));
+    hub.add(partial.list(ListName("A")));
+    hub.add(full.list(ListName("B")));
     Changes c = machines({4});
     c.clients = {9};
     hub.RefreshDATABASE(c);
@@ -88,17 +90,17 @@ TEST(RefreshHub, ListOffScreenCatchesUpWhenShown) {
         RefreshHub hub;
         FakeList l;
         l.shown = false;
-        hub.add(l.list(QStringLiteral("A")));
+        hub.add(l.list(ListName("A")));
         for (const auto &r : k.refreshes)
             r ? hub.RefreshDATABASE(*r) : hub.RefreshDATABASE();
         EXPECT_TRUE(l.log.isEmpty());
-        EXPECT_EQ(hub.isStale(QStringLiteral("A")), !k.refreshes.empty());
+        EXPECT_EQ(hub.isStale(ListName("A")), !k.refreshes.empty());
         l.shown = true;
-        hub.ensureFresh(QStringLiteral("A"));
+        hub.ensureFresh(ListName("A"));
         EXPECT_EQ(l.log.join(u'|'), k.expected);
-        EXPECT_FALSE(hub.isStale(QStringLiteral("A")));
+        EXPECT_FALSE(hub.isStale(ListName("A")));
         // Caught up: the next showing reads nothing.
-        hub.ensureFresh(QStringLiteral("A"));
+        hub.ensureFresh(ListName("A"));
         EXPECT_EQ(l.log.join(u'|'), k.expected);
     }
 }
@@ -126,9 +128,9 @@ TEST(RefreshHub, AFailingListStopsNothingAndIsReportedOnce) {
         broken.failWith = clients;
         alsoBroken.failWith = vouchers;
         broken.shown = !k.hidden;
-        hub.add(broken.list(QStringLiteral("A")));
-        hub.add(alsoBroken.list(QStringLiteral("B")));
-        hub.add(fine.list(QStringLiteral("C")));
+        hub.add(broken.list(ListName("A")));
+        hub.add(alsoBroken.list(ListName("B")));
+        hub.add(fine.list(ListName("C")));
         int hooks = 0;
         hub.addHook([&] { ++hooks; });
         QStringList reported;
@@ -143,20 +145,20 @@ TEST(RefreshHub, AFailingListStopsNothingAndIsReportedOnce) {
         k.change ? hub.RefreshDATABASE(*k.change) : hub.RefreshDATABASE();
         if (k.hidden) {
             broken.shown = true;
-            hub.ensureFresh(QStringLiteral("A"));
+            hub.ensureFresh(ListName("A"));
         }
         EXPECT_EQ(fine.log.size(), 1);
         EXPECT_EQ(hooks, 1);
         EXPECT_EQ(reported, k.reported);
-        EXPECT_TRUE(hub.isStale(QStringLiteral("A")));
-        EXPECT_TRUE(hub.isStale(QStringLiteral("B")));
-        EXPECT_FALSE(hub.isStale(QStringLiteral("C")));
+        EXPECT_TRUE(hub.isStale(ListName("A")));
+        EXPECT_TRUE(hub.isStale(ListName("B")));
+        EXPECT_FALSE(hub.isStale(ListName("C")));
 
         // Mended: the next showing reads everything again, whatever the refresh said.
         broken.failWith.clear();
-        hub.ensureFresh(QStringLiteral("A"));
+        hub.ensureFresh(ListName("A"));
         EXPECT_EQ(broken.log, QStringList{QStringLiteral("full")});
-        EXPECT_FALSE(hub.isStale(QStringLiteral("A")));
+        EXPECT_FALSE(hub.isStale(ListName("A")));
         EXPECT_EQ(reported, k.reported);
     }
 }
@@ -165,14 +167,26 @@ TEST(RefreshHub, WithoutAReportTheFailureIsThrownAfterEveryListRan) {
     RefreshHub hub;
     FakeList broken, fine;
     broken.failWith = QStringLiteral("disk I/O error");
-    hub.add(broken.list(QStringLiteral("A")));
-    hub.add(fine.list(QStringLiteral("B")));
+    hub.add(broken.list(ListName("A")));
+    hub.add(fine.list(ListName("B")));
     int hooks = 0;
     hub.addHook([&] { ++hooks; });
     EXPECT_THROW(hub.RefreshDATABASE(), zud::storage::DbError);
     EXPECT_EQ(fine.log, QStringList{QStringLiteral("full")});
     EXPECT_EQ(hooks, 1);
-    EXPECT_TRUE(hub.isStale(QStringLiteral("A")));
+    EXPECT_TRUE(hub.isStale(ListName("A")));
+}
+
+TEST(RefreshHub, AskingAboutAListNoOneRegisteredIsAProgrammingError) {
+    RefreshHub hub;
+    FakeList l;
+    EXPECT_THROW(hub.ensureFresh(ListName("A")), std::logic_error);
+    const int handle = hub.add(l.list(ListName("A")));
+    EXPECT_NO_THROW(hub.ensureFresh(ListName("A")));
+    EXPECT_THROW(hub.isStale(ListName("Q_BonEntre")), std::logic_error);
+    hub.remove(handle);
+    EXPECT_THROW(hub.ensureFresh(ListName("A")), std::logic_error);
+    EXPECT_THROW(hub.add(RefreshHub::List{}), std::logic_error); // a list without a name
 }
 
 } // namespace

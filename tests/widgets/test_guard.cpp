@@ -112,7 +112,7 @@ TEST_F(Guard, AFailedWriteIsToldWithTheOneWordingAndStoresNothing) {
     const Case cases[] = {
         {"user added",
          [&] {
-             w->GoConfig(MW::usersEntry());
+             w->GoConfig(ConfigEntry::Users);
              DS::onNextForm([](QDialog *d) {
                  QTest::keyClicks(d->findChild<QLineEdit *>("E_FullName"), "yacine");
                  QTest::keyClick(d->findChild<QLineEdit *>("E_FullName"), Qt::Key_Return);

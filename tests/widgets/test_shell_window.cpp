@@ -80,8 +80,8 @@ protected:
         QTest::keyClick(find<QListWidget>("LoginUserList"), Qt::Key_Return);
         ASSERT_TRUE(w->isLoggedIn());
     }
-    void fakePage(const char *name, const char *bar = nullptr) {
-        w->setPage(QLatin1String(name), new QWidget, bar ? new QLabel(QLatin1String(bar)) : nullptr);
+    void fakePage(Page page, const char *bar = nullptr) {
+        w->setPage(page, new QWidget, bar ? new QLabel(QLatin1String(bar)) : nullptr);
     }
 
     test::TempInstall inst;
@@ -147,7 +147,7 @@ TEST_F(ShellWindow, WrongThenRightPasswordLogsIn) {
 }
 
 TEST_F(ShellWindow, PermissionsShapeTabsTilesAndSettings) {
-    fakePage("ZevappsTaB_Statistiques");
+    fakePage(Page::Statistics);
     struct Case {
         std::initializer_list<Perm> flags;
         bool stats, config;
@@ -168,7 +168,7 @@ TEST_F(ShellWindow, PermissionsShapeTabsTilesAndSettings) {
         EXPECT_EQ(find<QToolButton>("btn_Parametres")->isVisible(), c.config);
         w->selectTab(MainWindow::TabStatistique);
         EXPECT_EQ(w->currentPageName() == "ZevappsTaB_Statistiques", c.stats);
-        w->GoConfig("Général");
+        w->GoConfig(ConfigEntry::General);
         EXPECT_EQ(w->currentPageName() == "ZevappsTaB_Configuration", c.config);
         w->logout();
     }
@@ -183,8 +183,8 @@ TEST_F(ShellWindow, TabsAndTilesAppearWithTheirPagesAndHooks) {
     EXPECT_FALSE(find<QWidget>("btn_Favorites")->isVisible());
 
     int created = 0;
-    w->context().actions.newReception = [&] { ++created; };
-    fakePage("ZevappsTaB_Atelier", "atelier bar");
+    w->context().actions.newReception = [&](qint64) { ++created; };
+    fakePage(Page::Atelier, "atelier bar");
     w->LoadAutorisations();
     EXPECT_TRUE(w->isTabVisible(MainWindow::TabAtelier));
     EXPECT_TRUE(w->tile("ATELIER")->isVisible());
@@ -210,7 +210,7 @@ TEST_F(ShellWindow, FunctionKeysAndEscapeOnTheApplicationPageOnly) {
     int client = 0, reception = 0, exit = 0;
     auto &a = w->context().actions;
     a.newClient = [&] { ++client; };
-    a.newReception = [&] { ++reception; };
+    a.newReception = [&](qint64) { ++reception; };
     a.newExit = [&] { ++exit; };
     QTest::keyClick(find<QListWidget>("LoginUserList"), Qt::Key_F11);
     EXPECT_EQ(reception, 0); // login page: nothing
@@ -257,7 +257,7 @@ TEST_F(ShellWindow, LogoutSavesParametersAndShowsTheLoginList) {
 
 TEST_F(ShellWindow, CancelledAddLeavesTheCounterAndTheNextUserTakesTheNumber) {
     loginAs(1);
-    w->GoConfig(MainWindow::usersEntry());
+    w->GoConfig(ConfigEntry::Users);
     ASSERT_EQ(w->currentConfigEntry(), MainWindow::usersEntry());
     const qint64 counter = storage::Counters(session->db()).current(storage::Counter::code_user);
     DialogScript::onNextForm([](QDialog *d) {
@@ -312,7 +312,7 @@ TEST_F(ShellWindow, CancelledAddLeavesTheCounterAndTheNextUserTakesTheNumber) {
 TEST_F(ShellWindow, ModifyingKeepsThePasswordUnlessChangedOrClearedByAnAdministrator) {
     const qint64 code = addUser("LINA", {Perm::BonR_Ajouter}, "old");
     loginAs(1);
-    w->GoConfig(MainWindow::usersEntry());
+    w->GoConfig(ConfigEntry::Users);
     UsersPage *page = w->usersPage();
     struct Case {
         const char *typed;
@@ -353,7 +353,7 @@ TEST_F(ShellWindow, ModifyingKeepsThePasswordUnlessChangedOrClearedByAnAdministr
 
 TEST_F(ShellWindow, LockedAdministratorOpensWithPersonnaliserDisabled) {
     loginAs(1);
-    w->GoConfig(MainWindow::usersEntry());
+    w->GoConfig(ConfigEntry::Users);
     DialogScript::onNextForm([](QDialog *d) {
         EXPECT_TRUE(d->findChild<QRadioButton *>("rb_Administrateur")->isChecked());
         EXPECT_FALSE(d->findChild<QRadioButton *>("rb_Personnaliser")->isEnabled());
@@ -445,7 +445,7 @@ TEST_F(ShellWindow, JournalShowsWordsAndDoubleClickGoesToTheRecord) {
     a.locateExit = [&](qint64 id) { calls << QStringLiteral("exit %1").arg(id); };
     a.locateMachine = [&](qint64 id) { calls << QStringLiteral("machine %1").arg(id); };
     a.openPayments = [&](qint64 c, qint64 p) { calls << QStringLiteral("payments %1 %2").arg(c).arg(p); };
-    for (const char *p : {"ZevappsTaB_Clients", "ZevappsTaB_BonsDeReception", "ZevappsTaB_BonsSortie", "ZevappsTaB_Atelier"})
+    for (Page p : {Page::Clients, Page::Reception, Page::Exits, Page::Atelier})
         fakePage(p);
     loginAs(1);
     auto *view = w->historyView();
@@ -482,9 +482,9 @@ TEST_F(ShellWindow, HiddenJournalReloadsWhenTheDashboardShows) {
     w->selectTab(MainWindow::TabMenu);
     shell::AddHistory(session->db(), 1, shell::hist::Ajoute, shell::hist::Client, 77);
     w->refreshHub().RefreshDATABASE();
-    EXPECT_TRUE(w->refreshHub().isStale("Q_HISTORIQUE"));
+    EXPECT_TRUE(w->refreshHub().isStale(lists::Journal));
     w->selectTab(MainWindow::TabDashboard);
-    EXPECT_FALSE(w->refreshHub().isStale("Q_HISTORIQUE"));
+    EXPECT_FALSE(w->refreshHub().isStale(lists::Journal));
     ASSERT_GE(w->historyView()->model()->rowCount(), 1);
     EXPECT_EQ(w->historyView()->historyModel()->entry(0).hLien, 77);
 }

@@ -205,9 +205,9 @@ void Tfrm_UserProper::lnk_modifierClick() {
 void Tfrm_UserProper::btnrClick() {
     if (client_.id_client <= 0 || !ctx_.actions.newReception)
         return;
-    ctx_.session.PreselectedClientId = client_.id_client;
+    const qint64 client = client_.id_client;
     close();
-    ctx_.actions.newReception();
+    ctx_.actions.newReception(client);
 }
 
 void Tfrm_UserProper::lnk_versementsClick() {

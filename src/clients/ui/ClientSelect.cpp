@@ -128,6 +128,7 @@ TFrm_Load_Select_Client::TFrm_Load_Select_Client(zud::ui::AppContext &ctx, Clien
 }
 
 void TFrm_Load_Select_Client::prepare() {
+    selected_ = 0;
     storage::RowSet rows = loadClientRows(ctx_.db());
     search_ = std::make_shared<ClientSearch>(rows, ClientSearch::Fields::Selection);
     model_->setFilter(nullptr);
@@ -174,11 +175,11 @@ qint64 TFrm_Load_Select_Client::currentId() const {
 void TFrm_Load_Select_Client::Select_btnClick() {
     ensureCurrentRow();
     if (model_->rowCount() > 0) {
-        ctx_.session.SelectedClientId = currentId();
+        selected_ = currentId();
         accept();
         return;
     }
-    ctx_.session.SelectedClientId = 0;
+    selected_ = 0;
     error_->showText(emptySelectionText());
     search_edit_->setFocus();
 }
@@ -190,7 +191,7 @@ void TFrm_Load_Select_Client::btn_AjtClientClick() {
         return;
     ctx_.refresh.RefreshDATABASE(changed);
     search_edit_->clear();
-    ctx_.session.SelectedClientId = id;
+    selected_ = id;
     // On failure the client is saved all the same; the list shows it at the next opening.
     zud::ui::guardedRead(this, [&] {
         storage::RowSet rows = loadClientRows(ctx_.db());

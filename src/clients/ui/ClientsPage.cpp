@@ -226,7 +226,7 @@ ClientsPage::ClientsPage(zud::ui::AppContext &ctx, QWidget *parent)
     details_ = new Tfrm_UserProper(ctx_, *this, this);
 
     zud::shell::RefreshHub::List list;
-    list.name = QStringLiteral("Clients");
+    list.name = zud::ui::lists::Clients;
     list.reload = [this] { reload(); };
     list.currentId = [this] { return currentId(); };
     list.locate = [this](qint64 id) { return locate(id); };
@@ -495,7 +495,7 @@ bool ClientsPage::moveCurrent(int delta) {
 bool ClientsPage::locateShowingAll(qint64 id) {
     if (!loaded_)
         reload();
-    ctx_.refresh.ensureFresh(QStringLiteral("Clients"));
+    ctx_.refresh.ensureFresh(zud::ui::lists::Clients);
     if (locate(id))
         return true;
     if (model_->rows().findInt(col::id_client, id) < 0) {
@@ -612,7 +612,7 @@ void ClientsPage::showEvent(QShowEvent *e) {
         reload();
         selectFirst();
     }
-    ctx_.refresh.ensureFresh(QStringLiteral("Clients"));
+    ctx_.refresh.ensureFresh(zud::ui::lists::Clients);
     versements_->setEnabled(bool(ctx_.actions.openPayments));
     versementsAction_->setEnabled(bool(ctx_.actions.openPayments));
     // Opening the page clears the column filters and reapplies the type view.

@@ -284,7 +284,7 @@ void ReceptionListPage::showEvent(QShowEvent *e) {
     if (!loaded_)
         zud::ui::guardedRead(this, [this] { reload(); });
     else
-        ctx_.refresh.ensureFresh(QStringLiteral("Q_BonEntre"));
+        ctx_.refresh.ensureFresh(zud::ui::lists::Receptions);
     grid_->setFilterRowVisible(false);
 }
 

@@ -28,10 +28,9 @@ void ReceptionCommands::dropScratch(ReceptionVoucher &voucher) {
     zud::ui::guarded(dialogParent_, [&] { voucher.cancel(); });
 }
 
-void ReceptionCommands::showVoucher(ReceptionVoucher &voucher, const QString &title) {
-    window()->begin(&voucher, title);
+void ReceptionCommands::showVoucher(ReceptionVoucher &voucher, const QString &title, qint64 clientId) {
+    window()->begin(&voucher, title, clientId);
     const int r = zud::ui::ShowFFform(window(), dialogParent_);
-    ctx_.session.PreselectedClientId = -1;
     if (r == zud::ui::mrOk && window()->savedId() > 0) {
         afterSave(window()->savedId(), window()->savedChanges());
         return;
@@ -41,20 +40,14 @@ void ReceptionCommands::showVoucher(ReceptionVoucher &voucher, const QString &ti
     dropScratch(voucher);
 }
 
-void ReceptionCommands::btn_BonsReception_AjouterClick() {
-    // A client handed over for this voucher only: a voucher that does not open must not
-    // pass it on to the next one.
-    if (zud::ui::refused(ctx_.session, Perm::BonR_Ajouter, dialogParent_)) {
-        ctx_.session.PreselectedClientId = -1;
+void ReceptionCommands::btn_BonsReception_AjouterClick(qint64 clientId) {
+    if (zud::ui::refused(ctx_.session, Perm::BonR_Ajouter, dialogParent_))
         return;
-    }
-    ctx_.session.SelectedClientId = 0;
     ReceptionVoucher voucher(ctx_.db(), ctx_.session.CurrentUser);
     if (!zud::ui::guarded(dialogParent_, [&] { voucher.startNew(); })) {
-        ctx_.session.PreselectedClientId = -1;
         return;
     }
-    showVoucher(voucher, text::titleNew());
+    showVoucher(voucher, text::titleNew(), clientId);
 }
 
 void ReceptionCommands::btn_BonsReception_ModifierClick() {
@@ -96,7 +89,7 @@ void ReceptionCommands::afterSave(qint64 id, const shell::Changes &changed) {
         print(id, choice);
 }
 
-void installReception(zud::ui::AppContext &ctx, zud::ui::PageHost &host) {
+void install(zud::ui::AppContext &ctx, zud::ui::PageHost &host) {
     auto *page = new ReceptionListPage(ctx);
     auto *commands = new ReceptionCommands(ctx, page, host.window());
     commands->setObjectName(QStringLiteral("ReceptionCommands"));
@@ -105,7 +98,7 @@ void installReception(zud::ui::AppContext &ctx, zud::ui::PageHost &host) {
     page->onDelete = [commands] { commands->btn_BonsReception_SupprimerClick(); };
 
     shell::RefreshHub::List list;
-    list.name = QStringLiteral("Q_BonEntre");
+    list.name = zud::ui::lists::Receptions;
     list.reload = [page] { page->reload(); };
     list.currentId = [page] { return page->currentId(); };
     list.locate = [page](qint64 id) { return page->locate(id); };
@@ -115,7 +108,7 @@ void installReception(zud::ui::AppContext &ctx, zud::ui::PageHost &host) {
     const int handle = ctx.refresh.add(std::move(list));
     QObject::connect(page, &QObject::destroyed, [&hub = ctx.refresh, handle] { hub.remove(handle); });
 
-    ctx.actions.newReception = [commands] { commands->btn_BonsReception_AjouterClick(); };
+    ctx.actions.newReception = [commands](qint64 clientId) { commands->btn_BonsReception_AjouterClick(clientId); };
     ctx.actions.modifyReception = [commands] { commands->btn_BonsReception_ModifierClick(); };
     ctx.actions.editReception = [commands, page, &ctx](qint64 id) {
         if (zud::ui::refused(ctx.session, Perm::BonR_Modifier))
@@ -129,13 +122,13 @@ void installReception(zud::ui::AppContext &ctx, zud::ui::PageHost &host) {
     ctx.actions.clearReceptionSearch = [page] { page->searchBox()->clear(); };
     ctx.actions.locateReception = [page, &ctx](qint64 id) {
         if (ctx.actions.selectTab)
-            ctx.actions.selectTab(4);
+            ctx.actions.selectTab(zud::ui::Tab::Reception);
         if (!page->locate(id) && zud::ui::guardedRead(page, [page] { page->reload(); }))
             page->locate(id);
     };
     // Choosing the tab puts the cursor in the search box.
     page->setFocusProxy(page->searchBox());
-    host.setPage(QStringLiteral("ZevappsTaB_BonsDeReception"), page, page->actionBar());
+    host.setPage(zud::ui::Page::Reception, page, page->actionBar());
 }
 
 } // namespace zud::reception::ui

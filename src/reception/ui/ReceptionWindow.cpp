@@ -217,18 +217,18 @@ Tfrm_Bon_de_Reception::Tfrm_Bon_de_Reception(zud::ui::AppContext &ctx, QWidget *
     resize(1040, 640);
 }
 
-void Tfrm_Bon_de_Reception::begin(ReceptionVoucher *voucher, const QString &title) {
+void Tfrm_Bon_de_Reception::begin(ReceptionVoucher *voucher, const QString &title, qint64 clientId) {
     voucher_ = voucher;
     savedId_ = 0;
     saved_ = {};
     title_->setTitle(title);
-    FormShow();
+    FormShow(clientId);
 }
 
-void Tfrm_Bon_de_Reception::FormShow() {
+void Tfrm_Bon_de_Reception::FormShow(qint64 clientId) {
     modified_ = false;
-    if (ctx_.session.PreselectedClientId > 0)
-        zud::ui::guarded(this, [&] { voucher_->setClient(ctx_.session.PreselectedClientId); });
+    if (clientId > 0)
+        zud::ui::guarded(this, [&] { voucher_->setClient(clientId); });
     const VoucherHeader h = voucher_->header();
     number_->setText(QString::number(h.id_bonR));
     {
@@ -323,9 +323,8 @@ PrintChoice Tfrm_Bon_de_Reception::printChoice() const {
 
 void Tfrm_Bon_de_Reception::Btn_SelectClick() {
     if (ctx_.actions.selectClient) {
-        ctx_.session.SelectedClientId = 0;
-        if (ctx_.actions.selectClient(this) && ctx_.session.SelectedClientId > 0 &&
-            zud::ui::guarded(this, [&] { voucher_->setClient(ctx_.session.SelectedClientId); }))
+        const std::optional<qint64> chosen = ctx_.actions.selectClient(this);
+        if (chosen && *chosen > 0 && zud::ui::guarded(this, [&] { voucher_->setClient(*chosen); }))
             setModified();
     }
     showClient();
@@ -427,7 +426,6 @@ void Tfrm_Bon_de_Reception::closeClick() {
 }
 
 void Tfrm_Bon_de_Reception::done(int r) {
-    ctx_.session.PreselectedClientId = -1;
     closingByCommand_ = false;
     QDialog::done(r);
 }

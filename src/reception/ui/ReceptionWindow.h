@@ -32,8 +32,9 @@ class Tfrm_Bon_de_Reception : public QDialog {
 public:
     Tfrm_Bon_de_Reception(zud::ui::AppContext &ctx, QWidget *parent = nullptr);
 
-    // Prepares the window on `voucher` (started or loaded by the caller) with `title`.
-    void begin(ReceptionVoucher *voucher, const QString &title);
+    // Prepares the window on `voucher` (started or loaded by the caller) with `title`; a
+    // `clientId` > 0 becomes the voucher's client (a new voucher opened for a client).
+    void begin(ReceptionVoucher *voucher, const QString &title, qint64 clientId = 0);
     // Voucher number written by the last accepted "Sauvegarder" (0 before).
     qint64 savedId() const { return savedId_; }
     // What that save wrote (empty before).
@@ -63,7 +64,7 @@ protected:
     void done(int r) override;
 
 private:
-    void FormShow();
+    void FormShow(qint64 clientId);
     void showClient();
     void refreshLines(qint64 selectMachine = 0);
     void updatePrintOptions();

@@ -60,7 +60,7 @@ UsersPage::UsersPage(AppContext &ctx, QWidget *parent) : QWidget(parent), ctx_(c
     form_ = new TFrm_Ajt_Utilisateur(this);
 
     shell::RefreshHub::List list;
-    list.name = QStringLiteral("T_Utilisateurs_Config");
+    list.name = lists::UsersConfig;
     list.reload = [this] { reload(); };
     list.currentId = [this] { return currentUser(); };
     list.locate = [this](qint64 id) { return locate(id); };

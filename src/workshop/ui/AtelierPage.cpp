@@ -859,7 +859,7 @@ void AtelierPage::showEvent(QShowEvent *e) {
     if (!loaded_)
         zud::ui::guardedRead(this, [this] { reload(); });
     else
-        ctx_.refresh.ensureFresh(QStringLiteral("Atelier"));
+        ctx_.refresh.ensureFresh(zud::ui::lists::Atelier);
     clearFilters();
     updateCounter();
 }
