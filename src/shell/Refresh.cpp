@@ -1,5 +1,7 @@
 #include "shell/Refresh.h"
 
+#include "storage/Sql.h"
+
 #include <algorithm>
 
 namespace zud::shell {
@@ -28,6 +30,11 @@ void Changes::merge(const Changes &o) {
     receptions += o.receptions;
     clients += o.clients;
     exits += o.exits;
+}
+
+bool fewEnoughToReread(QList<qint64> &ids) {
+    storage::sortUnique(ids);
+    return ids.size() <= 500;
 }
 
 void RefreshHub::reloadKeepingRow(Entry &e, const Changes *changed) {
@@ -67,6 +74,15 @@ void RefreshHub::refresh(const Changes *changed) {
     auto hooks = hooks_; // a hook may register or remove others
     for (auto &h : hooks)
         h.second();
+}
+
+void RefreshHub::clearSearches() {
+    std::vector<std::function<void()>> clears; // a clear may reload lists
+    for (const Entry &e : lists_)
+        if (e.list.clearSearch)
+            clears.push_back(e.list.clearSearch);
+    for (const auto &clear : clears)
+        clear();
 }
 
 void RefreshHub::ensureFresh(const QString &name) {

@@ -28,10 +28,6 @@ void installClients(zud::ui::AppContext &ctx, zud::ui::PageHost &host) {
             ctx.actions.selectTab(3);
         p->locateShowingAll(id);
     };
-    ctx.actions.clearClientsSearch = [p] {
-        if (p)
-            p->Client_Fermer_FilterRechercheClick();
-    };
     ctx.actions.selectClient = [p, &ctx](QWidget *parent) {
         if (!p)
             return false;

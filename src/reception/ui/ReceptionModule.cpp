@@ -125,6 +125,7 @@ void installReception(zud::ui::AppContext &ctx, zud::ui::PageHost &host) {
     list.selectFirst = [page] { page->selectFirst(); };
     list.isShown = [page] { return page->isVisible(); };
     list.reloadChanged = [page](const shell::Changes &c) { return page->reloadChanged(c); };
+    list.clearSearch = [page] { page->searchBox()->clear(); };
     const int handle = ctx.refresh.add(std::move(list));
     QObject::connect(page, &QObject::destroyed, [&hub = ctx.refresh, handle] { hub.remove(handle); });
 
@@ -139,7 +140,6 @@ void installReception(zud::ui::AppContext &ctx, zud::ui::PageHost &host) {
         page->locate(id);
         commands->editVoucher(id);
     };
-    ctx.actions.clearReceptionSearch = [page] { page->searchBox()->clear(); };
     ctx.actions.locateReception = [page, &ctx](qint64 id) {
         if (ctx.actions.selectTab)
             ctx.actions.selectTab(4);

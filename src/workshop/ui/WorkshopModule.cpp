@@ -42,7 +42,11 @@ void installWorkshop(zud::ui::AppContext &ctx, zud::ui::PageHost &host) {
                              p->selectFirst();
                      },
                      [p] { return p && p->isLoaded() && p->isVisible(); },
-                     [p](const zud::shell::Changes &c) { return p && p->reloadChanged(c); }});
+                     [p](const zud::shell::Changes &c) { return p && p->reloadChanged(c); },
+                     [p] {
+                         if (p)
+                             p->clearSearch();
+                     }});
     ctx.refresh.add({QStringLiteral("MesTaches"),
                      [t] {
                          if (t)
@@ -56,10 +60,6 @@ void installWorkshop(zud::ui::AppContext &ctx, zud::ui::PageHost &host) {
                      },
                      nullptr});
 
-    ctx.actions.clearWorkshopSearch = [p] {
-        if (p)
-            p->clearSearch();
-    };
     ctx.actions.locateMachine = [&ctx, p](qint64 machineId) {
         if (!p)
             return;
