@@ -89,6 +89,9 @@ public:
     bool inTransaction() const;
     QString path() const { return path_; }
     QStringList tableNames();
+    // Attaches another encrypted file (created when missing) under `alias`, with the same
+    // page size and a raw key, as Connection opens one. Not inside a transaction.
+    void attach(const QString &path, const QByteArray &hexKey, const QString &alias);
 
     sqlite3 *handle() const { return db_; }
     [[noreturn]] void fail(int rc) const;

@@ -30,7 +30,4 @@ private:
     TFrm_ajt_Client *editor_ = nullptr;
 };
 
-// Shows an engine error to the user (the action has been rolled back).
-void showDatabaseError(const std::exception &e, QWidget *parent);
-
 } // namespace zud::clients::ui

@@ -3,6 +3,7 @@
 #include "clients/ui/ClientCommands.h"
 #include "clients/ui/ClientWidgets.h"
 #include "shell/ui/Dialogs.h"
+#include "shell/ui/Guard.h"
 #include "shell/ui/ListColumns.h"
 #include "shell/ui/ListView.h"
 
@@ -172,14 +173,12 @@ void TFrm_Load_Select_Client::btn_AjtClientClick() {
     ctx_.refresh.RefreshDATABASE(changed);
     search_edit_->clear();
     ctx_.session.SelectedClientId = id;
-    try {
+    // On failure the client is saved all the same; the list shows it at the next opening.
+    zud::ui::guardedRead(this, [&] {
         storage::RowSet rows = loadClientRows(ctx_.db());
         search_ = std::make_shared<ClientSearch>(rows, ClientSearch::Fields::Selection);
         model_->setRows(std::move(rows), col::id_client);
-    } catch (const storage::DbError &e) {
-        // The client is saved; the list shows it at the next opening.
-        zud::ui::As_MSG(QStringLiteral("Erreur de la base de données :<br>") + e.message(), true, this);
-    }
+    });
     const int row = model_->visibleRowOfId(id);
     if (row >= 0) {
         grid_->setCurrentIndex(model_->index(row, 0));

@@ -7,6 +7,7 @@
 #include "clients/ui/ClientSelect.h"
 #include "clients/ui/ClientWidgets.h"
 #include "shell/ui/Dialogs.h"
+#include "shell/ui/Guard.h"
 #include "shell/ui/ListColumns.h"
 #include "shell/ui/ListView.h"
 #include "storage/DataServices.h"
@@ -274,13 +275,11 @@ void ClientsPage::buildActionBar() {
 // ---- The list --------------------------------------------------------------------
 
 void ClientsPage::reload() {
-    try {
+    zud::ui::guardedRead(this, [&] {
         RowSet rows = loadClientRows(ctx_.db());
         setRows(std::move(rows));
         loaded_ = true;
-    } catch (const std::exception &e) {
-        showDatabaseError(e, this);
-    }
+    });
     applyFilter();
 }
 
@@ -305,7 +304,7 @@ bool ClientsPage::reloadChanged(const shell::Changes &changed) {
         return false;
     if (ids.isEmpty())
         return true;
-    try {
+    zud::ui::guardedRead(this, [&] {
         const RowSet fresh = loadClientRows(ctx_.db(), ids);
         RowSet rows = model_->rows();
         for (qint64 id : ids) {
@@ -316,9 +315,7 @@ bool ClientsPage::reloadChanged(const shell::Changes &changed) {
         for (int r = 0; r < fresh.rowCount(); ++r)
             rows.insertRow(clientInsertPosition(rows, fresh.integer(r, col::id_client)), fresh, r);
         setRows(std::move(rows));
-    } catch (const std::exception &e) {
-        showDatabaseError(e, this);
-    }
+    });
     applyFilter();
     return true;
 }

@@ -1,6 +1,7 @@
 #include "reception/ui/ReceptionListPage.h"
 
 #include "reception/ui/ReceptionWidgets.h"
+#include "shell/ui/Guard.h"
 #include "shell/ui/ListColumns.h"
 #include "storage/DataServices.h"
 
@@ -288,7 +289,7 @@ void ReceptionListPage::showEvent(QShowEvent *e) {
     QWidget::showEvent(e);
     // The list is read when it first comes on screen, not when the program starts.
     if (!loaded_)
-        reload();
+        zud::ui::guardedRead(this, [this] { reload(); });
     else
         ctx_.refresh.ensureFresh(QStringLiteral("Q_BonEntre"));
     grid_->setFilterRowVisible(false);

@@ -69,8 +69,6 @@ private:
     void refreshLines(qint64 selectMachine = 0);
     void updatePrintOptions();
     void setModified() { modified_ = true; }
-    // Runs a write of the scratch voucher; an engine error is shown (nothing changed). True when done.
-    bool guarded(const std::function<void()> &write);
     qint64 currentMachine() const;
 
     zud::ui::AppContext &ctx_;

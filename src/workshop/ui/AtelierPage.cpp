@@ -1,6 +1,7 @@
 #include "workshop/ui/AtelierPage.h"
 
 #include "shell/ui/Dialogs.h"
+#include "shell/ui/Guard.h"
 #include "shell/ui/ListColumns.h"
 #include "shell/ui/ListView.h"
 #include "shell/ui/RowSetModel.h"
@@ -769,7 +770,7 @@ void AtelierPage::showEvent(QShowEvent *e) {
     if (e->spontaneous())
         return;
     if (!loaded_)
-        reload();
+        zud::ui::guardedRead(this, [this] { reload(); });
     else
         ctx_.refresh.ensureFresh(QStringLiteral("Atelier"));
     clearFilters();

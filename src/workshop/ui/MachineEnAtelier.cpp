@@ -1,6 +1,8 @@
 #include "workshop/ui/MachineEnAtelier.h"
 
 #include "shell/ui/Dialogs.h"
+#include "shell/ui/ListView.h"
+#include "shell/ui/Guard.h"
 #include "storage/DataServices.h"
 #include "workshop/WorkshopLists.h"
 #include "workshop/ui/WorkshopUi.h"
@@ -68,30 +70,12 @@ QFrame *panel(const QString &title, QWidget *parent, QFormLayout *&form) {
 
 QString moneyText(const std::optional<Money> &m) { return m ? m->toString() : QString(); }
 
-// Overlay text shown in an empty list.
-QLabel *emptyOverlay(const QString &text, QAbstractScrollArea *view) {
-    auto *l = new QLabel(text, view->viewport());
-    l->setAlignment(Qt::AlignCenter);
+// The empty-list text of the machine window's lists.
+QLabel *emptyOverlay(const QString &text, QAbstractItemView *view) {
+    QLabel *l = zud::ui::addEmptyListText(view, text);
     l->setStyleSheet(QStringLiteral("color:#8A97A5;font-style:italic;"));
-    l->setAttribute(Qt::WA_TransparentForMouseEvents);
-    l->setGeometry(view->viewport()->rect());
     return l;
 }
-
-class OverlayResizer : public QObject {
-public:
-    OverlayResizer(QWidget *viewport, QWidget *overlay) : QObject(overlay), overlay_(overlay) {
-        viewport->installEventFilter(this);
-    }
-    bool eventFilter(QObject *o, QEvent *e) override {
-        if (e->type() == QEvent::Resize)
-            overlay_->setGeometry(static_cast<QWidget *>(o)->rect());
-        return false;
-    }
-
-private:
-    QWidget *overlay_;
-};
 
 } // namespace
 
@@ -126,7 +110,6 @@ TFrm_Loadtrav::TFrm_Loadtrav(zud::ui::AppContext &ctx, QWidget *parent) : QDialo
     grid_->setAlternatingRowColors(true);
     lay->addWidget(grid_, 1);
     empty_ = emptyOverlay(QStringLiteral("<Aucun résultat>"), grid_);
-    new OverlayResizer(grid_->viewport(), empty_);
     connect(grid_, &QTableWidget::cellDoubleClicked, this, [this] { choose(); });
     auto *row = new QHBoxLayout;
     addNew_ = new QPushButton(QStringLiteral("Nouveau travail/service (F1)"), this);
@@ -175,7 +158,7 @@ void TFrm_Loadtrav::applyFilter() {
         if (show && first < 0)
             first = r;
     }
-    empty_->setVisible(first < 0);
+    empty_->setVisible(first < 0); // the search hides rows: the list itself keeps them
     if (first >= 0)
         grid_->setCurrentCell(first, 0);
     else
@@ -437,7 +420,6 @@ void Tfrm_MachineEnAtelier::buildUi() {
     works_->installEventFilter(this);
     works_->viewport()->installEventFilter(this);
     worksEmpty_ = emptyOverlay(QStringLiteral("Pas de travaux"), works_);
-    new OverlayResizer(works_->viewport(), worksEmpty_);
     connect(works_, &QTableWidget::itemChanged, this, &Tfrm_MachineEnAtelier::workCellChanged);
     wl->addWidget(works_, 1);
     auto *foot = new QHBoxLayout;
@@ -634,7 +616,6 @@ void Tfrm_MachineEnAtelier::fillWorks() {
     }
     if (currentRow >= 0)
         works_->setCurrentCell(currentRow, 2);
-    worksEmpty_->setVisible(workRows_.isEmpty());
     fillingWorks_ = false;
     updateFooter();
 }
@@ -684,7 +665,7 @@ void Tfrm_MachineEnAtelier::Machine_EtatPropertiesChange(int index) {
     if (target != machine_.etat) {
         const int answer = asConfirmation(selectorQuestion(machine_.etat), etatBox_->itemText(index), this);
         qint64 written = 0;
-        if (answer == mrYes && guardedWrite(this, [&] {
+        if (answer == mrYes && zud::ui::guarded(this, [&] {
                 written = applyStateChange(ctx_.db(), ctx_.session.CurrentUser, machine_.idMachine, target);
             }) && written != 0) {
             if (auto m = loadMachine(ctx_.db(), machine_.idMachine))
@@ -709,7 +690,7 @@ void Tfrm_MachineEnAtelier::addWork() {
     if (idTrave == 0)
         return;
     qint64 id = 0;
-    if (!guardedWrite(this, [&] { id = zud::workshop::addWork(ctx_.db(), ctx_.session.CurrentUser, machine_.idMachine, idTrave); }) ||
+    if (!zud::ui::guarded(this, [&] { id = zud::workshop::addWork(ctx_.db(), ctx_.session.CurrentUser, machine_.idMachine, idTrave); }) ||
         id == 0)
         return;
     fillWorks();
@@ -730,7 +711,7 @@ void Tfrm_MachineEnAtelier::deleteWork() {
     const WorkRow w = workRows_[r];
     if (asConfirmation(QStringLiteral("Êtes vous sûr de supprimer ? "), w.designation, this) != mrYes)
         return;
-    guardedWrite(this, [&] { zud::workshop::deleteWork(ctx_.db(), ctx_.session.CurrentUser, w.id); });
+    zud::ui::guarded(this, [&] { zud::workshop::deleteWork(ctx_.db(), ctx_.session.CurrentUser, w.id); });
     fillWorks();
 }
 
@@ -743,7 +724,7 @@ void Tfrm_MachineEnAtelier::showWorkDetails(int row) {
     notes_->prepare(w.designation, w.details, ro);
     const int r = ShowFFform(notes_, this);
     if (!ro && r == mrOk) {
-        guardedWrite(this, [&] { updateWorkDetails(ctx_.db(), ctx_.session.CurrentUser, w.id, notes_->details()); });
+        zud::ui::guarded(this, [&] { updateWorkDetails(ctx_.db(), ctx_.session.CurrentUser, w.id, notes_->details()); });
         fillWorks();
     }
 }
@@ -772,7 +753,7 @@ void Tfrm_MachineEnAtelier::workCellChanged(QTableWidgetItem *item) {
         else
             w.prix = *m;
     }
-    if (!guardedWrite(this, [&] { updateWorkAmounts(ctx_.db(), ctx_.session.CurrentUser, w.id, w.prix, w.frais); }))
+    if (!zud::ui::guarded(this, [&] { updateWorkAmounts(ctx_.db(), ctx_.session.CurrentUser, w.id, w.prix, w.frais); }))
         w = workRows_[r]; // the stored amounts stay
     workRows_[r] = w;
     fillingWorks_ = true;
@@ -787,7 +768,7 @@ void Tfrm_MachineEnAtelier::postRepairer() {
     const qint64 code = reparateurBox_->currentData().toLongLong();
     if (code == machine_.reparateur)
         return;
-    if (!guardedWrite(this, [&] { setReparateur(ctx_.db(), machine_.idMachine, code); }))
+    if (!zud::ui::guarded(this, [&] { setReparateur(ctx_.db(), machine_.idMachine, code); }))
         return;
     machine_.reparateur = code;
     vReparateur_->setText(reparateurBox_->currentText());
@@ -821,7 +802,7 @@ void Tfrm_MachineEnAtelier::finish() {
         return;
     closing_ = true;
     // An engine error is shown; the window still closes, leaving the stored totals as they were.
-    guardedWrite(this, [&] {
+    zud::ui::guarded(this, [&] {
         if (!loadMachine(ctx_.db(), machine_.idMachine))
             return;
         std::optional<qint64> rep;
