@@ -4,7 +4,8 @@
 #include "clients/ui/ClientWidgets.h"
 #include "shell/ui/Dialogs.h"
 #include "shell/ui/Guard.h"
-#include "shell/ui/RowSetModel.h"
+#include "shell/ui/ListColumns.h"
+#include "shell/ui/ListView.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -64,33 +65,19 @@ TFrm_Load_Select_Client::TFrm_Load_Select_Client(zud::ui::AppContext &ctx, Clien
     body->addWidget(error_);
 
     model_ = new RowSetModel(this);
-    auto column = [](const QString &header, int c) {
-        RowSetModel::Column col;
-        col.header = header;
-        col.display = [c](const storage::RowSet &rs, int r) -> QVariant { return rs.text(r, c); };
-        return col;
-    };
-    model_->setColumns({column(QStringLiteral("Compte"), col::RaisonSocial), column(QStringLiteral("Ville"), col::Ville),
-                        column(QStringLiteral("Téléphone"), col::Telephone)});
+    model_->setColumns({zud::ui::textColumn(QStringLiteral("Compte"), col::RaisonSocial),
+                        zud::ui::textColumn(QStringLiteral("Ville"), col::Ville),
+                        zud::ui::textColumn(QStringLiteral("Téléphone"), col::Telephone)});
     grid_ = new QTableView(this);
     grid_->setObjectName(QStringLiteral("Grid_Load_Clients"));
     grid_->setAccessibleName(QStringLiteral("Liste des clients"));
-    grid_->setModel(model_);
-    grid_->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grid_->setSelectionMode(QAbstractItemView::SingleSelection);
-    grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grid_->verticalHeader()->hide();
-    grid_->verticalHeader()->setDefaultSectionSize(26);
+    zud::ui::setUpRowList(grid_, model_);
     grid_->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
     grid_->setColumnWidth(1, 150);
     grid_->setColumnWidth(2, 130);
-    grid_->setAlternatingRowColors(true);
     grid_->viewport()->installEventFilter(this);
     body->addWidget(grid_, 1);
-    empty_ = new QLabel(QStringLiteral("<Aucun résultat>"), grid_->viewport());
-    empty_->setObjectName(QStringLiteral("lbl_empty"));
-    empty_->setAlignment(Qt::AlignCenter);
-    empty_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    zud::ui::addEmptyListText(grid_, QStringLiteral("<Aucun résultat>"), QStringLiteral("lbl_empty"));
 
     auto *addBar = new QFrame(this);
     addBar->setObjectName(QStringLiteral("add_bar"));
@@ -154,17 +141,11 @@ void TFrm_Load_Select_Client::searchChanged(const QString &text) {
     if (model_->rowCount() > 0)
         error_->hide();
     ensureCurrentRow();
-    updateEmptyText();
 }
 
 void TFrm_Load_Select_Client::ensureCurrentRow() {
     if (model_->rowCount() > 0 && !grid_->currentIndex().isValid())
         grid_->setCurrentIndex(model_->index(0, 0));
-}
-
-void TFrm_Load_Select_Client::updateEmptyText() {
-    empty_->setVisible(model_->rowCount() == 0);
-    empty_->setGeometry(grid_->viewport()->rect());
 }
 
 qint64 TFrm_Load_Select_Client::currentId() const {
@@ -203,14 +184,12 @@ void TFrm_Load_Select_Client::btn_AjtClientClick() {
         grid_->setCurrentIndex(model_->index(row, 0));
         grid_->scrollTo(model_->index(row, 0));
     }
-    updateEmptyText();
     select_->setFocus();
 }
 
 void TFrm_Load_Select_Client::showEvent(QShowEvent *e) {
     QDialog::showEvent(e);
     search_edit_->setFocus();
-    updateEmptyText();
 }
 
 void TFrm_Load_Select_Client::done(int r) {
@@ -221,8 +200,6 @@ void TFrm_Load_Select_Client::done(int r) {
 
 bool TFrm_Load_Select_Client::eventFilter(QObject *o, QEvent *e) {
     if (o == grid_->viewport()) {
-        if (e->type() == QEvent::Resize)
-            empty_->setGeometry(grid_->viewport()->rect());
         if (e->type() == QEvent::MouseButtonDblClick) {
             auto *m = static_cast<QMouseEvent *>(e);
             if (!grid_->indexAt(m->position().toPoint()).isValid()) {

@@ -45,7 +45,6 @@ protected:
 private:
     void searchChanged(const QString &text);
     void ensureCurrentRow();
-    void updateEmptyText();
 
     zud::ui::AppContext &ctx_;
     ClientCommands &commands_;
@@ -54,7 +53,6 @@ private:
     TitleBar *title_;
     QLineEdit *search_edit_;
     QTableView *grid_;
-    QLabel *empty_;
     ErrorPanel *error_;
     QPushButton *select_, *close_, *add_;
     qint64 selected_ = 0;

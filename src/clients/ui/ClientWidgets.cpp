@@ -59,11 +59,6 @@ void TitleBar::mouseDoubleClickEvent(QMouseEvent *e) {
         emit doubleClicked();
 }
 
-QValidator::State UpperCaseValidator::validate(QString &input, int &) const {
-    input = input.toUpper();
-    return Acceptable;
-}
-
 namespace {
 const QDate kEmptyDate(1900, 1, 1);
 }

@@ -2,12 +2,13 @@
 // Small widgets shared by the client screens: the dialogs' own title bar, the
 // upper-casing validator, nullable date fields, the red error panel, type pictures
 // and client pictures.
+#include "shell/ui/UpperCase.h"
+
 #include <QDate>
 #include <QDateEdit>
 #include <QFrame>
 #include <QIcon>
 #include <QPixmap>
-#include <QValidator>
 
 class QLabel;
 class QToolButton;
@@ -40,12 +41,8 @@ private:
     bool dragging_ = false;
 };
 
-// Turns letters into upper case as they are typed or pasted.
-class UpperCaseValidator : public QValidator {
-public:
-    using QValidator::QValidator;
-    State validate(QString &input, int &pos) const override;
-};
+// Letters become upper case as they are typed or pasted (the program's validator).
+using zud::ui::UpperCaseValidator;
 
 // A date that may be empty. When empty, its calendar opens on a proposed date.
 class DateField : public QDateEdit {

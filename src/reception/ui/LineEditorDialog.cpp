@@ -4,7 +4,9 @@
 #include "reception/ui/LoadPannesDialog.h"
 #include "reception/ui/ReceptionWidgets.h"
 #include "reception/ui/TFLookup.h"
+#include "shell/Machines.h"
 #include "shell/ui/Dialogs.h"
+#include "shell/ui/ListView.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -164,7 +166,8 @@ TFrm_Bon_R_detailsEdt::TFrm_Bon_R_detailsEdt(zud::ui::AppContext &ctx, QWidget *
     periorite_ = new QComboBox(ident);
     periorite_->setObjectName(QStringLiteral("AdvDBComboBox1"));
     periorite_->setAccessibleName(QStringLiteral("PERIORITE"));
-    periorite_->addItems({QStringLiteral("URGENT"), QStringLiteral("NORMAL"), QStringLiteral("FAIBLE")});
+    for (int p : machines::priorities()) // the index is the priority
+        periorite_->addItem(machines::priorityText(p));
     periorite_->setPlaceholderText(QStringLiteral("Non choisie"));
     g->addWidget(periorite_, row++, 1, 1, 2);
     g->setColumnStretch(1, 1);
@@ -190,11 +193,9 @@ TFrm_Bon_R_detailsEdt::TFrm_Bon_R_detailsEdt(zud::ui::AppContext &ctx, QWidget *
                                              "QHeaderView::section{background:#E8EEF5;border:none;padding:5px;font-weight:bold;}"));
     faultGrid_->installEventFilter(this);
     faultGrid_->viewport()->installEventFilter(this);
-    faultsEmpty_ = new QLabel(QStringLiteral("Double-clic pour ajouter "), faultGrid_->viewport());
-    faultsEmpty_->setObjectName(QStringLiteral("lbl_PannesVide"));
-    faultsEmpty_->setAlignment(Qt::AlignCenter);
+    faultsEmpty_ = zud::ui::addEmptyListText(faultGrid_, QStringLiteral("Double-clic pour ajouter "),
+                                             QStringLiteral("lbl_PannesVide"));
     faultsEmpty_->setStyleSheet(QStringLiteral("color:#808A96;"));
-    faultsEmpty_->setAttribute(Qt::WA_TransparentForMouseEvents);
     fl->addWidget(faultGrid_, 1);
     auto *fb = new QHBoxLayout;
     btnInsert_ = new QPushButton(QStringLiteral("+ AJOUTER UNE PANNE [ F1 ]"), faultsBox);
@@ -339,8 +340,6 @@ void TFrm_Bon_R_detailsEdt::refreshFaults() {
     }
     if (faultGrid_->rowCount() > 0)
         faultGrid_->setCurrentCell(faultGrid_->rowCount() - 1, 0);
-    faultsEmpty_->setGeometry(faultGrid_->viewport()->rect());
-    faultsEmpty_->setVisible(faultGrid_->rowCount() == 0);
     faultGrid_->viewport()->update();
 }
 
@@ -504,8 +503,6 @@ bool TFrm_Bon_R_detailsEdt::eventFilter(QObject *o, QEvent *e) {
         Btn_AjouterClick();
         return true;
     }
-    if (o == faultGrid_->viewport() && e->type() == QEvent::Resize)
-        faultsEmpty_->setGeometry(faultGrid_->viewport()->rect());
     if (o == faultGrid_->viewport() && e->type() == QEvent::MouseButtonDblClick) {
         btn_InsertClick();
         return true;

@@ -3,6 +3,7 @@
 #include "reception/ReceptionVoucher.h"
 #include "reception/ui/ReceptionWidgets.h"
 #include "shell/ui/Dialogs.h"
+#include "shell/ui/ListView.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -45,12 +46,8 @@ TFrm_LoadPannes::TFrm_LoadPannes(zud::ui::AppContext &ctx, QWidget *parent)
     list_->setObjectName(QStringLiteral("T_Load_Liste_Pannes"));
     list_->setAccessibleName(QStringLiteral("Panne"));
     body->addWidget(list_, 1);
-    empty_ = new QLabel(QStringLiteral("<Aucun résultat>"), list_->viewport());
-    empty_->setObjectName(QStringLiteral("lbl_AucunResultat"));
-    empty_->setAlignment(Qt::AlignCenter);
+    empty_ = zud::ui::addEmptyListText(list_, QStringLiteral("<Aucun résultat>"), QStringLiteral("lbl_AucunResultat"));
     empty_->setStyleSheet(QStringLiteral("color:#808A96;"));
-    empty_->setAttribute(Qt::WA_TransparentForMouseEvents);
-    list_->viewport()->installEventFilter(this);
 
     auto *select = new QPushButton(QStringLiteral("Sélectionner"), this);
     select->setObjectName(QStringLiteral("Select_btn"));
@@ -94,8 +91,6 @@ void TFrm_LoadPannes::applyFilter(const QString &T) {
     }
     if (list_->count() > 0)
         list_->setCurrentRow(0);
-    empty_->setGeometry(list_->viewport()->rect());
-    empty_->setVisible(list_->count() == 0);
 }
 
 PickEntry TFrm_LoadPannes::picked() const {
@@ -130,8 +125,6 @@ void TFrm_LoadPannes::btn_ajouter_nouveauClick() {
 }
 
 bool TFrm_LoadPannes::eventFilter(QObject *o, QEvent *e) {
-    if (o == list_->viewport() && e->type() == QEvent::Resize)
-        empty_->setGeometry(list_->viewport()->rect());
     if (o == search_ && e->type() == QEvent::KeyPress) {
         auto *k = static_cast<QKeyEvent *>(e);
         if (k->key() == Qt::Key_Up || k->key() == Qt::Key_Down) {

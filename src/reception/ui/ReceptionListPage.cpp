@@ -2,6 +2,7 @@
 
 #include "reception/ui/ReceptionWidgets.h"
 #include "shell/ui/Guard.h"
+#include "shell/ui/ListColumns.h"
 #include "storage/DataServices.h"
 
 #include <QActionGroup>
@@ -163,13 +164,11 @@ ReceptionListPage::ReceptionListPage(zud::ui::AppContext &ctx, QWidget *parent) 
     grid_->view()->setEmptyText(QStringLiteral("<Liste est vide>"));
     grid_->view()->setAccessibleName(QStringLiteral("Liste des bons de réception"));
     std::vector<RowSetModel::Column> cols;
-    cols.push_back(column(QStringLiteral("N ° BON"), [](const RowSet &r, int row) -> QVariant { return r.integer(row, cId); },
-                    Qt::AlignCenter));
-    cols.push_back(column(QStringLiteral("Date du bon "),
-                    [](const RowSet &r, int row) -> QVariant { return displayDate(r.utf8(row, cDate)); }));
-    cols.push_back(column(QStringLiteral("Client"), [](const RowSet &r, int row) -> QVariant { return r.text(row, cClient); }));
-    cols.push_back(column(QStringLiteral("Téléphone"), [](const RowSet &r, int row) -> QVariant { return r.text(row, cTel); }));
-    cols.push_back(column(QStringLiteral("Ajouté par"), [](const RowSet &r, int row) -> QVariant { return r.text(row, cUser); }));
+    cols.push_back(zud::ui::numberColumn(QStringLiteral("N ° BON"), cId, Qt::AlignCenter));
+    cols.push_back(zud::ui::dateColumn(QStringLiteral("Date du bon "), cDate));
+    cols.push_back(zud::ui::textColumn(QStringLiteral("Client"), cClient));
+    cols.push_back(zud::ui::textColumn(QStringLiteral("Téléphone"), cTel));
+    cols.push_back(zud::ui::textColumn(QStringLiteral("Ajouté par"), cUser));
     grid_->setColumns(std::move(cols));
     grid_->view()->setColumnWidth(0, 100);
     grid_->view()->setColumnWidth(1, 120);
@@ -229,11 +228,11 @@ void ReceptionListPage::reload() {
 bool ReceptionListPage::reloadChanged(const shell::Changes &changed) {
     if (!loaded_)
         return false;
-    const QList<qint64> ids = receptionRowsToReread(ctx_.db(), grid_->model()->rows(), changed);
+    QList<qint64> ids = receptionRowsToReread(ctx_.db(), grid_->model()->rows(), changed);
+    if (!shell::fewEnoughToReread(ids))
+        return false;
     if (ids.isEmpty())
         return true;
-    if (ids.size() > 500)
-        return false;
     const RowSet fresh = loadReceptionVouchers(ctx_.db(), ids);
     grid_->editRows([&](RowSet &list) {
         for (qint64 id : ids)

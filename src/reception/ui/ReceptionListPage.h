@@ -16,9 +16,11 @@ class QMenu;
 class QPushButton;
 class QToolButton;
 
-namespace zud::reception::ui {
-
+namespace zud::ui {
 class FilteredGrid;
+}
+
+namespace zud::reception::ui {
 
 class ReceptionListPage : public QWidget {
     Q_OBJECT
@@ -26,7 +28,7 @@ public:
     explicit ReceptionListPage(zud::ui::AppContext &ctx, QWidget *parent = nullptr);
 
     QWidget *actionBar() const { return actionBar_; }
-    FilteredGrid *grid() const { return grid_; }
+    zud::ui::FilteredGrid *grid() const { return grid_; }
     QLineEdit *searchBox() const { return search_; }
     QFrame *resultBar() const { return resultBar_; }
     QLabel *resultText() const { return resultText_; }
@@ -63,7 +65,7 @@ private:
     zud::ui::AppContext &ctx_;
     bool loaded_ = false;
     QWidget *actionBar_;
-    FilteredGrid *grid_;
+    zud::ui::FilteredGrid *grid_;
     QLineEdit *search_;
     QToolButton *modeButton_;
     QActionGroup *modes_;

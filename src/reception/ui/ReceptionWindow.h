@@ -15,9 +15,12 @@ class QLabel;
 class QPushButton;
 class QStandardItemModel;
 
+namespace zud::ui {
+class ListView;
+}
+
 namespace zud::reception::ui {
 
-class ListView;
 class TFrm_Bon_R_detailsEdt;
 class TitleBar;
 
@@ -53,7 +56,7 @@ public:
     void closeClick();
 
     TFrm_Bon_R_detailsEdt *lineEditor() const { return editor_; }
-    ListView *lineList() const { return lines_; }
+    zud::ui::ListView *lineList() const { return lines_; }
     // Makes the line of machine `idMachine` current; false when absent.
     bool selectLine(qint64 idMachine);
 
@@ -84,7 +87,7 @@ private:
     QFrame *clientPanel_;
     QLabel *picture_, *client_, *tel_, *ville_, *region_;
     QPushButton *btnSelect_;
-    ListView *lines_;
+    zud::ui::ListView *lines_;
     QStandardItemModel *lineModel_;
     QLabel *count_;
     QPushButton *btnInsert_, *btnModify_, *btnDelete_, *btnSave_, *btnCancel_;

@@ -614,12 +614,7 @@ void MainWindow::GoConfig(ConfigEntry entry) {
     showConfigEntry(i);
 }
 
-void MainWindow::RemoveFilters() {
-    for (const auto *f : {&ctx_.actions.clearClientsSearch, &ctx_.actions.clearReceptionSearch,
-                          &ctx_.actions.clearExitSearch, &ctx_.actions.clearWorkshopSearch})
-        if (*f)
-            (*f)();
-}
+void MainWindow::RemoveFilters() { ctx_.refresh.clearSearches(); }
 
 QAbstractButton *MainWindow::tile(const QString &text) const {
     for (const Tile &t : tiles_)

@@ -23,13 +23,13 @@ class QTableView;
 class QToolButton;
 
 namespace zud::ui {
+class ColumnFilterRow;
 class RowSetModel;
 }
 
 namespace zud::workshop::ui {
 
 class Tfrm_MachineEnAtelier;
-class ColumnFilterRow;
 
 // Model columns of the workshop list.
 namespace col {
@@ -139,9 +139,7 @@ private:
     std::shared_ptr<std::atomic<bool>> tousStop_;
     SearchMode mode_ = SearchMode::Tous;
     bool motEntier_ = false;
-    std::vector<QString> columnFilters_;
     std::vector<bool> userHidden_;
-    std::vector<std::function<QVariant(const storage::RowSet &, int)>> displays_;
 
     QWidget *actionBar_;
     QComboBox *viewBox_;
@@ -156,10 +154,9 @@ private:
     QLabel *bannerText_;
     QStackedWidget *stack_;
     QTableView *grid_;
-    ColumnFilterRow *filterRow_;
+    zud::ui::ColumnFilterRow *filterRow_;
     QListView *cards_;
     QLabel *cardCaption_;
-    QLabel *emptyText_;
     QMenu *menu_;
     QMenu *stateMenu_;
     QAction *stateMenuAct_, *addWorkAct_, *modifyBonAct_, *sepAfterState_;

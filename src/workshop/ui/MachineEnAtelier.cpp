@@ -1,6 +1,7 @@
 #include "workshop/ui/MachineEnAtelier.h"
 
 #include "shell/ui/Dialogs.h"
+#include "shell/ui/ListView.h"
 #include "shell/ui/Guard.h"
 #include "storage/DataServices.h"
 #include "workshop/WorkshopLists.h"
@@ -69,30 +70,12 @@ QFrame *panel(const QString &title, QWidget *parent, QFormLayout *&form) {
 
 QString moneyText(const std::optional<Money> &m) { return m ? m->toString() : QString(); }
 
-// Overlay text shown in an empty list.
-QLabel *emptyOverlay(const QString &text, QAbstractScrollArea *view) {
-    auto *l = new QLabel(text, view->viewport());
-    l->setAlignment(Qt::AlignCenter);
+// The empty-list text of the machine window's lists.
+QLabel *emptyOverlay(const QString &text, QAbstractItemView *view) {
+    QLabel *l = zud::ui::addEmptyListText(view, text);
     l->setStyleSheet(QStringLiteral("color:#8A97A5;font-style:italic;"));
-    l->setAttribute(Qt::WA_TransparentForMouseEvents);
-    l->setGeometry(view->viewport()->rect());
     return l;
 }
-
-class OverlayResizer : public QObject {
-public:
-    OverlayResizer(QWidget *viewport, QWidget *overlay) : QObject(overlay), overlay_(overlay) {
-        viewport->installEventFilter(this);
-    }
-    bool eventFilter(QObject *o, QEvent *e) override {
-        if (e->type() == QEvent::Resize)
-            overlay_->setGeometry(static_cast<QWidget *>(o)->rect());
-        return false;
-    }
-
-private:
-    QWidget *overlay_;
-};
 
 } // namespace
 
@@ -127,7 +110,6 @@ TFrm_Loadtrav::TFrm_Loadtrav(zud::ui::AppContext &ctx, QWidget *parent) : QDialo
     grid_->setAlternatingRowColors(true);
     lay->addWidget(grid_, 1);
     empty_ = emptyOverlay(QStringLiteral("<Aucun résultat>"), grid_);
-    new OverlayResizer(grid_->viewport(), empty_);
     connect(grid_, &QTableWidget::cellDoubleClicked, this, [this] { choose(); });
     auto *row = new QHBoxLayout;
     addNew_ = new QPushButton(QStringLiteral("Nouveau travail/service (F1)"), this);
@@ -176,7 +158,7 @@ void TFrm_Loadtrav::applyFilter() {
         if (show && first < 0)
             first = r;
     }
-    empty_->setVisible(first < 0);
+    empty_->setVisible(first < 0); // the search hides rows: the list itself keeps them
     if (first >= 0)
         grid_->setCurrentCell(first, 0);
     else
@@ -438,7 +420,6 @@ void Tfrm_MachineEnAtelier::buildUi() {
     works_->installEventFilter(this);
     works_->viewport()->installEventFilter(this);
     worksEmpty_ = emptyOverlay(QStringLiteral("Pas de travaux"), works_);
-    new OverlayResizer(works_->viewport(), worksEmpty_);
     connect(works_, &QTableWidget::itemChanged, this, &Tfrm_MachineEnAtelier::workCellChanged);
     wl->addWidget(works_, 1);
     auto *foot = new QHBoxLayout;
@@ -636,7 +617,6 @@ void Tfrm_MachineEnAtelier::fillWorks() {
     }
     if (currentRow >= 0)
         works_->setCurrentCell(currentRow, 2);
-    worksEmpty_->setVisible(workRows_.isEmpty());
     fillingWorks_ = false;
     updateFooter();
 }

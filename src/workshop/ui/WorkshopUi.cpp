@@ -13,46 +13,9 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QVBoxLayout>
-#include <QHash>
 #include <QMenu>
-#include <QPainter>
-#include <QPixmap>
 
 namespace zud::workshop::ui {
-
-QColor stateColor(int e) {
-    switch (e) {
-    case etat::EnAttente: return QColor(0xF0, 0xA2, 0x02);
-    case etat::EnCours: return QColor(0x2B, 0x8C, 0xDB);
-    case etat::Repare: return QColor(0x2E, 0xA0, 0x4B);
-    case etat::NonRepare: return QColor(0xD9, 0x4B, 0x4B);
-    case etat::Endommage: return QColor(0x8E, 0x44, 0xAD);
-    case etat::Sortie: return QColor(0x5D, 0x6D, 0x7E);
-    case etat::Annule: return QColor(0x9A, 0xA5, 0xB1);
-    default: return QColor(0xC8, 0xCE, 0xD4);
-    }
-}
-
-QIcon stateIcon(int e) {
-    static QHash<int, QIcon> cache;
-    auto it = cache.find(e);
-    if (it != cache.end())
-        return *it;
-    QIcon icon;
-    for (int size : {16, 32}) {
-        QPixmap pm(size, size);
-        pm.fill(Qt::transparent);
-        QPainter p(&pm);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(Qt::NoPen);
-        p.setBrush(stateColor(e));
-        const qreal m = size * 0.15;
-        p.drawEllipse(QRectF(m, m, size - 2 * m, size - 2 * m));
-        icon.addPixmap(pm);
-    }
-    cache.insert(e, icon);
-    return icon;
-}
 
 QString workshopStyleSheet() {
     return QStringLiteral(
@@ -124,47 +87,6 @@ QVBoxLayout *withTitleBar(QDialog *dialog) {
     content->setContentsMargins(11, 11, 11, 11);
     outer->addLayout(content, 1);
     return content;
-}
-
-zud::ui::RowSetModel::Column listColumn(const QString &header,
-                                        std::function<QVariant(const zud::storage::RowSet &, int)> display,
-                                        Qt::Alignment align,
-                                        std::function<QVariant(const zud::storage::RowSet &, int, int)> extra) {
-    zud::ui::RowSetModel::Column c;
-    c.header = header;
-    c.display = std::move(display);
-    c.align = align;
-    c.extra = std::move(extra);
-    return c;
-}
-
-zud::ui::RowSetModel::Column stateColumn(int etatColumn) {
-    using zud::storage::RowSet;
-    return listColumn(
-        QStringLiteral("Etat"),
-        [etatColumn](const RowSet &rs, int r) -> QVariant { return stateText(int(rs.integer(r, etatColumn))); },
-        Qt::AlignLeft | Qt::AlignVCenter, [etatColumn](const RowSet &rs, int r, int role) -> QVariant {
-            const int e = int(rs.integer(r, etatColumn));
-            if (role == Qt::DecorationRole)
-                return stateIcon(e);
-            if (role == Qt::ForegroundRole)
-                return stateColor(e).darker(120);
-            return {};
-        });
-}
-
-zud::ui::RowSetModel::Column priorityColumn(int perioriteColumn) {
-    using zud::storage::RowSet;
-    return listColumn(
-        QStringLiteral("PERORITE"),
-        [perioriteColumn](const RowSet &rs, int r) -> QVariant {
-            return priorityText(int(rs.integer(r, perioriteColumn)));
-        },
-        Qt::AlignLeft | Qt::AlignVCenter, [perioriteColumn](const RowSet &rs, int r, int role) -> QVariant {
-            if (role == Qt::ForegroundRole && rs.integer(r, perioriteColumn) == 0)
-                return QColor(0xC0, 0x39, 0x2B);
-            return {};
-        });
 }
 
 void upperCaseAsTyped(QLineEdit *edit) {
