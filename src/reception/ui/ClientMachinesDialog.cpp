@@ -1,4 +1,5 @@
 #include "reception/ui/ClientMachinesDialog.h"
+#include "shell/ui/Palette.h"
 
 #include "reception/ui/ReceptionWidgets.h"
 #include "shell/ui/Dialogs.h"
@@ -38,7 +39,7 @@ QVariant prioriteColour(const RowSet &r, int row, int c, int role) {
     if (role != Qt::ForegroundRole)
         return {};
     const int p = r.isNull(row, c) ? 0 : int(r.integer(row, c));
-    return p == 0 ? QColor(0xC6, 0x28, 0x28) : (p == 1 ? QColor(0x1F, 0x6F, 0xB2) : QColor(0x60, 0x6B, 0x78));
+    return p == 0 ? QColor(zud::ui::Palette::current().dangerStrong) : (p == 1 ? QColor(zud::ui::Palette::current().accent) : QColor(zud::ui::Palette::current().textHint));
 }
 } // namespace
 
@@ -46,9 +47,9 @@ Tfrm_Client_machines_BonEntre::Tfrm_Client_machines_BonEntre(zud::ui::AppContext
     : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint), ctx_(ctx) {
     setObjectName(QStringLiteral("Tfrm_Client_machines_BonEntre"));
     setAccessibleName(QStringLiteral("Client machines "));
-    setStyleSheet(QStringLiteral("QDialog#Tfrm_Client_machines_BonEntre{background:white;border:1px solid #1F6FB2;}"
-                                 "QLineEdit{padding:6px;border:1px solid #C9D3DD;font-size:10pt;}"
-                                 "QPushButton,QToolButton{padding:6px 14px;}"));
+    setStyleSheet(zud::ui::css(QStringLiteral("QDialog#Tfrm_Client_machines_BonEntre{background:$surface;border:1px solid $accent;}"
+                                 "QLineEdit{padding:6px;border:1px solid $borderInput;font-size:10pt;}"
+                                 "QPushButton,QToolButton{padding:6px 14px;}")));
     QVBoxLayout *body = framedDialogBody(this, QStringLiteral("Client machines "));
     auto *top = new QHBoxLayout;
     modeButton_ = new QToolButton(this);
@@ -188,7 +189,7 @@ void Tfrm_Client_machines_BonEntre::setMode(MachineSearchMode m) {
 void Tfrm_Client_machines_BonEntre::search() {
     const QString T = search_->text();
     grid_->setSearch(clientMachinesFilter(grid_->model()->rows(), mode_, motEntier_->isChecked(), T));
-    search_->setStyleSheet(T.isEmpty() ? QString() : searchColorStyle(grid_->visibleCount() > 0));
+    search_->setStyleSheet(zud::ui::css(T.isEmpty() ? QString() : searchColorStyle(grid_->visibleCount() > 0)));
 }
 
 void Tfrm_Client_machines_BonEntre::SelectClick() {

@@ -1,4 +1,5 @@
 #include "reception/ui/ReceptionWidgets.h"
+#include "shell/ui/Palette.h"
 
 #include <QActionGroup>
 #include <QDialog>
@@ -15,61 +16,12 @@
 
 namespace zud::reception::ui {
 
-TitleBar::TitleBar(const QString &labelObjectName, QWidget *parent) : QFrame(parent) {
-    setObjectName(QStringLiteral("TitleBar"));
-    setStyleSheet(QStringLiteral("QFrame#TitleBar{background:#1F6FB2;}"
-                                 "QLabel{color:white;font-size:11pt;font-weight:bold;}"
-                                 "QFrame#TitleBar QPushButton{color:white;background:transparent;border:none;"
-                                 "font-weight:bold;font-size:11pt;padding:2px 10px;min-width:0;}"
-                                 "QFrame#TitleBar QPushButton:hover{background:#E81123;}"));
-    auto *lay = new QHBoxLayout(this);
-    lay->setContentsMargins(14, 6, 4, 6);
-    label_ = new QLabel(this);
-    label_->setObjectName(labelObjectName);
-    auto *close = new QPushButton(QStringLiteral("X"), this);
-    close->setObjectName(QStringLiteral("btn_Close"));
-    close->setAccessibleName(QStringLiteral("Fermer"));
-    close->setToolTip(QStringLiteral("Fermer"));
-    close->setAutoDefault(false);
-    close->setFocusPolicy(Qt::NoFocus);
-    lay->addWidget(label_, 1);
-    lay->addWidget(close);
-    connect(close, &QPushButton::clicked, this, &TitleBar::closeRequested);
-}
-
-void TitleBar::mousePressEvent(QMouseEvent *e) {
-    if (e->button() == Qt::LeftButton) {
-        dragging_ = true;
-        dragOffset_ = e->globalPosition().toPoint() - window()->frameGeometry().topLeft();
-    }
-}
-
-void TitleBar::mouseMoveEvent(QMouseEvent *e) {
-    if (dragging_ && (e->buttons() & Qt::LeftButton))
-        window()->move(e->globalPosition().toPoint() - dragOffset_);
-}
-
-void TitleBar::mouseDoubleClickEvent(QMouseEvent *) {
-    dragging_ = false;
-    emit closeRequested();
-}
-
-UpperCaseValidator::State UpperCaseValidator::validate(QString &input, int &) const {
-    input = input.toUpper();
-    if (digitsOnly_)
-        for (QChar c : input)
-            if (c < u'0' || c > u'9')
-                return Invalid;
-    return Acceptable;
-}
-
-void makeUpperCase(QLineEdit *edit, bool digitsOnly) {
-    auto *v = qobject_cast<UpperCaseValidator *>(const_cast<QValidator *>(edit->validator()));
-    if (!v) {
-        v = new UpperCaseValidator(edit);
-        edit->setValidator(v);
-    }
-    v->setDigitsOnly(digitsOnly);
+TitleBar *newTitleBar(const QString &labelObjectName, QWidget *parent) {
+    TitleBar::Names names;
+    names.label = labelObjectName;
+    auto *bar = new TitleBar(parent, QString(), names);
+    QObject::connect(bar, &TitleBar::doubleClicked, bar, &TitleBar::closeRequested);
+    return bar;
 }
 
 zud::ui::RowSetModel::Column column(const QString &header,
@@ -82,10 +34,6 @@ zud::ui::RowSetModel::Column column(const QString &header,
     c.align = align;
     c.extra = std::move(extra);
     return c;
-}
-
-QString searchResultStyle(bool found) {
-    return found ? QStringLiteral("background: rgb(170, 235, 160);") : QStringLiteral("background: rgb(242, 126, 134);");
 }
 
 QString searchColorStyle(bool found) { return QStringLiteral("QLineEdit{") + searchResultStyle(found) + u'}'; }
@@ -102,10 +50,10 @@ ListView::ListView(QWidget *parent) : QTableView(parent) {
     horizontalHeader()->setHighlightSections(false);
     horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     setShowGrid(false);
-    setStyleSheet(QStringLiteral(
-        "QTableView{border:1px solid #C9D3DD;background:white;alternate-background-color:#F4F7FA;"
-        "selection-background-color:#2B8CDB;selection-color:white;}"
-        "QHeaderView::section{background:#E8EEF5;border:none;border-bottom:1px solid #C9D3DD;padding:5px;font-weight:bold;}"));
+    setStyleSheet(zud::ui::css(QStringLiteral(
+        "QTableView{border:1px solid $borderInput;background:$surface;alternate-background-color:$surfaceAlt;"
+        "selection-background-color:$accentHover;selection-color:$onAccent;}"
+        "QHeaderView::section{background:$header;border:none;border-bottom:1px solid $borderInput;padding:5px;font-weight:bold;}")));
 }
 
 void ListView::moveCurrent(int delta) {
@@ -119,7 +67,7 @@ void ListView::paintEvent(QPaintEvent *e) {
     QTableView::paintEvent(e);
     if (model() && model()->rowCount() == 0 && !emptyText_.isEmpty()) {
         QPainter p(viewport());
-        p.setPen(QColor(0x80, 0x8A, 0x96));
+        p.setPen(QColor(zud::ui::Palette::current().textEmpty));
         p.drawText(viewport()->rect(), Qt::AlignCenter, emptyText_);
     }
 }
@@ -141,7 +89,7 @@ FilteredGrid::FilteredGrid(const QString &viewObjectName, QWidget *parent) : QWi
     view_->installEventFilter(this);
     footer_ = new QLabel(this);
     footer_->setObjectName(viewObjectName + QStringLiteral("_Footer"));
-    footer_->setStyleSheet(QStringLiteral("QLabel{background:#E8EEF5;padding:4px 8px;color:#1B2733;}"));
+    footer_->setStyleSheet(zud::ui::css(QStringLiteral("QLabel{background:$header;padding:4px 8px;color:$text;}")));
     lay->addWidget(filterRow_);
     lay->addWidget(view_, 1);
     lay->addWidget(footer_);
@@ -276,7 +224,7 @@ bool FilteredGrid::eventFilter(QObject *o, QEvent *e) {
 QVBoxLayout *framedDialogBody(QDialog *dialog, const QString &title) {
     auto *lay = new QVBoxLayout(dialog);
     lay->setContentsMargins(0, 0, 0, 12);
-    auto *bar = new TitleBar(QStringLiteral("lbl_Title"), dialog);
+    auto *bar = newTitleBar(QStringLiteral("lbl_Title"), dialog);
     bar->setTitle(title);
     QObject::connect(bar, &TitleBar::closeRequested, dialog, &QDialog::reject);
     lay->addWidget(bar);

@@ -2,7 +2,9 @@
 // Small widgets shared by the reception windows: the frameless title bar, upper-case
 // entry, and a list over a RowSetModel with a search predicate, an optional per-column
 // filter row, an empty-list text and a row-count footer.
+#include "shell/ui/Kit.h"
 #include "shell/ui/RowSetModel.h"
+#include "shell/ui/TitleBar.h"
 
 #include <QFrame>
 #include <QLabel>
@@ -22,27 +24,12 @@ class QVBoxLayout;
 
 namespace zud::reception::ui {
 
-// Title line of the reception dialogs: dragging moves the window; the "X" and a
-// double-click ask the window to close.
-class TitleBar : public QFrame {
-    Q_OBJECT
-public:
-    TitleBar(const QString &labelObjectName, QWidget *parent);
-    QLabel *label() const { return label_; }
-    void setTitle(const QString &t) { label_->setText(t); }
-signals:
-    void closeRequested();
-
-protected:
-    void mousePressEvent(QMouseEvent *e) override;
-    void mouseMoveEvent(QMouseEvent *e) override;
-    void mouseDoubleClickEvent(QMouseEvent *e) override;
-
-private:
-    QLabel *label_;
-    QPoint dragOffset_;
-    bool dragging_ = false;
-};
+// The kit's title bar of the reception dialogs: its caption label named `labelObjectName`;
+// the "X" and a double-click both ask the window to close (closeRequested).
+using zud::ui::TitleBar;
+using zud::ui::UpperCaseValidator;
+using zud::ui::makeUpperCase;
+TitleBar *newTitleBar(const QString &labelObjectName, QWidget *parent);
 
 // Frame of a frameless picking dialog: the title bar (its "X" rejects the dialog) over a
 // padded body. Returns the body, already placed in the dialog, to be filled.
@@ -50,19 +37,6 @@ QVBoxLayout *framedDialogBody(QDialog *dialog, const QString &title);
 // The buttons at the foot of such a body, on the right; none takes Enter from the dialog.
 void addButtonRow(QVBoxLayout *body, std::initializer_list<QPushButton *> buttons);
 
-// Letters typed (or pasted) become upper case; optionally only digits are accepted.
-class UpperCaseValidator : public QValidator {
-    Q_OBJECT
-public:
-    using QValidator::QValidator;
-    void setDigitsOnly(bool on) { digitsOnly_ = on; }
-    bool digitsOnly() const { return digitsOnly_; }
-    State validate(QString &input, int &pos) const override;
-
-private:
-    bool digitsOnly_ = false;
-};
-void makeUpperCase(QLineEdit *edit, bool digitsOnly = false);
 // Puts a search box into a search mode: its prompt, and digits only or upper-case letters
 // (digits already typed are kept, other characters dropped).
 void setSearchBoxMode(QLineEdit *edit, const QString &placeholder, bool digitsOnly);
@@ -78,8 +52,8 @@ zud::ui::RowSetModel::Column column(const QString &header,
                                     Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter,
                                     std::function<QVariant(const storage::RowSet &, int row, int role)> extra = {});
 
-// Green / red background of a search box or result bar.
-QString searchResultStyle(bool found);
+// Green / red background of a search box (the kit's searchResultStyle).
+using zud::ui::searchResultStyle;
 QString searchColorStyle(bool found);
 
 // A QTableView that shows `emptyText` over itself while it has no row.

@@ -15,11 +15,14 @@ class QLabel;
 class QPushButton;
 class QStandardItemModel;
 
+namespace zud::ui {
+class TitleBar;
+}
+
 namespace zud::reception::ui {
 
 class ListView;
 class TFrm_Bon_R_detailsEdt;
-class TitleBar;
 
 // What the print options ask for after a save.
 struct PrintChoice {
@@ -76,7 +79,7 @@ private:
     bool closingByCommand_ = false;
     qint64 savedId_ = 0;
 
-    TitleBar *title_;
+    zud::ui::TitleBar *title_;
     QLabel *number_;
     QDateEdit *date_;
     QFrame *clientPanel_;

@@ -42,8 +42,6 @@ zud::ui::RowSetModel::Column listColumn(const QString &header,
 zud::ui::RowSetModel::Column stateColumn(int etatColumn);
 zud::ui::RowSetModel::Column priorityColumn(int perioriteColumn);
 
-// Makes `edit` upper-case what the user types, keeping the cursor where it was.
-void upperCaseAsTyped(QLineEdit *edit);
 
 // Adds an entry named `name` to `menu`. Its key, if any, works in each of `lists` (and their
 // children) only: in the search box F1, F7... remain the program's keys.
