@@ -72,10 +72,11 @@ void ResultBanner::showResult(const QString &text, bool found) {
     if (shown_ != int(found)) {
         shown_ = int(found);
         setStyleSheet(css(QStringLiteral("QFrame#%1{%2border-radius:3px;}"
-                                         "QFrame#%1 QLabel{font-weight:bold;color:$text;}"
+                                         "QFrame#%1 QLabel{font-weight:%3;color:$text;}"
                                          "QFrame#%1 QToolButton, QFrame#%1 QPushButton{padding:2px 6px;border:none;"
                                          "background:transparent;font-weight:bold;color:$text;}")
-                              .arg(objectName(), searchResultStyle(found))));
+                              .arg(objectName(), searchResultStyle(found),
+                                   bold_ ? QStringLiteral("bold") : QStringLiteral("normal"))));
     }
     show();
 }

@@ -40,8 +40,10 @@ class ResultBanner : public QFrame {
     Q_OBJECT
 public:
     ResultBanner(const QString &objectName, const QString &labelObjectName, QAbstractButton *close, QWidget *parent);
-    // Shows `text`, coloured by `found`; `extraSheet` is added to the banner's style sheet.
+    // Shows `text`, coloured by `found`.
     void showResult(const QString &text, bool found);
+    // The text is bold unless set otherwise (the workshop's banner is not).
+    void setBoldText(bool bold) { bold_ = bold; }
     QLabel *label() const { return label_; }
     QAbstractButton *closeButton() const { return close_; }
 
@@ -49,6 +51,7 @@ private:
     QLabel *label_;
     QAbstractButton *close_;
     int shown_ = -1; // colour shown: 0 not found, 1 found
+    bool bold_ = true;
 };
 
 // The look set once for the application: disabled buttons and tool buttons are drawn faded

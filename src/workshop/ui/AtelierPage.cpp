@@ -228,6 +228,7 @@ AtelierPage::AtelierPage(zud::ui::AppContext &ctx, QWidget *parent) : QWidget(pa
     banner_ = new zud::ui::ResultBanner(QStringLiteral("pnl_ResultatRecherche"), QStringLiteral("lbl_ResultatRecherche"),
                                         bannerClose, this);
     banner_->layout()->setContentsMargins(10, 2, 2, 2);
+    banner_->setBoldText(false);
     bannerText_ = banner_->label();
 
     searchRow->addWidget(modeBtn_);
