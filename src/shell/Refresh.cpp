@@ -23,13 +23,6 @@ int RefreshHub::addHook(std::function<void()> hook) {
     return h;
 }
 
-void Changes::merge(const Changes &o) {
-    machines += o.machines;
-    receptions += o.receptions;
-    clients += o.clients;
-    exits += o.exits;
-}
-
 void RefreshHub::reloadKeepingRow(Entry &e, const Changes *changed) {
     const qint64 id = e.list.currentId ? e.list.currentId() : 0;
     const bool partial = changed && e.list.reloadChanged && e.list.reloadChanged(*changed);
@@ -43,15 +36,38 @@ void RefreshHub::reloadKeepingRow(Entry &e, const Changes *changed) {
         e.list.selectFirst();
 }
 
+void RefreshHub::attempt(std::exception_ptr &failure, Entry *e, const std::function<void()> &step) {
+    try {
+        step();
+    } catch (...) {
+        if (!failure)
+            failure = std::current_exception();
+        if (e) {
+            e->stale = true;
+            e->pendingFull = true;
+            e->pending = {};
+        }
+    }
+}
+
+void RefreshHub::report(std::exception_ptr failure) {
+    if (!failure)
+        return;
+    if (!report_)
+        std::rethrow_exception(failure);
+    report_(failure);
+}
+
 void RefreshHub::RefreshDATABASE() { refresh(nullptr); }
 
 void RefreshHub::RefreshDATABASE(const Changes &changed) { refresh(&changed); }
 
 void RefreshHub::refresh(const Changes *changed) {
     ++refreshes_;
+    std::exception_ptr failure;
     for (Entry &e : lists_) {
         if (!e.list.isShown || e.list.isShown()) {
-            reloadKeepingRow(e, changed);
+            attempt(failure, &e, [&] { reloadKeepingRow(e, changed); });
             continue;
         }
         if (!changed) {
@@ -66,15 +82,19 @@ void RefreshHub::refresh(const Changes *changed) {
     }
     auto hooks = hooks_; // a hook may register or remove others
     for (auto &h : hooks)
-        h.second();
+        attempt(failure, nullptr, h.second);
+    report(failure);
 }
 
 void RefreshHub::ensureFresh(const QString &name) {
+    std::exception_ptr failure;
     for (Entry &e : lists_)
         if (e.list.name == name && e.stale) {
             const Changes pending = e.pending;
-            reloadKeepingRow(e, e.pendingFull ? nullptr : &pending);
+            const bool full = e.pendingFull;
+            attempt(failure, &e, [&] { reloadKeepingRow(e, full ? nullptr : &pending); });
         }
+    report(failure);
 }
 
 bool RefreshHub::isStale(const QString &name) const {

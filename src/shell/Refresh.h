@@ -3,21 +3,14 @@
 // stays on the row it was on (its first row when that row is gone). Lists register
 // themselves here; a list that is not on screen is only marked stale and reloads
 // when it is shown, so a refresh costs what is visible, not the whole database.
-#include <QList>
+#include "shell/Changes.h"
+
 #include <QString>
+#include <exception>
 #include <functional>
 #include <vector>
 
 namespace zud::shell {
-
-// What an action changed, by kind of row: the ids it wrote (inserted, updated or
-// deleted). A list that can re-read just the rows these touch does so; the others
-// reload fully. Ids are the tables' keys: Id_machine, id_bonR, id_client, id_bonS.
-struct Changes {
-    QList<qint64> machines, receptions, clients, exits;
-    bool isEmpty() const { return machines.isEmpty() && receptions.isEmpty() && clients.isEmpty() && exits.isEmpty(); }
-    void merge(const Changes &o);
-};
 
 class RefreshHub {
 public:
@@ -47,6 +40,12 @@ public:
     void RefreshDATABASE(const Changes &changed);
     // Reloads `name` now if it is stale (call when its page is shown).
     void ensureFresh(const QString &name);
+
+    // A list whose reload throws (or a hook that throws) does not stop the others: it
+    // stays stale (a full reload when next shown or refreshed), and once every list and
+    // hook has run, the first failure goes to `report` (the shell shows it). Without a
+    // report the first failure is thrown again at that point.
+    void setFailureReport(std::function<void(std::exception_ptr)> report) { report_ = std::move(report); }
     bool isStale(const QString &name) const;
     int refreshCount() const { return refreshes_; }
 
@@ -59,9 +58,13 @@ private:
         Changes pending;          // what changed since it went stale (when !pendingFull)
     };
     void reloadKeepingRow(Entry &e, const Changes *changed);
+    // Runs `step`; a throw is kept in `failure` (the first one) and leaves `e` stale.
+    void attempt(std::exception_ptr &failure, Entry *e, const std::function<void()> &step);
+    void report(std::exception_ptr failure);
     void refresh(const Changes *changed);
     std::vector<Entry> lists_;
     std::vector<std::pair<int, std::function<void()>>> hooks_;
+    std::function<void(std::exception_ptr)> report_;
     int next_ = 1;
     int refreshes_ = 0;
 };

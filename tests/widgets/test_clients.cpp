@@ -255,23 +255,27 @@ TEST_F(ClientsUi, ModifyKeepsOwnNameButRefusesAnothersName) {
     EXPECT_EQ(loadClient(db(), alpha)->RaisonSocial, QStringLiteral("ALPHA"));
 }
 
-TEST_F(ClientsUi, OwnPictureIsSavedUnderTheClientNumber) {
+TEST_F(ClientsUi, OwnPictureIsSavedUnderTheClientNumberAndAMissingOneIsTheDefault) {
     QDir().mkpath(photoFolder(session.AppPath()));
     QPixmap pm(32, 32);
     pm.fill(Qt::red);
     ASSERT_TRUE(pm.save(photoFolder(session.AppPath()) + QStringLiteral("ancienne.png"), "PNG"));
     const qint64 withFile = add(QStringLiteral("AVEC PHOTO"));
-    const qint64 without = add(QStringLiteral("SANS PHOTO"));
+    const qint64 lost = add(QStringLiteral("PHOTO PERDUE"));
+    const qint64 unnamed = add(QStringLiteral("SANS NOM DE PHOTO"));
     db().exec(QStringLiteral("UPDATE Clients SET ImgUrl = 'ancienne.png' WHERE id_client = %1;"
-                             "UPDATE Clients SET ImgUrl = 'perdue' WHERE id_client = %2")
+                             "UPDATE Clients SET ImgUrl = 'perdue' WHERE id_client = %2;"
+                             "UPDATE Clients SET ImgUrl = '', Sexe = 1 WHERE id_client = %3")
                   .arg(withFile)
-                  .arg(without));
+                  .arg(lost)
+                  .arg(unnamed));
     hub.RefreshDATABASE();
     struct Case {
         qint64 id;
-        bool written;
-    } cases[] = {{withFile, true}, {without, false}};
+        QString stored; // picture name after the save
+    } cases[] = {{withFile, QString::number(withFile)}, {lost, QStringLiteral("m.jpg")}, {unnamed, QStringLiteral("f.jpg")}};
     for (const Case &c : cases) {
+        SCOPED_TRACE(c.stored.toStdString());
         DS::reset();
         ASSERT_TRUE(page->locate(c.id));
         DS::onNextForm([](QDialog *d) {
@@ -279,15 +283,12 @@ TEST_F(ClientsUi, OwnPictureIsSavedUnderTheClientNumber) {
             return -1;
         });
         page->Btn_Clients_ModiferClick();
-        EXPECT_EQ(loadClient(db(), c.id)->ImgUrl, QString::number(c.id)); // set even when the file fails
+        EXPECT_EQ(loadClient(db(), c.id)->ImgUrl, c.stored);
+        EXPECT_TRUE(DS::messages().isEmpty()) << DS::messages().join("; ").toStdString();
         const QImage saved(photoFolder(session.AppPath()) + QString::number(c.id));
-        EXPECT_EQ(!saved.isNull(), c.written);
-        if (c.written) {
+        EXPECT_EQ(!saved.isNull(), c.id == withFile);
+        if (c.id == withFile) {
             EXPECT_EQ(saved.pixelColor(5, 5), QColor(Qt::red));
-            EXPECT_TRUE(DS::messages().isEmpty());
-        } else {
-            EXPECT_EQ(DS::messages(),
-                      QStringList{QStringLiteral("Impossible de sauvegarder la photo. Contacter le support Tremaline")});
         }
     }
 }

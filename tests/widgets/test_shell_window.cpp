@@ -11,6 +11,7 @@
 #include "shell/ui/UserForm.h"
 #include "shell/ui/UsersPage.h"
 #include "storage/Counters.h"
+#include "storage/Schema.h"
 #include "support/TempInstall.h"
 
 #include <QAbstractButton>
@@ -532,6 +533,28 @@ TEST(Startup, AFileThatCannotOpenOffersTheRepair) {
     EXPECT_TRUE(DialogScript::confirmations().isEmpty());
 }
 
+TEST(Startup, AFileFromANewerProgramIsRefusedWithoutTheRepair) {
+    DialogScript::activate();
+    DialogScript::reset();
+    test::TempInstall inst;
+    inst.database().DbRUN(false);
+    {
+        const storage::InstallConfig cfg = storage::InstallConfig::load(inst.folder());
+        storage::Connection db(inst.folder() + "data.db", cfg.mainKey, false);
+        storage::Schema::setVersion(db, storage::Schema::currentVersion + 1);
+    }
+    bool splashClosed = false;
+    EXPECT_FALSE(openDatabaseAtStartup(inst.database(), [&] { splashClosed = true; }));
+    EXPECT_TRUE(splashClosed);
+    EXPECT_TRUE(DialogScript::confirmations().isEmpty()); // no repair offered
+    ASSERT_EQ(DialogScript::messages().size(), 1);
+    EXPECT_TRUE(DialogScript::messages().first().startsWith("<b>Impossible d'ouvrir la base de données.</b><br>"
+                                                            "Le fichier " + inst.folder() + "data.db"));
+    EXPECT_TRUE(DialogScript::messages().first().contains("Installez la version la plus récente du programme"));
+    EXPECT_FALSE(inst.database().isOpen());
+    EXPECT_TRUE(DialogScript::errors().isEmpty());
+}
+
 // ---------------------------------------------------------------- boxes
 
 TEST(Boxes, ConfirmationKeysAndCloseMark) {
@@ -548,6 +571,13 @@ TEST(Boxes, ConfirmationKeysAndCloseMark) {
         {"Non", [](QDialog *d) { QTest::mouseClick(d->findChild<QPushButton *>("btn_ConfNon"), Qt::LeftButton); }, mrNo},
         {"Annuler", [](QDialog *d) { QTest::mouseClick(d->findChild<QPushButton *>("btn_ConfAnnuler"), Qt::LeftButton); }, mrCancel},
         {"top bar", [](QDialog *d) { QTest::mouseDClick(d->findChild<QLabel *>("ConfTitle"), Qt::LeftButton); }, mrNo},
+        // Enter presses the focused button, not always "Oui".
+        {"Tab, Enter", [](QDialog *d) { QTest::keyClick(d, Qt::Key_Tab); QTest::keyClick(d, Qt::Key_Return); }, mrNo},
+        {"Non focused, Enter",
+         [](QDialog *d) { d->findChild<QPushButton *>("btn_ConfNon")->setFocus(); QTest::keyClick(d, Qt::Key_Enter); }, mrNo},
+        {"Annuler focused, Enter",
+         [](QDialog *d) { d->findChild<QPushButton *>("btn_ConfAnnuler")->setFocus(); QTest::keyClick(d, Qt::Key_Return); },
+         mrCancel},
     };
     for (const Case &c : cases) {
         std::unique_ptr<QDialog> box(createConfirmationBox("Voulez vous enregistrer les modifications apportées ? ", "BON 12"));

@@ -5,6 +5,7 @@
 #include "catalogue/ui/Tfrm_EditMachine.h"
 #include "catalogue/ui/Tfrm_EditTravAndService.h"
 #include "shell/ui/Dialogs.h"
+#include "shell/ui/Guard.h"
 
 #include <optional>
 
@@ -16,23 +17,11 @@ void showOutcome(Outcome outcome, int kind, QWidget *parent) {
         zud::ui::As_MSG(text, true, parent);
 }
 
-void showDatabaseError(const std::exception &e, QWidget *parent) {
-    const auto *db = dynamic_cast<const storage::DbError *>(&e);
-    zud::ui::As_MSG(QStringLiteral("Erreur de la base de données, rien n'a été enregistré :<br>") +
-                        (db ? db->message() : QString::fromUtf8(e.what())),
-                    true, parent);
-}
-
 namespace {
 
 // Runs one step of an action; an engine error is shown and turns into Failed.
 template <class F> Outcome guarded(QWidget *parent, F &&step) {
-    try {
-        return step();
-    } catch (const std::exception &e) {
-        showDatabaseError(e, parent);
-        return Outcome::Failed;
-    }
+    return zud::ui::guarded(parent, std::forward<F>(step)).value_or(Outcome::Failed);
 }
 
 // Reads the row an action works on; a missing row or an engine error is shown and

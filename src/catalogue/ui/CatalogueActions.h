@@ -7,7 +7,6 @@
 #include "shell/ui/AppContext.h"
 
 #include <QString>
-#include <exception>
 
 class QWidget;
 
@@ -15,8 +14,6 @@ namespace zud::catalogue::ui {
 
 // The message of a refused text or change; nothing for Ok, nor for Failed (already told).
 void showOutcome(Outcome outcome, int kind, QWidget *parent);
-// An error of the database engine: the change was rolled back and nothing was stored.
-void showDatabaseError(const std::exception &e, QWidget *parent);
 
 // Add action of list `kind` (EditorKind: 0 family, 1 brand, 2 model, 3 reference,
 // 4 fault) under `parentId` (the family of a brand, the brand of a model, the model of

@@ -5,6 +5,7 @@
 #include "clients/ui/ClientWidgets.h"
 #include "clients/ui/ClientsPage.h"
 #include "shell/ui/Dialogs.h"
+#include "shell/ui/Guard.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -162,15 +163,10 @@ void Tfrm_UserProper::FormShow() {
     const qint64 id = page_.currentId();
     if (id == 0)
         return;
-    try {
-        std::optional<Client> c = applyBalanceRule(ctx_.db(), id);
-        if (!c)
-            return;
-        client_ = *c;
-    } catch (const std::exception &e) {
-        showDatabaseError(e, this);
+    const auto c = zud::ui::guarded(this, [&] { return applyBalanceRule(ctx_.db(), id); });
+    if (!c || !*c)
         return;
-    }
+    client_ = **c;
     fill();
     if (!isVisible()) {
         adjustSize();

@@ -4,6 +4,7 @@
 #include "clients/ui/ClientSelect.h"
 #include "clients/ui/ClientsPage.h"
 #include "shell/ui/Dialogs.h"
+#include "shell/ui/Guard.h"
 
 #include <QLineEdit>
 #include <QPointer>
@@ -37,12 +38,8 @@ void installClients(zud::ui::AppContext &ctx, zud::ui::PageHost &host) {
             return false;
         ctx.session.SelectedClientId = 0;
         TFrm_Load_Select_Client *selector = p->selector();
-        try {
-            selector->prepare();
-        } catch (const std::exception &e) {
-            showDatabaseError(e, parent);
+        if (!zud::ui::guardedRead(parent, [&] { selector->prepare(); }))
             return false;
-        }
         const int r = zud::ui::ShowFFform(selector, parent);
         return r == zud::ui::mrOk && ctx.session.SelectedClientId > 0;
     };

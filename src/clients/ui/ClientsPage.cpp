@@ -9,6 +9,7 @@
 #include "clients/ui/ClientSelect.h"
 #include "clients/ui/ClientWidgets.h"
 #include "shell/ui/Dialogs.h"
+#include "shell/ui/Guard.h"
 #include "shell/ui/ListView.h"
 #include "storage/DataServices.h"
 
@@ -355,13 +356,11 @@ void ClientsPage::buildActionBar() {
 // ---- The list --------------------------------------------------------------------
 
 void ClientsPage::reload() {
-    try {
+    zud::ui::guardedRead(this, [&] {
         RowSet rows = loadClientRows(ctx_.db());
         setRows(std::move(rows));
         loaded_ = true;
-    } catch (const std::exception &e) {
-        showDatabaseError(e, this);
-    }
+    });
     applyFilter();
 }
 
@@ -376,18 +375,12 @@ void ClientsPage::setRows(RowSet rows) {
 bool ClientsPage::reloadChanged(const shell::Changes &changed) {
     if (!loaded_)
         return false;
-    // The clients written, and those of the vouchers written (their figures may move).
-    QList<qint64> ids = changed.clients;
-    storage::appendIntegers(ctx_.db(), QStringLiteral("SELECT id_client FROM BonEntre WHERE id_bonR=?"),
-                            changed.receptions, ids);
-    storage::appendIntegers(ctx_.db(), QStringLiteral("SELECT id_client FROM BonSortie WHERE id_bonS=?"),
-                            changed.exits, ids);
-    storage::sortUnique(ids);
+    const QList<qint64> ids = clientRowsToReread(ctx_.db(), changed);
     if (ids.isEmpty())
         return true;
     if (ids.size() > 500)
         return false;
-    try {
+    zud::ui::guardedRead(this, [&] {
         const RowSet fresh = loadClientRows(ctx_.db(), ids);
         RowSet rows = model_->rows();
         for (qint64 id : ids) {
@@ -398,9 +391,7 @@ bool ClientsPage::reloadChanged(const shell::Changes &changed) {
         for (int r = 0; r < fresh.rowCount(); ++r)
             rows.insertRow(clientInsertPosition(rows, fresh.integer(r, col::id_client)), fresh, r);
         setRows(std::move(rows));
-    } catch (const std::exception &e) {
-        showDatabaseError(e, this);
-    }
+    });
     applyFilter();
     return true;
 }
@@ -506,11 +497,10 @@ bool ClientsPage::locateShowingAll(qint64 id) {
 // ---- Commands ----------------------------------------------------------------------
 
 void ClientsPage::Btn_Clients_AjouterClick() {
-    const qint64 id = commands_->addClient(this);
+    shell::Changes changed;
+    const qint64 id = commands_->addClient(this, QString(), &changed);
     if (id <= 0)
         return;
-    shell::Changes changed;
-    changed.clients = {id};
     ctx_.refresh.RefreshDATABASE(changed);
     locateShowingAll(id);
 }
@@ -523,15 +513,14 @@ void ClientsPage::Btn_Clients_ModiferClick() {
         return;
     }
     const qint64 id = currentId();
-    if (commands_->modifyClient(this, id))
-        afterModify(id);
+    shell::Changes changed;
+    if (commands_->modifyClient(this, id, &changed))
+        afterModify(id, changed);
     else
         locate(id);
 }
 
-void ClientsPage::afterModify(qint64 id) {
-    shell::Changes changed;
-    changed.clients = {id};
+void ClientsPage::afterModify(qint64 id, const shell::Changes &changed) {
     ctx_.refresh.RefreshDATABASE(changed);
     locate(id);
 }

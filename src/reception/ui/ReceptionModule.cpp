@@ -4,6 +4,7 @@
 #include "reception/ui/ReceptionListPage.h"
 #include "reception/ui/ReceptionWindow.h"
 #include "shell/ui/Dialogs.h"
+#include "shell/ui/Guard.h"
 
 #include <QLineEdit>
 
@@ -23,12 +24,8 @@ Tfrm_Bon_de_Reception *ReceptionCommands::window() const {
 }
 
 void ReceptionCommands::dropScratch(ReceptionVoucher &voucher) {
-    try {
-        voucher.cancel();
-    } catch (const storage::DbError &e) {
-        // The scratch copy is emptied again when the next voucher opens.
-        zud::ui::As_MSG(e.message(), true, dialogParent_);
-    }
+    // On failure the scratch copy is emptied again when the next voucher opens.
+    zud::ui::guarded(dialogParent_, [&] { voucher.cancel(); });
 }
 
 void ReceptionCommands::showVoucher(ReceptionVoucher &voucher, const QString &title) {
@@ -36,7 +33,7 @@ void ReceptionCommands::showVoucher(ReceptionVoucher &voucher, const QString &ti
     const int r = zud::ui::ShowFFform(window(), dialogParent_);
     ctx_.session.PreselectedClientId = -1;
     if (r == zud::ui::mrOk && window()->savedId() > 0) {
-        afterSave(window()->savedId());
+        afterSave(window()->savedId(), window()->savedChanges());
         return;
     }
     // Abandoned: nothing is stored. A new voucher's number stays free; a stored voucher
@@ -53,11 +50,8 @@ void ReceptionCommands::btn_BonsReception_AjouterClick() {
     }
     ctx_.session.SelectedClientId = 0;
     ReceptionVoucher voucher(ctx_.db(), ctx_.session.CurrentUser);
-    try {
-        voucher.startNew();
-    } catch (const storage::DbError &e) {
+    if (!zud::ui::guarded(dialogParent_, [&] { voucher.startNew(); })) {
         ctx_.session.PreselectedClientId = -1;
-        zud::ui::As_MSG(e.message(), true, dialogParent_);
         return;
     }
     showVoucher(voucher, text::titleNew());
@@ -78,13 +72,11 @@ void ReceptionCommands::editVoucher(qint64 idBonR) {
     // The list stands on the voucher being modified, whichever way the command came.
     page_->locate(idBonR);
     ReceptionVoucher voucher(ctx_.db(), ctx_.session.CurrentUser);
-    try {
-        if (!voucher.openExisting(idBonR)) {
-            zud::ui::As_MSG(shell::emptyListText(), true, dialogParent_);
-            return;
-        }
-    } catch (const storage::DbError &e) {
-        zud::ui::As_MSG(e.message(), true, dialogParent_);
+    const std::optional<bool> opened = zud::ui::guardedRead(dialogParent_, [&] { return voucher.openExisting(idBonR); });
+    if (!opened)
+        return;
+    if (!*opened) {
+        zud::ui::As_MSG(shell::emptyListText(), true, dialogParent_);
         return;
     }
     showVoucher(voucher, text::titleModify());
@@ -95,15 +87,10 @@ void ReceptionCommands::btn_BonsReception_SupprimerClick() {
     zud::ui::refused(ctx_.session, Perm::BonR_Supprimer, dialogParent_);
 }
 
-void ReceptionCommands::afterSave(qint64 id) {
-    // The voucher, its machines and its client's figures are what a save writes.
-    shell::Changes changed;
-    changed.receptions = {id};
+void ReceptionCommands::afterSave(qint64 id, const shell::Changes &changed) {
     ctx_.refresh.RefreshDATABASE(changed);
-    if (!page_->locate(id)) {
-        page_->reload();
+    if (!page_->locate(id) && zud::ui::guardedRead(dialogParent_, [this] { page_->reload(); }))
         page_->locate(id);
-    }
     const PrintChoice choice = window()->printChoice();
     if (choice.any() && print)
         print(id, choice);
@@ -135,7 +122,7 @@ void installReception(zud::ui::AppContext &ctx, zud::ui::PageHost &host) {
             return;
         // The voucher list follows the voucher being modified, saved or not.
         if (!page->isLoaded())
-            page->reload();
+            zud::ui::guardedRead(page, [page] { page->reload(); });
         page->locate(id);
         commands->editVoucher(id);
     };
@@ -143,10 +130,8 @@ void installReception(zud::ui::AppContext &ctx, zud::ui::PageHost &host) {
     ctx.actions.locateReception = [page, &ctx](qint64 id) {
         if (ctx.actions.selectTab)
             ctx.actions.selectTab(4);
-        if (!page->locate(id)) {
-            page->reload();
+        if (!page->locate(id) && zud::ui::guardedRead(page, [page] { page->reload(); }))
             page->locate(id);
-        }
     };
     // Choosing the tab puts the cursor in the search box.
     page->setFocusProxy(page->searchBox());

@@ -30,9 +30,9 @@ public:
     void editVoucher(qint64 idBonR);
 
     Tfrm_Bon_de_Reception *window() const; // made on first use
-    // After voucher `id` was saved: the lists re-read it, the list shows it, the documents
-    // ticked in the window are printed.
-    void afterSave(qint64 id);
+    // After voucher `id` was saved (`changed`: what the save reported): the lists re-read
+    // it, the list shows it, the documents ticked in the window are printed.
+    void afterSave(qint64 id, const shell::Changes &changed);
     // Runs after a saved voucher when a document option is ticked (set by printing).
     std::function<void(qint64 idBonR, const PrintChoice &)> print;
 

@@ -4,6 +4,7 @@
 #include "reception/ui/LineEditorDialog.h"
 #include "reception/ui/ReceptionWidgets.h"
 #include "shell/ui/Dialogs.h"
+#include "shell/ui/Guard.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -211,25 +212,16 @@ Tfrm_Bon_de_Reception::Tfrm_Bon_de_Reception(zud::ui::AppContext &ctx, QWidget *
     connect(date_, &QDateEdit::dateChanged, this, [this](const QDate &d) {
         if (!voucher_ || !d.isValid())
             return;
-        if (guarded([&] { voucher_->setDate(d); }))
+        if (zud::ui::guarded(this, [&] { voucher_->setDate(d); }))
             setModified();
     });
     resize(1040, 640);
 }
 
-bool Tfrm_Bon_de_Reception::guarded(const std::function<void()> &write) {
-    try {
-        write();
-        return true;
-    } catch (const storage::DbError &e) {
-        zud::ui::As_MSG(e.message(), true, this);
-        return false;
-    }
-}
-
 void Tfrm_Bon_de_Reception::begin(ReceptionVoucher *voucher, const QString &title) {
     voucher_ = voucher;
     savedId_ = 0;
+    saved_ = {};
     title_->setTitle(title);
     FormShow();
 }
@@ -237,7 +229,7 @@ void Tfrm_Bon_de_Reception::begin(ReceptionVoucher *voucher, const QString &titl
 void Tfrm_Bon_de_Reception::FormShow() {
     modified_ = false;
     if (ctx_.session.PreselectedClientId > 0)
-        guarded([&] { voucher_->setClient(ctx_.session.PreselectedClientId); });
+        zud::ui::guarded(this, [&] { voucher_->setClient(ctx_.session.PreselectedClientId); });
     const VoucherHeader h = voucher_->header();
     number_->setText(QString::number(h.id_bonR));
     {
@@ -334,7 +326,7 @@ void Tfrm_Bon_de_Reception::Btn_SelectClick() {
     if (ctx_.actions.selectClient) {
         ctx_.session.SelectedClientId = 0;
         if (ctx_.actions.selectClient(this) && ctx_.session.SelectedClientId > 0 &&
-            guarded([&] { voucher_->setClient(ctx_.session.SelectedClientId); }))
+            zud::ui::guarded(this, [&] { voucher_->setClient(ctx_.session.SelectedClientId); }))
             setModified();
     }
     showClient();
@@ -343,18 +335,14 @@ void Tfrm_Bon_de_Reception::Btn_SelectClick() {
 void Tfrm_Bon_de_Reception::btn_InsertClick() {
     const qint64 client = voucher_->header().id_client;
     MachineLine fresh;
-    if (!guarded([&] { fresh = voucher_->newLine(readLineDefaults(ctx_.db())); }))
+    if (!zud::ui::guarded(this, [&] { fresh = voucher_->newLine(readLineDefaults(ctx_.db())); }))
         return;
     editor_->setup(text::lineEditorAddTitle(), text::lineEditorAddButton(), fresh, client);
     editor_->LoadPannes({});
     if (zud::ui::ShowFFform(editor_, this) != zud::ui::mrOk)
         return;
-    try {
-        voucher_->addLine(editor_->line(), editor_->faults());
-    } catch (const storage::DbError &e) {
-        zud::ui::As_MSG(e.message(), true, this);
+    if (!zud::ui::guarded(this, [&] { voucher_->addLine(editor_->line(), editor_->faults()); }))
         return;
-    }
     refreshLines(fresh.Id_machine);
     setModified();
 }
@@ -376,13 +364,9 @@ void Tfrm_Bon_de_Reception::btn_DesignationModifierClick() {
     editor_->LoadPannes(voucher_->LoadPannes(id));
     if (zud::ui::ShowFFform(editor_, this) != zud::ui::mrOk)
         return;
-    try {
-        if (voucher_->modifyLine(editor_->line(), editor_->faults()) != LineRefusal::None)
-            return;
-    } catch (const storage::DbError &e) {
-        zud::ui::As_MSG(e.message(), true, this);
+    const auto refusal = zud::ui::guarded(this, [&] { return voucher_->modifyLine(editor_->line(), editor_->faults()); });
+    if (!refusal || *refusal != LineRefusal::None)
         return;
-    }
     refreshLines(id);
     setModified();
 }
@@ -401,7 +385,7 @@ void Tfrm_Bon_de_Reception::btn_deleteClick() {
     const QString object = line ? line->designation().trimmed() : QString();
     if (zud::ui::asConfirmation(text::confirmRemoveMachine(), object, this) != zud::ui::mrYes)
         return;
-    if (!guarded([&] { voucher_->removeLine(id); }))
+    if (!zud::ui::guarded(this, [&] { voucher_->removeLine(id); }))
         return;
     refreshLines();
     setModified();
@@ -412,12 +396,8 @@ void Tfrm_Bon_de_Reception::btn_SaveClick() {
         zud::ui::As_MSG(text::saveWithoutClient(), true, this);
         return;
     }
-    try {
-        savedId_ = voucher_->save();
-    } catch (const storage::DbError &e) {
-        zud::ui::As_MSG(e.message(), true, this);
+    if (!zud::ui::guarded(this, [&] { savedId_ = voucher_->save(&saved_); }))
         return;
-    }
     modified_ = false;
     closingByCommand_ = true;
     accept();

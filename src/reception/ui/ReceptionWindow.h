@@ -39,6 +39,8 @@ public:
     void begin(ReceptionVoucher *voucher, const QString &title);
     // Voucher number written by the last accepted "Sauvegarder" (0 before).
     qint64 savedId() const { return savedId_; }
+    // What that save wrote (empty before).
+    const shell::Changes &savedChanges() const { return saved_; }
     bool isModified() const { return modified_; }
     PrintChoice printChoice() const;
 
@@ -69,8 +71,6 @@ private:
     void refreshLines(qint64 selectMachine = 0);
     void updatePrintOptions();
     void setModified() { modified_ = true; }
-    // Runs a write of the scratch voucher; an engine error is shown (nothing changed). True when done.
-    bool guarded(const std::function<void()> &write);
     qint64 currentMachine() const;
 
     zud::ui::AppContext &ctx_;
@@ -78,6 +78,7 @@ private:
     bool modified_ = false;
     bool closingByCommand_ = false;
     qint64 savedId_ = 0;
+    shell::Changes saved_;
 
     zud::ui::TitleBar *title_;
     QLabel *number_;

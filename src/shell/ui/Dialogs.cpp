@@ -1,6 +1,7 @@
 #include "shell/ui/Dialogs.h"
 #include "shell/ui/Palette.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QFileDialog>
 #include <QGraphicsOpacityEffect>
@@ -185,7 +186,11 @@ protected:
         switch (e->key()) {
         case Qt::Key_Return:
         case Qt::Key_Enter:
-            done(mrYes);
+            // Enter presses the button that has the focus; with none, it answers "Oui".
+            if (auto *b = qobject_cast<QAbstractButton *>(focusWidget()); b && b->window() == this)
+                b->click();
+            else
+                done(mrYes);
             return;
         case Qt::Key_Escape:
             done(mrNo);

@@ -5,6 +5,7 @@
 #include "shell/History.h"
 #include "shell/Maintenance.h"
 #include "shell/ui/Dialogs.h"
+#include "shell/ui/Guard.h"
 #include "shell/ui/HistoryList.h"
 #include "shell/ui/Icons.h"
 #include "shell/ui/LoginPage.h"
@@ -206,6 +207,7 @@ MainWindow::MainWindow(shell::Session &session, QWidget *parent)
         if (loggedIn_)
             session_.reloadPermissions();
     });
+    reportFailuresOf(hub_, this);
 
     clock_->setText(QTime::currentTime().toString(QStringLiteral("HH:mm")));
     clockTimer_.setInterval(1000);
@@ -686,12 +688,8 @@ void MainWindow::runCreate(shell::Perm perm, const std::function<void()> &action
 
 void MainWindow::navigateHistory(const shell::HistoryEntry &e) {
     shell::HistoryTarget t;
-    try {
-        t = shell::historyTarget(session_.db(), e);
-    } catch (const storage::DbError &err) {
-        As_MSG(err.message());
+    if (!guardedRead(this, [&] { t = shell::historyTarget(session_.db(), e); }))
         return;
-    }
     auto &a = ctx_.actions;
     switch (t.kind) {
     case shell::HistoryTarget::Client:
@@ -742,12 +740,8 @@ void MainWindow::showLoginPage() {
 bool MainWindow::isLoggedIn() const { return loggedIn_; }
 
 void MainWindow::DOLogin(const shell::UserRecord &user) {
-    try {
-        shell::applyLogin(session_, user);
-    } catch (const storage::DbError &e) {
-        As_MSG(QStringLiteral("Connexion impossible :<br>") + e.message());
+    if (!guardedRead(this, [&] { shell::applyLogin(session_, user); }))
         return;
-    }
     loggedIn_ = true;
     appli_->setCurrentWidget(home_);
     headerUserButtons_->show();

@@ -2,6 +2,7 @@
 #include "shell/ui/Palette.h"
 
 #include "shell/ui/Dialogs.h"
+#include "shell/ui/Guard.h"
 #include "shell/ui/ListView.h"
 #include "shell/ui/RowSetModel.h"
 #include "storage/DataServices.h"
@@ -267,7 +268,7 @@ void MesTachesPanel::changeStateOfCurrent(int e) {
 void MesTachesPanel::showEvent(QShowEvent *e) {
     QWidget::showEvent(e);
     if (!e->spontaneous())
-        Load_MesTaches();
+        zud::ui::guardedRead(this, [this] { Load_MesTaches(); });
 }
 
 bool MesTachesPanel::eventFilter(QObject *o, QEvent *e) {

@@ -1,5 +1,6 @@
 #include "workshop/ui/WorkshopModule.h"
 
+#include "shell/ui/Guard.h"
 #include "workshop/ui/AtelierPage.h"
 #include "workshop/ui/MesTachesPanel.h"
 
@@ -73,6 +74,6 @@ void installWorkshop(zud::ui::AppContext &ctx, zud::ui::PageHost &host) {
     };
     ctx.actions.reloadTasks = [t] {
         if (t)
-            t->Load_MesTaches();
+            zud::ui::guardedRead(t, [t] { t->Load_MesTaches(); });
     };
 }
