@@ -1,4 +1,5 @@
 #include "clients/ui/ClientSelect.h"
+#include "shell/ui/Palette.h"
 
 #include "clients/ui/ClientCommands.h"
 #include "clients/ui/ClientWidgets.h"
@@ -33,16 +34,16 @@ TFrm_Load_Select_Client::TFrm_Load_Select_Client(zud::ui::AppContext &ctx, Clien
     setObjectName(QStringLiteral("TFrm_Load_Select_Client"));
     setAccessibleName(QStringLiteral("Sélectionnez un client"));
     setWindowTitle(QStringLiteral("Sélectionnez un client"));
-    setStyleSheet(dialogStyleSheet() +
-                  QStringLiteral("QDialog#TFrm_Load_Select_Client{border:1px solid #1F6FB2;}"
-                                 "QFrame#add_bar{background:#EAF2FB;border:1px solid #C5D9EE;border-radius:3px;}"
-                                 "QLabel#lbl_empty{color:#7A8694;font-size:11pt;}"));
+    setStyleSheet(zud::ui::css(dialogStyleSheet() +
+                  QStringLiteral("QDialog#TFrm_Load_Select_Client{border:1px solid $accent;}"
+                                 "QFrame#add_bar{background:$accentSoft;border:1px solid $accentSoftBorder;border-radius:3px;}"
+                                 "QLabel#lbl_empty{color:$textEmpty;font-size:11pt;}")));
     setModal(true);
 
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
-    title_ = new TitleBar(QStringLiteral("Sélectionnez un client"), this);
+    title_ = newTitleBar(QStringLiteral("Sélectionnez un client"), this);
     outer->addWidget(title_);
     connect(title_, &TitleBar::closeRequested, this, &QDialog::reject);
     connect(title_, &TitleBar::doubleClicked, this, &QDialog::reject);

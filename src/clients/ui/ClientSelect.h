@@ -16,11 +16,14 @@ namespace zud::ui {
 class RowSetModel;
 }
 
+namespace zud::ui {
+class TitleBar;
+}
+
 namespace zud::clients::ui {
 
 class ClientCommands;
 class ErrorPanel;
-class TitleBar;
 
 class TFrm_Load_Select_Client : public QDialog {
     Q_OBJECT
@@ -50,7 +53,7 @@ private:
     ClientCommands &commands_;
     std::shared_ptr<ClientSearch> search_;
     zud::ui::RowSetModel *model_;
-    TitleBar *title_;
+    zud::ui::TitleBar *title_;
     QLineEdit *search_edit_;
     QTableView *grid_;
     ErrorPanel *error_;

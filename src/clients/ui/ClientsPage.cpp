@@ -1,4 +1,6 @@
 #include "clients/ui/ClientsPage.h"
+#include "shell/ui/Kit.h"
+#include "shell/ui/Palette.h"
 
 #include <algorithm>
 
@@ -39,15 +41,12 @@ ClientsPage::ClientsPage(zud::ui::AppContext &ctx, QWidget *parent)
     : QWidget(parent), ctx_(ctx), commands_(new ClientCommands(ctx, this)) {
     setObjectName(QStringLiteral("ZevappsTaB_Clients"));
     setAccessibleName(QStringLiteral("COMPTES"));
-    setStyleSheet(QStringLiteral(
-        "QFrame#clients_FilterRecherche{border-radius:3px;}"
-        "QFrame#clients_FilterRecherche QLabel{font-weight:bold;color:#1B2733;}"
-        "QToolButton#Client_Fermer_FilterRecherche{border:none;font-weight:bold;color:#1B2733;}"
-        "QLabel#lbl_Clients_Empty{color:#7A8694;font-size:12pt;}"
-        "QLabel#lbl_Clients_Count{color:#4A5866;padding:4px 6px;}"
-        "QTableView{gridline-color:#E1E6EC;selection-background-color:#2B8CDB;}"
-        "QHeaderView::section{background:#EEF2F6;border:none;border-right:1px solid #D5DCE4;"
-        "border-bottom:1px solid #C9D3DD;padding:4px 6px;font-weight:bold;}"));
+    setStyleSheet(zud::ui::css(QStringLiteral(
+        "QLabel#lbl_Clients_Empty{color:$textEmpty;font-size:12pt;}"
+        "QLabel#lbl_Clients_Count{color:$textCaption;padding:4px 6px;}"
+        "QTableView{gridline-color:$gridLine;selection-background-color:$accentHover;}"
+        "QHeaderView::section{background:$headerSoft;border:none;border-right:1px solid $borderSoft;"
+        "border-bottom:1px solid $borderInput;padding:4px 6px;font-weight:bold;}")));
 
     model_ = new RowSetModel(this);
     search_ = std::make_shared<ClientSearch>(RowSet(), ClientSearch::Fields::List);
@@ -57,21 +56,12 @@ ClientsPage::ClientsPage(zud::ui::AppContext &ctx, QWidget *parent)
     lay->setContentsMargins(8, 8, 8, 4);
     lay->setSpacing(6);
 
-    resultBar_ = new QFrame(this);
-    resultBar_->setObjectName(QStringLiteral("clients_FilterRecherche"));
-    resultBar_->setAttribute(Qt::WA_StyledBackground, true);
-    auto *rbLay = new QHBoxLayout(resultBar_);
-    rbLay->setContentsMargins(10, 4, 4, 4);
-    resultText_ = new QLabel(resultBar_);
-    resultText_->setObjectName(QStringLiteral("clients_FilterRecherche_Text"));
-    auto *closeBar = new QToolButton(resultBar_);
+    auto *closeBar = new QToolButton;
     closeBar->setObjectName(QStringLiteral("Client_Fermer_FilterRecherche"));
-    closeBar->setText(QStringLiteral("X"));
-    closeBar->setAccessibleName(QStringLiteral("Fermer la recherche"));
     closeBar->setToolTip(QStringLiteral("Fermer la recherche"));
-    rbLay->addWidget(resultText_, 1);
-    rbLay->addWidget(closeBar);
-    resultBar_->hide();
+    resultBar_ = new zud::ui::ResultBanner(QStringLiteral("clients_FilterRecherche"),
+                                           QStringLiteral("clients_FilterRecherche_Text"), closeBar, this);
+    resultText_ = resultBar_->label();
     lay->addWidget(resultBar_);
     connect(closeBar, &QToolButton::clicked, this, &ClientsPage::Client_Fermer_FilterRechercheClick);
 
@@ -209,15 +199,15 @@ void ClientsPage::buildActionBar() {
     actionBar_ = new QWidget;
     actionBar_->setObjectName(QStringLiteral("Top_barTab_Clients"));
     actionBar_->setAttribute(Qt::WA_StyledBackground, true);
-    actionBar_->setStyleSheet(QStringLiteral(
-        "QWidget#Top_barTab_Clients{background:#F4F6F9;border-bottom:1px solid #D5DCE4;}"
-        "QPushButton{padding:6px 14px;border:1px solid #B9C4D0;border-radius:3px;background:white;}"
-        "QPushButton:hover{background:#EAF2FB;}"
-        "QPushButton#Btn_Clients_Ajouter{background:#1F6FB2;color:white;border-color:#1F6FB2;font-weight:bold;}"
-        "QToolButton#smrtbtn_clients{padding:5px 10px;border:1px solid #B9C4D0;border-radius:3px;background:white;}"
-        "QToolButton#smrtbtn_clients:checked{background:#2B8CDB;color:white;border-color:#2B8CDB;}"
-        "QLineEdit#Clients_Edt_Recherche{padding:5px;border:1px solid #B9C4D0;border-radius:3px;background:white;}"
-        "QComboBox{padding:4px 8px;}"));
+    actionBar_->setStyleSheet(zud::ui::css(QStringLiteral(
+        "QWidget#Top_barTab_Clients{background:$window;border-bottom:1px solid $borderSoft;}"
+        "QPushButton{padding:6px 14px;border:1px solid $borderStrong;border-radius:3px;background:$surface;}"
+        "QPushButton:hover{background:$accentSoft;}"
+        "QPushButton#Btn_Clients_Ajouter{background:$accent;color:$onAccent;border-color:$accent;font-weight:bold;}"
+        "QToolButton#smrtbtn_clients{padding:5px 10px;border:1px solid $borderStrong;border-radius:3px;background:$surface;}"
+        "QToolButton#smrtbtn_clients:checked{background:$accentHover;color:$onAccent;border-color:$accentHover;}"
+        "QLineEdit#Clients_Edt_Recherche{padding:5px;border:1px solid $borderStrong;border-radius:3px;background:$surface;}"
+        "QComboBox{padding:4px 8px;}")));
     auto *lay = new QHBoxLayout(actionBar_);
     lay->setContentsMargins(8, 6, 8, 6);
     lay->setSpacing(8);
@@ -338,15 +328,9 @@ void ClientsPage::updateCounts() {
         resultBar_->hide();
         return;
     }
-    if (n == 0) {
-        resultBar_->setStyleSheet(QStringLiteral("QFrame#clients_FilterRecherche{background:rgb(242,126,134);}"));
-        resultText_->setText(QStringLiteral("Oups ! acunne resultat "));
-    } else {
-        resultBar_->setStyleSheet(QStringLiteral("QFrame#clients_FilterRecherche{background:rgb(170,235,160);}"));
-        resultText_->setText(QStringLiteral("Resultat de recherche :") + QString::number(n));
-    }
-    resultBar_->setAccessibleName(resultText_->text());
-    resultBar_->show();
+    resultBar_->showResult(n == 0 ? QStringLiteral("Oups ! acunne resultat ")
+                                  : QStringLiteral("Resultat de recherche :") + QString::number(n),
+                           n > 0);
 }
 
 qint64 ClientsPage::currentId() const {

@@ -2,6 +2,7 @@
 // The "COMPTES" page: the client list with its type view, search, column filters
 // and commands, and its action bar.
 #include "clients/Clients.h"
+#include "shell/ui/Kit.h"
 #include "shell/ui/AppContext.h"
 #include "shell/ui/RowSetModel.h"
 
@@ -102,7 +103,7 @@ private:
     QComboBox *typeView_ = nullptr;
     QLineEdit *searchEdit_ = nullptr;
     QToolButton *smartButton_ = nullptr;
-    QFrame *resultBar_ = nullptr;
+    zud::ui::ResultBanner *resultBar_ = nullptr;
     QLabel *resultText_ = nullptr;
     QTableView *grid_ = nullptr;
     zud::ui::ColumnFilterRow *filterRow_ = nullptr;

@@ -1,4 +1,5 @@
 #include "reception/ui/LoadPannesDialog.h"
+#include "shell/ui/Palette.h"
 
 #include "reception/ReceptionVoucher.h"
 #include "reception/ui/ReceptionWidgets.h"
@@ -19,11 +20,11 @@ TFrm_LoadPannes::TFrm_LoadPannes(zud::ui::AppContext &ctx, QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), ctx_(ctx) {
     setObjectName(QStringLiteral("TFrm_LoadPannes"));
     setAccessibleName(QStringLiteral("Sélectionnez une panne"));
-    setStyleSheet(QStringLiteral("QDialog#TFrm_LoadPannes{background:white;border:1px solid #1F6FB2;}"
-                                 "QLineEdit{padding:6px;border:1px solid #C9D3DD;font-size:10pt;}"
-                                 "QListWidget{border:1px solid #C9D3DD;font-size:10pt;}"
+    setStyleSheet(zud::ui::css(QStringLiteral("QDialog#TFrm_LoadPannes{background:$surface;border:1px solid $accent;}"
+                                 "QLineEdit{padding:6px;border:1px solid $borderInput;font-size:10pt;}"
+                                 "QListWidget{border:1px solid $borderInput;font-size:10pt;}"
                                  "QListWidget::item{padding:4px;}"
-                                 "QPushButton{padding:6px 16px;}"));
+                                 "QPushButton{padding:6px 16px;}")));
     QVBoxLayout *body = framedDialogBody(this, QStringLiteral("Sélectionnez une panne"));
     auto *searchRow = new QHBoxLayout;
     search_ = new QLineEdit(this);
@@ -47,7 +48,7 @@ TFrm_LoadPannes::TFrm_LoadPannes(zud::ui::AppContext &ctx, QWidget *parent)
     list_->setAccessibleName(QStringLiteral("Panne"));
     body->addWidget(list_, 1);
     empty_ = zud::ui::addEmptyListText(list_, QStringLiteral("<Aucun résultat>"), QStringLiteral("lbl_AucunResultat"));
-    empty_->setStyleSheet(QStringLiteral("color:#808A96;"));
+    empty_->setStyleSheet(zud::ui::css(QStringLiteral("color:$textEmpty;")));
 
     auto *select = new QPushButton(QStringLiteral("Sélectionner"), this);
     select->setObjectName(QStringLiteral("Select_btn"));

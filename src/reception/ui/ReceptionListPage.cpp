@@ -1,4 +1,6 @@
 #include "reception/ui/ReceptionListPage.h"
+#include "shell/ui/Kit.h"
+#include "shell/ui/Palette.h"
 
 #include "reception/ui/ReceptionWidgets.h"
 #include "shell/ui/Guard.h"
@@ -50,15 +52,15 @@ ReceptionListPage::ReceptionListPage(zud::ui::AppContext &ctx, QWidget *parent) 
     // ---- action bar
     actionBar_ = new QWidget;
     actionBar_->setObjectName(QStringLiteral("Top_barTab_BonsDeReception"));
-    actionBar_->setStyleSheet(QStringLiteral(
-        "QWidget#Top_barTab_BonsDeReception{background:#FFFFFF;}"
-        "QPushButton,QToolButton{padding:7px 14px;border:1px solid #C9D3DD;border-radius:3px;background:white;}"
-        "QPushButton:hover,QToolButton:hover{background:#E8EEF5;}"
+    actionBar_->setStyleSheet(zud::ui::css(QStringLiteral(
+        "QWidget#Top_barTab_BonsDeReception{background:$surface;}"
+        "QPushButton,QToolButton{padding:7px 14px;border:1px solid $borderInput;border-radius:3px;background:$surface;}"
+        "QPushButton:hover,QToolButton:hover{background:$header;}"
         "QToolButton{padding-right:22px;}"
-        "QPushButton#btn_BonsReception_Ajouter{background:#1F6FB2;color:white;border:none;font-weight:bold;}"
-        "QPushButton#btn_BonsReception_Ajouter:hover{background:#2B8CDB;}"
-        "QPushButton:checked{background:#2B8CDB;color:white;}"
-        "QLineEdit{padding:6px;border:1px solid #C9D3DD;border-radius:3px;min-width:260px;}"));
+        "QPushButton#btn_BonsReception_Ajouter{background:$accent;color:$onAccent;border:none;font-weight:bold;}"
+        "QPushButton#btn_BonsReception_Ajouter:hover{background:$accentHover;}"
+        "QPushButton:checked{background:$accentHover;color:$onAccent;}"
+        "QLineEdit{padding:6px;border:1px solid $borderInput;border-radius:3px;min-width:260px;}")));
     auto *bar = new QHBoxLayout(actionBar_);
     bar->setContentsMargins(10, 6, 10, 6);
     auto *add = new QPushButton(QStringLiteral("Créer un bon de réception"), actionBar_);
@@ -142,22 +144,13 @@ ReceptionListPage::ReceptionListPage(zud::ui::AppContext &ctx, QWidget *parent) 
     auto *lay = new QVBoxLayout(this);
     lay->setContentsMargins(10, 8, 10, 8);
     lay->setSpacing(6);
-    resultBar_ = new QFrame(this);
-    resultBar_->setObjectName(QStringLiteral("bonReception_FilterRecherche"));
-    auto *rb = new QHBoxLayout(resultBar_);
-    rb->setContentsMargins(10, 4, 4, 4);
-    resultText_ = new QLabel(resultBar_);
-    resultText_->setObjectName(QStringLiteral("lbl_ResultatRecherche"));
-    auto *closeResult = new QPushButton(QStringLiteral("X"), resultBar_);
+    auto *closeResult = new QPushButton;
     closeResult->setObjectName(QStringLiteral("btn_FermerRecherche"));
-    closeResult->setAccessibleName(QStringLiteral("Fermer la recherche"));
     closeResult->setFlat(true);
     closeResult->setFixedWidth(30);
-    closeResult->setStyleSheet(QStringLiteral("QPushButton{padding:2px 0;border:none;background:transparent;"
-                                              "font-weight:bold;color:#1B2733;}"));
-    rb->addWidget(resultText_, 1);
-    rb->addWidget(closeResult);
-    resultBar_->hide();
+    resultBar_ = new zud::ui::ResultBanner(QStringLiteral("bonReception_FilterRecherche"),
+                                           QStringLiteral("lbl_ResultatRecherche"), closeResult, this);
+    resultText_ = resultBar_->label();
     lay->addWidget(resultBar_);
 
     grid_ = new FilteredGrid(QStringLiteral("GridBonReceptionTableView"), this);
@@ -270,11 +263,9 @@ void ReceptionListPage::search() {
         return;
     }
     const int n = grid_->visibleCount();
-    resultBar_->setStyleSheet(QStringLiteral("QFrame#bonReception_FilterRecherche{") + searchResultStyle(n > 0) +
-                              QStringLiteral("border-radius:3px;} QLabel{font-weight:bold;color:#1B2733;}"));
-    resultText_->setText(n == 0 ? QStringLiteral("Oups ! Aucun résultat ")
-                                : QStringLiteral("Resultat de recherche :") + QString::number(n));
-    resultBar_->show();
+    resultBar_->showResult(n == 0 ? QStringLiteral("Oups ! Aucun résultat ")
+                                  : QStringLiteral("Resultat de recherche :") + QString::number(n),
+                           n > 0);
 }
 
 void ReceptionListPage::showEvent(QShowEvent *e) {

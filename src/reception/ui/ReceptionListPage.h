@@ -2,6 +2,7 @@
 // The "BONS DE RECEPTION" page (ZevappsTaB_BonsDeReception) and its action bar
 // (Top_barTab_BonsDeReception): the voucher list, its search and its commands.
 #include "reception/ReceptionList.h"
+#include "shell/ui/Kit.h"
 #include "shell/ui/AppContext.h"
 
 #include <QWidget>
@@ -72,7 +73,7 @@ private:
     QAction *motEntier_;
     QPushButton *smart_;
     QCheckBox *apercu_;
-    QFrame *resultBar_;
+    zud::ui::ResultBanner *resultBar_;
     QLabel *resultText_;
     QMenu *contextMenu_;
     QMenu *printMenu_;

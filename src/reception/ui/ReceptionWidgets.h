@@ -1,8 +1,9 @@
 #pragma once
 // Small widgets shared by the reception windows: the frameless title bar, the picking
-// dialog frame and the search boxes' modes. The lists are the program's (shell/ui).
+// dialog frame and the search boxes' modes. The lists and the upper-case fields are the kit's (shell/ui).
 #include "shell/ui/FilteredGrid.h"
-#include "shell/ui/UpperCase.h"
+#include "shell/ui/Kit.h"
+#include "shell/ui/TitleBar.h"
 
 #include <QFrame>
 #include <QLabel>
@@ -21,28 +22,12 @@ namespace zud::reception::ui {
 using zud::ui::FilteredGrid;
 using zud::ui::ListView;
 using zud::ui::makeUpperCase;
+using zud::ui::UpperCaseValidator;
 
-// Title line of the reception dialogs: dragging moves the window; the "X" and a
-// double-click ask the window to close.
-class TitleBar : public QFrame {
-    Q_OBJECT
-public:
-    TitleBar(const QString &labelObjectName, QWidget *parent);
-    QLabel *label() const { return label_; }
-    void setTitle(const QString &t) { label_->setText(t); }
-signals:
-    void closeRequested();
-
-protected:
-    void mousePressEvent(QMouseEvent *e) override;
-    void mouseMoveEvent(QMouseEvent *e) override;
-    void mouseDoubleClickEvent(QMouseEvent *e) override;
-
-private:
-    QLabel *label_;
-    QPoint dragOffset_;
-    bool dragging_ = false;
-};
+// The kit's title bar of the reception dialogs: its caption label named `labelObjectName`;
+// the "X" and a double-click both ask the window to close (closeRequested).
+using zud::ui::TitleBar;
+TitleBar *newTitleBar(const QString &labelObjectName, QWidget *parent);
 
 // Frame of a frameless picking dialog: the title bar (its "X" rejects the dialog) over a
 // padded body. Returns the body, already placed in the dialog, to be filled.
@@ -59,8 +44,8 @@ QAction *actionWithData(const QActionGroup *group, int value);
 // without emitting its text signals.
 void keepDigitsOnly(QLineEdit *edit);
 
-// Green / red background of a search box or result bar.
-QString searchResultStyle(bool found);
+// Green / red background of a search box (the kit's searchResultStyle).
+using zud::ui::searchResultStyle;
 QString searchColorStyle(bool found);
 
 } // namespace zud::reception::ui

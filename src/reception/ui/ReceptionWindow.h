@@ -17,12 +17,12 @@ class QStandardItemModel;
 
 namespace zud::ui {
 class ListView;
+class TitleBar;
 }
 
 namespace zud::reception::ui {
 
 class TFrm_Bon_R_detailsEdt;
-class TitleBar;
 
 // What the print options ask for after a save.
 struct PrintChoice {
@@ -81,7 +81,7 @@ private:
     qint64 savedId_ = 0;
     shell::Changes saved_;
 
-    TitleBar *title_;
+    zud::ui::TitleBar *title_;
     QLabel *number_;
     QDateEdit *date_;
     QFrame *clientPanel_;

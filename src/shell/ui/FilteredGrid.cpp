@@ -1,4 +1,5 @@
 #include "shell/ui/FilteredGrid.h"
+#include "shell/ui/Palette.h"
 
 #include <QEvent>
 #include <QSignalBlocker>
@@ -23,7 +24,7 @@ FilteredGrid::FilteredGrid(const QString &viewObjectName, QWidget *parent) : QWi
     connect(filterRow_, &ColumnFilterRow::changed, this, [this] { applyFilter(); });
     footer_ = new QLabel(this);
     footer_->setObjectName(viewObjectName + QStringLiteral("_Footer"));
-    footer_->setStyleSheet(QStringLiteral("QLabel{background:#E8EEF5;padding:4px 8px;color:#1B2733;}"));
+    footer_->setStyleSheet(zud::ui::css(QStringLiteral("QLabel{background:$header;padding:4px 8px;color:$text;}")));
     lay->addWidget(filterRow_);
     lay->addWidget(view_, 1);
     lay->addWidget(footer_);

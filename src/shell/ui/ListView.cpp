@@ -1,6 +1,7 @@
 #include "shell/ui/ListView.h"
+#include "shell/ui/Palette.h"
 
-#include "shell/ui/UpperCase.h"
+#include "shell/ui/Kit.h"
 
 #include <QEvent>
 #include <QHeaderView>
@@ -74,16 +75,16 @@ ListView::ListView(QWidget *parent) : QTableView(parent) {
     horizontalHeader()->setHighlightSections(false);
     horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     setShowGrid(false);
-    setStyleSheet(QStringLiteral(
-        "QTableView{border:1px solid #C9D3DD;background:white;alternate-background-color:#F4F7FA;"
-        "selection-background-color:#2B8CDB;selection-color:white;}"
-        "QHeaderView::section{background:#E8EEF5;border:none;border-bottom:1px solid #C9D3DD;padding:5px;font-weight:bold;}"));
+    setStyleSheet(zud::ui::css(QStringLiteral(
+        "QTableView{border:1px solid $borderInput;background:$surface;alternate-background-color:$surfaceAlt;"
+        "selection-background-color:$accentHover;selection-color:$onAccent;}"
+        "QHeaderView::section{background:$header;border:none;border-bottom:1px solid $borderInput;padding:5px;font-weight:bold;}")));
 }
 
 void ListView::setEmptyText(const QString &t) {
     if (!empty_) {
         empty_ = addEmptyListText(this, t);
-        empty_->setStyleSheet(QStringLiteral("color:#808A96;"));
+        empty_->setStyleSheet(zud::ui::css(QStringLiteral("color:$textEmpty;")));
     }
     empty_->setText(t);
 }

@@ -1,4 +1,5 @@
 #include "shell/ui/MachineLook.h"
+#include "shell/ui/Palette.h"
 
 #include "shell/Machines.h"
 #include "shell/ui/ListColumns.h"
@@ -14,14 +15,14 @@ using storage::RowSet;
 
 QColor stateColor(int e) {
     switch (e) {
-    case etat::EnAttente: return QColor(0xF0, 0xA2, 0x02);
-    case etat::EnCours: return QColor(0x2B, 0x8C, 0xDB);
-    case etat::Repare: return QColor(0x2E, 0xA0, 0x4B);
-    case etat::NonRepare: return QColor(0xD9, 0x4B, 0x4B);
-    case etat::Endommage: return QColor(0x8E, 0x44, 0xAD);
-    case etat::Sortie: return QColor(0x5D, 0x6D, 0x7E);
-    case etat::Annule: return QColor(0x9A, 0xA5, 0xB1);
-    default: return QColor(0xC8, 0xCE, 0xD4);
+    case etat::EnAttente: return QColor(Palette::current().stateWaiting);
+    case etat::EnCours: return QColor(Palette::current().accentHover);
+    case etat::Repare: return QColor(Palette::current().stateRepaired);
+    case etat::NonRepare: return QColor(Palette::current().stateNotRepaired);
+    case etat::Endommage: return QColor(Palette::current().stateDamaged);
+    case etat::Sortie: return QColor(Palette::current().stateOut);
+    case etat::Annule: return QColor(Palette::current().stateCancelled);
+    default: return QColor(Palette::current().stateUnknown);
     }
 }
 
@@ -46,7 +47,7 @@ QIcon stateIcon(int e) {
     return icon;
 }
 
-QColor priorityColor(int p) { return p == machines::priorite::Urgent ? QColor(0xC0, 0x39, 0x2B) : QColor(); }
+QColor priorityColor(int p) { return p == machines::priorite::Urgent ? QColor(Palette::current().urgent) : QColor(); }
 
 RowSetModel::Column stateColumn(int etatColumn) {
     return listColumn(

@@ -1,4 +1,6 @@
 #include "workshop/ui/AtelierPage.h"
+#include "shell/ui/Kit.h"
+#include "shell/ui/Palette.h"
 
 #include "shell/ui/Dialogs.h"
 #include "shell/ui/Guard.h"
@@ -62,8 +64,8 @@ public:
         const int e = int(rs.integer(r, ac::etat_ent));
         p->save();
         p->setRenderHint(QPainter::Antialiasing);
-        p->setPen(QPen(selected ? QColor(0x2B, 0x8C, 0xDB) : QColor(0xD5, 0xDD, 0xE5), selected ? 2 : 1));
-        p->setBrush(selected ? QColor(0xEA, 0xF4, 0xFD) : Qt::white);
+        p->setPen(QPen(selected ? QColor(zud::ui::Palette::current().accentHover) : QColor(zud::ui::Palette::current().borderSoft), selected ? 2 : 1));
+        p->setBrush(selected ? QColor(zud::ui::Palette::current().cardSelected) : QColor(zud::ui::Palette::current().surface));
         p->drawRoundedRect(box, 5, 5);
         p->setPen(Qt::NoPen);
         p->setBrush(stateColor(e));
@@ -74,9 +76,9 @@ public:
         QFont bold = f;
         bold.setBold(true);
         const int lh = QFontMetrics(f).height() + 2;
-        auto line = [&](int y, const QString &cap, const QString &val, const QColor &c = QColor(0x1B, 0x27, 0x33)) {
+        auto line = [&](int y, const QString &cap, const QString &val, const QColor &c = QColor(zud::ui::Palette::current().text)) {
             p->setFont(f);
-            p->setPen(QColor(0x5B, 0x6B, 0x7B));
+            p->setPen(QColor(zud::ui::Palette::current().textMuted));
             const int cw = 78;
             p->drawText(QRect(in.left(), y, cw, lh), Qt::AlignLeft | Qt::AlignVCenter, cap);
             p->setPen(c);
@@ -85,7 +87,7 @@ public:
                         QFontMetrics(bold).elidedText(val, Qt::ElideRight, in.width() - cw));
         };
         p->setFont(bold);
-        p->setPen(QColor(0x1F, 0x6F, 0xB2));
+        p->setPen(QColor(zud::ui::Palette::current().accent));
         const QString title = rs.text(r, ac::famille) + QStringLiteral("  ") + rs.text(r, ac::DesignationSQL).simplified();
         p->drawText(QRect(in.left(), in.top(), in.width(), lh), Qt::AlignLeft | Qt::AlignVCenter,
                     QFontMetrics(bold).elidedText(title, Qt::ElideRight, in.width()));
@@ -111,10 +113,10 @@ private:
 
 AtelierPage::AtelierPage(zud::ui::AppContext &ctx, QWidget *parent) : QWidget(parent), ctx_(ctx) {
     setObjectName(QStringLiteral("ZevappsTaB_Atelier"));
-    setStyleSheet(workshopStyleSheet() + QStringLiteral(
+    setStyleSheet(zud::ui::css(workshopStyleSheet() + QStringLiteral(
                                              "QFrame#pnl_ResultatRecherche{border-radius:3px;}"
                                              "QLineEdit#search_atelier{padding:5px;font-size:10pt;}"
-                                             "QListView#Cards_Atelier{background:#F4F6F9;border:none;}"));
+                                             "QListView#Cards_Atelier{background:$window;border:none;}")));
     model_ = new RowSetModel(this);
     buildColumns();
     buildActionBar();
@@ -156,24 +158,19 @@ AtelierPage::AtelierPage(zud::ui::AppContext &ctx, QWidget *parent) : QWidget(pa
     search_->setPlaceholderText(QStringLiteral("Rechercher une machine, un client, un code barre... (Entrée : détails)"));
     search_->setAccessibleName(QStringLiteral("Rechercher dans l'atelier"));
     search_->installEventFilter(this);
-    upperCaseAsTyped(search_);
+    zud::ui::upperCaseAsTyped(search_);
     connect(search_, &QLineEdit::textChanged, this, &AtelierPage::search_atelierChange);
 
-    banner_ = new QFrame(this);
-    banner_->setObjectName(QStringLiteral("pnl_ResultatRecherche"));
-    auto *bl = new QHBoxLayout(banner_);
-    bl->setContentsMargins(10, 2, 2, 2);
-    bannerText_ = new QLabel(banner_);
-    bannerText_->setObjectName(QStringLiteral("lbl_ResultatRecherche"));
-    auto *bannerClose = new QToolButton(banner_);
+    auto *bannerClose = new QToolButton;
     bannerClose->setObjectName(QStringLiteral("btn_FermerRecherche"));
     bannerClose->setText(QStringLiteral("✕"));
     bannerClose->setAutoRaise(true);
-    bannerClose->setAccessibleName(QStringLiteral("Fermer la recherche"));
     connect(bannerClose, &QToolButton::clicked, this, &AtelierPage::clearSearch);
-    bl->addWidget(bannerText_);
-    bl->addWidget(bannerClose);
-    banner_->hide();
+    banner_ = new zud::ui::ResultBanner(QStringLiteral("pnl_ResultatRecherche"), QStringLiteral("lbl_ResultatRecherche"),
+                                        bannerClose, this);
+    banner_->layout()->setContentsMargins(10, 2, 2, 2);
+    banner_->setBoldText(false);
+    bannerText_ = banner_->label();
 
     searchRow->addWidget(modeBtn_);
     searchRow->addWidget(search_, 1);
@@ -211,7 +208,7 @@ AtelierPage::AtelierPage(zud::ui::AppContext &ctx, QWidget *parent) : QWidget(pa
     stack_->addWidget(listPage);
     // An empty view says so, as the other lists do.
     zud::ui::addEmptyListText(grid_, QStringLiteral("<Liste est vide>"), QStringLiteral("lbl_Atelier_Empty"))
-        ->setStyleSheet(QStringLiteral("color:#7A8694;font-size:12pt;"));
+        ->setStyleSheet(zud::ui::css(QStringLiteral("color:$textEmpty;font-size:12pt;")));
 
     auto *cardPage = new QWidget(stack_);
     auto *cl = new QVBoxLayout(cardPage);
@@ -322,14 +319,14 @@ void AtelierPage::buildActionBar() {
     connect(viewBox_, &QComboBox::activated, this, [this](int i) { setView(viewBox_->itemData(i).toInt()); });
     counter_ = new QLabel(actionBar_);
     counter_->setObjectName(QStringLiteral("lbl_Atelier_NbrMachine"));
-    counter_->setStyleSheet(QStringLiteral("font-weight:bold;color:#1F6FB2;padding:0 10px;"));
+    counter_->setStyleSheet(zud::ui::css(QStringLiteral("font-weight:bold;color:$accent;padding:0 10px;")));
     // A toggle button, as on the other list pages.
     smart_ = new QPushButton(QStringLiteral("Vue intelligente"), actionBar_);
     smart_->setObjectName(QStringLiteral("chk_VueIntelligente"));
     smart_->setCheckable(true);
     smart_->setAutoDefault(false);
-    actionBar_->setStyleSheet(QStringLiteral("QPushButton#chk_VueIntelligente:checked{background:#2B8CDB;color:white;"
-                                             "border-color:#2B8CDB;}"));
+    actionBar_->setStyleSheet(zud::ui::css(QStringLiteral("QPushButton#chk_VueIntelligente:checked{background:$accentHover;color:$onAccent;"
+                                             "border-color:$accentHover;}")));
     connect(smart_, &QPushButton::toggled, this, &AtelierPage::setSmartView);
     detailsBtn_ = new QPushButton(QStringLiteral("Détails de la machine "), actionBar_);
     detailsBtn_->setObjectName(QStringLiteral("btn_Atelier_MachineDetails"));
@@ -605,14 +602,9 @@ void AtelierPage::search_atelierChange() {
         return;
     }
     const int n = model_->rowCount();
-    // The colour changes only between found and not found: restyling costs a repolish.
-    const QString style = n == 0 ? QStringLiteral("QFrame#pnl_ResultatRecherche{background:#F27E86;}")
-                                 : QStringLiteral("QFrame#pnl_ResultatRecherche{background:#AAEBA0;}");
-    bannerText_->setText(n == 0 ? QStringLiteral("Oops ! Aucun résultat ")
-                                : QStringLiteral("Resultat de recherche :") + QString::number(n));
-    if (banner_->styleSheet() != style)
-        banner_->setStyleSheet(style);
-    banner_->show();
+    banner_->showResult(n == 0 ? QStringLiteral("Oops ! Aucun résultat ")
+                               : QStringLiteral("Resultat de recherche :") + QString::number(n),
+                        n > 0);
 }
 
 void AtelierPage::clearSearch() {

@@ -2,6 +2,7 @@
 // The "ATELIER" page: the workshop list by view, its search, list and card displays,
 // its context menu, and its action bar.
 #include "shell/ui/AppContext.h"
+#include "shell/ui/Kit.h"
 #include "workshop/WorkshopLists.h"
 
 #include <QWidget>
@@ -150,7 +151,7 @@ private:
     QAction *motEntierAct_;
     std::vector<QAction *> modeActs_;
     QLineEdit *search_;
-    QFrame *banner_;
+    zud::ui::ResultBanner *banner_;
     QLabel *bannerText_;
     QStackedWidget *stack_;
     QTableView *grid_;

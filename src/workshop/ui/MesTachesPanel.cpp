@@ -1,4 +1,5 @@
 #include "workshop/ui/MesTachesPanel.h"
+#include "shell/ui/Palette.h"
 
 #include "shell/ui/Dialogs.h"
 #include "shell/ui/Guard.h"
@@ -34,13 +35,13 @@ enum TaskCol { tAjoute, tEtat, tPeriorite, tBon, tDesignation, tClient, tDateBon
 MesTachesPanel::MesTachesPanel(zud::ui::AppContext &ctx, AtelierPage *atelier, QWidget *parent)
     : QWidget(parent), ctx_(ctx), atelier_(atelier) {
     setObjectName(QStringLiteral("MesTaches"));
-    setStyleSheet(workshopStyleSheet() + QStringLiteral(
-                                             "QFrame[role=\"tile\"]{background:white;border:1px solid #D5DDE5;"
+    setStyleSheet(zud::ui::css(workshopStyleSheet() + QStringLiteral(
+                                             "QFrame[role=\"tile\"]{background:$surface;border:1px solid $borderSoft;"
                                              "border-radius:4px;}"
                                              "QFrame[role=\"tile\"] QLabel{border:none;}"
                                              "QLabel[role=\"count\"]{font-size:18pt;font-weight:bold;}"
-                                             "QLabel#lbl_MesTachesBadge{background:#D94B4B;color:white;"
-                                             "border-radius:9px;padding:1px 7px;font-weight:bold;}"));
+                                             "QLabel#lbl_MesTachesBadge{background:$alert;color:$onAccent;"
+                                             "border-radius:9px;padding:1px 7px;font-weight:bold;}")));
     auto *lay = new QVBoxLayout(this);
     lay->setContentsMargins(8, 8, 8, 8);
     lay->setSpacing(8);
@@ -72,8 +73,8 @@ MesTachesPanel::MesTachesPanel(zud::ui::AppContext &ctx, AtelierPage *atelier, Q
         values_[i]->setObjectName(QStringLiteral("lbl_Compteur_%1").arg(i));
         values_[i]->setProperty("role", QStringLiteral("count"));
         values_[i]->setAccessibleName(captions[i]);
-        values_[i]->setStyleSheet(
-            QStringLiteral("color:%1;").arg(colors[i] < 0 ? QStringLiteral("#1F6FB2") : stateColor(colors[i]).name()));
+        values_[i]->setStyleSheet(zud::ui::css(
+            QStringLiteral("color:%1;").arg(colors[i] < 0 ? QStringLiteral("$accent") : stateColor(colors[i]).name())));
         tl->addWidget(values_[i]);
         tiles->addWidget(tile, 0, i);
     }
@@ -114,7 +115,7 @@ MesTachesPanel::MesTachesPanel(zud::ui::AppContext &ctx, AtelierPage *atelier, Q
     });
     lay->addWidget(grid_, 1);
     zud::ui::addEmptyListText(grid_, QStringLiteral("Aucune tâche en attente ou en cours"))
-        ->setStyleSheet(QStringLiteral("color:#8A97A5;font-style:italic;"));
+        ->setStyleSheet(zud::ui::css(QStringLiteral("color:$textPlaceholder;font-style:italic;")));
 
     menu_ = new QMenu(this);
     menu_->setObjectName(QStringLiteral("PM_MESTAches"));

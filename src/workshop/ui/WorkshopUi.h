@@ -36,8 +36,6 @@ QString workshopStyleSheet();
 // windows of the program. Returns the layout the dialog's content goes in.
 QVBoxLayout *withTitleBar(QDialog *dialog);
 
-// Makes `edit` upper-case what the user types, keeping the cursor where it was.
-void upperCaseAsTyped(QLineEdit *edit);
 
 // Adds an entry named `name` to `menu`. Its key, if any, works in each of `lists` (and their
 // children) only: in the search box F1, F7... remain the program's keys.
