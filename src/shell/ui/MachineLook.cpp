@@ -49,6 +49,10 @@ QIcon stateIcon(int e) {
 
 QColor priorityColor(int p) { return p == machines::priorite::Urgent ? QColor(Palette::current().urgent) : QColor(); }
 
+int priorityAt(const RowSet &rs, int r, int col) {
+    return rs.isNull(r, col) ? machines::priorite::NonChoisie : int(rs.integer(r, col));
+}
+
 RowSetModel::Column stateColumn(int etatColumn) {
     return listColumn(
         QStringLiteral("Etat"),
@@ -67,12 +71,12 @@ RowSetModel::Column priorityColumn(int perioriteColumn) {
     return listColumn(
         QStringLiteral("PERORITE"),
         [perioriteColumn](const RowSet &rs, int r) -> QVariant {
-            return machines::priorityText(int(rs.integer(r, perioriteColumn)));
+            return machines::priorityText(priorityAt(rs, r, perioriteColumn));
         },
         Qt::AlignLeft | Qt::AlignVCenter, [perioriteColumn](const RowSet &rs, int r, int role) -> QVariant {
             if (role != Qt::ForegroundRole)
                 return {};
-            const QColor c = priorityColor(int(rs.integer(r, perioriteColumn)));
+            const QColor c = priorityColor(priorityAt(rs, r, perioriteColumn));
             return c.isValid() ? QVariant(c) : QVariant();
         });
 }
