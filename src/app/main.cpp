@@ -1,5 +1,6 @@
 // Zudmantel: start-up of the program.
 #include "shell/Session.h"
+#include "shell/ui/Palette.h"
 #include "shell/ui/Dialogs.h"
 #include "shell/ui/Guard.h"
 #include "shell/ui/MainWindow.h"
@@ -20,9 +21,9 @@ namespace {
 
 QPixmap splashPicture() {
     QPixmap pm(460, 220);
-    pm.fill(QColor(0x1F, 0x6F, 0xB2));
+    pm.fill(QColor(zud::ui::Palette::current().accent));
     QPainter p(&pm);
-    p.setPen(Qt::white);
+    p.setPen(QColor(zud::ui::Palette::current().onAccent));
     QFont f = p.font();
     f.setPointSize(20);
     f.setBold(true);

@@ -1,4 +1,5 @@
 #include "storage/Installation.h"
+#include "shell/ui/Palette.h"
 
 #include "storage/Database.h"
 #include "storage/InstallConfig.h"
@@ -30,11 +31,20 @@ void seedMain(Connection &db) {
         "Home_List_active, DefReparateur) VALUES (1, 2, 0, 0, 0, 0);"
         "INSERT INTO societe (raisonsocial, InfoLine1, InfoLine2, InfoLine3, CondiLine1, CondiLine2, CondiLine3, "
         "CondiLine4) VALUES ('MON ATELIER', '', '', '', '', '', '', '');"
-        "INSERT INTO Stylish (ThColor1, ThColor2, ThColor3, ThColor4, ThColor5, ThColor6) "
-        "VALUES ('#1F6FB2', '#2B8CDB', '#F4F6F9', '#FFFFFF', '#1B2733', '#E8EEF5');"
         "INSERT INTO Utilisateurs (Utilisateur_Code, UtilisateurNom, FullName, Password, Adresse, Telephone, "
         "Autorisations, Fixer, Stylish_ID, ProfitPercentage) "
         "VALUES (1, 'ADMIN', 'ADMINISTRATEUR', '', '', '', 1, 1, 1, 0);"));
+    // The first theme is the program's built-in palette.
+    const ui::Palette builtIn;
+    Statement theme(db, QStringLiteral("INSERT INTO Stylish (ThColor1, ThColor2, ThColor3, ThColor4, ThColor5, ThColor6) "
+                                       "VALUES (?, ?, ?, ?, ?, ?)"));
+    theme.bindText(1, builtIn.accent);
+    theme.bindText(2, builtIn.accentHover);
+    theme.bindText(3, builtIn.window);
+    theme.bindText(4, builtIn.surface);
+    theme.bindText(5, builtIn.text);
+    theme.bindText(6, builtIn.header);
+    theme.exec();
     QString ones = QStringLiteral("1");
     for (int i = 1; i < 23; ++i)
         ones += QStringLiteral(", 1");

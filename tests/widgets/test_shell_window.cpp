@@ -200,7 +200,10 @@ TEST_F(ShellWindow, TabsAndTilesAppearWithTheirPagesAndHooks) {
 
     // A tab shows its page and its action bar; the dashboard has none.
     int cleared = 0;
-    w->context().actions.clearWorkshopSearch = [&] { ++cleared; };
+    zud::shell::RefreshHub::List searched;
+    searched.name = zud::ui::lists::Atelier;
+    searched.clearSearch = [&] { ++cleared; };
+    w->context().refresh.add(std::move(searched));
     QTest::mouseClick(find<QToolButton>("stelrTABS_2"), Qt::LeftButton);
     EXPECT_EQ(w->currentPageName(), "ZevappsTaB_Atelier");
     EXPECT_TRUE(w->isActionBarShown());
