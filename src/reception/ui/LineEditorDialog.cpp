@@ -154,6 +154,7 @@ TFrm_Bon_R_detailsEdt::TFrm_Bon_R_detailsEdt(zud::ui::AppContext &ctx, QWidget *
     remarque_->setObjectName(QStringLiteral("dbedt_remarque"));
     remarque_->setAccessibleName(QStringLiteral("REMARQUE"));
     remarque_->setMaxLength(255);
+    remarque_->setMinimumWidth(remarque_->fontMetrics().averageCharWidth() * 64); // a remark of a few words shows whole
     makeUpperCase(remarque_);
     remarks_ = new QToolButton(ident);
     remarks_->setObjectName(QStringLiteral("AdvGlowButton1"));
@@ -185,7 +186,7 @@ TFrm_Bon_R_detailsEdt::TFrm_Bon_R_detailsEdt(zud::ui::AppContext &ctx, QWidget *
     g->addWidget(periorite_, row++, 1, 1, 2);
     g->setColumnStretch(1, 1);
     g->setRowStretch(row, 1);
-    body->addWidget(ident, 3);
+    body->addWidget(ident, 2);
 
     // Declared faults.
     auto *faultsBox = new QGroupBox(QStringLiteral("Pannes déclarées"), this);
@@ -221,7 +222,7 @@ TFrm_Bon_R_detailsEdt::TFrm_Bon_R_detailsEdt(zud::ui::AppContext &ctx, QWidget *
     }
     fb->addStretch();
     fl->addLayout(fb);
-    body->addWidget(faultsBox, 2);
+    body->addWidget(faultsBox, 1);
     lay->addLayout(body, 1);
 
     auto *bottom = new QHBoxLayout;

@@ -54,7 +54,7 @@ int priorityAt(const RowSet &rs, int r, int col) {
 }
 
 RowSetModel::Column stateColumn(int etatColumn) {
-    return listColumn(
+    RowSetModel::Column c = listColumn(
         QStringLiteral("Etat"),
         [etatColumn](const RowSet &rs, int r) -> QVariant { return machines::stateText(int(rs.integer(r, etatColumn))); },
         Qt::AlignLeft | Qt::AlignVCenter, [etatColumn](const RowSet &rs, int r, int role) -> QVariant {
@@ -65,10 +65,12 @@ RowSetModel::Column stateColumn(int etatColumn) {
                 return stateColor(e).darker(120);
             return {};
         });
+    c.sort.value = integerSort(etatColumn); // the states' order, "EN ATTENTE" first
+    return c;
 }
 
 RowSetModel::Column priorityColumn(int perioriteColumn) {
-    return listColumn(
+    RowSetModel::Column c = listColumn(
         QStringLiteral("PERORITE"),
         [perioriteColumn](const RowSet &rs, int r) -> QVariant {
             return machines::priorityText(priorityAt(rs, r, perioriteColumn));
@@ -79,6 +81,8 @@ RowSetModel::Column priorityColumn(int perioriteColumn) {
             const QColor c = priorityColor(priorityAt(rs, r, perioriteColumn));
             return c.isValid() ? QVariant(c) : QVariant();
         });
+    c.sort.value = integerSort(perioriteColumn); // urgent first
+    return c;
 }
 
 } // namespace zud::ui
