@@ -392,8 +392,9 @@ TEST(Priority, EachStoredValueShowsItsTextAndOnlyUrgentIsRed) {
             EXPECT_EQ(cell.data(Qt::DisplayRole).toString(), QString::fromUtf8(c.text));
             const QVariant colour = cell.data(Qt::ForegroundRole);
             EXPECT_EQ(colour.isValid(), c.red); // otherwise the list's own colour
-            if (c.red)
+            if (c.red) {
                 EXPECT_EQ(colour.value<QColor>(), QColor(zud::ui::Palette::current().urgent));
+            }
         }
         ASSERT_TRUE(w.page->locate(id));
         QString shown;
