@@ -275,7 +275,9 @@ bool MesTachesPanel::eventFilter(QObject *o, QEvent *e) {
         emptyLabel_->setGeometry(grid_->viewport()->rect());
     if (o == grid_ && e->type() == QEvent::KeyPress) {
         auto *k = static_cast<QKeyEvent *>(e);
-        if ((k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) && (k->modifiers() & Qt::ControlModifier)) {
+        // Enter (as Ctrl+Enter) opens the current task, as a double-click does.
+        if ((k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) &&
+            !(k->modifiers() & (Qt::AltModifier | Qt::ShiftModifier))) {
             openTask();
             return true;
         }
