@@ -223,8 +223,7 @@ TEST_F(ShellWindow, NavigationControlsShowTheirPageHoweverTheyArePressed) {
         ASSERT_TRUE(i && i->actionInterface());
         i->actionInterface()->doAction(action);
     };
-    // The ways a tab, a tile or a settings entry is pressed (a screen reader offers "toggle" on
-    // the checkable ones, "press" on the others, and may send either).
+    // The ways a tab, a tile or a settings entry is pressed.
     const std::vector<std::pair<const char *, std::function<void(QAbstractButton *)>>> ways = {
         {"mouse", [](QAbstractButton *b) { QTest::mouseClick(b, Qt::LeftButton); }},
         {"space", [](QAbstractButton *b) {
@@ -232,7 +231,13 @@ TEST_F(ShellWindow, NavigationControlsShowTheirPageHoweverTheyArePressed) {
              QTest::keyClick(b, Qt::Key_Space);
          }},
         {"accessible press", [&](QAbstractButton *b) { accessible(b, QAccessibleActionInterface::pressAction()); }},
-        {"accessible toggle", [&](QAbstractButton *b) { accessible(b, QAccessibleActionInterface::toggleAction()); }},
+        {"accessible toggle", [&](QAbstractButton *b) {
+             // Offered on the checkable controls (tabs, settings entries); a tile offers "press" only.
+             QAccessibleInterface *i = QAccessible::queryAccessibleInterface(b);
+             const bool offered = i->actionInterface()->actionNames().contains(QAccessibleActionInterface::toggleAction());
+             EXPECT_EQ(offered, b->isCheckable());
+             accessible(b, offered ? QAccessibleActionInterface::toggleAction() : QAccessibleActionInterface::pressAction());
+         }},
     };
     const struct {
         const char *button; // a tab (stelrTABS_n), a settings entry (Config_Menu_n) or a tile ("tile:" its text)
@@ -262,10 +267,17 @@ TEST_F(ShellWindow, NavigationControlsShowTheirPageHoweverTheyArePressed) {
             QAbstractButton *b = tile ? w->tile(name.mid(5)) : find<QAbstractButton>(c.button);
             ASSERT_TRUE(b && b->isVisible());
             press(b);
-            // The accessible press of a push button is an animated click, done a moment later.
-            if (!c.entry.isEmpty())
-                QTRY_COMPARE(w->currentConfigEntry(), c.entry);
-            QTRY_COMPARE(w->currentPageName(), QString::fromUtf8(c.page));
+            // The accessible press of a push button is an animated click: let its click come.
+            QTest::qWaitFor([&] {
+                return w->currentPageName() == QString::fromUtf8(c.page) &&
+                       (c.entry.isEmpty() || w->currentConfigEntry() == c.entry);
+            });
+            EXPECT_EQ(w->currentPageName(), QString::fromUtf8(c.page));
+            if (!c.entry.isEmpty()) {
+                EXPECT_EQ(w->currentConfigEntry(), c.entry);
+                EXPECT_TRUE(w->usersPage()->isVisible());
+                EXPECT_FALSE(find<QAbstractButton>("Config_Menu_3")->isChecked());
+            }
             EXPECT_EQ(w->currentTab(), c.tab);
             for (int t = 0; t <= MainWindow::TabStatistique; ++t)
                 EXPECT_EQ(find<QAbstractButton>(QStringLiteral("stelrTABS_%1").arg(t).toLatin1())->isChecked(), t == c.tab)
