@@ -15,6 +15,7 @@
 #include "shell/ui/HistoryList.h"
 #include "shell/ui/MainWindow.h"
 #include "shell/ui/RowSetModel.h"
+#include "storage/Counters.h"
 #include "clients/ui/ClientSelect.h"
 #include "support/TempInstall.h"
 #include "demo/DemoData.h"
@@ -26,6 +27,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -124,8 +126,8 @@ TEST_F(Integration, CreationKeysAndEscapeWorkFromEveryPage) {
         {MW::TabDashboard, Qt::Key_F11, "Tfrm_Bon_de_Reception", nullptr},
         {MW::TabDashboard, Qt::Key_F7, "TFrm_ajt_Client", nullptr},
         {MW::TabAtelier, Qt::Key_F11, "Tfrm_Bon_de_Reception", nullptr},
-        {MW::TabAtelier, Qt::Key_F7, "TFrm_ajt_Client", nullptr},
-        // In the workshop list itself F7 is the list's "Historique des états ".
+        // On the workshop page (its search box as its list) F7 is the list's "Historique des états ".
+        {MW::TabAtelier, Qt::Key_F7, "Tfrm_MachineEnAtelier", nullptr},
         {MW::TabAtelier, Qt::Key_F7, "Tfrm_MachineEnAtelier", "Grid_Atelier"},
         {MW::TabAtelier, Qt::Key_Escape, nullptr, nullptr},
         {MW::TabClients, Qt::Key_F11, "Tfrm_Bon_de_Reception", nullptr},
@@ -499,4 +501,311 @@ TEST_F(Integration, EachCommandChecksItsOwnRightOnly) {
     }
     for (Perm p : rights)
         session->perms.set(p, true);
+}
+
+TEST_F(Integration, PageKeysWorkWhereverTheFocusIsOnThePageAndActOnTheCurrentRow) {
+    qint64 paymentsOf = 0;
+    w->context().actions.openPayments = [&](qint64 client, qint64) { paymentsOf = client; };
+    // A waiting machine: "EN COURS" is a change for it.
+    const qint64 waiting = scalar("SELECT Id_machine FROM BonEntreDetails WHERE etat_ent=0 AND sortie=0 ORDER BY Id_machine LIMIT 1");
+    ASSERT_GT(waiting, 0);
+    struct Key {
+        Qt::Key key;
+        Qt::KeyboardModifiers mods;
+        // Runs after the key: checks what it did on the current row `current`.
+        std::function<void(qint64 current)> check;
+    };
+    QString opened, number, field;
+    qint64 machineShown = 0;
+    // Queues a handler noting the form the key opens and what it shows.
+    auto expectForm = [&] {
+        opened.clear();
+        DS::onNextForm([&](QDialog *d) {
+            opened = d->objectName();
+            if (auto *n = d->findChild<QLabel *>("lbl_idBonR"))
+                number = n->text();
+            if (auto *e = d->findChild<QLineEdit *>("edt_RaisonSocial"))
+                field = e->text();
+            if (auto *m = qobject_cast<workshop::ui::Tfrm_MachineEnAtelier *>(d))
+                machineShown = m->machineId();
+            return mrCancel;
+        });
+    };
+    const struct {
+        int tab;
+        std::vector<const char *> places; // the search box, the list, a control of the action bar
+        std::function<void()> prepare;     // puts the list on a known row
+        std::function<qint64()> current;
+        std::vector<Key> keys;
+    } pages[] = {
+        {MW::TabReception,
+         {"search_Bonsdereception", "GridBonReceptionTableView", "btn_BonsReception_Modifier", "smrtbtn_BR"},
+         [&] { receptions->locate(scalar("SELECT id_bonR FROM BonEntre ORDER BY id_bonR LIMIT 1 OFFSET 2")); },
+         [&] { return receptions->currentId(); },
+         {{Qt::Key_F2, {}, [&](qint64 cur) {
+               EXPECT_EQ(opened, "Tfrm_Bon_de_Reception");
+               EXPECT_EQ(number.toLongLong(), cur);
+           }},
+          {Qt::Key_F1, {}, [&](qint64) {
+               EXPECT_EQ(opened, "Tfrm_Bon_de_Reception");
+               EXPECT_EQ(number.toLongLong(), scalar("SELECT Code_BonReception FROM COMPTER") + 1);
+           }}}},
+        {MW::TabClients,
+         {"Clients_Edt_Recherche", "Grid_Clients_DBTv1", "Btn_Clients_Modifer", "ClientsTypeView"},
+         [&] { clients->locate(scalar("SELECT id_client FROM Clients ORDER BY id_client LIMIT 1 OFFSET 2")); },
+         [&] { return clients->currentId(); },
+         {{Qt::Key_F2, {}, [&](qint64 cur) {
+               EXPECT_EQ(opened, "TFrm_ajt_Client");
+               EXPECT_EQ(field, db().scalar("SELECT RaisonSocial FROM Clients WHERE id_client=?", {cur}).toString());
+           }},
+          {Qt::Key_Insert, {}, [&](qint64) {
+               EXPECT_EQ(opened, "TFrm_ajt_Client");
+               EXPECT_EQ(field, "");
+           }},
+          {Qt::Key_F4, {}, [&](qint64 cur) { EXPECT_EQ(paymentsOf, cur); }},
+          {Qt::Key_F5, {}, [&](qint64 cur) {
+               auto *details = clients->findChild<clients::ui::Tfrm_UserProper *>();
+               ASSERT_TRUE(details);
+               EXPECT_TRUE(details->isVisible());
+               EXPECT_EQ(details->clientId(), cur);
+               details->close();
+           }}}},
+        {MW::TabAtelier,
+         {"search_atelier", "Grid_Atelier", "btn_Atelier_MachineDetails", "atelier_changeVIEW"},
+         [&] { atelier->locate(waiting); },
+         [&] { return atelier->currentId(); },
+         {{Qt::Key_F9, {}, [&](qint64 cur) {
+               EXPECT_EQ(opened, "Tfrm_MachineEnAtelier");
+               EXPECT_EQ(machineShown, cur);
+           }},
+          {Qt::Key_F8, {}, [&](qint64 cur) { EXPECT_EQ(machineShown, cur); }},
+          {Qt::Key_C, Qt::ControlModifier | Qt::AltModifier, [&](qint64 cur) {
+               // The state change asks about the current machine (answered "Non": nothing written).
+               ASSERT_EQ(DS::confirmations().size(), 1);
+               EXPECT_EQ(db().scalar("SELECT etat_ent FROM BonEntreDetails WHERE Id_machine=?", {cur}).toInt(), 0);
+           }}}},
+    };
+    for (const auto &page : pages)
+        for (const char *place : page.places)
+            for (const Key &k : page.keys) {
+                SCOPED_TRACE(testing::Message() << "tab " << page.tab << " in " << place << " key " << k.key);
+                w->selectTab(page.tab);
+                page.prepare();
+                const qint64 current = page.current();
+                ASSERT_GT(current, 0);
+                QWidget *target = w->findChild<QWidget *>(QLatin1String(place));
+                ASSERT_TRUE(target && target->isVisible());
+                QApplication::setActiveWindow(w.get());
+                target->setFocus();
+                DS::reset();
+                paymentsOf = machineShown = 0;
+                number.clear();
+                field.clear();
+                if (k.mods & Qt::AltModifier)
+                    DS::answerConfirmation(mrNo);
+                else if (k.key != Qt::Key_F4 && k.key != Qt::Key_F5)
+                    expectForm();
+                QTest::keyClick(target, k.key, k.mods);
+                k.check(current);
+                EXPECT_EQ(DS::pendingAnswers(), 0);
+                EXPECT_EQ(page.current(), current);
+            }
+}
+
+TEST_F(Integration, SearchBoxesKeepTheirEditingKeysAndMoveTheListWithUpAndDown) {
+    const struct {
+        int tab;
+        const char *box;
+        std::function<qint64()> current;
+    } pages[] = {
+        {MW::TabReception, "search_Bonsdereception", [&] { return receptions->currentId(); }},
+        {MW::TabClients, "Clients_Edt_Recherche", [&] { return clients->currentId(); }},
+        {MW::TabAtelier, "search_atelier", [&] { return atelier->currentId(); }},
+    };
+    for (const auto &p : pages) {
+        SCOPED_TRACE(p.box);
+        w->selectTab(p.tab);
+        QLineEdit *box = edit(p.box);
+        QApplication::setActiveWindow(w.get());
+        box->setFocus();
+        const qint64 first = p.current();
+        QTest::keyClick(box, Qt::Key_Down);
+        const qint64 second = p.current();
+        EXPECT_NE(second, first);
+        QTest::keyClick(box, Qt::Key_Up);
+        EXPECT_EQ(p.current(), first);
+        // Letters, Left, Right, Home, End, Backspace and Delete edit the text.
+        QTest::keyClicks(box, "AB");
+        QTest::keyClick(box, Qt::Key_Left);
+        QTest::keyClicks(box, "X");
+        QTest::keyClick(box, Qt::Key_End);
+        QTest::keyClick(box, Qt::Key_Backspace); // AX
+        QTest::keyClick(box, Qt::Key_Home);
+        QTest::keyClick(box, Qt::Key_Right);
+        QTest::keyClicks(box, "Z");               // AZX
+        QTest::keyClick(box, Qt::Key_Delete);
+        EXPECT_EQ(box->text(), "AZ");
+        EXPECT_EQ(QApplication::focusWidget(), box);
+        box->clear();
+    }
+    EXPECT_TRUE(DS::messages().isEmpty()) << DS::messages().join("; ").toStdString();
+}
+
+TEST_F(Integration, EnterInAListOpensTheCurrentRowAsADoubleClick) {
+    w->selectTab(MW::TabDashboard);
+    // A task of the administrator, so that the task list has rows.
+    const qint64 task = scalar("SELECT Id_machine FROM BonEntreDetails WHERE etat_ent=0 AND sortie=0 ORDER BY Id_machine LIMIT 1");
+    db().exec(QStringLiteral("UPDATE BonEntreDetails SET Reparateur=1 WHERE Id_machine=%1").arg(task));
+    w->context().refresh.RefreshDATABASE();
+    const struct {
+        int tab;
+        QAbstractItemView *list;
+        std::function<qint64()> current;
+        const char *form; // the window Enter and the double-click open (null: the account details)
+    } cases[] = {
+        {MW::TabReception, receptions->grid()->view(), [&] { return receptions->currentId(); }, "Tfrm_Bon_de_Reception"},
+        {MW::TabClients, clients->grid(), [&] { return clients->currentId(); }, nullptr},
+        {MW::TabAtelier, atelier->grid(), [&] { return atelier->currentId(); }, "Tfrm_MachineEnAtelier"},
+        {MW::TabDashboard, tasks->findChild<QTableView *>("Grid_MesTaches"), [&] { return tasks->currentId(); },
+         "Tfrm_MachineEnAtelier"},
+    };
+    for (const auto &c : cases)
+        for (const char *how : {"enter", "return", "double-click"}) {
+            SCOPED_TRACE(testing::Message() << "tab " << c.tab << " " << how);
+            w->selectTab(c.tab);
+            QAbstractItemView *list = c.list;
+            ASSERT_GT(list->model()->rowCount(), 0);
+            list->setCurrentIndex(list->model()->index(list->model()->rowCount() > 1 ? 1 : 0, 0));
+            const qint64 current = c.current();
+            ASSERT_GT(current, 0);
+            QApplication::setActiveWindow(w.get());
+            list->setFocus();
+            QString opened, number;
+            qint64 machine = 0;
+            if (c.form)
+                DS::onNextForm([&](QDialog *d) {
+                    opened = d->objectName();
+                    if (auto *n = d->findChild<QLabel *>("lbl_idBonR"))
+                        number = n->text();
+                    if (auto *m = qobject_cast<workshop::ui::Tfrm_MachineEnAtelier *>(d))
+                        machine = m->machineId();
+                    return mrCancel;
+                });
+            if (QString(how) == "double-click") {
+                const QPoint at = list->visualRect(list->currentIndex()).center();
+                QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
+                QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
+            } else {
+                QTest::keyClick(list, QString(how) == "enter" ? Qt::Key_Enter : Qt::Key_Return,
+                                QString(how) == "enter" ? Qt::KeypadModifier : Qt::NoModifier);
+            }
+            EXPECT_EQ(DS::pendingAnswers(), 0);
+            if (!c.form) {
+                auto *details = clients->findChild<clients::ui::Tfrm_UserProper *>();
+                ASSERT_TRUE(details && details->isVisible());
+                EXPECT_EQ(details->clientId(), current);
+                details->close();
+            } else {
+                EXPECT_EQ(opened, c.form);
+                if (c.tab == MW::TabReception)
+                    EXPECT_EQ(number.toLongLong(), current);
+                else
+                    EXPECT_EQ(machine, current);
+            }
+        }
+}
+
+TEST_F(Integration, EnterPressesTheFocusedButtonOfAnEditorAndSavesFromAField) {
+    using Handler = std::function<int(QDialog *)>;
+    const qint64 client = scalar("SELECT id_client FROM Clients ORDER BY id_client LIMIT 1");
+    const qint64 machine = scalar("SELECT Id_machine FROM BonEntreDetails WHERE sortie=0 ORDER BY Id_machine DESC LIMIT 1");
+    int picked = 0;
+    auto &a = w->context().actions;
+    const struct {
+        const char *form;
+        std::function<void(Handler)> open;              // shows the editor, with `Handler` as its script
+        std::function<QWidget *(QDialog *)> fill;       // fills what a save needs; the field Enter saves from (or null)
+        const char *button;                              // the focused button Enter must press instead
+        std::function<qint64()> written;                 // grows with each save
+    } cases[] = {
+        {"TFrm_ajt_Client", [&](Handler h) { DS::onNextForm(h); a.newClient(); },
+         [](QDialog *d) -> QWidget * {
+             d->findChild<QLineEdit *>("edt_RaisonSocial")->setText("TOUCHE ENTREE");
+             return d->findChild<QLineEdit *>("edt_Ville");
+         },
+         "Btn_Annuler", [&] { return scalar("SELECT count(*) FROM Clients"); }},
+        {"TFrm_Load_Select_Client",
+         [&](Handler h) {
+             DS::onNextForm(h);
+             if (a.selectClient(w.get()))
+                 ++picked;
+         },
+         [](QDialog *d) -> QWidget * { return d->findChild<QLineEdit *>("edt_Recherche"); }, "btn_Fermer",
+         [&] { return qint64(picked); }},
+        {"Tfrm_Bon_de_Reception", [&](Handler h) { DS::onNextForm(h); a.newReception(client); },
+         [](QDialog *d) -> QWidget * { return d->findChild<QDateEdit *>("Date_entre"); }, "Annuler_btn",
+         [&] { return scalar("SELECT count(*) FROM BonEntre"); }},
+        {"TFrm_Bon_R_detailsEdt",
+         [&](Handler h) {
+             DS::onNextForm([&, h](QDialog *) {
+                 DS::onNextForm(h);
+                 voucherWindow()->btn_InsertClick();
+                 voucherWindow()->Annuler_btnClick();
+                 return -1;
+             });
+             a.newReception(client);
+         },
+         [](QDialog *d) -> QWidget * {
+             auto *e = static_cast<reception::ui::TFrm_Bon_R_detailsEdt *>(d);
+             e->openLookup(reception::CatalogueLevel::Famille);
+             QTest::keyClick(e->lookup()->searchBox(), Qt::Key_Return);
+             return d->findChild<QLineEdit *>("dbedt_remarque");
+         },
+         "Btn_Annuler", [&] { return storage::Counters(db()).current(storage::Counter::Code_Machine); }},
+        {"TFrm_Ajt_Utilisateur",
+         [&](Handler h) {
+             DS::onNextForm(h);
+             w->GoConfig(ConfigEntry::Users);
+             w->findChild<QPushButton *>("Config_Btn_Ajt_Utilisateur")->click();
+         },
+         [](QDialog *d) -> QWidget * {
+             d->findChild<QLineEdit *>("E_FullName")->setText("TOUCHE");
+             return d->findChild<QLineEdit *>("E_FullName");
+         },
+         "btn_Annuler", [&] { return scalar("SELECT count(*) FROM Utilisateurs"); }},
+        {"TFrm_Loadtrav",
+         [&](Handler h) {
+             w->context().actions.locateMachine(machine);
+             DS::onNextForm([&, h](QDialog *) {
+                 DS::onNextForm(h);
+                 atelier->machineWindow()->addWork();
+                 return mrCancel;
+             });
+             atelier->openDetails(workshop::ui::Tfrm_MachineEnAtelier::TabTravaux);
+         },
+         [](QDialog *d) -> QWidget * { return d->findChild<QLineEdit *>("Edt_RechercheTrav"); }, "btn_Fermer",
+         [&] { return scalar("SELECT count(*) FROM Trav_effect"); }},
+    };
+    for (const auto &c : cases)
+        for (bool onButton : {true, false}) {
+            SCOPED_TRACE(testing::Message() << c.form << (onButton ? " on the button" : " in a field"));
+            const qint64 before = c.written();
+            QString shown;
+            bool closed = false;
+            c.open([&](QDialog *d) {
+                shown = d->objectName();
+                QWidget *field = c.fill(d);
+                QWidget *target = onButton ? d->findChild<QPushButton *>(QLatin1String(c.button)) : field;
+                EXPECT_TRUE(target);
+                if (!target)
+                    return mrCancel;
+                target->setFocus();
+                QTest::keyClick(target, Qt::Key_Return);
+                closed = !d->isVisible();
+                return -1;
+            });
+            EXPECT_EQ(shown, c.form);
+            EXPECT_TRUE(closed);
+            EXPECT_EQ(c.written(), before + (onButton ? 0 : 1));
+        }
 }

@@ -171,19 +171,20 @@ TEST(ReceptionWindow, NewVoucherIsEnteredSavedJournalledAndLocated) {
     EXPECT_EQ(app.page->currentId(), 1);
 }
 
-TEST(ReceptionWindow, EscapeDiscardsNewVoucherButKeepsMachineNumbersAndPreselectedClientIsUsedOnce) {
+TEST(ReceptionWindow, EscapeAnsweredNoDiscardsNewVoucherButKeepsMachineNumbersAndPreselectedClientIsUsedOnce) {
     App app;
     QString clientShown;
     DS::onNextForm([&](QDialog *) {
         clientShown = app.win()->findChild<QLabel *>("Client")->text();
         app.queueLineEditor("LAVE");
         app.win()->btn_InsertClick();
+        DS::answerConfirmation(zud::ui::mrNo);
         QTest::keyClick(app.win(), Qt::Key_Escape);
         return -1;
     });
     app.ctx.actions.newReception(6);
     EXPECT_EQ(clientShown, "SARL ZED");
-    EXPECT_TRUE(DS::confirmations().isEmpty());
+    EXPECT_EQ(DS::confirmations(), QStringList{"Voulez vous enregistrer les modifications apportées ? "});
     EXPECT_EQ(app.count("select count(*) from BonEntre") + app.count("select count(*) from BonEntreTemp") +
                   app.count("select count(*) from BonEntreDetailsTemp"),
               0);
@@ -201,7 +202,7 @@ TEST(ReceptionWindow, EscapeDiscardsNewVoucherButKeepsMachineNumbersAndPreselect
     EXPECT_EQ(clientShown, "Aucun client choisi");
 }
 
-TEST(ReceptionWindow, CloseMarkAsksOnlyWhenModifiedAndFollowsTheAnswer) {
+TEST(ReceptionWindow, CloseMarkAndEscapeAskOnlyWhenModifiedAndFollowTheAnswer) {
     struct Case {
         int answer;
         bool withClient;
@@ -214,35 +215,48 @@ TEST(ReceptionWindow, CloseMarkAsksOnlyWhenModifiedAndFollowsTheAnswer) {
         {zud::ui::mrNo, true, false, 0, ""},
         {zud::ui::mrCancel, true, true, 0, ""},
     };
-    for (const Case &c : cases) {
+    // The "X" (and the title bar's double-click), and Escape from a field, the line list or a button.
+    const std::pair<const char *, std::function<void(Tfrm_Bon_de_Reception *)>> ways[] = {
+        {"X", [](Tfrm_Bon_de_Reception *w) { w->closeClick(); }},
+        {"Escape in the date", [](Tfrm_Bon_de_Reception *w) { QTest::keyClick(w->findChild<QDateEdit *>("Date_entre"), Qt::Key_Escape); }},
+        {"Escape in the lines", [](Tfrm_Bon_de_Reception *w) { QTest::keyClick(w->lineList(), Qt::Key_Escape); }},
+        {"Escape on Annuler", [](Tfrm_Bon_de_Reception *w) { QTest::keyClick(w->findChild<QPushButton *>("Annuler_btn"), Qt::Key_Escape); }},
+    };
+    for (const auto &[way, close] : ways)
+        for (const Case &c : cases) {
+            SCOPED_TRACE(testing::Message() << way << " answer " << c.answer);
+            App app;
+            app.clientToPick = c.withClient ? 5 : 0;
+            bool openAfterX = false;
+            DS::onNextForm([&](QDialog *) {
+                app.win()->Btn_SelectClick();
+                app.queueLineEditor("TELE");
+                app.win()->btn_InsertClick();
+                DS::answerConfirmation(c.answer);
+                close(app.win());
+                openAfterX = app.win()->isVisible() && app.win()->result() == 0;
+                if (openAfterX)
+                    app.win()->Annuler_btnClick();
+                return -1;
+            });
+            app.ctx.actions.newReception(0);
+            EXPECT_EQ(DS::confirmations(), QStringList{"Voulez vous enregistrer les modifications apportées ? "});
+            EXPECT_EQ(openAfterX, c.staysOpen);
+            EXPECT_EQ(app.count("select count(*) from BonEntre"), c.savedVouchers);
+            EXPECT_EQ(DS::lastMessage(), c.message);
+        }
+    // Without a change the "X" and Escape close at once.
+    for (const auto &[way, close] : ways) {
+        SCOPED_TRACE(way);
         App app;
-        app.clientToPick = c.withClient ? 5 : 0;
-        bool openAfterX = false;
         DS::onNextForm([&](QDialog *) {
-            app.win()->Btn_SelectClick();
-            app.queueLineEditor("TELE");
-            app.win()->btn_InsertClick();
-            DS::answerConfirmation(c.answer);
-            app.win()->closeClick();
-            openAfterX = app.win()->isVisible();
-            if (openAfterX)
-                app.win()->Annuler_btnClick();
+            close(app.win());
+            EXPECT_FALSE(app.win()->isVisible());
             return -1;
         });
         app.ctx.actions.newReception(0);
-        EXPECT_EQ(DS::confirmations(), QStringList{"Voulez vous enregistrer les modifications apportées ? "}) << c.answer;
-        EXPECT_EQ(openAfterX, c.staysOpen) << c.answer;
-        EXPECT_EQ(app.count("select count(*) from BonEntre"), c.savedVouchers) << c.answer;
-        EXPECT_EQ(DS::lastMessage(), c.message) << c.answer;
+        EXPECT_TRUE(DS::confirmations().isEmpty());
     }
-    // Without a change the "X" closes at once.
-    App app;
-    DS::onNextForm([&](QDialog *) {
-        app.win()->closeClick();
-        return -1;
-    });
-    app.ctx.actions.newReception(0);
-    EXPECT_TRUE(DS::confirmations().isEmpty());
 }
 
 TEST(ReceptionWindow, LineOnExitVoucherIsLockedButDateAndClientChange) {
@@ -378,6 +392,57 @@ TEST(LineEditor, CatalogueLevelsClearBelowAndFollowEnablingRules) {
     EXPECT_EQ(app.catalogueCalls[0], std::make_pair(1, qint64(2)));
     EXPECT_EQ(app.text("select Id_famille || '|' || id_marque || '|' || id_model || '|' || Id_reference from BonEntreDetails"),
               "2|12|0|0");
+}
+
+TEST(LineEditor, TheKeyThatOpensACatalogueDropDownStartsItsSearch) {
+    App app;
+    struct Step {
+        const char *field;
+        QString first, rest; // the key typed in the field, then what is typed in the drop-down
+        QString search;      // the drop-down's search box after both
+        QString chosen;      // the field after Enter
+    };
+    const Step steps[] = {
+        {"L_Famille", "t", "ele", "TELE", "TELEVISEUR"},
+        {"L_marque", "s", "am", "SAM", "SAMSUNG"},
+        {"L_Modele", "u", "", "U", "UE40"},
+        {"L_refrence", "x", "1", "X1", "X1"},
+    };
+    std::vector<QString> searches, typed, chosen;
+    QString afterArrow;
+    bool arrowOpened = false;
+    DS::onNextForm([&](QDialog *) {
+        app.win()->Btn_SelectClick();
+        DS::onNextForm([&](QDialog *) {
+            auto *e = app.editor();
+            for (const Step &s : steps) {
+                auto *field = e->findChild<QLineEdit *>(QLatin1String(s.field));
+                QTest::keyClicks(field, s.first);
+                searches.push_back(e->lookup()->isVisible() ? e->lookup()->searchBox()->text() : QStringLiteral("<closed>"));
+                QTest::keyClicks(e->lookup()->searchBox(), s.rest);
+                typed.push_back(e->lookup()->searchBox()->text());
+                QTest::keyClick(e->lookup()->searchBox(), Qt::Key_Return);
+                chosen.push_back(field->text());
+            }
+            // A key that types nothing opens the drop-down with an empty search.
+            QTest::keyClick(e->findChild<QLineEdit *>("L_Famille"), Qt::Key_Down);
+            arrowOpened = e->lookup()->isVisible();
+            afterArrow = e->lookup()->searchBox()->text();
+            QTest::keyClick(e->lookup()->searchBox(), Qt::Key_Escape);
+            return zud::ui::mrCancel;
+        });
+        app.win()->btn_InsertClick();
+        app.win()->Annuler_btnClick();
+        return -1;
+    });
+    app.ctx.actions.newReception(0);
+    for (size_t i = 0; i < std::size(steps); ++i) {
+        EXPECT_EQ(searches[i], steps[i].first.toUpper()) << steps[i].field;
+        EXPECT_EQ(typed[i], steps[i].search) << steps[i].field;
+        EXPECT_EQ(chosen[i], steps[i].chosen) << steps[i].field;
+    }
+    EXPECT_TRUE(arrowOpened);
+    EXPECT_EQ(afterArrow, "");
 }
 
 TEST(LineEditor, FamilyIsMandatoryAndFaultsAreDeclaredOnce) {

@@ -17,6 +17,9 @@
 #include "support/TempInstall.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
+#include <QAccessibleActionInterface>
+#include <QMenu>
 #include <QApplication>
 #include <QCheckBox>
 #include <QCommandLinkButton>
@@ -228,6 +231,106 @@ TEST_F(ShellWindow, TabsAndTilesAppearWithTheirPagesAndHooks) {
     w->selectTab(MainWindow::TabDashboard);
     EXPECT_EQ(w->currentPageName(), "ZevappsTaB_TableauDeBord");
     EXPECT_FALSE(w->isActionBarShown());
+}
+
+TEST_F(ShellWindow, NavigationControlsShowTheirPageHoweverTheyArePressed) {
+    loginAs(1);
+    int created = 0;
+    w->context().actions.newClient = [&] { ++created; };
+    fakePage(Page::Atelier, "atelier bar");
+    fakePage(Page::Clients, "clients bar");
+    fakePage(Page::Reception, "reception bar");
+    w->setConfigPage(ConfigEntry::Machines, new QWidget);
+    w->LoadAutorisations();
+    auto accessible = [](QObject *o, const QString &action) {
+        QAccessibleInterface *i = QAccessible::queryAccessibleInterface(o);
+        ASSERT_TRUE(i && i->actionInterface());
+        i->actionInterface()->doAction(action);
+    };
+    // The ways a tab, a tile or a settings entry is pressed.
+    const std::vector<std::pair<const char *, std::function<void(QAbstractButton *)>>> ways = {
+        {"mouse", [](QAbstractButton *b) { QTest::mouseClick(b, Qt::LeftButton); }},
+        {"space", [](QAbstractButton *b) {
+             b->setFocus();
+             QTest::keyClick(b, Qt::Key_Space);
+         }},
+        {"accessible press", [&](QAbstractButton *b) { accessible(b, QAccessibleActionInterface::pressAction()); }},
+        {"accessible toggle", [&](QAbstractButton *b) {
+             // Offered on the checkable controls (tabs, settings entries); a tile offers "press" only.
+             QAccessibleInterface *i = QAccessible::queryAccessibleInterface(b);
+             const bool offered = i->actionInterface()->actionNames().contains(QAccessibleActionInterface::toggleAction());
+             EXPECT_EQ(offered, b->isCheckable());
+             accessible(b, offered ? QAccessibleActionInterface::toggleAction() : QAccessibleActionInterface::pressAction());
+         }},
+    };
+    const struct {
+        const char *button; // a tab (stelrTABS_n), a settings entry (Config_Menu_n) or a tile ("tile:" its text)
+        const char *page;   // the page that must show
+        int tab;            // the tab then checked (-1: none)
+        QString entry;      // the settings entry then checked
+    } cases[] = {
+        {"stelrTABS_2", "ZevappsTaB_Atelier", MainWindow::TabAtelier, ""},
+        {"stelrTABS_1", "ZevappsTaB_TableauDeBord", MainWindow::TabDashboard, ""},
+        {"stelrTABS_4", "ZevappsTaB_BonsDeReception", MainWindow::TabReception, ""},
+        {"stelrTABS_0", "ZevappsTaB_Menu", MainWindow::TabMenu, ""},
+        {"tile:ATELIER", "ZevappsTaB_Atelier", MainWindow::TabAtelier, ""},
+        {"tile:COMPTES", "ZevappsTaB_Clients", MainWindow::TabClients, ""},
+        {"Config_Menu_2", "ZevappsTaB_Configuration", -1, MainWindow::usersEntry()},
+    };
+    for (const auto &[way, press] : ways)
+        for (const auto &c : cases) {
+            SCOPED_TRACE(testing::Message() << way << " " << c.button);
+            const QString name = QString::fromUtf8(c.button);
+            const bool tile = name.startsWith("tile:");
+            // Start elsewhere: another tab, the home menu for a tile, another settings entry.
+            if (name.startsWith("Config_Menu_"))
+                w->GoConfig(ConfigEntry::Machines);
+            else
+                w->selectTab(tile ? MainWindow::TabMenu
+                                  : c.tab == MainWindow::TabDashboard ? MainWindow::TabAtelier : MainWindow::TabDashboard);
+            QAbstractButton *b = tile ? w->tile(name.mid(5)) : find<QAbstractButton>(c.button);
+            ASSERT_TRUE(b && b->isVisible());
+            press(b);
+            // The accessible press of a push button is an animated click: let its click come
+            // (the checks below say what went wrong when it does not).
+            (void)QTest::qWaitFor([&] {
+                return w->currentPageName() == QString::fromUtf8(c.page) &&
+                       (c.entry.isEmpty() || w->currentConfigEntry() == c.entry);
+            });
+            EXPECT_EQ(w->currentPageName(), QString::fromUtf8(c.page));
+            if (!c.entry.isEmpty()) {
+                EXPECT_EQ(w->currentConfigEntry(), c.entry);
+                EXPECT_TRUE(w->usersPage()->isVisible());
+                EXPECT_FALSE(find<QAbstractButton>("Config_Menu_3")->isChecked());
+            }
+            EXPECT_EQ(w->currentTab(), c.tab);
+            for (int t = 0; t <= MainWindow::TabStatistique; ++t)
+                EXPECT_EQ(find<QAbstractButton>(QStringLiteral("stelrTABS_%1").arg(t).toLatin1())->isChecked(), t == c.tab)
+                    << t;
+        }
+    // The current tab toggled again stays checked on its page.
+    w->selectTab(MainWindow::TabClients);
+    accessible(find<QAbstractButton>("stelrTABS_3"), QAccessibleActionInterface::toggleAction());
+    EXPECT_EQ(w->currentPageName(), "ZevappsTaB_Clients");
+    EXPECT_TRUE(find<QAbstractButton>("stelrTABS_3")->isChecked());
+
+    // The quick-access entries, pressed through the accessible menu.
+    w->selectTab(MainWindow::TabDashboard);
+    QAccessibleInterface *menu = QAccessible::queryAccessibleInterface(find<QMenu>("FAVORITES"));
+    ASSERT_TRUE(menu);
+    auto pressEntry = [&](const QString &start) {
+        for (int i = 0; i < menu->childCount(); ++i)
+            if (menu->child(i)->text(QAccessible::Name).startsWith(start)) {
+                menu->child(i)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+                return true;
+            }
+        return false;
+    };
+    ASSERT_TRUE(pressEntry("Liste des bons de réception"));
+    EXPECT_EQ(w->currentPageName(), "ZevappsTaB_BonsDeReception");
+    EXPECT_EQ(w->currentTab(), MainWindow::TabReception);
+    ASSERT_TRUE(pressEntry("Ajouter un noveau compte"));
+    EXPECT_EQ(created, 1);
 }
 
 TEST_F(ShellWindow, FunctionKeysAndEscapeOnTheApplicationPageOnly) {

@@ -237,6 +237,10 @@ void Tfrm_UserProper::keyPressEvent(QKeyEvent *e) {
     switch (e->key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
+        // On a button, Enter presses it; elsewhere it closes the window, as Escape does.
+        if (!zud::ui::pressFocusedButton(this))
+            close();
+        return;
     case Qt::Key_Escape:
         close();
         return;

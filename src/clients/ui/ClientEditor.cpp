@@ -457,7 +457,9 @@ bool TFrm_ajt_Client::eventFilter(QObject *o, QEvent *e) {
             // In the remarks, Enter starts a new line; Ctrl+Enter saves from there.
             if (o == remarques_ && !(k->modifiers() & Qt::ControlModifier))
                 return false;
-            Btn_AjouterClick();
+            // On a button, Enter presses it ("Annuler" cancels); in the fields it saves.
+            if (!zud::ui::pressFocusedButton(this))
+                Btn_AjouterClick();
             return true;
         }
     }

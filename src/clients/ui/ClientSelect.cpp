@@ -217,7 +217,7 @@ bool TFrm_Load_Select_Client::eventFilter(QObject *o, QEvent *e) {
         case Qt::Key_Enter:
             if (k->modifiers() & Qt::ControlModifier)
                 btn_AjtClientClick();
-            else
+            else if (!zud::ui::pressFocusedButton(this))
                 Select_btnClick();
             return true;
         case Qt::Key_Escape:

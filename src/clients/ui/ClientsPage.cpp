@@ -123,6 +123,12 @@ ClientsPage::ClientsPage(zud::ui::AppContext &ctx, QWidget *parent)
     makeAction("CompteDtails1", QStringLiteral("Compte Détails "), QKeySequence(Qt::Key_F5), &ClientsPage::CompteDtails1Click);
 
     buildActionBar();
+    // The page's keys work wherever the focus is on the page: the list, its filter row, the
+    // search box and the rest of the action bar (which the main window places apart).
+    for (QAction *a : menu_->actions())
+        if (!a->shortcut().isEmpty())
+            actionBar_->addAction(a);
+    searchEdit_->installEventFilter(this);
     details_ = new Tfrm_UserProper(ctx_, *this, this);
 
     zud::shell::RefreshHub::List list;
@@ -499,8 +505,23 @@ void ClientsPage::showEvent(QShowEvent *e) {
 }
 
 bool ClientsPage::eventFilter(QObject *o, QEvent *e) {
+    if (o == searchEdit_ && e->type() == QEvent::KeyPress) {
+        // Up and Down move the list's current row from the search box.
+        auto *k = static_cast<QKeyEvent *>(e);
+        if (k->key() == Qt::Key_Up || k->key() == Qt::Key_Down) {
+            moveCurrent(k->key() == Qt::Key_Up ? -1 : 1);
+            return true;
+        }
+    }
     if (o == grid_ && e->type() == QEvent::KeyPress) {
         auto *k = static_cast<QKeyEvent *>(e);
+        // Enter opens the current account, as a double-click does.
+        if ((k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) &&
+            !(k->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier))) {
+            if (grid_->currentIndex().isValid())
+                showDetails();
+            return true;
+        }
         const bool plainF = k->key() == Qt::Key_F && !(k->modifiers() & ~Qt::KeypadModifier);
         const bool ctrlF = k->key() == Qt::Key_F && k->modifiers() == Qt::ControlModifier;
         if (plainF || ctrlF) {

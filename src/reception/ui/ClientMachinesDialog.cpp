@@ -209,7 +209,8 @@ bool Tfrm_Client_machines_BonEntre::eventFilter(QObject *o, QEvent *e) {
 
 void Tfrm_Client_machines_BonEntre::keyPressEvent(QKeyEvent *e) {
     if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
-        SelectClick();
+        if (!zud::ui::pressFocusedButton(this))
+            SelectClick();
         return;
     }
     QDialog::keyPressEvent(e);

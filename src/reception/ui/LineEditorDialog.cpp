@@ -10,6 +10,7 @@
 #include "shell/ui/ListView.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -505,6 +506,9 @@ bool TFrm_Bon_R_detailsEdt::eventFilter(QObject *o, QEvent *e) {
                 return false;
             default:
                 openLookup(level);
+                // The key that opened the drop-down is the first letter of its search.
+                if (lookup_->isVisible() && !k->text().isEmpty() && k->text().at(0).isPrint())
+                    QCoreApplication::sendEvent(lookup_->searchBox(), k);
                 return true;
             }
         }
@@ -539,7 +543,8 @@ void TFrm_Bon_R_detailsEdt::keyPressEvent(QKeyEvent *e) {
         return;
     }
     if (isEnter(e)) {
-        Btn_AjouterClick();
+        if (!zud::ui::pressFocusedButton(this))
+            Btn_AjouterClick();
         return;
     }
     QDialog::keyPressEvent(e);

@@ -149,7 +149,8 @@ void TFrm_LoadPannes::keyPressEvent(QKeyEvent *e) {
         return;
     }
     if (enter) {
-        Select_btnClick();
+        if (!zud::ui::pressFocusedButton(this))
+            Select_btnClick();
         return;
     }
     QDialog::keyPressEvent(e);

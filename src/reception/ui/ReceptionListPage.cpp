@@ -180,13 +180,19 @@ ReceptionListPage::ReceptionListPage(zud::ui::AppContext &ctx, QWidget *parent) 
     contextMenu_->addSeparator();
     QMenu *printSub = contextMenu_->addMenu(QStringLiteral("Imprimer"));
     printSub->addActions(printMenu_->actions());
+    // The page's keys work wherever the focus is on the page: the list, its filter row, the
+    // search box and the rest of the action bar (which the main window places apart).
     for (QAction *a : {cCreate, cModify}) {
         a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
         addAction(a);
+        actionBar_->addAction(a);
     }
-    for (QAction *a : printMenu_->actions())
+    for (QAction *a : printMenu_->actions()) {
         addAction(a);
+        actionBar_->addAction(a);
+    }
     grid_->view()->setContextMenuPolicy(Qt::CustomContextMenu);
+    grid_->view()->installEventFilter(this);
     connect(grid_->view(), &QWidget::customContextMenuRequested, this,
             [this](const QPoint &p) { contextMenu_->popup(grid_->view()->viewport()->mapToGlobal(p)); });
 
@@ -279,16 +285,27 @@ void ReceptionListPage::showEvent(QShowEvent *e) {
 }
 
 bool ReceptionListPage::eventFilter(QObject *o, QEvent *e) {
-    if (o == search_ && e->type() == QEvent::KeyPress && !search_->text().isEmpty()) {
-        auto *k = static_cast<QKeyEvent *>(e);
-        if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
+    if (e->type() != QEvent::KeyPress)
+        return QWidget::eventFilter(o, e);
+    auto *k = static_cast<QKeyEvent *>(e);
+    const bool enter = (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) &&
+                       !(k->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier));
+    if (o == search_) {
+        if (enter && !search_->text().isEmpty()) {
             grid_->view()->setFocus();
             return true;
         }
+        // Up and Down move the list's current row from the search box.
         if (k->key() == Qt::Key_Up || k->key() == Qt::Key_Down) {
             grid_->view()->moveCurrent(k->key() == Qt::Key_Up ? -1 : 1);
             return true;
         }
+    }
+    // Enter in the list opens the current voucher, as a double-click does.
+    if (o == grid_->view() && enter) {
+        if (grid_->view()->currentIndex().isValid() && onModify)
+            onModify();
+        return true;
     }
     return QWidget::eventFilter(o, e);
 }

@@ -472,11 +472,14 @@ void Tfrm_Bon_de_Reception::keyPressEvent(QKeyEvent *e) {
         return;
     }
     if (enter) {
-        btn_SaveClick();
+        // On a button, Enter presses it ("Annuler" cancels); in the fields it saves.
+        if (!zud::ui::pressFocusedButton(this))
+            btn_SaveClick();
         return;
     }
     if (e->key() == Qt::Key_Escape) {
-        Annuler_btnClick();
+        // As the "X": a voucher with changes asks before they are thrown away.
+        closeClick();
         return;
     }
     QDialog::keyPressEvent(e);

@@ -396,6 +396,14 @@ void ShowValid(const QString &msg, const QColor &color, QWidget *parent) {
     banner->showMessage(msg, color, p ? p->window() : nullptr);
 }
 
+bool pressFocusedButton(QWidget *dialog) {
+    auto *b = qobject_cast<QPushButton *>(dialog->focusWidget());
+    if (!b || b->window() != dialog->window() || !b->isVisible() || !b->isEnabled())
+        return false;
+    b->click();
+    return true;
+}
+
 bool refused(const shell::Session &session, shell::Perm p, QWidget *parent) {
     if (session.can(p))
         return false;

@@ -34,6 +34,11 @@ void ShowValid(const QString &msg, const QColor &color, QWidget *parent = nullpt
 QDialog *createMessageBox(const QString &msg, QWidget *parent = nullptr);
 QDialog *createConfirmationBox(const QString &msg, const QString &textObject = QString(), QWidget *parent = nullptr);
 
+// Enter in a dialog whose buttons do not take it themselves: when one of `dialog`'s push
+// buttons has the keyboard focus, clicks it and returns true; false otherwise (the dialog's
+// own Enter command applies).
+bool pressFocusedButton(QWidget *dialog);
+
 // Shows the refusal message and returns true when the session lacks `p`.
 bool refused(const shell::Session &session, shell::Perm p, QWidget *parent = nullptr);
 

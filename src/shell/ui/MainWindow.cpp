@@ -23,6 +23,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScopedValueRollback>
 #include <QScrollArea>
 #include <QStackedWidget>
 #include <QStyle>
@@ -96,9 +97,12 @@ public:
     int current() const { return current_; }
     void setCurrent(int i) {
         current_ = i;
+        const QScopedValueRollback<bool> marking(marking_, true);
         for (int k = 0; k < buttons_.size(); ++k)
             buttons_[k]->setChecked(k == i);
     }
+    // Whether a tab's checked state is being changed by setCurrent (not by the user).
+    bool isMarking() const { return marking_; }
     QButtonGroup group_;
 
 protected:
@@ -121,6 +125,7 @@ private:
     QList<QToolButton *> buttons_;
     QLabel *badge_ = nullptr;
     int current_ = -1;
+    bool marking_ = false;
 };
 
 MainWindow::MainWindow(shell::Session &session, QWidget *parent)
@@ -165,7 +170,15 @@ MainWindow::MainWindow(shell::Session &session, QWidget *parent)
     apps_->setObjectName(QStringLiteral("ZEV_apps"));
     homeLay->addWidget(apps_, 1);
     appli_->addWidget(home_);
-    connect(&tabs_->group_, &QButtonGroup::idClicked, this, [this](int i) { selectTab(i); });
+    // A tab is chosen however its button is pressed or toggled (mouse, keyboard, or the
+    // accessibility "press" and "toggle" actions, which toggle without a click): the checked
+    // tab is always the page shown.
+    connect(&tabs_->group_, &QButtonGroup::idToggled, this, [this](int i) {
+        if (tabs_->isMarking())
+            return;
+        selectTab(i);
+        tabs_->setCurrent(tabs_->current());
+    });
 
     pages_.insert(Page::Menu, buildMenuPage());
     pages_.insert(Page::Dashboard, buildDashboard());
@@ -476,7 +489,11 @@ QWidget *MainWindow::buildConfigPage() {
         entry.button->setAutoDefault(false);
         entry.button->hide();
         const int index = int(config_.size());
-        connect(entry.button, &QPushButton::clicked, this, [this, index] { showConfigEntry(index); });
+        // Pressed or toggled (the accessibility "toggle" action does not click): the entry's page shows.
+        connect(entry.button, &QPushButton::toggled, this, [this, index] {
+            if (!markingConfig_)
+                showConfigEntry(index);
+        });
         configMenu_->addWidget(entry.button);
         config_.append(entry);
     }
@@ -593,6 +610,7 @@ QString MainWindow::currentConfigEntry() const {
 }
 
 void MainWindow::showConfigEntry(int index) {
+    const QScopedValueRollback<bool> marking(markingConfig_, true);
     for (ConfigSlot &e : config_) // Config_SelectNone
         e.button->setChecked(false);
     if (index < 0 || index >= config_.size() || !config_[index].page)

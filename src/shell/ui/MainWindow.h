@@ -140,6 +140,7 @@ private:
     QList<ConfigSlot> config_; // in ConfigEntry order
     UsersPage *usersPage_;
     bool loggedIn_ = false;
+    bool markingConfig_ = false; // showConfigEntry is setting the entries' checked states
 };
 
 } // namespace zud::ui

@@ -376,7 +376,9 @@ void TFrm_Ajt_Utilisateur::removePicture() {
 
 void TFrm_Ajt_Utilisateur::keyPressEvent(QKeyEvent *e) {
     if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
-        btn_SaveClick();
+        // On a button, Enter presses it; in the fields it saves.
+        if (!pressFocusedButton(this))
+            btn_SaveClick();
         return;
     }
     if (e->key() == Qt::Key_Escape) {

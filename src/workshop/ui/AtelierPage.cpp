@@ -340,7 +340,7 @@ void AtelierPage::buildActionBar() {
 
 QAction *AtelierPage::addMenuAction(QMenu *m, const QString &text, const QKeySequence &key, const char *name,
                                     std::function<void()> fn) {
-    QAction *a = addListEntry(m, text, key, name, {grid_, cards_});
+    QAction *a = addListEntry(m, text, key, name, {this, actionBar_});
     connect(a, &QAction::triggered, this, std::move(fn));
     return a;
 }
@@ -351,7 +351,9 @@ void AtelierPage::buildMenu() {
     stateMenu_ = new QMenu(QStringLiteral("Changer l'état "), menu_);
     stateMenu_->setObjectName(QStringLiteral("mnu_ChangerEtat"));
     fillStateMenu(stateMenu_, [this](int e) { changeStateOfCurrent(e); });
-    giveMenuKeysTo(stateMenu_, {grid_, cards_});
+    // The page's keys work wherever the focus is on the page: the list or the cards, the search
+    // box, the filter row and the action bar (which the main window places apart).
+    giveMenuKeysTo(stateMenu_, {this, actionBar_});
     stateMenuAct_ = menu_->addMenu(stateMenu_);
     addWorkAct_ = addMenuAction(menu_, QStringLiteral("Ajouter un travail..."), QKeySequence(Qt::Key_F1),
                                 "act_AjouterUnTravail", [this] { addWorkOnCurrent(); });
@@ -381,6 +383,7 @@ void AtelierPage::buildMenu() {
     find->setShortcutContext(Qt::WidgetWithChildrenShortcut);
     connect(find, &QAction::triggered, this, [this] { setSmartView(!smartView()); });
     addAction(find);
+    actionBar_->addAction(find);
 }
 
 Tfrm_MachineEnAtelier *AtelierPage::machineWindow() {
@@ -777,7 +780,8 @@ bool AtelierPage::eventFilter(QObject *o, QEvent *e) {
         }
         return false;
     }
-    if ((o == grid_ || o == cards_) && enter && (k->modifiers() & Qt::ControlModifier)) {
+    // Enter (as Ctrl+Enter) opens the current machine, as a double-click does.
+    if ((o == grid_ || o == cards_) && enter && !(k->modifiers() & (Qt::AltModifier | Qt::ShiftModifier))) {
         openDetails();
         return true;
     }

@@ -225,7 +225,8 @@ void TFrm_Loadtrav::keyPressEvent(QKeyEvent *e) {
         return;
     }
     if (enter) {
-        choose();
+        if (!zud::ui::pressFocusedButton(this))
+            choose();
         return;
     }
     QDialog::keyPressEvent(e);
@@ -841,7 +842,9 @@ void Tfrm_MachineEnAtelier::keyPressEvent(QKeyEvent *e) {
     case Qt::Key_F8: tabs_->setCurrentIndex(TabPannes); return;
     case Qt::Key_F9: tabs_->setCurrentIndex(TabTravaux); return;
     case Qt::Key_Return:
-    case Qt::Key_Enter: return; // Enter never closes the window
+    case Qt::Key_Enter: // Enter presses the button that has the focus, and never closes the window
+        zud::ui::pressFocusedButton(this);
+        return;
     default: QDialog::keyPressEvent(e);
     }
 }

@@ -261,7 +261,9 @@ void MesTachesPanel::showEvent(QShowEvent *e) {
 bool MesTachesPanel::eventFilter(QObject *o, QEvent *e) {
     if (o == grid_ && e->type() == QEvent::KeyPress) {
         auto *k = static_cast<QKeyEvent *>(e);
-        if ((k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) && (k->modifiers() & Qt::ControlModifier)) {
+        // Enter (as Ctrl+Enter) opens the current task, as a double-click does.
+        if ((k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) &&
+            !(k->modifiers() & (Qt::AltModifier | Qt::ShiftModifier))) {
             openTask();
             return true;
         }
