@@ -23,6 +23,12 @@ RowSetModel::Column textColumn(const QString &header, int col, Qt::Alignment ali
     return listColumn(header, [col](const RowSet &rs, int r) -> QVariant { return rs.text(r, col); }, align);
 }
 
+RowSetModel::Column phoneColumn(const QString &header, int col) {
+    RowSetModel::Column c = textColumn(header, col);
+    c.phone = true;
+    return c;
+}
+
 RowSetModel::Column numberColumn(const QString &header, int col, Qt::Alignment align) {
     return listColumn(
         header,

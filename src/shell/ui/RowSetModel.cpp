@@ -1,5 +1,7 @@
 #include "shell/ui/RowSetModel.h"
 
+#include <algorithm>
+
 namespace zud::ui {
 
 void RowSetModel::setColumns(std::vector<Column> cols) {
@@ -52,6 +54,13 @@ qint64 RowSetModel::idAt(int visibleRow) const {
     if (visibleRow < 0 || visibleRow >= int(visible_.size()))
         return 0;
     return rows_.integer(visible_[visibleRow], idColumn_);
+}
+
+qint64 RowSetModel::highestId() const {
+    qint64 best = 0;
+    for (int r : visible_)
+        best = std::max(best, rows_.integer(r, idColumn_));
+    return best;
 }
 
 int RowSetModel::rowCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : int(visible_.size()); }

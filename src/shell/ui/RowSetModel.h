@@ -23,6 +23,7 @@ public:
         std::function<QVariant(const storage::RowSet &, int row)> display;
         Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter;
         std::function<QVariant(const storage::RowSet &, int row, int role)> extra; // icons, colours...
+        bool phone = false; // a phone number: its filter compares digits only
     };
 
     explicit RowSetModel(QObject *parent = nullptr) : QAbstractTableModel(parent) {}
@@ -43,6 +44,8 @@ public:
     int sourceRow(int visibleRow) const { return visible_[visibleRow]; }
     int visibleRowOfId(qint64 id) const;
     qint64 idAt(int visibleRow) const;
+    // The highest id among the visible rows (the newest row: ids are given in order), 0 when none.
+    qint64 highestId() const;
 
     int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;

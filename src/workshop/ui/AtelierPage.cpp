@@ -411,6 +411,7 @@ void AtelierPage::loadView(int view) {
     dropSearchText();
     model_->setRows(loadAtelier(ctx_.db(), view), ac::Id_machine);
     loaded_ = true;
+    ctx_.refresh.loaded(zud::ui::lists::Atelier);
     applyColumnAvailability();
     {
         QSignalBlocker b(viewBox_);
@@ -738,10 +739,13 @@ void AtelierPage::showEvent(QShowEvent *e) {
     QWidget::showEvent(e);
     if (e->spontaneous())
         return;
-    if (!loaded_)
-        zud::ui::guardedRead(this, [this] { reload(); });
-    else
+    // It opens on the newest machine (the highest number).
+    if (!loaded_) {
+        if (zud::ui::guardedRead(this, [this] { reload(); }))
+            locate(model_->highestId());
+    } else {
         ctx_.refresh.ensureFresh(zud::ui::lists::Atelier);
+    }
     clearFilters();
     updateCounter();
 }
