@@ -377,3 +377,62 @@ TEST_F(Integration, WorksPickerAddsPriceListEntriesWithoutJournal) {
     }
     EXPECT_EQ(scalar("SELECT count(*) FROM User_Historique WHERE hObject=11"), journal);
 }
+
+// Each list reads its rows once: when its page first comes on screen, not again at the next
+// visit (the login's refresh does not count), and not twice on the first one. It opens on its
+// newest row, scrolled to it, and a search typed then cleared leaves it on that row.
+TEST_F(Integration, ListsLoadOnceAndOpenOnTheirNewestRow) {
+    shell::RefreshHub &hub = w->refreshHub();
+    struct Page {
+        int tab;
+        shell::ListName list;
+        qint64 newest;
+        std::function<qint64()> current;
+        QTableView *view;
+        QLineEdit *search;
+    };
+    qint64 newestMachine = 0; // the newest machine the workshop view shows, known once it is read
+    const Page pages[] = {
+        {MW::TabAtelier, lists::Atelier, 0, [&] { return atelier->currentId(); }, atelier->grid(), atelier->searchBox()},
+        {MW::TabClients, lists::Clients, scalar("SELECT max(id_client) FROM Clients"), [&] { return clients->currentId(); },
+         clients->grid(), edit("Clients_Edt_Recherche")},
+        {MW::TabReception, lists::Receptions, scalar("SELECT max(id_bonR) FROM BonEntre"),
+         [&] { return receptions->currentId(); }, receptions->grid()->view(), receptions->searchBox()},
+    };
+    for (const Page &p : pages) {
+        SCOPED_TRACE(p.list.text());
+        ASSERT_EQ(hub.loadCount(p.list), 0); // nothing read before the page is shown
+        w->selectTab(p.tab);
+        QApplication::processEvents();
+        EXPECT_EQ(hub.loadCount(p.list), 1);
+        qint64 newest = p.newest;
+        if (p.tab == MW::TabAtelier) {
+            const auto *model = static_cast<const RowSetModel *>(p.view->model());
+            for (int r = 0; r < model->rowCount(); ++r)
+                newestMachine = std::max(newestMachine, model->idAt(r));
+            newest = newestMachine;
+        }
+        ASSERT_GT(newest, 0);
+        EXPECT_EQ(p.current(), newest);
+        const QRect shown = p.view->visualRect(p.view->currentIndex());
+        EXPECT_TRUE(p.view->viewport()->rect().intersects(shown)) << "the newest row is scrolled into view";
+
+        // A search that finds nothing, then cleared: back on the same row.
+        p.search->setText(QStringLiteral("ZZZZQX"));
+        p.search->clear();
+        EXPECT_EQ(p.current(), newest);
+
+        w->selectTab(MW::TabMenu);
+        w->selectTab(p.tab);
+        QApplication::processEvents();
+        EXPECT_EQ(hub.loadCount(p.list), 1) << "the second visit reads nothing";
+        EXPECT_FALSE(hub.isStale(p.list));
+    }
+    // Going round every page again reads nothing more.
+    for (const Page &p : pages) {
+        w->selectTab(p.tab);
+        QApplication::processEvents();
+    }
+    for (const Page &p : pages)
+        EXPECT_EQ(hub.loadCount(p.list), 1) << p.list.text();
+}

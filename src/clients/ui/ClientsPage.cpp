@@ -307,7 +307,7 @@ bool ClientsPage::reloadChanged(const shell::Changes &changed) {
 }
 
 void ClientsPage::applyFilter() {
-    const qint64 keep = currentId();
+    const qint64 keep = currentId() ? currentId() : keptId_;
     const int view = typeView_ ? typeView_->currentData().toInt() : kViewAll;
     const storage::SearchNeedle typed(searchEdit_ ? searchEdit_->text() : QString());
     zud::ui::RowFilter accept;
@@ -319,6 +319,9 @@ void ClientsPage::applyFilter() {
     model_->setFilter(filterRow_ ? filterRow_->narrow(std::move(accept)) : std::move(accept));
     if (!(keep && locate(keep)))
         selectFirst();
+    // A search that hides every row leaves none current: the row is remembered and made
+    // current again when the search is cleared.
+    keptId_ = currentId() ? 0 : keep;
     updateCounts();
 }
 

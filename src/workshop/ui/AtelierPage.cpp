@@ -619,13 +619,16 @@ void AtelierPage::setColumnFilter(int column, const QString &text) {
 }
 
 void AtelierPage::applyFilters() {
-    const qint64 keep = currentId();
+    const qint64 keep = currentId() ? currentId() : keptId_;
     // "TOUS" looks into one folded copy of the searched fields.
     const bool tous = mode_ == SearchMode::Tous && !search_->text().isEmpty();
     // Column filters compare the text each cell shows.
     model_->setFilter(filterRow_->narrow(atelierSearch(mode_, search_->text(), motEntier_, tous ? searchText() : nullptr)));
     if (!(keep && locate(keep)))
         selectFirst();
+    // A search that hides every row leaves none current: the row is remembered and made
+    // current again when the search is cleared.
+    keptId_ = currentId() ? 0 : keep;
     updateCardCaption();
 }
 
