@@ -53,6 +53,15 @@ void seedMain(Connection &db) {
     tx.commit();
 }
 
+// "ok", or the engine's findings one per line.
+QString integrityOf(Connection &db) {
+    Statement st = db.prepare(QStringLiteral("PRAGMA integrity_check"));
+    QStringList lines;
+    while (st.step())
+        lines << st.text(0);
+    return lines.join(u'\n');
+}
+
 QString withSlash(const QString &folder) {
     QString p = QDir(folder).absolutePath();
     return p.endsWith(u'/') ? p : p + u'/';
@@ -104,11 +113,7 @@ CheckReport checkInstallation(const QString &folder) {
         const InstallConfig cfg = InstallConfig::load(dir);
         Connection main(dir + QStringLiteral("data.db"), cfg.mainKey, false);
         refuseNewerFile(main);
-        Statement st = main.prepare(QStringLiteral("PRAGMA integrity_check"));
-        QStringList lines;
-        while (st.step())
-            lines << st.text(0);
-        r.integrity = lines.join(u'\n');
+        r.integrity = integrityOf(main);
         // A damaged file is only reported: the repair, not an upgrade, is what it needs.
         auto note = [&r](const QString &file, const UpgradeReport &u) {
             if (!u.copy.isEmpty())
@@ -130,6 +135,10 @@ CheckReport checkInstallation(const QString &folder) {
     return r;
 }
 
+QString intactDatabaseText() {
+    return QStringLiteral("La base de données est intacte : aucune réparation n'est nécessaire.");
+}
+
 RepairReport repairMainDatabase(const QString &folder) {
     RepairReport report;
     const QString dir = withSlash(folder);
@@ -142,7 +151,17 @@ RepairReport repairMainDatabase(const QString &folder) {
         // Rebuilt at this program's version, a newer file would lose its newer layout.
         Connection src(path, cfg.mainKey, false);
         refuseNewerFile(src);
+        // A sound file (every page checks, every table is there, current layout) is left
+        // as it is: no rebuild, no copy.
+        try {
+            report.integrity = integrityOf(src);
+            if (report.integrity == QStringLiteral("ok") && Schema::version(src) == Schema::currentVersion &&
+                Schema::missingTables(src, Schema::mainTables()).isEmpty())
+                return report;
+        } catch (const DbError &) {
+        }
     }
+    report.rebuilt = true;
     QFile::remove(fresh);
     {
         Connection target(fresh, cfg.mainKey, true);
@@ -152,11 +171,7 @@ RepairReport repairMainDatabase(const QString &folder) {
     {
         Connection src(path, cfg.mainKey, false);
         try {
-            Statement st = src.prepare(QStringLiteral("PRAGMA integrity_check"));
-            QStringList lines;
-            while (st.step())
-                lines << st.text(0);
-            report.integrity = lines.join(u'\n');
+            report.integrity = integrityOf(src);
         } catch (const DbError &e) {
             report.integrity = e.message();
         }
