@@ -276,7 +276,7 @@ int clientInsertPosition(const storage::RowSet &rows, qint64 id) {
 
 // ---- Search -----------------------------------------------------------------------
 
-QByteArray ClientSearch::fold(const QString &typed) { return typed.toUpper().toUtf8(); }
+QByteArray ClientSearch::fold(const QString &typed) { return storage::foldText(typed).toUtf8(); }
 
 ClientSearch::ClientSearch(const storage::RowSet &rows, Fields fields) {
     std::vector<int> cols = {col::Nom, col::Ville, col::Region, col::Prenom, col::RaisonSocial};
@@ -286,26 +286,15 @@ ClientSearch::ClientSearch(const storage::RowSet &rows, Fields fields) {
     offsets_.reserve(n + 1);
     types_.reserve(n);
     offsets_.push_back(0);
-    QByteArray rowKey;
     for (int r = 0; r < n; ++r) {
-        rowKey.clear();
         for (int c : cols) {
-            const QByteArrayView v = rows.utf8(r, c);
-            bool ascii = true;
-            for (char ch : v)
-                if (uchar(ch) >= 0x80) {
-                    ascii = false;
-                    break;
-                }
-            if (ascii) {
-                for (char ch : v)
-                    rowKey.append(ch >= 'a' && ch <= 'z' ? char(ch - 32) : ch);
-            } else {
-                rowKey.append(QString::fromUtf8(v).toUpper().toUtf8());
-            }
-            rowKey.append('\x01'); // never typed: a match cannot span two fields
+            storage::appendFolded(keys_, rows.utf8(r, c));
+            keys_.append('\x01'); // never typed: a match cannot span two fields
         }
-        keys_.append(rowKey);
+        if (fields == Fields::Selection) {
+            keys_.append(storage::digitsOf(rows.utf8(r, col::Telephone)));
+            keys_.append('\x01');
+        }
         offsets_.push_back(qint32(keys_.size()));
         types_.push_back(qint32(rows.integer(r, col::type_client)));
     }
@@ -318,10 +307,24 @@ bool ClientSearch::matchesText(int row, const QByteArray &folded) const {
     return hay.indexOf(folded) >= 0;
 }
 
+bool ClientSearch::matchesText(int row, const storage::SearchNeedle &typed) const {
+    if (matchesText(row, typed.folded))
+        return true;
+    if (typed.phone.isEmpty() || typed.phone == typed.folded)
+        return false;
+    return matchesText(row, typed.phone);
+}
+
 bool ClientSearch::accepts(int row, int typeView, const QByteArray &folded) const {
     if (typeView == kViewNoSuppliers && types_[row] == kFournisseur)
         return false;
     return matchesText(row, folded);
+}
+
+bool ClientSearch::accepts(int row, int typeView, const storage::SearchNeedle &typed) const {
+    if (typeView == kViewNoSuppliers && types_[row] == kFournisseur)
+        return false;
+    return matchesText(row, typed);
 }
 
 } // namespace zud::clients

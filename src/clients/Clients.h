@@ -4,6 +4,7 @@
 #include "shell/Changes.h"
 #include "storage/Money.h"
 #include "storage/RowSet.h"
+#include "storage/TextFold.h"
 #include "storage/Sql.h"
 
 #include <QDate>
@@ -147,13 +148,18 @@ public:
     // Builds the folded search keys once per load.
     ClientSearch(const storage::RowSet &rows, Fields fields);
     // Type view of the page: 0 all clients, 1 all but suppliers.
+    // Letters match without regard to case or accents; in the selection dialog a typed phone
+    // number also matches by its digits ("05 50" finds "0550").
+    bool accepts(int row, int typeView, const storage::SearchNeedle &typed) const;
+    bool matchesText(int row, const storage::SearchNeedle &typed) const;
+    // The same for a text folded by fold() (no phone digits).
     bool accepts(int row, int typeView, const QByteArray &foldedText) const;
     bool matchesText(int row, const QByteArray &foldedText) const;
-    static QByteArray fold(const QString &typed); // upper case UTF-8
+    static QByteArray fold(const QString &typed); // storage::foldText, as UTF-8
     int rowCount() const { return int(types_.size()); }
 
 private:
-    QByteArray keys_;              // every row's fields, folded, separated by '\n'
+    QByteArray keys_;              // every row's fields, folded (the phone also as its digits), separated by '\x01'
     std::vector<qint32> offsets_;  // rows + 1
     std::vector<qint32> types_;
 };

@@ -142,15 +142,15 @@ RowFilter receptionListFilter(const RowSet &rows, ListSearchMode mode, bool motE
     case ListSearchMode::Tous:
         break;
     }
-    const int texts[] = {col(rows, "client"), col(rows, "Adresse"), col(rows, "Ville"), col(rows, "Region"),
-                         col(rows, "tel")};
+    const int texts[] = {col(rows, "client"), col(rows, "Adresse"), col(rows, "Ville"), col(rows, "Region")};
+    const int cTel = col(rows, "tel");
     return [=](const RowSet &r, int row) {
         if (m.in(NumText(r.integer(row, cId)).view()) || m.in(DateText(r.utf8(row, cDate)).v))
             return true;
         for (int c : texts)
             if (m.in(r.utf8(row, c)))
                 return true;
-        return false;
+        return m.inPhone(r.utf8(row, cTel));
     };
 }
 
@@ -199,8 +199,9 @@ RowFilter clientMachinesFilter(const RowSet &rows, MachineSearchMode mode, bool 
         break;
     }
     std::vector<int> texts;
-    for (const char *n : {"DesignationSQL", "Code_barre", "serial_n", "mPannes", "ville", "Adresse", "Region", "Telephone"})
+    for (const char *n : {"DesignationSQL", "Code_barre", "serial_n", "mPannes", "ville", "Adresse", "Region"})
         texts.push_back(col(rows, n));
+    const int cTel = col(rows, "Telephone");
     return [=](const RowSet &r, int row) {
         if (m.in(DateText(r.utf8(row, cDate)).v) || m.in(NumText(r.integer(row, cBon)).view()) ||
             m.in(NumText(r.integer(row, cMachine)).view()))
@@ -208,7 +209,7 @@ RowFilter clientMachinesFilter(const RowSet &rows, MachineSearchMode mode, bool 
         for (int c : texts)
             if (m.in(r.utf8(row, c)))
                 return true;
-        return false;
+        return m.inPhone(r.utf8(row, cTel));
     };
 }
 

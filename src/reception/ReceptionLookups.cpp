@@ -1,5 +1,7 @@
 #include "reception/ReceptionLookups.h"
 
+#include "storage/TextFold.h"
+
 #include <QSet>
 
 namespace zud::reception {
@@ -14,7 +16,6 @@ std::vector<PickEntry> readEntries(Statement &st) {
     return out;
 }
 
-inline char upperAscii(char c) { return (c >= 'a' && c <= 'z') ? char(c - 32) : c; }
 } // namespace
 
 std::vector<PickEntry> catalogueEntries(storage::Connection &db, CatalogueLevel level, qint64 parentId) {
@@ -66,40 +67,19 @@ QStringList readyRemarks(storage::Connection &db) {
 }
 
 TextMatcher::TextMatcher(const QString &needle) {
-    needle_ = needle.toUtf8();
-    for (char &c : needle_)
-        c = upperAscii(c);
+    const storage::SearchNeedle typed(needle);
+    needle_ = typed.folded;
+    phone_ = typed.phone;
 }
 
-bool TextMatcher::in(QByteArrayView hay) const {
-    const qsizetype n = needle_.size();
-    if (n == 0)
-        return true;
-    const qsizetype m = hay.size();
-    const char *h = hay.data();
-    const char *p = needle_.constData();
-    const char first = p[0];
-    for (qsizetype i = 0; i + n <= m; ++i) {
-        if (upperAscii(h[i]) != first)
-            continue;
-        qsizetype k = 1;
-        while (k < n && upperAscii(h[i + k]) == p[k])
-            ++k;
-        if (k == n)
-            return true;
-    }
-    return false;
-}
+bool TextMatcher::in(QByteArrayView hay) const { return storage::foldedContains(hay, needle_); }
 
 bool TextMatcher::in(const QString &s) const { return in(QByteArrayView(s.toUtf8())); }
 
-bool TextMatcher::equals(QByteArrayView hay) const {
-    if (hay.size() != needle_.size())
-        return false;
-    for (qsizetype i = 0; i < hay.size(); ++i)
-        if (upperAscii(hay[i]) != needle_[i])
-            return false;
-    return true;
+bool TextMatcher::inPhone(QByteArrayView hay) const {
+    return in(hay) || (!phone_.isEmpty() && storage::phoneContains(hay, phone_));
 }
+
+bool TextMatcher::equals(QByteArrayView hay) const { return storage::foldedEquals(hay, needle_); }
 
 } // namespace zud::reception

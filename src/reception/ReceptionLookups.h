@@ -27,19 +27,22 @@ std::vector<PickEntry> repairers(storage::Connection &db);
 // Remarque_ent of Remarques, each once, in table order.
 QStringList readyRemarks(storage::Connection &db);
 
-// "Contains" as the lists search: ASCII letters compare without case (as the engine's
-// LIKE), other characters exactly. Works on UTF-8 without building strings.
+// "Contains" as the lists search: letters compare without regard to case or accents
+// (storage::foldText). Plain ASCII text is compared without building strings.
 class TextMatcher {
 public:
     explicit TextMatcher(const QString &needle);
     bool isEmpty() const { return needle_.isEmpty(); }
     bool in(QByteArrayView utf8) const;
     bool in(const QString &s) const;
+    // A phone number: also matches when it holds the digits of a typed number ("06 12" finds "0612...").
+    bool inPhone(QByteArrayView utf8) const;
     // Whole-text equality, same case rule.
     bool equals(QByteArrayView utf8) const;
 
 private:
-    QByteArray needle_; // upper-cased ASCII letters
+    QByteArray needle_; // folded
+    QByteArray phone_;  // the digits of a typed phone number, or empty
 };
 
 } // namespace zud::reception

@@ -12,7 +12,7 @@ int RefreshHub::add(List list) {
     if (!*list.name.text())
         throw std::logic_error("RefreshHub: a list registers under a name");
     int h = next_++;
-    lists_.push_back({h, std::move(list), false, false, {}});
+    lists_.push_back({h, std::move(list), false, false, {}, 0});
     return h;
 }
 
@@ -123,6 +123,27 @@ void RefreshHub::ensureFresh(ListName name) {
             attempt(failure, &e, [&] { reloadKeepingRow(e, full ? nullptr : &pending); });
         }
     report(failure);
+}
+
+void RefreshHub::loaded(ListName name) {
+    bool known = false;
+    for (Entry &e : lists_)
+        if (e.list.name == name) {
+            known = true;
+            e.stale = false;
+            e.pendingFull = false;
+            e.pending = {};
+            ++e.loads;
+        }
+    if (!known)
+        unknownList(name);
+}
+
+int RefreshHub::loadCount(ListName name) const {
+    for (const Entry &e : lists_)
+        if (e.list.name == name)
+            return e.loads;
+    unknownList(name);
 }
 
 bool RefreshHub::isStale(ListName name) const {

@@ -63,6 +63,13 @@ public:
     // Reloads `name` now if it is stale (call when its page is shown). Throws
     // std::logic_error when no list registered under `name`.
     void ensureFresh(ListName name);
+    // A list tells it has just read all its rows (its first load happens when its page first
+    // comes on screen, not through the hub): it is current, so a refresh that marked it
+    // stale before, such as the one at login, does not read it again when it is shown.
+    // Throws like ensureFresh.
+    void loaded(ListName name);
+    // How many times `name` read all its rows (loaded() calls). Throws like ensureFresh.
+    int loadCount(ListName name) const;
 
     // A list whose reload throws (or a hook that throws) does not stop the others: it
     // stays stale (a full reload when next shown or refreshed), and once every list and
@@ -79,6 +86,7 @@ private:
         bool stale = false;
         bool pendingFull = false; // stale since a refresh that did not say what changed
         Changes pending;          // what changed since it went stale (when !pendingFull)
+        int loads = 0;            // full reads the list reported
     };
     void reloadKeepingRow(Entry &e, const Changes *changed);
     // Runs `step`; a throw is kept in `failure` (the first one) and leaves `e` stale.

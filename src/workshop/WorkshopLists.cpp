@@ -1,5 +1,7 @@
 #include "workshop/WorkshopLists.h"
 
+#include "storage/TextFold.h"
+
 #include "storage/DataServices.h"
 
 #include <QSet>
@@ -226,6 +228,25 @@ bool dateContains(const RowSet &rs, int row, int col, QByteArrayView needle) {
     return n > 0 && containsNoCase(QByteArrayView(buf, n), needle);
 }
 
+// What "TOUS" looks into (the folded copy holds the same): the date in both forms, the texts,
+// the two numbers, and the phone number's digits alone.
+bool tousContains(const RowSet &rs, int r, QByteArrayView needle) {
+    static constexpr std::array<int, 9> textCols = {ac::RaisonSocial, ac::DesignationSQL, ac::Code_barre,
+                                                    ac::serial_n,     ac::mPannes,        ac::ville,
+                                                    ac::Adresse,      ac::Region,         ac::Telephone};
+    if (dateContains(rs, r, ac::Date_entre, needle))
+        return true;
+    for (int i = 0; i < 3; ++i)
+        if (storage::foldedContains(rs.utf8(r, textCols[i]), needle))
+            return true;
+    if (intContains(rs, r, ac::id_bonR, needle) || intContains(rs, r, ac::Id_machine, needle))
+        return true;
+    for (size_t i = 3; i < textCols.size(); ++i)
+        if (storage::foldedContains(rs.utf8(r, textCols[i]), needle))
+            return true;
+    return storage::phoneContains(rs.utf8(r, ac::Telephone), needle);
+}
+
 bool allDigits(const QString &t) {
     for (QChar c : t)
         if (c < u'0' || c > u'9')
@@ -286,32 +307,20 @@ std::function<bool(const RowSet &, int)> atelierSearch(SearchMode mode, const QS
         return nullptr;
     if (searchModeDigitsOnly(mode) && !allDigits(text))
         return [](const RowSet &, int) { return false; };
-    const QByteArray needle = text.toUtf8();
+    const storage::SearchNeedle typed(text);
+    const QByteArray needle = typed.folded;
 
     switch (mode) {
     case SearchMode::Tous:
-        return [needle](const RowSet &rs, int r) {
-            static constexpr std::array<int, 9> textCols = {ac::RaisonSocial, ac::DesignationSQL, ac::Code_barre,
-                                                            ac::serial_n,     ac::mPannes,        ac::ville,
-                                                            ac::Adresse,      ac::Region,         ac::Telephone};
-            if (dateContains(rs, r, ac::Date_entre, needle))
-                return true;
-            for (int i = 0; i < 3; ++i)
-                if (containsNoCase(rs.utf8(r, textCols[i]), needle))
-                    return true;
-            if (intContains(rs, r, ac::id_bonR, needle) || intContains(rs, r, ac::Id_machine, needle))
-                return true;
-            for (size_t i = 3; i < textCols.size(); ++i)
-                if (containsNoCase(rs.utf8(r, textCols[i]), needle))
-                    return true;
-            return false;
+        return [needle, phone = typed.phone](const RowSet &rs, int r) {
+            return tousContains(rs, r, needle) || (!phone.isEmpty() && phone != needle && tousContains(rs, r, phone));
         };
     case SearchMode::Client:
     case SearchMode::Designation: {
         const int col = mode == SearchMode::Client ? ac::RaisonSocial : ac::DesignationSQL;
         if (motEntier)
-            return [needle, col](const RowSet &rs, int r) { return equalsNoCase(rs.utf8(r, col), needle); };
-        return [needle, col](const RowSet &rs, int r) { return containsNoCase(rs.utf8(r, col), needle); };
+            return [needle, col](const RowSet &rs, int r) { return storage::foldedEquals(rs.utf8(r, col), needle); };
+        return [needle, col](const RowSet &rs, int r) { return storage::foldedContains(rs.utf8(r, col), needle); };
     }
     case SearchMode::CodeBarre:
         if (motEntier)
@@ -342,39 +351,26 @@ constexpr std::array<int, 9> kTousTextCols = {ac::RaisonSocial, ac::DesignationS
                                               ac::mPannes,      ac::ville,          ac::Adresse,    ac::Region,
                                               ac::Telephone};
 
-struct FoldTable {
-    unsigned char t[256];
-    FoldTable() {
-        for (int c = 0; c < 256; ++c)
-            t[c] = fold(uchar(c));
-    }
-};
-const FoldTable kFold;
-
-// Copies v folded to capitals at p, then the separator; returns the end.
-char *putFolded(char *p, QByteArrayView v) {
-    const unsigned char *s = reinterpret_cast<const unsigned char *>(v.data());
-    for (qsizetype i = 0; i < v.size(); ++i)
-        p[i] = char(kFold.t[s[i]]);
-    p += v.size();
-    *p++ = kFieldSep;
-    return p;
+// Appends v folded (storage::foldText), then the separator.
+void putFolded(QByteArray &out, QByteArrayView v) {
+    storage::appendFolded(out, v);
+    out.append(kFieldSep);
 }
 } // namespace
 
 AtelierSearchText::AtelierSearchText(const RowSet &rows, const std::atomic<bool> *stop) {
     const int n = rows.rowCount();
-    // Exact size first: one allocation, then plain copies.
+    // The size of plain text first: one allocation, then plain copies (folded accents and
+    // ligatures take no more room, except rare letters that grow the buffer as they come).
     qint64 total = 0;
     for (int r = 0; r < n; ++r) {
         total += rows.utf8(r, ac::Date_entre).size() + 1 + 11 + 2 * 21; // dates and numbers, at most
         for (int c : kTousTextCols)
             total += rows.utf8(r, c).size() + 1;
+        total += rows.utf8(r, ac::Telephone).size() + 1; // the phone's digits
     }
-    text_.resize(total);
+    text_.reserve(total);
     offsets_.resize(size_t(n) + 1);
-    char *const base = text_.data();
-    char *p = base;
     char buf[24];
     offsets_[0] = 0;
     for (int r = 0; r < n; ++r) {
@@ -382,20 +378,21 @@ AtelierSearchText::AtelierSearchText(const RowSet &rows, const std::atomic<bool>
             offsets_.resize(size_t(r) + 1);
             break;
         }
-        // The fields "TOUS" looks into: the stored and shown date, the two numbers, the texts.
+        // The fields "TOUS" looks into: the stored and shown date, the two numbers, the texts,
+        // and the phone number's digits alone (a number is found however it was spaced).
         const QByteArrayView iso = rows.utf8(r, ac::Date_entre);
-        p = putFolded(p, iso);
+        putFolded(text_, iso);
         const int d = isoToShortDate(iso, buf);
         if (d > 0)
-            p = putFolded(p, QByteArrayView(buf, d));
+            putFolded(text_, QByteArrayView(buf, d));
         for (int c : {int(ac::id_bonR), int(ac::Id_machine)})
             if (!rows.isNull(r, c))
-                p = putFolded(p, QByteArrayView(buf, decimal(rows.integer(r, c), buf)));
+                putFolded(text_, QByteArrayView(buf, decimal(rows.integer(r, c), buf)));
         for (int c : kTousTextCols)
-            p = putFolded(p, rows.utf8(r, c));
-        offsets_[size_t(r) + 1] = p - base;
+            putFolded(text_, rows.utf8(r, c));
+        putFolded(text_, storage::digitsOf(rows.utf8(r, ac::Telephone)));
+        offsets_[size_t(r) + 1] = text_.size();
     }
-    text_.truncate(p - base);
 }
 
 std::vector<int> AtelierSearchText::rowsContaining(QByteArrayView folded) const {
@@ -452,14 +449,16 @@ std::function<bool(const RowSet &, int)> atelierSearch(SearchMode mode, const QS
                                                         const AtelierSearchText *index) {
     if (mode != SearchMode::Tous || !index || text.isEmpty())
         return atelierSearch(mode, text, motEntier);
-    QByteArray needle = text.toUtf8();
-    if (needle.contains(kFieldSep))
+    const storage::SearchNeedle typed(text);
+    if (typed.folded.contains(kFieldSep))
         return atelierSearch(mode, text, motEntier);
-    for (char &c : needle)
-        c = char(fold(uchar(c)));
     auto hits = std::make_shared<std::vector<quint8>>(size_t(index->rowCount()), quint8(0));
-    for (int r : index->rowsContaining(needle))
+    for (int r : index->rowsContaining(typed.folded))
         (*hits)[size_t(r)] = 1;
+    // A phone number typed with spaces is also looked for by its digits.
+    if (!typed.phone.isEmpty() && typed.phone != typed.folded)
+        for (int r : index->rowsContaining(typed.phone))
+            (*hits)[size_t(r)] = 1;
     return [hits](const RowSet &, int r) { return r >= 0 && size_t(r) < hits->size() && (*hits)[size_t(r)] != 0; };
 }
 

@@ -97,12 +97,13 @@ enum class SearchMode { Tous, Client, Designation, CodeBarre, NBon, CodeMachine,
 QString searchModeCaption(SearchMode m);
 bool searchModeDigitsOnly(SearchMode m);
 // The row filter for a search text; null when the text is empty (no filter). The text
-// is matched literally (ASCII letters without regard to case); digits-only modes match
-// nothing for a text with other characters.
+// is matched literally, letters without regard to case or accents (storage::foldText); a
+// phone number typed in "TOUS" also matches by its digits. Digits-only modes match nothing
+// for a text with other characters.
 std::function<bool(const storage::RowSet &, int)> atelierSearch(SearchMode mode, const QString &text, bool motEntier);
 
-// What the "TOUS" search looks into, for every row of a loaded list: the fields folded to
-// capitals, side by side in one buffer, so a keystroke is one pass of a substring search
+// What the "TOUS" search looks into, for every row of a loaded list: the fields folded
+// (storage::foldText: capitals, no accents) and the phone number's digits, side by side in one buffer, so a keystroke is one pass of a substring search
 // over it instead of a test of each field of each row. Built for one RowSet; a new load
 // needs a new one.
 class AtelierSearchText {
@@ -111,7 +112,7 @@ public:
     // incomplete and must be dropped.
     explicit AtelierSearchText(const storage::RowSet &rows, const std::atomic<bool> *stop = nullptr);
     int rowCount() const { return int(offsets_.size()) - 1; }
-    // Rows (ascending) whose fields contain `folded` (the typed text in capitals). A text
+    // Rows (ascending) whose fields contain `folded` (the typed text, foldText'ed). A text
     // that extends the one asked before is looked for in the rows that matched it only.
     std::vector<int> rowsContaining(QByteArrayView folded) const;
 

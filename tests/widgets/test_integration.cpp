@@ -628,11 +628,18 @@ TEST_F(Integration, SearchBoxesKeepTheirEditingKeysAndMoveTheListWithUpAndDown) 
         QLineEdit *box = edit(p.box);
         QApplication::setActiveWindow(w.get());
         box->setFocus();
+        // The list opens on its newest row, which may be at either end: move away and back.
         const qint64 first = p.current();
-        QTest::keyClick(box, Qt::Key_Down);
-        const qint64 second = p.current();
-        EXPECT_NE(second, first);
         QTest::keyClick(box, Qt::Key_Up);
+        qint64 second = p.current();
+        Qt::Key back = Qt::Key_Down;
+        if (second == first) {
+            QTest::keyClick(box, Qt::Key_Down);
+            second = p.current();
+            back = Qt::Key_Up;
+        }
+        EXPECT_NE(second, first);
+        QTest::keyClick(box, back);
         EXPECT_EQ(p.current(), first);
         // Letters, Left, Right, Home, End, Backspace and Delete edit the text.
         QTest::keyClicks(box, "AB");
@@ -808,4 +815,63 @@ TEST_F(Integration, EnterPressesTheFocusedButtonOfAnEditorAndSavesFromAField) {
             EXPECT_TRUE(closed);
             EXPECT_EQ(c.written(), before + (onButton ? 0 : 1));
         }
+}
+
+// Each list reads its rows once: when its page first comes on screen, not again at the next
+// visit (the login's refresh does not count), and not twice on the first one. It opens on its
+// newest row, scrolled to it, and a search typed then cleared leaves it on that row.
+TEST_F(Integration, ListsLoadOnceAndOpenOnTheirNewestRow) {
+    shell::RefreshHub &hub = w->refreshHub();
+    struct Page {
+        int tab;
+        shell::ListName list;
+        qint64 newest;
+        std::function<qint64()> current;
+        QTableView *view;
+        QLineEdit *search;
+    };
+    qint64 newestMachine = 0; // the newest machine the workshop view shows, known once it is read
+    const Page pages[] = {
+        {MW::TabAtelier, lists::Atelier, 0, [&] { return atelier->currentId(); }, atelier->grid(), atelier->searchBox()},
+        {MW::TabClients, lists::Clients, scalar("SELECT max(id_client) FROM Clients"), [&] { return clients->currentId(); },
+         clients->grid(), edit("Clients_Edt_Recherche")},
+        {MW::TabReception, lists::Receptions, scalar("SELECT max(id_bonR) FROM BonEntre"),
+         [&] { return receptions->currentId(); }, receptions->grid()->view(), receptions->searchBox()},
+    };
+    for (const Page &p : pages) {
+        SCOPED_TRACE(p.list.text());
+        ASSERT_EQ(hub.loadCount(p.list), 0); // nothing read before the page is shown
+        w->selectTab(p.tab);
+        QApplication::processEvents();
+        EXPECT_EQ(hub.loadCount(p.list), 1);
+        qint64 newest = p.newest;
+        if (p.tab == MW::TabAtelier) {
+            const auto *model = static_cast<const RowSetModel *>(p.view->model());
+            for (int r = 0; r < model->rowCount(); ++r)
+                newestMachine = std::max(newestMachine, model->idAt(r));
+            newest = newestMachine;
+        }
+        ASSERT_GT(newest, 0);
+        EXPECT_EQ(p.current(), newest);
+        const QRect shown = p.view->visualRect(p.view->currentIndex());
+        EXPECT_TRUE(p.view->viewport()->rect().intersects(shown)) << "the newest row is scrolled into view";
+
+        // A search that finds nothing, then cleared: back on the same row.
+        p.search->setText(QStringLiteral("ZZZZQX"));
+        p.search->clear();
+        EXPECT_EQ(p.current(), newest);
+
+        w->selectTab(MW::TabMenu);
+        w->selectTab(p.tab);
+        QApplication::processEvents();
+        EXPECT_EQ(hub.loadCount(p.list), 1) << "the second visit reads nothing";
+        EXPECT_FALSE(hub.isStale(p.list));
+    }
+    // Going round every page again reads nothing more.
+    for (const Page &p : pages) {
+        w->selectTab(p.tab);
+        QApplication::processEvents();
+    }
+    for (const Page &p : pages)
+        EXPECT_EQ(hub.loadCount(p.list), 1) << p.list.text();
 }

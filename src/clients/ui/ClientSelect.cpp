@@ -68,7 +68,7 @@ TFrm_Load_Select_Client::TFrm_Load_Select_Client(zud::ui::AppContext &ctx, Clien
     model_ = new RowSetModel(this);
     model_->setColumns({zud::ui::textColumn(QStringLiteral("Compte"), col::RaisonSocial),
                         zud::ui::textColumn(QStringLiteral("Ville"), col::Ville),
-                        zud::ui::textColumn(QStringLiteral("Téléphone"), col::Telephone)});
+                        zud::ui::phoneColumn(QStringLiteral("Téléphone"), col::Telephone)});
     grid_ = new QTableView(this);
     grid_->setObjectName(QStringLiteral("Grid_Load_Clients"));
     grid_->setAccessibleName(QStringLiteral("Liste des clients"));
@@ -134,10 +134,8 @@ void TFrm_Load_Select_Client::searchChanged(const QString &text) {
         model_->setFilter(nullptr);
     } else {
         std::shared_ptr<ClientSearch> search = search_;
-        const QByteArray folded = ClientSearch::fold(text);
-        model_->setFilter([search, folded](const storage::RowSet &, int row) {
-            return search->matchesText(row, folded);
-        });
+        const storage::SearchNeedle typed(text);
+        model_->setFilter([search, typed](const storage::RowSet &, int row) { return search->matchesText(row, typed); });
     }
     if (model_->rowCount() > 0)
         error_->hide();

@@ -172,10 +172,10 @@ void ClientsPage::buildColumns() {
     cols.push_back(textColumn(QStringLiteral("Ville"), col::Ville));
     cols.push_back(textColumn(QStringLiteral("Région"), col::Region));
     cols.push_back(textColumn(QStringLiteral("Adresse"), col::Adresse));
-    cols.push_back(textColumn(QStringLiteral("Téléphone"), col::Telephone));
-    cols.push_back(textColumn(QStringLiteral("Telephone2"), col::Telephone2));
-    cols.push_back(textColumn(QStringLiteral("Telephone3"), col::Telephone3));
-    cols.push_back(textColumn(QStringLiteral("Telephone4"), col::Telephone4));
+    cols.push_back(phoneColumn(QStringLiteral("Téléphone"), col::Telephone));
+    cols.push_back(phoneColumn(QStringLiteral("Telephone2"), col::Telephone2));
+    cols.push_back(phoneColumn(QStringLiteral("Telephone3"), col::Telephone3));
+    cols.push_back(phoneColumn(QStringLiteral("Telephone4"), col::Telephone4));
     cols.push_back(textColumn(QStringLiteral("Société"), col::Societe));
     cols.push_back(textColumn(QStringLiteral("N° Carte Identité"), col::Carte_IdentNo));
     cols.push_back(textColumn(QStringLiteral("RC"), col::RC_RC));
@@ -277,6 +277,7 @@ void ClientsPage::reload() {
         RowSet rows = loadClientRows(ctx_.db());
         setRows(std::move(rows));
         loaded_ = true;
+        ctx_.refresh.loaded(zud::ui::lists::Clients);
     });
     applyFilter();
 }
@@ -314,18 +315,21 @@ bool ClientsPage::reloadChanged(const shell::Changes &changed) {
 }
 
 void ClientsPage::applyFilter() {
-    const qint64 keep = currentId();
+    const qint64 keep = currentId() ? currentId() : keptId_;
     const int view = typeView_ ? typeView_->currentData().toInt() : kViewAll;
-    const QByteArray folded = searchEdit_ ? ClientSearch::fold(searchEdit_->text()) : QByteArray();
+    const storage::SearchNeedle typed(searchEdit_ ? searchEdit_->text() : QString());
     zud::ui::RowFilter accept;
-    if (view != kViewAll || !folded.isEmpty()) {
+    if (view != kViewAll || !typed.isEmpty()) {
         if (!search_)
             search_ = std::make_shared<ClientSearch>(model_->rows(), ClientSearch::Fields::List);
-        accept = [search = search_, view, folded](const RowSet &, int r) { return search->accepts(r, view, folded); };
+        accept = [search = search_, view, typed](const RowSet &, int r) { return search->accepts(r, view, typed); };
     }
     model_->setFilter(filterRow_ ? filterRow_->narrow(std::move(accept)) : std::move(accept));
     if (!(keep && locate(keep)))
         selectFirst();
+    // A search that hides every row leaves none current: the row is remembered and made
+    // current again when the search is cleared.
+    keptId_ = currentId() ? 0 : keep;
     updateCounts();
 }
 
@@ -491,9 +495,11 @@ void ClientsPage::showEvent(QShowEvent *e) {
     QWidget::showEvent(e);
     if (e->spontaneous())
         return;
+    // It opens on the newest client.
     if (!loaded_) {
         reload();
-        selectFirst();
+        if (!locate(model_->highestId()))
+            selectFirst();
     }
     ctx_.refresh.ensureFresh(zud::ui::lists::Clients);
     versements_->setEnabled(bool(ctx_.actions.openPayments));

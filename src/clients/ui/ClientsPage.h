@@ -98,6 +98,7 @@ private:
     std::shared_ptr<ClientSearch> search_;
     int refreshHandle_ = 0;
     bool loaded_ = false;
+    qint64 keptId_ = 0; // the current row while a search shows no row
 
     QWidget *actionBar_ = nullptr;
     QComboBox *typeView_ = nullptr;

@@ -160,7 +160,7 @@ ReceptionListPage::ReceptionListPage(zud::ui::AppContext &ctx, QWidget *parent) 
     cols.push_back(zud::ui::numberColumn(QStringLiteral("N ° BON"), cId, Qt::AlignCenter));
     cols.push_back(zud::ui::dateColumn(QStringLiteral("Date du bon "), cDate));
     cols.push_back(zud::ui::textColumn(QStringLiteral("Client"), cClient));
-    cols.push_back(zud::ui::textColumn(QStringLiteral("Téléphone"), cTel));
+    cols.push_back(zud::ui::phoneColumn(QStringLiteral("Téléphone"), cTel));
     cols.push_back(zud::ui::textColumn(QStringLiteral("Ajouté par"), cUser));
     grid_->setColumns(std::move(cols));
     grid_->view()->setColumnWidth(0, 100);
@@ -221,6 +221,7 @@ QAction *ReceptionListPage::modeAction(ListSearchMode m) const {
 void ReceptionListPage::reload() {
     grid_->setRows(loadReceptionList(ctx_.db()), cId);
     loaded_ = true;
+    ctx_.refresh.loaded(zud::ui::lists::Receptions);
     search();
 }
 
@@ -277,10 +278,13 @@ void ReceptionListPage::search() {
 void ReceptionListPage::showEvent(QShowEvent *e) {
     QWidget::showEvent(e);
     // The list is read when it first comes on screen, not when the program starts.
-    if (!loaded_)
-        zud::ui::guardedRead(this, [this] { reload(); });
-    else
+    // It opens on the newest voucher (the highest number).
+    if (!loaded_) {
+        if (zud::ui::guardedRead(this, [this] { reload(); }))
+            grid_->locate(grid_->model()->highestId());
+    } else {
         ctx_.refresh.ensureFresh(zud::ui::lists::Receptions);
+    }
     grid_->setFilterRowVisible(false);
 }
 

@@ -66,10 +66,13 @@ void FilteredGrid::setFilterRowVisible(bool on) {
 }
 
 void FilteredGrid::applyFilter() {
-    const qint64 keep = currentId();
+    const qint64 keep = currentId() ? currentId() : keptId_;
     model_->setFilter(filterRow_->narrow(search_));
     if (!(keep && locate(keep)))
         selectFirst();
+    // A search that hides every row leaves none current: the row is remembered and made
+    // current again when the search is cleared.
+    keptId_ = currentId() ? 0 : keep;
     footer_->setText(QString::number(model_->rowCount()) + QStringLiteral(" ligne(s)"));
     emit filtered(model_->rowCount());
 }

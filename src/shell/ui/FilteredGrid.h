@@ -49,6 +49,7 @@ private:
     ColumnFilterRow *filterRow_;
     QLabel *footer_;
     RowFilter search_;
+    qint64 keptId_ = 0; // the current row while a search shows no row
     bool filterRowOn_ = false;
 };
 

@@ -48,6 +48,12 @@ RowSetModel::Column textColumn(const QString &header, int col, Qt::Alignment ali
     return c;
 }
 
+RowSetModel::Column phoneColumn(const QString &header, int col) {
+    RowSetModel::Column c = textColumn(header, col);
+    c.phone = true;
+    return c;
+}
+
 RowSetModel::Column numberColumn(const QString &header, int col, Qt::Alignment align) {
     RowSetModel::Column c = listColumn(
         header,

@@ -17,6 +17,8 @@ RowSortValue isoDateSort(int col);
 
 // Column `col` of the rows as text.
 RowSetModel::Column textColumn(const QString &header, int col, Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter);
+// Column `col`, a phone number, as text; its filter box compares digits only.
+RowSetModel::Column phoneColumn(const QString &header, int col);
 // Column `col` as a number; an empty value shows nothing.
 RowSetModel::Column numberColumn(const QString &header, int col, Qt::Alignment align = Qt::AlignRight | Qt::AlignVCenter);
 // Column `col`, an ISO date, as dd/MM/yyyy.

@@ -1,4 +1,6 @@
 #include "shell/ui/ListView.h"
+
+#include "storage/TextFold.h"
 #include "shell/ui/Palette.h"
 
 #include "shell/ui/Kit.h"
@@ -237,23 +239,7 @@ void ListView::moveCurrent(int delta) {
 
 // ------------------------------------------------------------------ ColumnFilterRow
 
-QString filterFold(const QString &text) {
-    bool plain = true;
-    for (QChar c : text)
-        if (c.unicode() >= 0x80) {
-            plain = false;
-            break;
-        }
-    if (plain)
-        return text.toUpper();
-    QString out;
-    const QString decomposed = text.normalized(QString::NormalizationForm_D);
-    out.reserve(decomposed.size());
-    for (QChar c : decomposed)
-        if (c.category() != QChar::Mark_NonSpacing)
-            out += c;
-    return out.toCaseFolded().toUpper();
-}
+QString filterFold(const QString &text) { return storage::foldText(text); }
 
 ColumnFilterRow::ColumnFilterRow(QTableView *view, const QString &objectName, Boxes boxes, QWidget *parent)
     : QWidget(parent), view_(view), look_(std::move(boxes)) {
@@ -270,6 +256,7 @@ void ColumnFilterRow::setColumns(const std::vector<RowSetModel::Column> &columns
     qDeleteAll(boxes_);
     boxes_.clear();
     displays_.clear();
+    phones_.clear();
     for (int c = 0; c < int(columns.size()); ++c) {
         auto *b = new QLineEdit(this);
         if (!look_.objectName.isEmpty())
@@ -284,6 +271,7 @@ void ColumnFilterRow::setColumns(const std::vector<RowSetModel::Column> &columns
         connect(b, &QLineEdit::textChanged, this, &ColumnFilterRow::changed);
         boxes_.push_back(b);
         displays_.push_back(columns[c].display);
+        phones_.push_back(columns[c].phone);
     }
     relayout();
 }
@@ -310,18 +298,28 @@ bool ColumnFilterRow::isFiltering() const {
 }
 
 RowFilter ColumnFilterRow::narrow(RowFilter accept) const {
-    std::vector<std::pair<RowDisplay, QString>> filters;
+    struct Filter {
+        RowDisplay display;
+        QString folded;
+        QByteArray phone; // digits looked for in a phone column, when the text reads as a number
+    };
+    std::vector<Filter> filters;
     for (int c = 0; c < int(boxes_.size()); ++c)
         if (!boxes_[c]->text().isEmpty() && displays_[c])
-            filters.emplace_back(displays_[c], filterFold(boxes_[c]->text()));
+            filters.push_back({displays_[c], filterFold(boxes_[c]->text()),
+                               phones_[c] ? storage::phoneNeedle(boxes_[c]->text()) : QByteArray()});
     if (filters.empty())
         return accept;
     return [accept = std::move(accept), filters = std::move(filters)](const storage::RowSet &rs, int r) {
         if (accept && !accept(rs, r))
             return false;
-        for (const auto &[display, text] : filters)
-            if (!filterFold(display(rs, r).toString()).contains(text))
+        for (const Filter &f : filters) {
+            const QString shown = f.display(rs, r).toString();
+            if (!f.phone.isEmpty() && storage::phoneContains(shown.toUtf8(), f.phone))
+                continue;
+            if (!filterFold(shown).contains(f.folded))
                 return false;
+        }
         return true;
     };
 }

@@ -99,6 +99,7 @@ private:
     Boxes look_;
     std::vector<QLineEdit *> boxes_;
     std::vector<RowDisplay> displays_;
+    std::vector<bool> phones_;
 };
 
 } // namespace zud::ui

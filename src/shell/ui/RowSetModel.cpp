@@ -129,6 +129,13 @@ qint64 RowSetModel::idAt(int visibleRow) const {
     return rows_.integer(visible_[visibleRow], idColumn_);
 }
 
+qint64 RowSetModel::highestId() const {
+    qint64 best = 0;
+    for (int r : visible_)
+        best = std::max(best, rows_.integer(r, idColumn_));
+    return best;
+}
+
 int RowSetModel::rowCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : int(visible_.size()); }
 int RowSetModel::columnCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : int(cols_.size()); }
 

@@ -38,6 +38,7 @@ public:
         Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter;
         std::function<QVariant(const storage::RowSet &, int row, int role)> extra; // icons, colours...
         ColumnSort sort = {};
+        bool phone = false; // a phone number: its filter compares digits only
     };
 
     explicit RowSetModel(QObject *parent = nullptr) : QAbstractTableModel(parent) {}
@@ -64,6 +65,8 @@ public:
     int sourceRow(int visibleRow) const { return visible_[visibleRow]; }
     int visibleRowOfId(qint64 id) const;
     qint64 idAt(int visibleRow) const;
+    // The highest id among the visible rows (the newest row: ids are given in order), 0 when none.
+    qint64 highestId() const;
 
     int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;

@@ -414,6 +414,7 @@ void AtelierPage::loadView(int view) {
     dropSearchText();
     model_->setRows(loadAtelier(ctx_.db(), view), ac::Id_machine);
     loaded_ = true;
+    ctx_.refresh.loaded(zud::ui::lists::Atelier);
     applyColumnAvailability();
     {
         QSignalBlocker b(viewBox_);
@@ -621,13 +622,16 @@ void AtelierPage::setColumnFilter(int column, const QString &text) {
 }
 
 void AtelierPage::applyFilters() {
-    const qint64 keep = currentId();
+    const qint64 keep = currentId() ? currentId() : keptId_;
     // "TOUS" looks into one folded copy of the searched fields.
     const bool tous = mode_ == SearchMode::Tous && !search_->text().isEmpty();
     // Column filters compare the text each cell shows.
     model_->setFilter(filterRow_->narrow(atelierSearch(mode_, search_->text(), motEntier_, tous ? searchText() : nullptr)));
     if (!(keep && locate(keep)))
         selectFirst();
+    // A search that hides every row leaves none current: the row is remembered and made
+    // current again when the search is cleared.
+    keptId_ = currentId() ? 0 : keep;
     updateCardCaption();
 }
 
@@ -741,10 +745,13 @@ void AtelierPage::showEvent(QShowEvent *e) {
     QWidget::showEvent(e);
     if (e->spontaneous())
         return;
-    if (!loaded_)
-        zud::ui::guardedRead(this, [this] { reload(); });
-    else
+    // It opens on the newest machine (the highest number).
+    if (!loaded_) {
+        if (zud::ui::guardedRead(this, [this] { reload(); }))
+            locate(model_->highestId());
+    } else {
         ctx_.refresh.ensureFresh(zud::ui::lists::Atelier);
+    }
     clearFilters();
     updateCounter();
 }

@@ -135,6 +135,7 @@ private:
     zud::ui::RowSetModel *model_;
     int loadedView_ = kDefaultView;
     bool loaded_ = false;
+    qint64 keptId_ = 0; // the current row while a search shows no row
     std::shared_ptr<AtelierSearchText> tousIndex_;
     std::future<std::shared_ptr<AtelierSearchText>> tousBuild_; // joined before the rows change
     std::shared_ptr<std::atomic<bool>> tousStop_;
