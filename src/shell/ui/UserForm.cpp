@@ -388,18 +388,20 @@ void TFrm_Ajt_Utilisateur::keyPressEvent(QKeyEvent *e) {
 
 bool TFrm_Ajt_Utilisateur::eventFilter(QObject *o, QEvent *e) {
     if (o == topBar_) {
-        auto *m = static_cast<QMouseEvent *>(e);
+        // The bar also receives child, paint and layout events: only mouse events are cast.
         switch (e->type()) {
         case QEvent::MouseButtonDblClick:
             reject();
             return true;
         case QEvent::MouseButtonPress:
-            dragOffset_ = m->globalPosition().toPoint() - frameGeometry().topLeft();
+            dragOffset_ = static_cast<QMouseEvent *>(e)->globalPosition().toPoint() - frameGeometry().topLeft();
             return true;
-        case QEvent::MouseMove:
+        case QEvent::MouseMove: {
+            auto *m = static_cast<QMouseEvent *>(e);
             if (m->buttons() & Qt::LeftButton)
                 move(m->globalPosition().toPoint() - dragOffset_);
             return true;
+        }
         default: break;
         }
     }
