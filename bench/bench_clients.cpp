@@ -21,14 +21,14 @@ constexpr int kClients = 50000;
 
 class BenchHost : public zud::ui::PageHost {
 public:
-    void setPage(const QString &name, QWidget *page, QWidget *bar) override {
-        pages[name] = page;
-        bars[name] = bar;
+    void setPage(zud::ui::Page which, QWidget *page, QWidget *bar) override {
+        pages[which] = page;
+        bars[which] = bar;
     }
-    void setConfigPage(const QString &, QWidget *) override {}
-    void setDashboardPanel(const QString &, QWidget *) override {}
+    void setConfigPage(zud::ui::ConfigEntry, QWidget *) override {}
+    void setDashboardPanel(zud::ui::DashboardPanel, QWidget *) override {}
     QWidget *window() override { return nullptr; }
-    std::map<QString, QWidget *> pages, bars;
+    std::map<zud::ui::Page, QWidget *> pages, bars;
 };
 
 struct World {
@@ -63,8 +63,8 @@ struct World {
         tx.commit();
         session.CurrentUser = 1;
         session.reloadPermissions();
-        installClients(ctx, host);
-        page = static_cast<clients::ui::ClientsPage *>(host.pages.at(QStringLiteral("ZevappsTaB_Clients")));
+        clients::ui::install(ctx, host);
+        page = static_cast<clients::ui::ClientsPage *>(host.pages.at(zud::ui::Page::Clients));
         page->reload(); // the page reads its rows when first shown; it is never shown here
     }
 };
@@ -77,7 +77,7 @@ World &world() {
 // One keystroke in the page's search box: the loaded rows are filtered again.
 void BM_SearchKeystroke(benchmark::State &state) {
     World &w = world();
-    auto *search = w.host.bars.at(QStringLiteral("ZevappsTaB_Clients"))->findChild<QLineEdit *>(QStringLiteral("Clients_Edt_Recherche"));
+    auto *search = w.host.bars.at(zud::ui::Page::Clients)->findChild<QLineEdit *>(QStringLiteral("Clients_Edt_Recherche"));
     search->setText(QStringLiteral("BENAL"));
     bool longer = true;
     for (auto _ : state) {
@@ -92,7 +92,7 @@ BENCHMARK(BM_SearchKeystroke)->Unit(benchmark::kMillisecond);
 // The same keystroke with the suppliers hidden and a text that matches almost nothing.
 void BM_SearchKeystrokeNoMatch(benchmark::State &state) {
     World &w = world();
-    auto *bar = w.host.bars.at(QStringLiteral("ZevappsTaB_Clients"));
+    auto *bar = w.host.bars.at(zud::ui::Page::Clients);
     auto *search = bar->findChild<QLineEdit *>(QStringLiteral("Clients_Edt_Recherche"));
     auto *view = bar->findChild<QComboBox *>(QStringLiteral("ClientsTypeView"));
     view->setCurrentIndex(1);

@@ -160,13 +160,14 @@ void BM_ListSearchKeystroke_BareStatements(benchmark::State &state) {
                                : QStringLiteral("b.id_bonR LIKE ?1");
     for (auto _ : state) {
         Statement st = db.prepare(QStringLiteral(
-            "SELECT b.*, c.RaisonSocial, c.Telephone, c.Region, c.Adresse, c.Ville, c.Societe, u.FullName "
+            "SELECT b.id_bonR, b.id_client, b.versement, b.Date_entre, b.Utilisateur_Code, b.Time_ent, b.Valider, "
+            "c.RaisonSocial AS client, c.Telephone AS tel, c.Region, c.Adresse, c.Ville, c.Societe, u.FullName AS User_txt "
             "FROM BonEntre b LEFT JOIN Clients c ON c.id_client = b.id_client "
             "LEFT JOIN Utilisateurs u ON u.Utilisateur_Code = b.Utilisateur_Code WHERE ") + where +
                                   QStringLiteral(" ORDER BY b.id_bonR"));
         st.bindText(1, text);
         storage::RowSet rows;
-        rows.load(st, {});
+        rows.load(st, reception::rl::columns);
         benchmark::DoNotOptimize(rows.rowCount());
     }
 }

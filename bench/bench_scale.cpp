@@ -325,8 +325,8 @@ int main(int argc, char **argv) {
         QStringLiteral("login (home page, task list)"), [&] { win.logout(); }, [&] { win.DOLogin(admin); pump(); },
         nullptr, 5).userAction = true;
 
-    auto *atelier = workshop::ui::installedWorkshop().page;
-    auto *tasks = workshop::ui::installedWorkshop().tasks;
+    auto *atelier = find<workshop::ui::AtelierPage>(&win);
+    auto *tasks = find<workshop::ui::MesTachesPanel>(&win);
     auto *receptionPage = find<reception::ui::ReceptionListPage>(&win);
     auto *clientsPage = find<clients::ui::ClientsPage>(&win);
 
@@ -559,8 +559,9 @@ int main(int argc, char **argv) {
         QStringLiteral("save a 10-line reception voucher (list refreshed)"),
         [&] { voucher = enterVoucher(db, user, client); },
         [&] {
-            const qint64 id = voucher->save();
-            commands->afterSave(id);
+            shell::Changes changed;
+            const qint64 id = voucher->save(&changed);
+            commands->afterSave(id, changed);
             pump();
         },
         [&] {
@@ -595,8 +596,9 @@ int main(int argc, char **argv) {
             edited->remarques = QStringLiteral("BENCH %1").arg(++edit);
         },
         [&] {
-            clients::modifyClient(db, *edited, user);
-            clientsPage->afterModify(client);
+            shell::Changes changed;
+            clients::modifyClient(db, *edited, user, &changed);
+            clientsPage->afterModify(client, changed);
             pump();
         },
         [&] {

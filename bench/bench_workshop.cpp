@@ -31,9 +31,9 @@ constexpr int kMachines = 250000;
 
 class NullHost : public zud::ui::PageHost {
 public:
-    void setPage(const QString &, QWidget *p, QWidget *) override { page = p; }
-    void setConfigPage(const QString &, QWidget *) override {}
-    void setDashboardPanel(const QString &, QWidget *p) override { panel = p; }
+    void setPage(zud::ui::Page, QWidget *p, QWidget *) override { page = p; }
+    void setConfigPage(zud::ui::ConfigEntry, QWidget *) override {}
+    void setDashboardPanel(zud::ui::DashboardPanel, QWidget *p) override { panel = p; }
     QWidget *window() override { return page; }
     QWidget *page = nullptr, *panel = nullptr;
 };
@@ -86,8 +86,8 @@ struct BigShop {
         session.CurrentUser = 1;
         session.reloadPermissions();
         zud::ui::DialogScript::activate();
-        installWorkshop(ctx, host);
-        page = workshop::ui::installedWorkshop().page;
+        workshop::ui::install(ctx, host);
+        page = qobject_cast<workshop::ui::AtelierPage *>(host.page);
         page->resize(1300, 700);
         page->show();
     }

@@ -11,7 +11,8 @@ using namespace zud::storage;
 static int usage(QTextStream &err) {
     err << "Usage :\n"
            "  zudmantel-admin create DOSSIER   crée data.db, bdd.dll et zudmantel.conf (clés aléatoires)\n"
-           "  zudmantel-admin check DOSSIER    ouvre les fichiers, vérifie leur intégrité et liste les tables\n"
+           "  zudmantel-admin check DOSSIER    ouvre les fichiers (et met à jour ceux d'une version antérieure),\n"
+           "                                   vérifie leur intégrité et liste les tables\n"
            "  zudmantel-admin repair DOSSIER   reconstruit data.db en gardant une copie de l'ancien fichier\n"
            "  zudmantel-admin demo DOSSIER [--scale N]\n"
            "                                   crée une installation remplie de données de démonstration\n"
@@ -34,6 +35,8 @@ int main(int argc, char **argv) {
         }
         if (cmd == QLatin1String("check")) {
             CheckReport r = checkInstallation(folder);
+            for (const QString &line : r.upgrades)
+                out << line << "\n";
             if (!r.error.isEmpty())
                 err << "Erreur : " << r.error << "\n";
             if (!r.integrity.isEmpty())

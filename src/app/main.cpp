@@ -1,6 +1,7 @@
 // Zudmantel: start-up of the program.
 #include "shell/Session.h"
 #include "shell/ui/Dialogs.h"
+#include "shell/ui/Guard.h"
 #include "shell/ui/MainWindow.h"
 #include "shell/ui/SingleInstance.h"
 #include "shell/ui/Startup.h"
@@ -38,7 +39,17 @@ QPixmap splashPicture() {
 } // namespace
 
 int main(int argc, char **argv) {
-    QApplication app(argc, argv);
+    // An exception escaping an event handler or a slot is told (and the repair offered
+    // for a database error) instead of ending the program.
+    zud::ui::GuardedApplication app(argc, argv);
+    zud::ui::MainWindow *running = nullptr; // the window of the run under way, once built
+    app.setEscapeHandler([&running](std::exception_ptr e) {
+        // The repair closes the database: not while a dialog that may hold rows is open.
+        std::function<void()> repair;
+        if (running && !QApplication::activeModalWidget())
+            repair = [&running] { running->RepairDatabase(); };
+        zud::ui::reportEscaped(e, repair);
+    });
     app.setApplicationName(zud::ui::MainWindow::title());
     app.setApplicationDisplayName(zud::ui::MainWindow::title());
     // A French program whatever the system's language: calendars, day and month names, and
@@ -67,18 +78,39 @@ int main(int argc, char **argv) {
     if (!zud::ui::openDatabaseAtStartup(database, [&splash] { splash.close(); }))
         return 1;
 
-    zud::shell::Session session(database);
-    zud::ui::MainWindow window(session);
-    zud::app::installSubsystems(window.context(), window);
-
-    instance.listen([&window] {
-        if (window.isMinimized())
-            window.showNormal();
-        window.show();
-        window.raise();
-        window.activateWindow();
+    instance.listen([&running] {
+        if (!running)
+            return;
+        if (running->isMinimized())
+            running->showNormal();
+        running->show();
+        running->raise();
+        running->activateWindow();
     });
-    window.showMaximized();
-    splash.finish(&window);
-    return app.exec();
+    // A database that opens may still fail while the window loads its lists: the error is
+    // told with the repair offered, and after a repair the window is built again.
+    for (;;) {
+        try {
+            zud::shell::Session session(database);
+            zud::ui::MainWindow window(session);
+            zud::app::installSubsystems(window.context(), window);
+            running = &window;
+            window.showMaximized();
+            splash.finish(&window);
+            const int code = app.exec();
+            running = nullptr;
+            return code;
+        } catch (...) {
+            running = nullptr;
+            splash.close();
+            const std::exception_ptr e = std::current_exception();
+            if (!zud::ui::isDatabaseError(e)) {
+                zud::ui::As_MSG(zud::ui::failureText(zud::ui::Failure::Write, zud::ui::engineText(e)), false);
+                return 1;
+            }
+            const QString why = zud::ui::failureText(zud::ui::Failure::Read, zud::ui::engineText(e));
+            if (!zud::ui::offerRepair(database, why))
+                return 1;
+        }
+    }
 }

@@ -84,8 +84,12 @@ storage::RowSet Catalogue::entries(int kind, qint64 parentId) const {
     storage::Statement st = session_.db().prepare(sql);
     if (hasParent(kind))
         st.bindInt(1, parentId);
+    // The key, then the text: ListPanel reads them by these positions.
+    const QByteArray keyName = k.key.toUtf8(), textName = k.textColumn.toUtf8();
+    const storage::RowSet::Expected columns[] = {{std::string_view(keyName.constData(), size_t(keyName.size())), storage::RowSet::Kind::Int},
+        {std::string_view(textName.constData(), size_t(textName.size())), storage::RowSet::Kind::Text}};
     storage::RowSet rows;
-    rows.load(st, {storage::RowSet::Kind::Int, storage::RowSet::Kind::Text});
+    rows.load(st, columns);
     return rows;
 }
 

@@ -11,7 +11,7 @@
 
 namespace zud::catalogue {
 
-// Editor kinds (Session::EditorKind).
+// Kinds of entry, the `kind` of the catalogue actions (AppActions::addCatalogueEntry).
 enum Kind : int { Famille = 0, Marque = 1, Modele = 2, Reference = 3, Panne = 4 };
 inline constexpr int kKindCount = 5;
 

@@ -32,10 +32,9 @@ void bindAmounts(storage::Statement &st, const Work &w, int first) {
 } // namespace
 
 storage::RowSet Works::list() const {
-    using K = storage::RowSet::Kind;
     storage::Statement st = session_.db().prepare(QLatin1String(kSelect) + QStringLiteral(" ORDER BY id_trave"));
     storage::RowSet rows;
-    rows.load(st, {K::Int, K::Text, K::Int, K::Int, K::Int, K::Int});
+    rows.load(st, workCol::columns);
     return rows;
 }
 

@@ -25,6 +25,20 @@ struct Work {
 // recorded work keeps an empty price, which counts as 0 in the totals.
 std::optional<Money> priceForAccountType(const Work &work, int typeClient);
 
+// Result columns of Works::list(), in order (checked at each load).
+namespace workCol {
+using K = storage::RowSet::Kind;
+inline constexpr auto columns = storage::columnList({{"id_trave", K::Int},
+                                                     {"description", K::Text},
+                                                     {"Prix_cRev", K::Int},
+                                                     {"Prix_cSoc", K::Int},
+                                                     {"Prix_cFinal", K::Int},
+                                                     {"PrixFrais", K::Int}});
+inline constexpr int id_trave = columns.at("id_trave"), description = columns.at("description"),
+                     Prix_cRev = columns.at("Prix_cRev"), Prix_cSoc = columns.at("Prix_cSoc"),
+                     Prix_cFinal = columns.at("Prix_cFinal"), PrixFrais = columns.at("PrixFrais");
+} // namespace workCol
+
 class Works {
 public:
     explicit Works(shell::Session &session) : session_(session) {}

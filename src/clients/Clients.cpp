@@ -139,7 +139,7 @@ QString nameCheckText(NameCheck r) {
     return {};
 }
 
-qint64 createClient(storage::Connection &db, Client &c, qint64 currentUser) {
+qint64 createClient(storage::Connection &db, Client &c, qint64 currentUser, shell::Changes *changed) {
     storage::Transaction tx(db);
     const qint64 id = storage::Counters(db).advance(storage::Counter::code_client);
     QStringList cols = kEditorColumns;
@@ -159,10 +159,12 @@ qint64 createClient(storage::Connection &db, Client &c, qint64 currentUser) {
     c.id_client = id;
     c.Date_Creation = created;
     c.Utilisateur = currentUser;
+    if (changed)
+        changed->clients << id;
     return id;
 }
 
-void modifyClient(storage::Connection &db, const Client &c, qint64 currentUser) {
+void modifyClient(storage::Connection &db, const Client &c, qint64 currentUser, shell::Changes *changed) {
     storage::Transaction tx(db);
     QStringList sets;
     for (const QString &col : kEditorColumns)
@@ -175,9 +177,11 @@ void modifyClient(storage::Connection &db, const Client &c, qint64 currentUser) 
     st.exec();
     shell::AddHistory(db, currentUser, shell::hist::Modifie, shell::hist::Client, c.id_client);
     tx.commit();
+    if (changed)
+        changed->clients << c.id_client;
 }
 
-std::optional<Client> applyBalanceRule(storage::Connection &db, qint64 id) {
+std::optional<Client> applyBalanceRule(storage::Connection &db, qint64 id, shell::Changes *changed) {
     storage::Transaction tx(db);
     std::optional<Client> c = loadClient(db, id);
     if (!c)
@@ -190,6 +194,8 @@ std::optional<Client> applyBalanceRule(storage::Connection &db, qint64 id) {
     st.bindInt(1, c->TotalVente.cents()).bindInt(2, c->Versment.cents()).bindInt(3, id);
     st.exec();
     tx.commit();
+    if (changed)
+        changed->clients << id;
     return c;
 }
 
@@ -222,23 +228,10 @@ QString clientListSql() {
         "PDateDeValidite, PDelivrePar, remarques, Sexe FROM Clients ORDER BY id_client");
 }
 
-namespace {
-const std::vector<storage::RowSet::Kind> &clientKinds() {
-    using K = storage::RowSet::Kind;
-    static const std::vector<K> kinds = [] {
-        std::vector<K> k(col::Count, K::Text);
-        for (int c : {col::id_client, col::type_client, col::SoldeIinital, col::TotalVente, col::Versment, col::Sexe})
-            k[c] = K::Int;
-        return k;
-    }();
-    return kinds;
-}
-} // namespace
-
 storage::RowSet loadClientRows(storage::Connection &db) {
     Statement st = db.prepare(clientListSql());
     storage::RowSet rs;
-    rs.load(st, clientKinds());
+    rs.load(st, col::columns);
     return rs;
 }
 
@@ -254,11 +247,19 @@ storage::RowSet loadClientRows(storage::Connection &db, const QList<qint64> &ids
         st.reset();
         st.bindInt(1, id);
         storage::RowSet one;
-        one.load(st, clientKinds());
+        one.load(st, col::columns);
         for (int r = 0; r < one.rowCount(); ++r)
             rows.insertRow(rows.rowCount(), one, r);
     }
     return rows;
+}
+
+QList<qint64> clientRowsToReread(storage::Connection &db, const shell::Changes &changed) {
+    QList<qint64> ids = changed.clients;
+    storage::appendIntegers(db, QStringLiteral("SELECT id_client FROM BonEntre WHERE id_bonR=?"), changed.receptions, ids);
+    storage::appendIntegers(db, QStringLiteral("SELECT id_client FROM BonSortie WHERE id_bonS=?"), changed.exits, ids);
+    storage::sortUnique(ids);
+    return ids;
 }
 
 int clientInsertPosition(const storage::RowSet &rows, qint64 id) {

@@ -1,6 +1,7 @@
 #pragma once
 // Client accounts (Clients): the record, its creation and modification, the name
 // rules, the picture file rule and the balance totals. No widgets here.
+#include "shell/Changes.h"
 #include "storage/Money.h"
 #include "storage/RowSet.h"
 #include "storage/Sql.h"
@@ -63,18 +64,20 @@ NameCheck checkClientName(storage::Connection &db, const QString &trimmedName, b
                           const QString &OriginalClientName);
 QString nameCheckText(NameCheck r); // the editor's error text; empty for Ok
 
+// The writes below add the client they wrote to `changed` when given (shell::Changes).
+
 // Posts a new client in one transaction: advances code_client, inserts the row, writes
 // the journal entry (created, client). Returns the id stored (c.id_client is updated).
-qint64 createClient(storage::Connection &db, Client &c, qint64 currentUser);
+qint64 createClient(storage::Connection &db, Client &c, qint64 currentUser, shell::Changes *changed = nullptr);
 
 // Posts the editor's fields of an existing client in one transaction, stamps the user
 // and writes the journal entry (modified, client). The totals are left alone.
-void modifyClient(storage::Connection &db, const Client &c, qint64 currentUser);
+void modifyClient(storage::Connection &db, const Client &c, qint64 currentUser, shell::Changes *changed = nullptr);
 
 // The client balance rule: TotalVente = sum of MontantTotal of the client's validated
 // exit vouchers, Versment = sum of all its payments; both stored on the client's row
 // (one transaction). Returns the client with its new totals, nullopt when it does not exist.
-std::optional<Client> applyBalanceRule(storage::Connection &db, qint64 id);
+std::optional<Client> applyBalanceRule(storage::Connection &db, qint64 id, shell::Changes *changed = nullptr);
 
 // Picture files: AppPath + "contents/cust.data/" + ImgUrl.
 QString photoFolder(const QString &appPath);
@@ -85,14 +88,35 @@ bool isDefaultPictureName(const QString &ImgUrl);
 
 // ---- The client list --------------------------------------------------------------
 
-// Result columns of loadClientRows, in order.
+// Result columns of loadClientRows, in order (checked at each load; readers use these numbers).
 namespace col {
-enum : int {
-    id_client, Date_Creation, type_client, RaisonSocial, SoldeIinital, TotalVente, Versment, Nom, Prenom, Ville,
-    Region, Adresse, Telephone, Telephone2, Telephone3, Telephone4, Societe, Carte_IdentNo, RC_RC, RC_N_ART,
-    RC_IDENT, DatedeNaissance, LieuDeNaissance, Profession, PassportNo, PDateDeDelivrance, PDateDeValidite,
-    PDelivrePar, remarques, Sexe, Count
-};
+using K = storage::RowSet::Kind;
+inline constexpr auto columns = storage::columnList({
+    {"id_client", K::Int}, {"Date_Creation", K::Text}, {"type_client", K::Int}, {"RaisonSocial", K::Text},
+    {"SoldeIinital", K::Int}, {"TotalVente", K::Int}, {"Versment", K::Int}, {"Nom", K::Text},
+    {"Prenom", K::Text}, {"Ville", K::Text}, {"Region", K::Text}, {"Adresse", K::Text},
+    {"Telephone", K::Text}, {"Telephone2", K::Text}, {"Telephone3", K::Text}, {"Telephone4", K::Text},
+    {"Societe", K::Text}, {"Carte_IdentNo", K::Text}, {"RC_RC", K::Text}, {"RC_N_ART", K::Text},
+    {"RC_IDENT", K::Text}, {"DatedeNaissance", K::Text}, {"LieuDeNaissance", K::Text},
+    {"Profession", K::Text}, {"PassportNo", K::Text}, {"PDateDeDelivrance", K::Text},
+    {"PDateDeValidite", K::Text}, {"PDelivrePar", K::Text}, {"remarques", K::Text}, {"Sexe", K::Int}});
+inline constexpr int id_client = columns.at("id_client"), Date_Creation = columns.at("Date_Creation"),
+                     type_client = columns.at("type_client"), RaisonSocial = columns.at("RaisonSocial"),
+                     SoldeIinital = columns.at("SoldeIinital"), TotalVente = columns.at("TotalVente"),
+                     Versment = columns.at("Versment"), Nom = columns.at("Nom"),
+                     Prenom = columns.at("Prenom"), Ville = columns.at("Ville"),
+                     Region = columns.at("Region"), Adresse = columns.at("Adresse"),
+                     Telephone = columns.at("Telephone"), Telephone2 = columns.at("Telephone2"),
+                     Telephone3 = columns.at("Telephone3"), Telephone4 = columns.at("Telephone4"),
+                     Societe = columns.at("Societe"), Carte_IdentNo = columns.at("Carte_IdentNo"),
+                     RC_RC = columns.at("RC_RC"), RC_N_ART = columns.at("RC_N_ART"),
+                     RC_IDENT = columns.at("RC_IDENT"), DatedeNaissance = columns.at("DatedeNaissance"),
+                     LieuDeNaissance = columns.at("LieuDeNaissance"), Profession = columns.at("Profession"),
+                     PassportNo = columns.at("PassportNo"),
+                     PDateDeDelivrance = columns.at("PDateDeDelivrance"),
+                     PDateDeValidite = columns.at("PDateDeValidite"), PDelivrePar = columns.at("PDelivrePar"),
+                     remarques = columns.at("remarques"), Sexe = columns.at("Sexe");
+inline constexpr int Count = columns.count;
 }
 
 // Every client, in account number order.
@@ -100,6 +124,9 @@ storage::RowSet loadClientRows(storage::Connection &db);
 QString clientListSql(); // the statement loadClientRows runs
 // The list rows of the given clients (those that exist), ascending id_client.
 storage::RowSet loadClientRows(storage::Connection &db, const QList<qint64> &ids);
+// The clients whose list rows `changed` touches, ascending, once each: the clients written
+// and the clients of the reception and exit vouchers written (their figures may move).
+QList<qint64> clientRowsToReread(storage::Connection &db, const shell::Changes &changed);
 // Where client `id` goes in rows ordered like the list.
 int clientInsertPosition(const storage::RowSet &rows, qint64 id);
 // Same columns, one client (for tests and lookups).

@@ -2,6 +2,7 @@
 
 #include "reception/ReceptionLookups.h"
 
+#include <QSet>
 #include <algorithm>
 #include <charconv>
 
@@ -72,12 +73,6 @@ const char *const kListSelect =
     "LEFT JOIN Utilisateurs u ON u.Utilisateur_Code = b.Utilisateur_Code ";
 const char *const kListOrder = "ORDER BY b.id_bonR, b.id_client";
 
-const std::vector<Kind> &listKinds() {
-    static const std::vector<Kind> kinds = {Kind::Int,  Kind::Int,  Kind::Int,  Kind::Text, Kind::Int,
-                                            Kind::Text, Kind::Int,  Kind::Text, Kind::Text, Kind::Text,
-                                            Kind::Text, Kind::Text, Kind::Text, Kind::Text};
-    return kinds;
-}
 } // namespace
 
 QString receptionListSql() { return QLatin1String(kListSelect) + QLatin1String(kListOrder); }
@@ -85,7 +80,7 @@ QString receptionListSql() { return QLatin1String(kListSelect) + QLatin1String(k
 RowSet loadReceptionList(storage::Connection &db) {
     Statement st = db.prepare(receptionListSql());
     RowSet rows;
-    rows.load(st, listKinds());
+    rows.load(st, rl::columns);
     return rows;
 }
 
@@ -100,11 +95,25 @@ RowSet loadReceptionVouchers(storage::Connection &db, const QList<qint64> &ids) 
         st.reset();
         st.bindInt(1, id);
         RowSet one;
-        one.load(st, listKinds());
+        one.load(st, rl::columns);
         for (int r = 0; r < one.rowCount(); ++r)
             rows.insertRow(rows.rowCount(), one, r);
     }
     return rows;
+}
+
+QList<qint64> receptionRowsToReread(storage::Connection &db, const RowSet &listed, const shell::Changes &changed) {
+    QList<qint64> ids = changed.receptions;
+    if (!changed.clients.isEmpty()) {
+        const QSet<qint64> clients(changed.clients.begin(), changed.clients.end());
+        for (int r = 0; r < listed.rowCount(); ++r)
+            if (clients.contains(listed.integer(r, rl::id_client)))
+                ids << listed.integer(r, rl::id_bonR);
+    }
+    storage::appendIntegers(db, QStringLiteral("SELECT DISTINCT id_bonR FROM BonEntreDetails WHERE bonSortie=?"),
+                            changed.exits, ids);
+    storage::sortUnique(ids);
+    return ids;
 }
 
 int receptionInsertPosition(const RowSet &rows, qint64 idBonR) {
@@ -112,7 +121,7 @@ int receptionInsertPosition(const RowSet &rows, qint64 idBonR) {
     int lo = 0, hi = rows.rowCount();
     while (lo < hi) {
         const int mid = (lo + hi) / 2;
-        if (rows.integer(mid, 0) <= idBonR)
+        if (rows.integer(mid, rl::id_bonR) <= idBonR)
             lo = mid + 1;
         else
             hi = mid;
@@ -165,10 +174,7 @@ int Get_Clientmachines(storage::Connection &db, qint64 idClient, RowSet &rows) {
         "WHERE (s.id_client = ?) AND ((d.etat_ent = 6) OR (d.etat_ent = 7)) "
         "ORDER BY b.Date_entre DESC, d.Id_machine DESC"));
     st.bindInt(1, idClient);
-    rows.load(st, {Kind::Int,  Kind::Text, Kind::Text, Kind::Text, Kind::Text, Kind::Text, Kind::Int,  Kind::Text,
-                   Kind::Text, Kind::Int,  Kind::Int,  Kind::Int,  Kind::Int,  Kind::Int,  Kind::Int,  Kind::Text,
-                   Kind::Int,  Kind::Int,  Kind::Int,  Kind::Text, Kind::Text, Kind::Text, Kind::Text, Kind::Text,
-                   Kind::Text, Kind::Text, Kind::Text, Kind::Text, Kind::Text});
+    rows.load(st, cm::columns);
     return rows.rowCount();
 }
 

@@ -325,7 +325,7 @@ std::vector<DeclaredFault> ReceptionVoucher::LoadPannes(qint64 idMachine) {
     return out;
 }
 
-qint64 ReceptionVoucher::save() {
+qint64 ReceptionVoucher::save(shell::Changes *changed) {
     Transaction tx(db_);
     const VoucherHeader h = header();
     if (h.id_bonR <= 0)
@@ -337,6 +337,9 @@ qint64 ReceptionVoucher::save() {
     const qint64 N = storage::ReceptionScratch(db_).SaveBon(isNew_);
     shell::AddHistory(db_, user_, isNew_ ? shell::hist::Cree : shell::hist::Modifie, shell::hist::BonReception, N);
     tx.commit();
+    // The voucher stands for its lines: the lists find its machines and its client from it.
+    if (changed)
+        changed->receptions << N;
     return N;
 }
 

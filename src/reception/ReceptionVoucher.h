@@ -3,6 +3,7 @@
 // (BonEntreTemp, BonEntreDetailsTemp, panes_dclareTemp, historique_etatTemp) and
 // written back to the stored tables only when it is saved. Every method that
 // writes runs in one transaction.
+#include "shell/Changes.h"
 #include "storage/Sql.h"
 
 #include <QDate>
@@ -153,8 +154,10 @@ public:
     std::vector<DeclaredFault> LoadPannes(qint64 idMachine);
 
     // Writes the voucher to the stored tables and journals it (3/1 new, 2/1 modified),
-    // in one transaction. Requires a client; returns the voucher number.
-    qint64 save();
+    // in one transaction. Requires a client; returns the voucher number and adds it to
+    // `changed` (receptions) when given. The line edits above write only the scratch
+    // tables, which no list shows: they report nothing.
+    qint64 save(shell::Changes *changed = nullptr);
     // Drops the scratch copy.
     void cancel();
 

@@ -1,10 +1,14 @@
 #include "shell/Refresh.h"
 
 #include <algorithm>
+#include <stdexcept>
+#include <string>
 
 namespace zud::shell {
 
 int RefreshHub::add(List list) {
+    if (!*list.name.text())
+        throw std::logic_error("RefreshHub: a list registers under a name");
     int h = next_++;
     lists_.push_back({h, std::move(list), false, false, {}});
     return h;
@@ -23,13 +27,6 @@ int RefreshHub::addHook(std::function<void()> hook) {
     return h;
 }
 
-void Changes::merge(const Changes &o) {
-    machines += o.machines;
-    receptions += o.receptions;
-    clients += o.clients;
-    exits += o.exits;
-}
-
 void RefreshHub::reloadKeepingRow(Entry &e, const Changes *changed) {
     const qint64 id = e.list.currentId ? e.list.currentId() : 0;
     const bool partial = changed && e.list.reloadChanged && e.list.reloadChanged(*changed);
@@ -43,15 +40,38 @@ void RefreshHub::reloadKeepingRow(Entry &e, const Changes *changed) {
         e.list.selectFirst();
 }
 
+void RefreshHub::attempt(std::exception_ptr &failure, Entry *e, const std::function<void()> &step) {
+    try {
+        step();
+    } catch (...) {
+        if (!failure)
+            failure = std::current_exception();
+        if (e) {
+            e->stale = true;
+            e->pendingFull = true;
+            e->pending = {};
+        }
+    }
+}
+
+void RefreshHub::report(std::exception_ptr failure) {
+    if (!failure)
+        return;
+    if (!report_)
+        std::rethrow_exception(failure);
+    report_(failure);
+}
+
 void RefreshHub::RefreshDATABASE() { refresh(nullptr); }
 
 void RefreshHub::RefreshDATABASE(const Changes &changed) { refresh(&changed); }
 
 void RefreshHub::refresh(const Changes *changed) {
     ++refreshes_;
+    std::exception_ptr failure;
     for (Entry &e : lists_) {
         if (!e.list.isShown || e.list.isShown()) {
-            reloadKeepingRow(e, changed);
+            attempt(failure, &e, [&] { reloadKeepingRow(e, changed); });
             continue;
         }
         if (!changed) {
@@ -66,22 +86,34 @@ void RefreshHub::refresh(const Changes *changed) {
     }
     auto hooks = hooks_; // a hook may register or remove others
     for (auto &h : hooks)
-        h.second();
+        attempt(failure, nullptr, h.second);
+    report(failure);
 }
 
-void RefreshHub::ensureFresh(const QString &name) {
+namespace {
+[[noreturn]] void unknownList(ListName name) {
+    throw std::logic_error(std::string("RefreshHub: no list registered as ") + name.text());
+}
+} // namespace
+
+void RefreshHub::ensureFresh(ListName name) {
+    if (std::none_of(lists_.begin(), lists_.end(), [&](const Entry &e) { return e.list.name == name; }))
+        unknownList(name);
+    std::exception_ptr failure;
     for (Entry &e : lists_)
         if (e.list.name == name && e.stale) {
             const Changes pending = e.pending;
-            reloadKeepingRow(e, e.pendingFull ? nullptr : &pending);
+            const bool full = e.pendingFull;
+            attempt(failure, &e, [&] { reloadKeepingRow(e, full ? nullptr : &pending); });
         }
+    report(failure);
 }
 
-bool RefreshHub::isStale(const QString &name) const {
+bool RefreshHub::isStale(ListName name) const {
     for (const Entry &e : lists_)
         if (e.list.name == name)
             return e.stale;
-    return false;
+    unknownList(name);
 }
 
 } // namespace zud::shell

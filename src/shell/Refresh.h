@@ -3,26 +3,33 @@
 // stays on the row it was on (its first row when that row is gone). Lists register
 // themselves here; a list that is not on screen is only marked stale and reloads
 // when it is shown, so a refresh costs what is visible, not the whole database.
-#include <QList>
+#include "shell/Changes.h"
+
 #include <QString>
+#include <cstring>
+#include <exception>
 #include <functional>
 #include <vector>
 
 namespace zud::shell {
 
-// What an action changed, by kind of row: the ids it wrote (inserted, updated or
-// deleted). A list that can re-read just the rows these touch does so; the others
-// reload fully. Ids are the tables' keys: Id_machine, id_bonR, id_client, id_bonS.
-struct Changes {
-    QList<qint64> machines, receptions, clients, exits;
-    bool isEmpty() const { return machines.isEmpty() && receptions.isEmpty() && clients.isEmpty() && exits.isEmpty(); }
-    void merge(const Changes &o);
+// The name a list registers under: one of the program's constants (ui::lists in
+// shell/ui/AppContext.h), never a text typed at the call. Asking the hub about a name
+// no list registered is a programming error: it throws std::logic_error.
+class ListName {
+public:
+    explicit constexpr ListName(const char *text) : text_(text) {}
+    const char *text() const { return text_; }
+    friend bool operator==(ListName a, ListName b) { return std::strcmp(a.text_, b.text_) == 0; }
+
+private:
+    const char *text_;
 };
 
 class RefreshHub {
 public:
     struct List {
-        QString name;
+        ListName name{""};                     // required: add() refuses a list without one
         std::function<void()> reload;          // reread the rows
         std::function<qint64()> currentId;     // id of the current row, or 0 when none
         std::function<bool(qint64)> locate;    // make the row with that id current; false when absent
@@ -34,7 +41,7 @@ public:
         std::function<bool(const Changes &)> reloadChanged;
     };
 
-    // Returns a handle for remove().
+    // Returns a handle for remove(). Throws std::logic_error for a list without a name.
     int add(List list);
     void remove(int handle);
     // Extra steps run after the lists reload (permission row, counter labels, task list...).
@@ -45,9 +52,16 @@ public:
     // The same after an action that says what it changed: shown lists re-read those rows
     // where they can; a list off screen remembers them and re-reads them when shown.
     void RefreshDATABASE(const Changes &changed);
-    // Reloads `name` now if it is stale (call when its page is shown).
-    void ensureFresh(const QString &name);
-    bool isStale(const QString &name) const;
+    // Reloads `name` now if it is stale (call when its page is shown). Throws
+    // std::logic_error when no list registered under `name`.
+    void ensureFresh(ListName name);
+
+    // A list whose reload throws (or a hook that throws) does not stop the others: it
+    // stays stale (a full reload when next shown or refreshed), and once every list and
+    // hook has run, the first failure goes to `report` (the shell shows it). Without a
+    // report the first failure is thrown again at that point.
+    void setFailureReport(std::function<void(std::exception_ptr)> report) { report_ = std::move(report); }
+    bool isStale(ListName name) const; // throws like ensureFresh
     int refreshCount() const { return refreshes_; }
 
 private:
@@ -59,9 +73,13 @@ private:
         Changes pending;          // what changed since it went stale (when !pendingFull)
     };
     void reloadKeepingRow(Entry &e, const Changes *changed);
+    // Runs `step`; a throw is kept in `failure` (the first one) and leaves `e` stale.
+    void attempt(std::exception_ptr &failure, Entry *e, const std::function<void()> &step);
+    void report(std::exception_ptr failure);
     void refresh(const Changes *changed);
     std::vector<Entry> lists_;
     std::vector<std::pair<int, std::function<void()>>> hooks_;
+    std::function<void(std::exception_ptr)> report_;
     int next_ = 1;
     int refreshes_ = 0;
 };

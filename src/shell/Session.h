@@ -44,14 +44,6 @@ public:
     int ConfirmResult = 2;
     Permissions perms;
 
-    // Hand-over values between dialogs.
-    qint64 SelectedClientId = 0;     // client chosen in the client selection dialog; 0 none
-    qint64 PreselectedClientId = -1; // client the next new reception voucher opens for; <= 0 none
-    int EditorKind = 0;              // catalogue entry editor: 0 family, 1 brand, 2 model, 3 reference, 4 fault
-    qint64 LastAddedId = -1;         // key of the entry created by the last successful add action
-    QString PrefillText;             // text the entry editor puts in its field when it opens
-    QString NewFaultText;            // fault wording handed to the fault add action
-
     QString AppPath() const { return database_.appPath(); }
     bool can(Perm p) const { return perms.can(p); }
     // Rereads the logged-in user's permission row (login, RefreshDATABASE).

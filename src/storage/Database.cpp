@@ -1,6 +1,7 @@
 #include "storage/Database.h"
 
 #include "storage/Schema.h"
+#include "storage/Upgrade.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -49,12 +50,12 @@ void Database::DbRUN(bool active) {
     const InstallConfig cfg = InstallConfig::load(appPath_);
     auto main = std::make_unique<Connection>(mainFile(), cfg.mainKey, false);
     progress(20);
-    if (QStringList missing = Schema::missingTables(*main, Schema::mainTables()); !missing.isEmpty())
-        throw DbError(-1, QStringLiteral("Table introuvable dans data.db : %1").arg(missing.join(QStringLiteral(", "))));
+    upgradeFile(*main, cfg.mainKey, Schema::mainUpgrades());
+    Schema::requireTables(*main, Schema::mainTables(), QStringLiteral("data.db"));
     progress(70);
     auto backup = std::make_unique<Connection>(backupFile(), cfg.backupKey, false);
-    if (QStringList missing = Schema::missingTables(*backup, Schema::backupTables()); !missing.isEmpty())
-        throw DbError(-1, QStringLiteral("Table introuvable dans bdd.dll : %1").arg(missing.join(QStringLiteral(", "))));
+    upgradeFile(*backup, cfg.backupKey, Schema::backupUpgrades());
+    Schema::requireTables(*backup, Schema::backupTables(), QStringLiteral("bdd.dll"));
     main_ = std::move(main);
     backup_ = std::move(backup);
     progress(100);

@@ -20,9 +20,10 @@ public:
     QString backupFile() const { return appPath_ + QStringLiteral("bdd.dll"); }
     bool mainFileExists() const;
 
-    // Opens (true) or closes (false) both files. Opening checks the key, reads the
-    // schema and refuses a file with a missing table; nothing is ever written by it.
-    // Throws DbError carrying the engine's text.
+    // Opens (true) or closes (false) both files. Opening checks the key, refuses a file
+    // written by a newer program (NewerFileError, nothing written), upgrades a file
+    // written by an older one (keeping a copy beside it, see upgradeFile) and refuses a
+    // file with a missing table. Throws DbError carrying the engine's text.
     void DbRUN(bool active);
     bool isOpen() const { return main_ != nullptr; }
 

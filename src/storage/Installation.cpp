@@ -4,6 +4,7 @@
 #include "storage/InstallConfig.h"
 #include "storage/Schema.h"
 #include "storage/Sql.h"
+#include "storage/Upgrade.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -92,14 +93,23 @@ CheckReport checkInstallation(const QString &folder) {
             throw DbError(-1, missingDatabaseOpenText());
         const InstallConfig cfg = InstallConfig::load(dir);
         Connection main(dir + QStringLiteral("data.db"), cfg.mainKey, false);
+        refuseNewerFile(main);
         Statement st = main.prepare(QStringLiteral("PRAGMA integrity_check"));
         QStringList lines;
         while (st.step())
             lines << st.text(0);
         r.integrity = lines.join(u'\n');
+        // A damaged file is only reported: the repair, not an upgrade, is what it needs.
+        auto note = [&r](const QString &file, const UpgradeReport &u) {
+            if (!u.copy.isEmpty())
+                r.upgrades << upgradeText(file, u);
+        };
+        if (r.integrity == QStringLiteral("ok"))
+            note(QStringLiteral("data.db"), upgradeFile(main, cfg.mainKey, Schema::mainUpgrades()));
         r.tables = main.tableNames();
         QStringList missing = Schema::missingTables(main, Schema::mainTables());
         Connection backup(dir + QStringLiteral("bdd.dll"), cfg.backupKey, false);
+        note(QStringLiteral("bdd.dll"), upgradeFile(backup, cfg.backupKey, Schema::backupUpgrades()));
         missing += Schema::missingTables(backup, Schema::backupTables());
         if (!missing.isEmpty())
             r.error = QStringLiteral("Tables manquantes : %1").arg(missing.join(QStringLiteral(", ")));
@@ -118,6 +128,11 @@ RepairReport repairMainDatabase(const QString &folder) {
     if (!QFileInfo::exists(path))
         throw DbError(-1, missingDatabaseOpenText());
     const InstallConfig cfg = InstallConfig::load(dir);
+    {
+        // Rebuilt at this program's version, a newer file would lose its newer layout.
+        Connection src(path, cfg.mainKey, false);
+        refuseNewerFile(src);
+    }
     QFile::remove(fresh);
     {
         Connection target(fresh, cfg.mainKey, true);
@@ -135,10 +150,7 @@ RepairReport repairMainDatabase(const QString &folder) {
         } catch (const DbError &e) {
             report.integrity = e.message();
         }
-        src.exec(QStringLiteral("PRAGMA cipher_default_page_size = 4096"));
-        Statement attach = src.prepare(QStringLiteral("ATTACH DATABASE ? AS fresh KEY ?"));
-        attach.bindText(1, fresh).bindText(2, QStringLiteral("x'%1'").arg(QString::fromLatin1(cfg.mainKey)));
-        attach.exec();
+        src.attach(fresh, cfg.mainKey, QStringLiteral("fresh"));
         for (const QString &table : Schema::mainTables()) {
             try {
                 Transaction tx(src);

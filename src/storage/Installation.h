@@ -6,7 +6,7 @@
 namespace zud::storage {
 
 // Writes data.db (every table, the first rows the program needs, an administrator
-// without password), bdd.dll and zudmantel.conf with fresh random keys into `folder`.
+// without password), bdd.dll (both stamped with the current layout version) and zudmantel.conf with fresh random keys into `folder`.
 // Refuses when any of the three files exists. Throws DbError.
 void createInstallation(const QString &folder);
 
@@ -14,9 +14,12 @@ struct CheckReport {
     bool ok = false;
     QString integrity;    // "ok" or the engine's findings
     QStringList tables;   // tables found in data.db
+    QStringList upgrades; // files brought to the current version by this check (upgradeText)
     QString error;        // set when the files could not be read
 };
-// Opens both files with their keys, runs the integrity check and lists the tables.
+// Opens both files with their keys as the program does (a newer file is refused, an
+// older one is upgraded when data.db passes its integrity check), runs the integrity
+// check and lists the tables.
 CheckReport checkInstallation(const QString &folder);
 
 struct RepairReport {
@@ -24,8 +27,9 @@ struct RepairReport {
     QStringList lostTables; // tables whose rows could only be partly recovered
     QString safetyCopy;    // where the damaged file was kept
 };
-// Rebuilds data.db into a fresh encrypted file (same key), row by row where a table
-// is damaged, and keeps the old file beside it. The database must be closed.
+// Rebuilds data.db into a fresh encrypted file (same key, current layout version), row by
+// row where a table is damaged, and keeps the old file beside it. Refuses a file written by
+// a newer program (NewerFileError). The database must be closed.
 RepairReport repairMainDatabase(const QString &folder);
 
 } // namespace zud::storage

@@ -11,13 +11,59 @@ void RowSet::clear() {
     rows_ = 0;
 }
 
-void RowSet::load(Statement &st, const std::vector<Kind> &kinds) {
+namespace {
+bool sameName(std::string_view a, const char *b) {
+    std::size_t i = 0;
+    for (; i < a.size(); ++i) {
+        if (b[i] == 0)
+            return false;
+        char x = a[i], y = b[i];
+        if (x >= 'A' && x <= 'Z')
+            x = char(x - 'A' + 'a');
+        if (y >= 'A' && y <= 'Z')
+            y = char(y - 'A' + 'a');
+        if (x != y)
+            return false;
+    }
+    return b[i] == 0;
+}
+
+QString quoted(std::string_view name) {
+    return QLatin1Char('"') + QString::fromUtf8(name.data(), qsizetype(name.size())) + QLatin1Char('"');
+}
+} // namespace
+
+void checkColumns(const Statement &st, std::span<const RowSet::Expected> columns) {
+    const int n = st.columnCount();
+    const int expected = int(columns.size());
+    for (int i = 0; i < std::min(n, expected); ++i) {
+        const char *actual = st.rawColumnName(i);
+        if (!sameName(columns[size_t(i)].name, actual ? actual : ""))
+            throw ColumnMismatch(QStringLiteral("Result column %1 of the statement is \"%2\", its reader expects %3")
+                                     .arg(i + 1)
+                                     .arg(QString::fromUtf8(actual ? actual : ""), quoted(columns[size_t(i)].name))
+                                     .toStdString());
+    }
+    if (n > expected)
+        throw ColumnMismatch(QStringLiteral("The statement returns column \"%1\" (column %2) that its reader does not expect")
+                                 .arg(st.columnName(expected))
+                                 .arg(expected + 1)
+                                 .toStdString());
+    if (n < expected)
+        throw ColumnMismatch(QStringLiteral("The statement does not return column %1 (column %2) that its reader expects")
+                                 .arg(quoted(columns[size_t(n)].name))
+                                 .arg(n + 1)
+                                 .toStdString());
+}
+
+void RowSet::load(Statement &st, std::span<const Expected> columns) {
     clear();
+    checkColumns(st, columns);
     const int n = st.columnCount();
     cols_.resize(n);
     for (int i = 0; i < n; ++i) {
         cols_[i].name = st.columnName(i);
-        cols_[i].kind = i < int(kinds.size()) ? kinds[i] : Kind::Text;
+        cols_[i].kind = columns[size_t(i)].kind;
         if (cols_[i].kind == Kind::Text)
             cols_[i].offsets.push_back(0);
     }

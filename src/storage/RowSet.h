@@ -6,16 +6,36 @@
 
 #include <QByteArrayView>
 #include <QString>
+#include <array>
+#include <cstddef>
+#include <span>
+#include <stdexcept>
+#include <string_view>
 #include <vector>
 
 namespace zud::storage {
 
+// A statement and the code reading its rows disagree about the result columns: a fault of
+// the program, never of the data. The message names the column.
+class ColumnMismatch : public std::logic_error {
+public:
+    using std::logic_error::logic_error;
+};
+
 class RowSet {
 public:
     enum class Kind { Int, Text };
+    // A result column as its reader expects it: the name the SELECT gives it (letter case
+    // ignored, as SQL does) and how it is kept.
+    struct Expected {
+        std::string_view name;
+        Kind kind;
+    };
 
-    // Reads every row of `st`; kinds[i] says how result column i is kept.
-    void load(Statement &st, const std::vector<Kind> &kinds);
+    // Reads every row of `st`. Its result columns must be `columns`, same names in the same
+    // order: they are checked once, before the first row, and a difference throws
+    // ColumnMismatch (nothing loaded).
+    void load(Statement &st, std::span<const Expected> columns);
     void clear();
 
     int rowCount() const { return rows_; }
@@ -50,5 +70,35 @@ private:
     std::vector<Column> cols_;
     int rows_ = 0;
 };
+
+// Throws ColumnMismatch unless the result columns of `st` are `columns` (names, order).
+void checkColumns(const Statement &st, std::span<const RowSet::Expected> columns);
+
+// The result columns of one SELECT, in order, as its readers know them. The readers' column
+// numbers come from it by name, at compile time:
+//     inline constexpr auto columns = storage::columnList<2>({{"id_client", Kind::Int}, {"Nom", Kind::Text}});
+//     inline constexpr int Nom = columns.at("Nom");  // a name not in the list does not compile
+// and RowSet::load(st, columns) checks the statement against the same list.
+template <std::size_t N>
+struct ColumnList {
+    std::array<RowSet::Expected, N> list;
+
+    static constexpr int count = int(N);
+    consteval int at(std::string_view name) const {
+        for (std::size_t i = 0; i < N; ++i)
+            if (list[i].name == name)
+                return int(i);
+        throw "no such result column"; // reached only for a wrong name: a compile error
+    }
+    constexpr operator std::span<const RowSet::Expected>() const { return list; }
+};
+
+template <std::size_t N>
+consteval ColumnList<N> columnList(const RowSet::Expected (&l)[N]) {
+    ColumnList<N> c{};
+    for (std::size_t i = 0; i < N; ++i)
+        c.list[i] = l[i];
+    return c;
+}
 
 } // namespace zud::storage

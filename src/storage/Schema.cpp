@@ -12,6 +12,7 @@ struct TableDef {
     const char *name;
     const char *columns;     // column definitions, in stored order
     const char *constraints; // table constraints (may be empty)
+    int since = 1;           // the layout version that brought the table
 };
 
 const char *kClientsColumns = R"(
@@ -373,14 +374,33 @@ QString createTable(const TableDef &t) {
     return sql + QStringLiteral(")");
 }
 
-template <size_t N> QStringList namesOf(const TableDef (&defs)[N]) {
+// The tables a file at layout `version` holds.
+template <size_t N> QStringList namesOf(const TableDef (&defs)[N], int version = Schema::currentVersion) {
     QStringList out;
     for (const auto &t : defs)
-        out << QLatin1String(t.name);
+        if (t.since <= version)
+            out << QLatin1String(t.name);
     return out;
 }
 
+
 } // namespace
+
+// Files from before the version stamp hold version 1's layout: their step only checks that
+// every table of it is there, as opening always did, and the stamp follows.
+UpgradeSteps Schema::mainUpgrades() {
+    return {
+        {1, QStringLiteral("vérification des tables de la version 1"),
+         [](Connection &db) { requireTables(db, namesOf(kMainTables, 1), QStringLiteral("data.db")); }},
+    };
+}
+
+UpgradeSteps Schema::backupUpgrades() {
+    return {
+        {1, QStringLiteral("vérification des tables de la version 1"),
+         [](Connection &db) { requireTables(db, namesOf(kBackupTables, 1), QStringLiteral("bdd.dll")); }},
+    };
+}
 
 QStringList Schema::mainStatements() {
     QStringList out;
@@ -405,6 +425,7 @@ void Schema::createMain(Connection &db) {
     Transaction tx(db);
     for (const QString &s : mainStatements())
         db.exec(s);
+    setVersion(db, currentVersion);
     tx.commit();
 }
 
@@ -412,6 +433,7 @@ void Schema::createBackup(Connection &db) {
     Transaction tx(db);
     for (const QString &s : backupStatements())
         db.exec(s);
+    setVersion(db, currentVersion);
     tx.commit();
 }
 
@@ -422,6 +444,17 @@ QStringList Schema::missingTables(Connection &db, const QStringList &expected) {
         if (!present.contains(name, Qt::CaseInsensitive))
             missing << name;
     return missing;
+}
+
+void Schema::requireTables(Connection &db, const QStringList &tables, const QString &file) {
+    if (QStringList missing = missingTables(db, tables); !missing.isEmpty())
+        throw DbError(-1, QStringLiteral("Table introuvable dans %1 : %2").arg(file, missing.join(QStringLiteral(", "))));
+}
+
+int Schema::version(Connection &db) { return int(db.scalar(QStringLiteral("PRAGMA user_version")).toLongLong()); }
+
+void Schema::setVersion(Connection &db, int version) {
+    db.exec(QStringLiteral("PRAGMA user_version = %1").arg(version));
 }
 
 } // namespace zud::storage

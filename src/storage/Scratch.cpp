@@ -17,6 +17,14 @@ void clearReceptionTemp(Connection &db) {
                            " delete from panes_dclareTemp;\n delete from historique_etatTemp;"));
 }
 
+// A new voucher takes a number no stored voucher has, whatever its client: when the counter
+// lags behind the stored vouchers, the save is refused rather than giving one number twice.
+void refuseTakenNumber(Connection &db, const QString &table, const QString &key, qint64 n, const QString &what) {
+    if (db.scalar(QStringLiteral("SELECT count(*) FROM %1 WHERE %2=?").arg(table, key), {n}).toLongLong() > 0)
+        throw DbError(-1, QStringLiteral("Le numéro %1 est déjà celui d'un %2 enregistré "
+                                         "(le compteur des numéros est en retard).").arg(n).arg(what));
+}
+
 void clearExitTemp(Connection &db) {
     db.exec(QStringLiteral(" delete from BonSortieTemp;\n delete from BonSortieDetailsTemp;"));
 }
@@ -52,6 +60,8 @@ qint64 ReceptionScratch::SaveBon(bool headerIsNew) {
         throw DbError(-1, QStringLiteral("Aucun bon de réception en cours d'édition"));
     if (headerIsNew) {
         // The header row is posted for the first time: its number is consumed now.
+        refuseTakenNumber(db_, QStringLiteral("BonEntre"), QStringLiteral("id_bonR"), N,
+                          QStringLiteral("bon de réception"));
         Counters(db_).advance(Counter::Code_BonReception);
     } else {
         execWithId(db_, QStringLiteral(" delete from BonEntre where id_bonR=?"), N);
@@ -94,6 +104,8 @@ qint64 ExitScratch::SaveBon(bool headerIsNew, qint64 currentUser) {
     const qint64 N = scratchVoucherId();
     if (N == 0)
         throw DbError(-1, QStringLiteral("Aucun bon de sortie en cours d'édition"));
+    if (headerIsNew)
+        refuseTakenNumber(db_, QStringLiteral("BonSortie"), QStringLiteral("id_bonS"), N, QStringLiteral("bon de sortie"));
     const Money total = Sum_COL(db_, QStringLiteral("BonSortieDetailsTemp"), QStringLiteral("Montant*article_Qte"),
                                 QStringLiteral("where id_bons=?"), {N});
     const Money costs = Sum_COL(db_, QStringLiteral("BonSortieDetailsTemp"), QStringLiteral("PrixFraisTotal"),

@@ -1,5 +1,6 @@
 #include "storage/Sql.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <algorithm>
 #include <QStringList>
@@ -87,6 +88,17 @@ QStringList Connection::tableNames() {
     while (st.step())
         names << st.text(0);
     return names;
+}
+
+void Connection::attach(const QString &path, const QByteArray &hexKey, const QString &alias) {
+    // An attached file inherits the open flags, without "create" for an existing file:
+    // an empty file is an empty database.
+    if (QFile empty(path); !empty.exists() && !empty.open(QIODevice::WriteOnly))
+        throw DbError(SQLITE_CANTOPEN, QStringLiteral("Impossible de créer %1 : %2").arg(path, empty.errorString()));
+    exec(QStringLiteral("PRAGMA cipher_default_page_size = 4096"));
+    Statement st(*this, QStringLiteral("ATTACH DATABASE ? AS %1 KEY ?").arg(alias));
+    st.bindText(1, path).bindText(2, QStringLiteral("x'%1'").arg(QString::fromLatin1(hexKey)));
+    st.exec();
 }
 
 // ----------------------------------------------------------------- Statement
@@ -206,6 +218,7 @@ void Statement::reset() {
 
 int Statement::columnCount() const { return sqlite3_column_count(stmt_); }
 QString Statement::columnName(int col) const { return QString::fromUtf8(sqlite3_column_name(stmt_, col)); }
+const char *Statement::rawColumnName(int col) const { return sqlite3_column_name(stmt_, col); }
 bool Statement::isNull(int col) const { return sqlite3_column_type(stmt_, col) == SQLITE_NULL; }
 qint64 Statement::integer(int col) const { return sqlite3_column_int64(stmt_, col); }
 double Statement::real(int col) const { return sqlite3_column_double(stmt_, col); }

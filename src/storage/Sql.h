@@ -54,6 +54,8 @@ public:
 
     int columnCount() const;
     QString columnName(int col) const;
+    // The same as UTF-8, owned by the statement.
+    const char *rawColumnName(int col) const;
     bool isNull(int col) const;
     qint64 integer(int col) const;
     double real(int col) const;
@@ -89,6 +91,9 @@ public:
     bool inTransaction() const;
     QString path() const { return path_; }
     QStringList tableNames();
+    // Attaches another encrypted file (created when missing) under `alias`, with the same
+    // page size and a raw key, as Connection opens one. Not inside a transaction.
+    void attach(const QString &path, const QByteArray &hexKey, const QString &alias);
 
     sqlite3 *handle() const { return db_; }
     [[noreturn]] void fail(int rc) const;

@@ -122,7 +122,7 @@ QString selectorQuestion(int currentState) {
 }
 
 qint64 applyStateChange(Connection &db, qint64 user, qint64 MachineID, int Etatent, const QDate &today,
-                        const QTime &now) {
+                        const QTime &now, shell::Changes *changed) {
     if (!isWorkshopState(Etatent))
         return 0;
     storage::Transaction tx(db);
@@ -146,6 +146,8 @@ qint64 applyStateChange(Connection &db, qint64 user, qint64 MachineID, int Etate
 
     shell::AddHistory(db, user, shell::hist::Change, shell::hist::EtatMachine, MachineID);
     tx.commit();
+    if (changed)
+        changed->machines << MachineID;
     return idHist;
 }
 

@@ -2,6 +2,7 @@
 // Repair states of a machine and the workshop state change (ChangeMachine_Etat):
 // the rule that says whether a change is possible, and the change itself, which
 // writes the machine row, one state-history row and one journal entry together.
+#include "shell/Changes.h"
 #include "storage/Sql.h"
 
 #include <QDate>
@@ -73,7 +74,9 @@ QString selectorQuestion(int currentState);
 // historique_etat row numbered from the Id_historique counter, and the journal entry
 // (changé, l'état d'une machine). Returns the new Id_historique, or 0 when nothing was
 // written (no such machine, machine on an exit voucher, same state, not a workshop state).
+// A change written adds the machine to `changed` when given.
 qint64 applyStateChange(storage::Connection &db, qint64 user, qint64 MachineID, int Etatent,
-                        const QDate &today = QDate::currentDate(), const QTime &now = QTime::currentTime());
+                        const QDate &today = QDate::currentDate(), const QTime &now = QTime::currentTime(),
+                        shell::Changes *changed = nullptr);
 
 } // namespace zud::workshop

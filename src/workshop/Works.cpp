@@ -77,7 +77,8 @@ std::optional<Money> priceForAccountType(const PriceListEntry &e, int typeClient
     return catalogue::priceForAccountType(w, typeClient);
 }
 
-qint64 addWork(Connection &db, qint64 user, qint64 idMachine, qint64 idTrave, const QDate &today, const QTime &now) {
+qint64 addWork(Connection &db, qint64 user, qint64 idMachine, qint64 idTrave, const QDate &today, const QTime &now,
+               shell::Changes *changed) {
     Transaction tx(db);
     Statement m = db.prepare(QStringLiteral(
         "SELECT brd.sortie, c.type_client, c.id_client FROM BonEntreDetails brd "
@@ -112,6 +113,8 @@ qint64 addWork(Connection &db, qint64 user, qint64 idMachine, qint64 idTrave, co
     up.exec();
     shell::AddHistory(db, user, shell::hist::Ajoute, shell::hist::TravailMachine, idMachine);
     tx.commit();
+    if (changed)
+        changed->machines << idMachine;
     return id;
 }
 
@@ -122,7 +125,8 @@ qint64 machineOfWork(Connection &db, qint64 idWork) {
 }
 } // namespace
 
-void updateWorkAmounts(Connection &db, qint64 user, qint64 idWork, std::optional<Money> prix, Money frais) {
+void updateWorkAmounts(Connection &db, qint64 user, qint64 idWork, std::optional<Money> prix, Money frais,
+                       shell::Changes *changed) {
     Transaction tx(db);
     const qint64 machine = machineOfWork(db, idWork);
     if (machine < 0)
@@ -136,9 +140,11 @@ void updateWorkAmounts(Connection &db, qint64 user, qint64 idWork, std::optional
     st.exec();
     shell::AddHistory(db, user, shell::hist::Modifie, shell::hist::TravailMachine, machine);
     tx.commit();
+    if (changed)
+        changed->machines << machine;
 }
 
-void updateWorkDetails(Connection &db, qint64 user, qint64 idWork, const QString &details) {
+void updateWorkDetails(Connection &db, qint64 user, qint64 idWork, const QString &details, shell::Changes *changed) {
     Transaction tx(db);
     const qint64 machine = machineOfWork(db, idWork);
     if (machine < 0)
@@ -148,9 +154,11 @@ void updateWorkDetails(Connection &db, qint64 user, qint64 idWork, const QString
     st.exec();
     shell::AddHistory(db, user, shell::hist::Modifie, shell::hist::TravailMachine, machine);
     tx.commit();
+    if (changed)
+        changed->machines << machine;
 }
 
-bool deleteWork(Connection &db, qint64 user, qint64 idWork) {
+bool deleteWork(Connection &db, qint64 user, qint64 idWork, shell::Changes *changed) {
     Transaction tx(db);
     const qint64 machine = machineOfWork(db, idWork);
     if (machine < 0)
@@ -160,6 +168,8 @@ bool deleteWork(Connection &db, qint64 user, qint64 idWork) {
     st.exec();
     shell::AddHistory(db, user, shell::hist::Supprime, shell::hist::TravailMachine, machine);
     tx.commit();
+    if (changed)
+        changed->machines << machine;
     return true;
 }
 
@@ -169,7 +179,7 @@ Totals sumWorks(Connection &db, qint64 idMachine) {
             storage::Sum_COL(db, QStringLiteral("Trav_effect"), QStringLiteral("PrixFrais"), where, {idMachine})};
 }
 
-Totals closeMachine(Connection &db, qint64 idMachine, std::optional<qint64> reparateur) {
+Totals closeMachine(Connection &db, qint64 idMachine, std::optional<qint64> reparateur, shell::Changes *changed) {
     Transaction tx(db);
     const Totals t = sumWorks(db, idMachine);
     Statement st = db.prepare(QStringLiteral(
@@ -183,15 +193,19 @@ Totals closeMachine(Connection &db, qint64 idMachine, std::optional<qint64> repa
     st.bindInt(4, idMachine);
     st.exec();
     tx.commit();
+    if (changed)
+        changed->machines << idMachine;
     return t;
 }
 
-void setReparateur(Connection &db, qint64 idMachine, qint64 reparateur) {
+void setReparateur(Connection &db, qint64 idMachine, qint64 reparateur, shell::Changes *changed) {
     Transaction tx(db);
     Statement st = db.prepare(QStringLiteral("UPDATE BonEntreDetails SET Reparateur=? WHERE Id_machine=?"));
     st.bindInt(1, reparateur).bindInt(2, idMachine);
     st.exec();
     tx.commit();
+    if (changed)
+        changed->machines << idMachine;
 }
 
 QList<Repairer> loadRepairers(Connection &db) {

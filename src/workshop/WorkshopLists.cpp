@@ -2,6 +2,7 @@
 
 #include "storage/DataServices.h"
 
+#include <QSet>
 #include <algorithm>
 #include <array>
 #include <cstring>
@@ -51,14 +52,6 @@ QString atelierSelect(bool byState) {
     return sql;
 }
 
-const std::vector<RowSet::Kind> &atelierKinds() {
-    using K = RowSet::Kind;
-    static const std::vector<K> kinds = {
-        K::Int,  K::Text, K::Text, K::Text, K::Text, K::Text, K::Int,  K::Text, K::Text, K::Int,
-        K::Text, K::Text, K::Text, K::Text, K::Text, K::Int,  K::Int,  K::Text, K::Text, K::Text,
-        K::Text, K::Text, K::Text, K::Text, K::Int,  K::Int,  K::Text, K::Int};
-    return kinds;
-}
 } // namespace
 
 QString atelierSql(int view) {
@@ -71,7 +64,7 @@ QString atelierSql(int view) {
 RowSet loadAtelier(Connection &db, int view) {
     Statement st = db.prepare(atelierSql(view));
     RowSet rows;
-    rows.load(st, atelierKinds());
+    rows.load(st, ac::columns);
     return rows;
 }
 
@@ -83,8 +76,31 @@ RowSet loadAtelierMachine(Connection &db, int view, qint64 idMachine) {
                               QStringLiteral("brd.Id_machine=?"));
     st.bindInt(1, idMachine);
     RowSet rows;
-    rows.load(st, atelierKinds());
+    rows.load(st, ac::columns);
     return rows;
+}
+
+QList<qint64> atelierRowsToReread(Connection &db, const RowSet &listed, const shell::Changes &changed) {
+    QList<qint64> ids = changed.machines;
+    if (!changed.receptions.isEmpty() || !changed.clients.isEmpty() || !changed.exits.isEmpty()) {
+        const QSet<qint64> bons(changed.receptions.begin(), changed.receptions.end());
+        const QSet<qint64> clients(changed.clients.begin(), changed.clients.end());
+        const QSet<qint64> exits(changed.exits.begin(), changed.exits.end());
+        for (int r = 0; r < listed.rowCount(); ++r)
+            if (bons.contains(listed.integer(r, ac::id_bonR)) || clients.contains(listed.integer(r, ac::id_client)) ||
+                (!listed.isNull(r, ac::bonSortie) && exits.contains(listed.integer(r, ac::bonSortie))))
+                ids << listed.integer(r, ac::Id_machine);
+        storage::appendIntegers(db, QStringLiteral("SELECT Id_machine FROM BonEntreDetails WHERE id_bonR=?"),
+                                changed.receptions, ids);
+        storage::appendIntegers(db,
+                                QStringLiteral("SELECT d.Id_machine FROM BonEntre b JOIN BonEntreDetails d "
+                                               "ON d.id_bonR=b.id_bonR WHERE b.id_client=?"),
+                                changed.clients, ids);
+        storage::appendIntegers(db, QStringLiteral("SELECT Id_machine FROM BonEntreDetails WHERE bonSortie=?"),
+                                changed.exits, ids);
+    }
+    storage::sortUnique(ids);
+    return ids;
 }
 
 int atelierInsertPosition(const RowSet &rows, QByteArrayView dateEntre, qint64 idMachine) {
@@ -114,13 +130,10 @@ QString mesTachesSql() {
 }
 
 RowSet loadMesTaches(Connection &db, qint64 user) {
-    using K = RowSet::Kind;
-    static const std::vector<K> kinds = {K::Int, K::Text, K::Int, K::Text, K::Int, K::Int, K::Int,
-                                         K::Int, K::Int,  K::Int, K::Int,  K::Int, K::Int, K::Text};
     Statement st = db.prepare(mesTachesSql());
     st.bindInt(1, user);
     RowSet rows;
-    rows.load(st, kinds);
+    rows.load(st, tc::columns);
     return rows;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // The workshop list (Q_Atelier) by view, the task list of the logged-in repairer
 // (Q_MesTaches), the dashboard counters, and the in-memory searches of the workshop list.
+#include "shell/Changes.h"
 #include "storage/RowSet.h"
 #include "storage/Sql.h"
 
@@ -18,27 +19,63 @@ bool isValidView(int view);
 // Condition line of a view ("where etat_ent=0", ...); empty for -1.
 QString atelierViewCondition(int view);
 
-// Result columns of the workshop loader, in order.
+// Result columns of the workshop loader, in order: the statement is checked against them
+// at each load, and readers take their column numbers from them by name.
 namespace ac {
-enum : int {
-    id_client, RaisonSocial, Telephone, ville, Adresse, Region, id_bonR, Date_entre, Time_ent, Id_machine, famille,
-    DesignationSQL, marque, Model_ent, Reference_ent, etat_ent, Periorite, serial_n, reparateurTXT, LastModifdata,
-    LastTravauxModif, remarques, Code_barre, mPannes, sortie, bonSortie, Date_sortie, LastEtat_ent, Count
-};
+using K = storage::RowSet::Kind;
+inline constexpr auto columns = storage::columnList({
+    {"id_client", K::Int}, {"RaisonSocial", K::Text}, {"Telephone", K::Text}, {"ville", K::Text},
+    {"Adresse", K::Text}, {"Region", K::Text}, {"id_bonR", K::Int}, {"Date_entre", K::Text},
+    {"Time_ent", K::Text}, {"Id_machine", K::Int}, {"famille", K::Text}, {"DesignationSQL", K::Text},
+    {"marque", K::Text}, {"Model_ent", K::Text}, {"Reference_ent", K::Text}, {"etat_ent", K::Int},
+    {"Periorite", K::Int}, {"serial_n", K::Text}, {"reparateurTXT", K::Text}, {"LastModifdata", K::Text},
+    {"LastTravauxModif", K::Text}, {"remarques", K::Text}, {"Code_barre", K::Text}, {"mPannes", K::Text},
+    {"sortie", K::Int}, {"bonSortie", K::Int}, {"Date_sortie", K::Text}, {"LastEtat_ent", K::Int}});
+inline constexpr int id_client = columns.at("id_client"), RaisonSocial = columns.at("RaisonSocial"),
+                     Telephone = columns.at("Telephone"), ville = columns.at("ville"),
+                     Adresse = columns.at("Adresse"), Region = columns.at("Region"),
+                     id_bonR = columns.at("id_bonR"), Date_entre = columns.at("Date_entre"),
+                     Time_ent = columns.at("Time_ent"), Id_machine = columns.at("Id_machine"),
+                     famille = columns.at("famille"), DesignationSQL = columns.at("DesignationSQL"),
+                     marque = columns.at("marque"), Model_ent = columns.at("Model_ent"),
+                     Reference_ent = columns.at("Reference_ent"), etat_ent = columns.at("etat_ent"),
+                     Periorite = columns.at("Periorite"), serial_n = columns.at("serial_n"),
+                     reparateurTXT = columns.at("reparateurTXT"), LastModifdata = columns.at("LastModifdata"),
+                     LastTravauxModif = columns.at("LastTravauxModif"), remarques = columns.at("remarques"),
+                     Code_barre = columns.at("Code_barre"), mPannes = columns.at("mPannes"),
+                     sortie = columns.at("sortie"), bonSortie = columns.at("bonSortie"),
+                     Date_sortie = columns.at("Date_sortie"), LastEtat_ent = columns.at("LastEtat_ent");
+inline constexpr int Count = columns.count;
 }
 // The statement of a view (selecting only what the list, its search and its menu use).
 QString atelierSql(int view);
 storage::RowSet loadAtelier(storage::Connection &db, int view);
 // The row of one machine as `view` lists it (no row when the view does not list it).
 storage::RowSet loadAtelierMachine(storage::Connection &db, int view, qint64 idMachine);
+// The machines whose workshop rows `changed` touches, ascending, once each: the machines
+// written, and those of the reception vouchers, clients and exit vouchers written, both as
+// `listed` (rows as loaded) shows them and as stored now (lines may have come or gone).
+QList<qint64> atelierRowsToReread(storage::Connection &db, const storage::RowSet &listed,
+                                  const shell::Changes &changed);
 // Where a row (Date_entre, Id_machine) goes in a list ordered like the loader's.
 int atelierInsertPosition(const storage::RowSet &rows, QByteArrayView dateEntre, qint64 idMachine);
 
+// Result columns of the task list loader, in order.
 namespace tc {
-enum : int {
-    id_client, RaisonSocial, id_bonR, Date_entre, etat_ent, Periorite, Id_machine, Id_famille, id_marque,
-    Id_reference, id_model, Reparateur, sortie, Designation, Count
-};
+using K = storage::RowSet::Kind;
+inline constexpr auto columns = storage::columnList({
+    {"id_client", K::Int}, {"RaisonSocial", K::Text}, {"id_bonR", K::Int}, {"Date_entre", K::Text},
+    {"etat_ent", K::Int}, {"Periorite", K::Int}, {"Id_machine", K::Int}, {"Id_famille", K::Int},
+    {"id_marque", K::Int}, {"Id_reference", K::Int}, {"id_model", K::Int}, {"Reparateur", K::Int},
+    {"sortie", K::Int}, {"Designation", K::Text}});
+inline constexpr int id_client = columns.at("id_client"), RaisonSocial = columns.at("RaisonSocial"),
+                     id_bonR = columns.at("id_bonR"), Date_entre = columns.at("Date_entre"),
+                     etat_ent = columns.at("etat_ent"), Periorite = columns.at("Periorite"),
+                     Id_machine = columns.at("Id_machine"), Id_famille = columns.at("Id_famille"),
+                     id_marque = columns.at("id_marque"), Id_reference = columns.at("Id_reference"),
+                     id_model = columns.at("id_model"), Reparateur = columns.at("Reparateur"),
+                     sortie = columns.at("sortie"), Designation = columns.at("Designation");
+inline constexpr int Count = columns.count;
 }
 // The task list statement: machines waiting or being repaired of repairer `?`.
 QString mesTachesSql();

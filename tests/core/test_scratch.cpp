@@ -133,3 +133,38 @@ TEST(ExitScratch, SaveTotalsLinesAndTakesMachinesOut) {
     EXPECT_EQ(count(db, "select count(*) from BonSortieDetails"), 0);
     EXPECT_EQ(count(db, "select count(*) from BonSortieTemp"), 0);
 }
+
+TEST(Scratch, ANewVoucherNeverTakesAStoredNumberWhateverTheClient) {
+    TempInstall inst;
+    auto &db = inst.db();
+    fillReceptionScratch(db, 600, {1});
+    ReceptionScratch reception(db);
+    reception.SaveBon(true);
+    db.exec("INSERT INTO BonSortie (id_bonS, id_client, Date_sortie, MontantTotal, Valider) VALUES (40, 1, '2026-12-05', 0, 0)");
+    // The counters lag one behind what is stored.
+    db.exec("UPDATE COMPTER SET Code_BonReception=599, Code_BonSortie=39");
+    const QString stored = dumpVoucher(db, 600);
+
+    // Reception voucher 600 again, for another client.
+    fillReceptionScratch(db, 600, {2});
+    db.exec("UPDATE BonEntreTemp SET id_client=2");
+    try {
+        reception.SaveBon(true);
+        FAIL() << "a second voucher 600 was saved";
+    } catch (const DbError &e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("600"))) << e.message().toStdString();
+    }
+    EXPECT_EQ(dumpVoucher(db, 600), stored);
+    EXPECT_EQ(count(db, "select count(*) from BonEntreDetailsTemp"), 1); // the typed lines are kept
+    EXPECT_EQ(Counters(db).current(Counter::Code_BonReception), 599);
+
+    ExitScratch exit(db);
+    db.exec("INSERT INTO BonSortieTemp (id_bonS, id_client, Date_sortie, versement, Valider) VALUES (40, 2, '2026-12-06', 0, 0);"
+            "INSERT INTO BonSortieDetailsTemp (id_bonS, id_bonR, Id_Bondetail, Id_machine, Montant, article_Qte, TYPE_Details) "
+            "VALUES (40, 600, 1, 1, 40000, 1, 1);");
+    EXPECT_THROW(exit.SaveBon(true, 1), DbError);
+    EXPECT_EQ(count(db, "select count(*) from BonSortie"), 1);
+    EXPECT_EQ(count(db, "select id_client from BonSortie where id_bonS=40"), 1);
+    EXPECT_EQ(count(db, "select sortie from BonEntreDetails where Id_machine=1"), 0); // the machine is not taken out
+    EXPECT_EQ(Counters(db).current(Counter::Code_BonSortie), 39);
+}

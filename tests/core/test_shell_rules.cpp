@@ -215,9 +215,9 @@ struct FakeList {
     qint64 current = 0;
     bool shown = true;
     int reloads = 0;
-    RefreshHub::List entry(const QString &name) {
+    RefreshHub::List entry(const char *name) {
         RefreshHub::List l;
-        l.name = name;
+        l.name = zud::shell::ListName(name);
         l.reload = [this] {
             rows = stored;
             ++reloads;
@@ -253,7 +253,7 @@ TEST(RefreshHub, ListsKeepTheirRowOrFallBackAndHiddenOnesWait) {
     EXPECT_EQ(a.rows, (QList<qint64>{0, 1, 2, 4}));
     EXPECT_EQ(a.current, 2); // kept its row
     EXPECT_EQ(b.reloads, 0); // not on screen: only marked
-    EXPECT_TRUE(hub.isStale("B"));
+    EXPECT_TRUE(hub.isStale(zud::shell::ListName("B")));
     EXPECT_EQ(hooks, 1);
 
     a.stored = {5, 6};
@@ -262,11 +262,11 @@ TEST(RefreshHub, ListsKeepTheirRowOrFallBackAndHiddenOnesWait) {
 
     b.stored = {10, 30};
     b.shown = true;
-    hub.ensureFresh("B");
+    hub.ensureFresh(zud::shell::ListName("B"));
     EXPECT_EQ(b.reloads, 1);
     EXPECT_EQ(b.current, 10);
-    EXPECT_FALSE(hub.isStale("B"));
-    hub.ensureFresh("B"); // fresh: nothing to do
+    EXPECT_FALSE(hub.isStale(zud::shell::ListName("B")));
+    hub.ensureFresh(zud::shell::ListName("B")); // fresh: nothing to do
     EXPECT_EQ(b.reloads, 1);
 
     hub.remove(hb);

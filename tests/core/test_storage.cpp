@@ -1,8 +1,12 @@
+#include "clients/Clients.h"
+#include "reception/ReceptionList.h"
 #include "storage/Counters.h"
 #include "storage/DataServices.h"
 #include "storage/Installation.h"
+#include "storage/RowSet.h"
 #include "storage/Schema.h"
 #include "support/TempInstall.h"
+#include "workshop/WorkshopLists.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -144,4 +148,61 @@ TEST(Money, ParseAndFormat) {
     EXPECT_EQ(Money::fromCents(123456789).toString(), "1 234 567,89");
     EXPECT_EQ(Money::fromCents(-5).toString(), "-0,05");
     EXPECT_EQ(Money::fromCents(-5).toPlainString(), "-0.05");
+}
+
+TEST(RowSet, LoadRefusesAStatementItsReaderDoesNotExpect) {
+    TempInstall inst;
+    using K = RowSet::Kind;
+    const RowSet::Expected idNom[] = {{"id", K::Int}, {"Nom", K::Text}};
+    struct Case {
+        const char *sql;
+        const char *error; // what the message says; null when the load succeeds
+    };
+    const Case cases[] = {
+        {"SELECT 7 AS ID, 'a' AS nom", nullptr}, // letter case does not matter, as in SQL
+        {"SELECT 7 AS id, 'a' AS prenom", "Result column 2 of the statement is \"prenom\", its reader expects \"Nom\""},
+        {"SELECT 'a' AS Nom, 7 AS id", "Result column 1 of the statement is \"Nom\", its reader expects \"id\""},
+        {"SELECT 7 AS id", "The statement does not return column \"Nom\" (column 2) that its reader expects"},
+        {"SELECT 7 AS id, 'a' AS Nom, 3 AS Sexe", "The statement returns column \"Sexe\" (column 3) that its reader does not expect"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.sql);
+        Statement st = inst.db().prepare(QString::fromLatin1(c.sql));
+        RowSet rows;
+        if (!c.error) {
+            rows.load(st, idNom);
+            ASSERT_EQ(rows.rowCount(), 1);
+            EXPECT_EQ(rows.integer(0, 0), 7);
+            EXPECT_EQ(rows.text(0, 1), QStringLiteral("a"));
+            continue;
+        }
+        try {
+            rows.load(st, idNom);
+            ADD_FAILURE() << "loaded";
+        } catch (const ColumnMismatch &e) {
+            EXPECT_EQ(QString::fromUtf8(e.what()), QString::fromUtf8(c.error));
+        }
+        EXPECT_EQ(rows.rowCount(), 0);
+        EXPECT_EQ(rows.columnCount(), 0);
+    }
+}
+
+// Every list loader's statement agrees with the columns its readers use, in every form it
+// takes (the check runs before the first row: an empty installation is enough).
+TEST(RowSet, EveryListStatementMatchesItsReaders) {
+    TempInstall inst;
+    Connection &db = inst.db();
+    for (int view = -1; view <= 7; ++view) {
+        SCOPED_TRACE(view);
+        EXPECT_EQ(workshop::loadAtelier(db, view).columnCount(), workshop::ac::Count);
+        EXPECT_NO_THROW(workshop::loadAtelierMachine(db, view, 1));
+    }
+    EXPECT_EQ(workshop::loadMesTaches(db, 1).columnCount(), workshop::tc::Count);
+    EXPECT_EQ(clients::loadClientRows(db).columnCount(), clients::col::Count);
+    EXPECT_NO_THROW(clients::loadClientRows(db, {1, 2}));
+    EXPECT_EQ(reception::loadReceptionList(db).columnCount(), reception::rl::Count);
+    EXPECT_NO_THROW(reception::loadReceptionVouchers(db, {1}));
+    RowSet machines;
+    EXPECT_EQ(reception::Get_Clientmachines(db, 1, machines), 0);
+    EXPECT_EQ(machines.columnCount(), reception::cm::Count);
 }

@@ -5,6 +5,7 @@
 #include "catalogue/ui/MachinesPage.h"
 #include "catalogue/ui/TravauxPannesPage.h"
 #include "shell/ui/Dialogs.h"
+#include "support/FakeHost.h"
 #include "support/TempInstall.h"
 
 #include <QApplication>
@@ -22,37 +23,12 @@
 using namespace zud;
 using namespace zud::catalogue;
 using zud::catalogue::ui::ListPanel;
+using zud::ui::ConfigEntry;
 using zud::catalogue::ui::MachinesPage;
 using zud::catalogue::ui::TravauxPannesPage;
 namespace Script = zud::ui::DialogScript;
 
 namespace {
-
-// The main window as the catalogue sees it: settings pages in a stack, one shown.
-class TestHost : public zud::ui::PageHost {
-public:
-    TestHost() {
-        auto *lay = new QVBoxLayout(&win);
-        stack = new QStackedWidget(&win);
-        auto *other = new QLabel(QStringLiteral("Général"), stack);
-        stack->addWidget(other);
-        lay->addWidget(stack);
-        win.resize(1200, 700);
-    }
-    void setPage(const QString &, QWidget *, QWidget *) override {}
-    void setConfigPage(const QString &entry, QWidget *page) override {
-        pages[entry] = page;
-        stack->addWidget(page);
-    }
-    void setDashboardPanel(const QString &, QWidget *) override {}
-    QWidget *window() override { return &win; }
-    void show(const QString &entry) { stack->setCurrentWidget(pages.at(entry)); }
-    void showOther() { stack->setCurrentIndex(0); }
-
-    QWidget win;
-    QStackedWidget *stack;
-    std::map<QString, QWidget *> pages;
-};
 
 class CataloguePages : public ::testing::Test {
 protected:
@@ -62,10 +38,10 @@ protected:
         zud::ui::DialogScript::activate();
         Script::reset();
         zud::ui::setMainWindow(&host.win);
-        zud::ui::installCatalogue(ctx, host);
-        machines = qobject_cast<MachinesPage *>(host.pages.at(QStringLiteral("Machines")));
-        travaux = qobject_cast<TravauxPannesPage *>(host.pages.at(QStringLiteral("Travaux && Pannes")));
-        host.show(QStringLiteral("Machines"));
+        catalogue::ui::install(ctx, host);
+        machines = host.configPage<MachinesPage>(ConfigEntry::Machines);
+        travaux = host.configPage<TravauxPannesPage>(ConfigEntry::WorksAndFaults);
+        host.showConfig(ConfigEntry::Machines);
         host.win.show();
         host.win.activateWindow();
         EXPECT_TRUE(QTest::qWaitForWindowActive(&host.win));
@@ -107,7 +83,7 @@ protected:
     shell::Session session;
     shell::RefreshHub hub;
     zud::ui::AppContext ctx;
-    TestHost host;
+    zud::test::FakeHost host;
     MachinesPage *machines = nullptr;
     TravauxPannesPage *travaux = nullptr;
 };
@@ -157,7 +133,6 @@ TEST_F(CataloguePages, BrandTypedInLowerCaseIsStoredInUpperCaseWithoutTheBlank) 
         QTest::keyClick(field, Qt::Key_Return);
         return -1;
     });
-    session.LastAddedId = 77;
     press(grid(0), Qt::Key_F2);
 
     EXPECT_EQ(seen.title, "NOUVEAU > MARQUE");
@@ -167,7 +142,7 @@ TEST_F(CataloguePages, BrandTypedInLowerCaseIsStoredInUpperCaseWithoutTheBlank) 
     ASSERT_EQ(texts(Marque, pc), QStringList{"HP PRO"});
     const qint64 id = machines->list(Marque)->currentId();
     EXPECT_GT(id, 0);
-    EXPECT_EQ(session.LastAddedId, id);
+    EXPECT_EQ(Catalogue(session).entry(Marque, id)->text, "HP PRO"); // the list stands on the new brand
     EXPECT_EQ(journal(), QStringList{QStringLiteral("0/6/%1").arg(id)});
     activate();
     EXPECT_EQ(QApplication::focusWidget(), grid(Marque));
@@ -208,16 +183,17 @@ TEST_F(CataloguePages, EditorRefusesEmptyAndDuplicateTextsAmongSiblingsOnly) {
         if (c.modifyHp) {
             ASSERT_TRUE(machines->list(Marque)->locate(hp));
         }
-        session.PrefillText = QString::fromUtf8(c.prefill);
         Script::onNextForm(editor(QString::fromUtf8(c.typed), "btn_ok", nullptr, c.keep));
         if (c.modifyHp) {
             machines->btn_configEDITMarquesClick();
+        } else if (*c.prefill) {
+            // Another window's add, opening with the text typed there.
+            ctx.actions.addCatalogueEntry(&host.win, Marque, c.family, QString::fromUtf8(c.prefill));
         } else {
             machines->btn_configAddMarquesClick();
         }
         EXPECT_EQ(Script::messages(), c.message.isEmpty() ? QStringList() : QStringList{c.message});
         EXPECT_EQ(texts(Marque, c.family), c.stored);
-        EXPECT_TRUE(session.PrefillText.isEmpty());
     }
     // Only the accepted new brands and the accepted rename were journalled.
     EXPECT_EQ(journal().size(), 3);
@@ -238,10 +214,8 @@ TEST_F(CataloguePages, AddKeysNeedTheParentAndOpenNothingWithout) {
     for (const Case &c : noFamily) {
         SCOPED_TRACE(c.what);
         Script::reset();
-        session.LastAddedId = 5;
         press(grid(0), c.key);
         EXPECT_EQ(Script::messages(), QStringList{c.message});
-        EXPECT_EQ(session.LastAddedId, -1);
     }
     // Families, but the selected one has no brand; then a brand without model.
     const qint64 pc = seed(Famille, 0, "PC");
@@ -279,7 +253,6 @@ TEST_F(CataloguePages, QuickAddCancelledAtTheModelKeepsFamilyAndBrand) {
     EXPECT_EQ(count("SELECT count(*) FROM Models"), 0);
     const qint64 brand = machines->list(Marque)->currentId();
     EXPECT_EQ(journal(), QStringList{QStringLiteral("0/6/%1").arg(brand)});
-    EXPECT_EQ(session.LastAddedId, -1); // the cancelled step reset it
 }
 
 TEST_F(CataloguePages, SaveAndAddStoresAtOnceAndOnlyTheConfirmedEntryIsJournalled) {
@@ -303,7 +276,7 @@ TEST_F(CataloguePages, SaveAndAddStoresAtOnceAndOnlyTheConfirmedEntryIsJournalle
     EXPECT_EQ(afterSave.title, "NOUVEAU > MARQUE");
     ASSERT_EQ(texts(Marque, pc), (QStringList{"HP", "DELL", "LENOVO"}));
     const qint64 lenovo = machines->list(Marque)->currentId();
-    EXPECT_EQ(session.LastAddedId, lenovo);
+    EXPECT_EQ(Catalogue(session).entry(Marque, lenovo)->text, "LENOVO"); // the confirmed entry is current
     EXPECT_EQ(journal(), QStringList{QStringLiteral("0/6/%1").arg(lenovo)});
 
     // Renaming, then "Sauvegarder | Ajouter", then cancelling the next one: the rename
@@ -387,46 +360,39 @@ TEST_F(CataloguePages, ChangingTheFamilyShowsItsBrandsAndTheSearchFiltersLoadedR
     EXPECT_EQ(machines->list(Marque)->visibleCount(), 2);
 }
 
-TEST_F(CataloguePages, AddActionServesOtherWindowsThroughTheHandOverValues) {
+TEST_F(CataloguePages, AddActionServesOtherWindowsWithTheTextTypedThere) {
     const qint64 pc = seed(Famille, 0, "PC");
     ASSERT_TRUE(ctx.actions.addCatalogueEntry);
-    host.showOther(); // called from another window: the page is not on screen
+    host.showOtherConfig(); // called from another window: the page is not on screen
 
     // A brand under the family the caller names, opening with the text it typed.
     EditorSeen seen;
-    session.LastAddedId = -1;
-    session.PrefillText = QStringLiteral("sony");
     Script::onNextForm(editor("", "btn_ok", &seen, true));
-    ctx.actions.addCatalogueEntry(&host.win, Marque, pc);
+    const qint64 sony = ctx.actions.addCatalogueEntry(&host.win, Marque, pc, QStringLiteral("sony"));
     EXPECT_EQ(seen.text, "SONY");
     ASSERT_EQ(texts(Marque, pc), QStringList{"SONY"});
-    EXPECT_GT(session.LastAddedId, 0);
-    EXPECT_EQ(Catalogue(session).entry(Marque, session.LastAddedId)->text, "SONY");
-    EXPECT_TRUE(session.PrefillText.isEmpty());
-    EXPECT_EQ(session.EditorKind, int(Marque));
+    EXPECT_GT(sony, 0);
+    EXPECT_EQ(Catalogue(session).entry(Marque, sony)->text, "SONY");
 
-    // A fault handed by the picker that already exists is refused, and the hand-over is cleared.
+    // A fault handed by the picker that already exists is refused: nothing is added.
     seed(Panne, 0, "ECRAN CASSE");
-    session.LastAddedId = -1;
-    session.NewFaultText = QStringLiteral("ECRAN CASSE");
     Script::reset();
     Script::onNextForm(editor("", "btn_ok", &seen, true));
-    ctx.actions.addCatalogueEntry(&host.win, Panne, 0);
+    const qint64 fault = ctx.actions.addCatalogueEntry(&host.win, Panne, 0, QStringLiteral("ECRAN CASSE"));
     EXPECT_EQ(seen.title, "NOUVEAU > PANNES");
     EXPECT_EQ(seen.text, "ECRAN CASSE");
     EXPECT_EQ(Script::messages(), QStringList{duplicateTextMessage()});
-    EXPECT_EQ(session.LastAddedId, -1);
-    EXPECT_TRUE(session.NewFaultText.isEmpty());
+    EXPECT_EQ(fault, 0);
     EXPECT_EQ(count("SELECT count(*) FROM Liste_panes"), 1);
 
     // The lists of the hidden page catch up when it is shown.
-    host.show(QStringLiteral("Machines"));
+    host.showConfig(ConfigEntry::Machines);
     ASSERT_TRUE(machines->list(Famille)->locate(pc));
     EXPECT_EQ(machines->list(Marque)->visibleCount(), 1);
 }
 
 TEST_F(CataloguePages, F1AddsAFaultOrAWorkByTabAndNothingElsewhere) {
-    host.show(QStringLiteral("Travaux && Pannes"));
+    host.showConfig(ConfigEntry::WorksAndFaults);
     EXPECT_EQ(travaux->tabs()->currentIndex(), int(TravauxPannesPage::TravauxTab));
     EXPECT_EQ(travaux->findChild<QLabel *>("lbl_TravPannesTitle")->text(), "Liste des travaux");
 
@@ -455,14 +421,14 @@ TEST_F(CataloguePages, F1AddsAFaultOrAWorkByTabAndNothingElsewhere) {
     EXPECT_EQ(journal().last(), QStringLiteral("0/4/%1").arg(fault));
 
     // Another settings page: F1 does nothing.
-    host.showOther();
-    press(host.stack->currentWidget(), Qt::Key_F1);
+    host.showOtherConfig();
+    press(host.configStack->currentWidget(), Qt::Key_F1);
     EXPECT_EQ(count("SELECT count(*) FROM Liste_traveaux") + count("SELECT count(*) FROM Liste_panes"), 2);
     EXPECT_EQ(Script::pendingAnswers(), 0);
 }
 
 TEST_F(CataloguePages, WorkEditorKeepsTheFourAmountsAndDeletionAsksFirst) {
-    host.show(QStringLiteral("Travaux && Pannes"));
+    host.showConfig(ConfigEntry::WorksAndFaults);
     QStringList initial;
     Script::onNextForm([&](QDialog *d) {
         for (const char *n : {"edt_Prix_cRev", "edt_Prix_cSoc", "edt_Prix_cFinal", "edt_PrixFrais"})
@@ -519,7 +485,7 @@ TEST_F(CataloguePages, WorkEditorKeepsTheFourAmountsAndDeletionAsksFirst) {
 }
 
 TEST_F(CataloguePages, WorkEditorSaveAndAddFromAnyControlWithoutJournalThenTitleBarCancels) {
-    host.show(QStringLiteral("Travaux && Pannes"));
+    host.showConfig(ConfigEntry::WorksAndFaults);
     QString titleAfterSave;
     QStringList pricesAfterSave;
     Script::onNextForm([&](QDialog *d) {
@@ -562,16 +528,15 @@ TEST_F(CataloguePages, PageCommandsNeedTheSettingsPermissionButTheSharedAddActio
     EXPECT_EQ(count("SELECT count(*) FROM familles"), 0);
 
     // The reception clerk still adds a family from the machine line editor.
-    session.LastAddedId = -1;
     Script::onNextForm(editor("scanner"));
-    ctx.actions.addCatalogueEntry(&host.win, Famille, 0);
+    const qint64 added = ctx.actions.addCatalogueEntry(&host.win, Famille, 0, QString());
     EXPECT_EQ(texts(Famille, 0), QStringList{"SCANNER"});
-    EXPECT_GT(session.LastAddedId, 0);
+    EXPECT_GT(added, 0);
 }
 
 TEST_F(CataloguePages, WorksPickerAddsToThePriceListWithoutJournal) {
     ASSERT_TRUE(ctx.actions.newPriceListEntry);
-    host.showOther();
+    host.showOtherConfig();
     Work existing{0, QStringLiteral("SOUDURE")};
     Works(session).add(existing, false);
 
@@ -628,7 +593,7 @@ TEST_F(CataloguePages, EngineErrorsAreToldAndStoreNothing) {
          }},
         {"work deleted",
          [&] {
-             host.show(QStringLiteral("Travaux && Pannes"));
+             host.showConfig(ConfigEntry::WorksAndFaults);
              Script::answerConfirmation(zud::ui::mrYes);
              travaux->btn_configTravauxSupprimerClick();
          }},

@@ -7,6 +7,7 @@
 #include "clients/ui/ClientsPage.h"
 #include "shell/ui/Dialogs.h"
 #include "storage/Counters.h"
+#include "support/FakeHost.h"
 #include "support/TempInstall.h"
 
 #include <QComboBox>
@@ -30,26 +31,6 @@ namespace DS = zud::ui::DialogScript;
 
 namespace {
 
-class TestHost : public zud::ui::PageHost {
-public:
-    TestHost() {
-        new QVBoxLayout(&win);
-        win.resize(1100, 700);
-    }
-    void setPage(const QString &name, QWidget *page, QWidget *bar) override {
-        pages[name] = page;
-        if (bar)
-            win.layout()->addWidget(bar);
-        win.layout()->addWidget(page);
-    }
-    void setConfigPage(const QString &, QWidget *) override {}
-    void setDashboardPanel(const QString &, QWidget *) override {}
-    QWidget *window() override { return &win; }
-
-    QWidget win;
-    std::map<QString, QWidget *> pages;
-};
-
 template <class T> T *child(QWidget *w, const char *name) {
     T *c = w->findChild<T *>(QLatin1String(name));
     EXPECT_NE(c, nullptr) << name;
@@ -65,8 +46,8 @@ protected:
         DS::reset();
         session.CurrentUser = 1;
         session.reloadPermissions();
-        installClients(ctx, host);
-        page = static_cast<ClientsPage *>(host.pages.at(QStringLiteral("ZevappsTaB_Clients")));
+        clients::ui::install(ctx, host);
+        page = host.page<ClientsPage>(zud::ui::Page::Clients);
         zud::ui::setMainWindow(&host.win);
         host.win.show();
     }
@@ -99,7 +80,7 @@ protected:
     shell::Session session;
     shell::RefreshHub hub;
     zud::ui::AppContext ctx;
-    TestHost host;
+    zud::test::FakeHost host{zud::test::FakeHost::Arrange::Column, QSize(1100, 700)};
     ClientsPage *page = nullptr;
 };
 
@@ -255,23 +236,27 @@ TEST_F(ClientsUi, ModifyKeepsOwnNameButRefusesAnothersName) {
     EXPECT_EQ(loadClient(db(), alpha)->RaisonSocial, QStringLiteral("ALPHA"));
 }
 
-TEST_F(ClientsUi, OwnPictureIsSavedUnderTheClientNumber) {
+TEST_F(ClientsUi, OwnPictureIsSavedUnderTheClientNumberAndAMissingOneIsTheDefault) {
     QDir().mkpath(photoFolder(session.AppPath()));
     QPixmap pm(32, 32);
     pm.fill(Qt::red);
     ASSERT_TRUE(pm.save(photoFolder(session.AppPath()) + QStringLiteral("ancienne.png"), "PNG"));
     const qint64 withFile = add(QStringLiteral("AVEC PHOTO"));
-    const qint64 without = add(QStringLiteral("SANS PHOTO"));
+    const qint64 lost = add(QStringLiteral("PHOTO PERDUE"));
+    const qint64 unnamed = add(QStringLiteral("SANS NOM DE PHOTO"));
     db().exec(QStringLiteral("UPDATE Clients SET ImgUrl = 'ancienne.png' WHERE id_client = %1;"
-                             "UPDATE Clients SET ImgUrl = 'perdue' WHERE id_client = %2")
+                             "UPDATE Clients SET ImgUrl = 'perdue' WHERE id_client = %2;"
+                             "UPDATE Clients SET ImgUrl = '', Sexe = 1 WHERE id_client = %3")
                   .arg(withFile)
-                  .arg(without));
+                  .arg(lost)
+                  .arg(unnamed));
     hub.RefreshDATABASE();
     struct Case {
         qint64 id;
-        bool written;
-    } cases[] = {{withFile, true}, {without, false}};
+        QString stored; // picture name after the save
+    } cases[] = {{withFile, QString::number(withFile)}, {lost, QStringLiteral("m.jpg")}, {unnamed, QStringLiteral("f.jpg")}};
     for (const Case &c : cases) {
+        SCOPED_TRACE(c.stored.toStdString());
         DS::reset();
         ASSERT_TRUE(page->locate(c.id));
         DS::onNextForm([](QDialog *d) {
@@ -279,15 +264,12 @@ TEST_F(ClientsUi, OwnPictureIsSavedUnderTheClientNumber) {
             return -1;
         });
         page->Btn_Clients_ModiferClick();
-        EXPECT_EQ(loadClient(db(), c.id)->ImgUrl, QString::number(c.id)); // set even when the file fails
+        EXPECT_EQ(loadClient(db(), c.id)->ImgUrl, c.stored);
+        EXPECT_TRUE(DS::messages().isEmpty()) << DS::messages().join("; ").toStdString();
         const QImage saved(photoFolder(session.AppPath()) + QString::number(c.id));
-        EXPECT_EQ(!saved.isNull(), c.written);
-        if (c.written) {
+        EXPECT_EQ(!saved.isNull(), c.id == withFile);
+        if (c.id == withFile) {
             EXPECT_EQ(saved.pixelColor(5, 5), QColor(Qt::red));
-            EXPECT_TRUE(DS::messages().isEmpty());
-        } else {
-            EXPECT_EQ(DS::messages(),
-                      QStringList{QStringLiteral("Impossible de sauvegarder la photo. Contacter le support Tremaline")});
         }
     }
 }
@@ -370,7 +352,7 @@ TEST_F(ClientsUi, SelectionDialogQuickAddAndSelect) {
         QTest::keyClicks(child<QLineEdit>(sel, "edt_Recherche"), QStringLiteral("nouveau"));
         EXPECT_EQ(static_cast<TFrm_Load_Select_Client *>(sel)->model()->rowCount(), 0);
         child<QPushButton>(sel, "Select_btn")->click(); // nothing to select
-        EXPECT_EQ(session.SelectedClientId, 0);
+        EXPECT_EQ(static_cast<TFrm_Load_Select_Client *>(sel)->selectedId(), 0);
         EXPECT_EQ(errorText(sel),
                   QStringLiteral("Oops , La liste est vide ! . Vérifiez le filtre.ou bien ajouter un nouveau client"));
         QString preset;
@@ -388,8 +370,7 @@ TEST_F(ClientsUi, SelectionDialogQuickAddAndSelect) {
         QTest::keyClick(search, Qt::Key_Return);
         return -1;
     });
-    EXPECT_TRUE(ctx.actions.selectClient(nullptr));
-    EXPECT_EQ(session.SelectedClientId, karim);
+    EXPECT_EQ(ctx.actions.selectClient(nullptr), std::optional<qint64>(karim));
     EXPECT_EQ(counter(), before);
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Clients")), 1);
 
@@ -406,8 +387,7 @@ TEST_F(ClientsUi, SelectionDialogQuickAddAndSelect) {
         child<QPushButton>(sel, "Select_btn")->click();
         return -1;
     });
-    EXPECT_TRUE(ctx.actions.selectClient(nullptr));
-    EXPECT_EQ(session.SelectedClientId, before + 1);
+    EXPECT_EQ(ctx.actions.selectClient(nullptr), std::optional<qint64>(before + 1));
     EXPECT_EQ(loadClient(db(), before + 1)->RaisonSocial, QStringLiteral("AMINE"));
     EXPECT_EQ(counter(), before + 1);
     EXPECT_TRUE(page->locate(before + 1)); // the client page knows the new client
@@ -457,7 +437,7 @@ TEST_F(ClientsUi, DetailsRecomputeTotalsOnEveryShow) {
 
     // "BON DE RECEPTION" hands the client to the new reception voucher.
     qint64 seen = -1;
-    ctx.actions.newReception = [&] { seen = session.PreselectedClientId; };
+    ctx.actions.newReception = [&](qint64 client) { seen = client; };
     page->showDetails();
     child<QPushButton>(w, "btnr")->click();
     EXPECT_EQ(seen, a);

@@ -63,8 +63,8 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
         w->DOLogin(shell::loadUser(db(), 1));
         ASSERT_TRUE(w->isLoggedIn());
-        atelier = workshop::ui::installedWorkshop().page;
-        tasks = workshop::ui::installedWorkshop().tasks;
+        atelier = w->findChild<workshop::ui::AtelierPage *>("ZevappsTaB_Atelier");
+        tasks = w->findChild<workshop::ui::MesTachesPanel *>("MesTaches");
         clients = w->findChild<clients::ui::ClientsPage *>("ZevappsTaB_Clients");
         receptions = w->findChild<reception::ui::ReceptionListPage *>("ZevappsTaB_BonsDeReception");
         ASSERT_TRUE(atelier && tasks && clients && receptions);
@@ -141,7 +141,7 @@ TEST_F(Integration, CreationKeysAndEscapeWorkFromEveryPage) {
     for (const auto &c : cases) {
         SCOPED_TRACE(testing::Message() << "tab " << c.tab << " key " << c.key);
         if (c.tab == kSettings)
-            w->GoConfig(QStringLiteral("Machines"));
+            w->GoConfig(ConfigEntry::Machines);
         else
             w->selectTab(c.tab);
         QWidget *target = c.target ? w->findChild<QWidget *>(QLatin1String(c.target)) : keyTarget(c.tab);

@@ -58,7 +58,7 @@ protected:
         app::installSubsystems(window->context(), *window);
         window->show();
         window->DOLogin(shell::loadUser(db(), 1));
-        atelier = workshop::ui::installedWorkshop().page;
+        atelier = window->findChild<workshop::ui::AtelierPage *>();
         reception = window->findChild<reception::ui::ReceptionListPage *>();
         clients = window->findChild<clients::ui::ClientsPage *>();
         ASSERT_TRUE(atelier && reception && clients);

@@ -8,6 +8,7 @@
 #include "reception/ui/TFLookup.h"
 #include "shell/ui/Dialogs.h"
 #include "storage/Counters.h"
+#include "support/FakeHost.h"
 #include "support/TempInstall.h"
 
 #include <QCheckBox>
@@ -32,30 +33,15 @@ namespace DS = zud::ui::DialogScript;
 
 namespace {
 
-class TestHost : public zud::ui::PageHost {
-public:
-    TestHost() { new QVBoxLayout(&main); main.resize(1200, 760); }
-    void setPage(const QString &name, QWidget *page, QWidget *bar) override {
-        pages[name] = page;
-        bars[name] = bar;
-        main.layout()->addWidget(bar);
-        main.layout()->addWidget(page);
-    }
-    void setConfigPage(const QString &, QWidget *) override {}
-    void setDashboardPanel(const QString &, QWidget *) override {}
-    QWidget *window() override { return &main; }
-    QWidget main;
-    std::map<QString, QWidget *> pages, bars;
-};
-
 struct App {
     zud::test::TempInstall inst;
     zud::shell::Session session{inst.database()};
     zud::shell::RefreshHub hub;
     zud::ui::AppContext ctx{session, hub};
-    TestHost host;
+    zud::test::FakeHost host{zud::test::FakeHost::Arrange::Column, QSize(1200, 760)};
     qint64 clientToPick = 5;
     std::vector<std::pair<int, qint64>> catalogueCalls; // kind, parent
+    QString catalogueText; // the text handed to the last catalogue add
     ReceptionListPage *page = nullptr;
     ReceptionCommands *commands = nullptr;
 
@@ -73,13 +59,15 @@ struct App {
                 "INSERT INTO Liste_panes (id_panes, Pane_ent) VALUES (1, 'NE S''ALLUME PAS'), (2, 'PAS DE SON');");
         session.CurrentUser = 1;
         session.reloadPermissions();
-        ctx.actions.selectClient = [this](QWidget *) {
-            session.SelectedClientId = clientToPick;
-            return clientToPick > 0;
+        ctx.actions.selectClient = [this](QWidget *) -> std::optional<qint64> {
+            if (clientToPick > 0)
+                return clientToPick;
+            return std::nullopt;
         };
-        ctx.actions.addCatalogueEntry = [this](QWidget *, int kind, qint64 parent) {
+        ctx.actions.addCatalogueEntry = [this](QWidget *, int kind, qint64 parent, const QString &text) {
             catalogueCalls.emplace_back(kind, parent);
-            const QString t = kind == 4 ? session.NewFaultText : (session.PrefillText.isEmpty() ? "NOUVEAU" : session.PrefillText);
+            catalogueText = text;
+            const QString t = kind == 4 ? text : (text.isEmpty() ? "NOUVEAU" : text);
             static const char *sql[] = {"INSERT INTO familles (famille) VALUES (?1)",
                                         "INSERT INTO Marques (id_famille, marque) VALUES (?2, ?1)",
                                         "INSERT INTO Models (id_marque, Model_ent) VALUES (?2, ?1)",
@@ -90,12 +78,12 @@ struct App {
             if (kind != 0 && kind != 4)
                 st.bindInt(2, parent);
             st.exec();
-            session.LastAddedId = inst.db().lastInsertId();
+            return inst.db().lastInsertId();
         };
-        zud::reception::ui::installReception(ctx, host);
-        page = qobject_cast<ReceptionListPage *>(host.pages.at("ZevappsTaB_BonsDeReception"));
+        zud::reception::ui::install(ctx, host);
+        page = host.page<ReceptionListPage>(zud::ui::Page::Reception);
         commands = page->findChild<ReceptionCommands *>();
-        host.main.show();
+        host.win.show();
     }
     ~App() { EXPECT_TRUE(DS::errors().isEmpty()) << DS::errors().join("\n").toStdString(); }
 
@@ -140,7 +128,7 @@ struct App {
             win()->btn_SaveClick();
             return -1;
         });
-        ctx.actions.newReception();
+        ctx.actions.newReception(0);
         return win()->savedId();
     }
 };
@@ -165,7 +153,7 @@ TEST(ReceptionWindow, NewVoucherIsEnteredSavedJournalledAndLocated) {
         QTest::keyClick(app.win(), Qt::Key_Return); // Enter saves
         return -1;
     });
-    app.ctx.actions.newReception();
+    app.ctx.actions.newReception(0);
 
     EXPECT_EQ(titleSeen, "NOUVEAU | BON DE RECEPTION");
     EXPECT_TRUE(borderBefore.contains("2px solid")) << borderBefore.toStdString();
@@ -178,12 +166,10 @@ TEST(ReceptionWindow, NewVoucherIsEnteredSavedJournalledAndLocated) {
     EXPECT_EQ(app.text("select hAction || '/' || hObject || '/' || hLien from User_Historique"), "3/1/1");
     EXPECT_EQ(Counters(app.db()).current(Counter::Code_BonReception), 1);
     EXPECT_EQ(app.page->currentId(), 1);
-    EXPECT_EQ(app.session.PreselectedClientId, -1);
 }
 
 TEST(ReceptionWindow, EscapeDiscardsNewVoucherButKeepsMachineNumbersAndPreselectedClientIsUsedOnce) {
     App app;
-    app.session.PreselectedClientId = 6;
     QString clientShown;
     DS::onNextForm([&](QDialog *) {
         clientShown = app.win()->findChild<QLabel *>("Client")->text();
@@ -192,7 +178,7 @@ TEST(ReceptionWindow, EscapeDiscardsNewVoucherButKeepsMachineNumbersAndPreselect
         QTest::keyClick(app.win(), Qt::Key_Escape);
         return -1;
     });
-    app.ctx.actions.newReception();
+    app.ctx.actions.newReception(6);
     EXPECT_EQ(clientShown, "SARL ZED");
     EXPECT_TRUE(DS::confirmations().isEmpty());
     EXPECT_EQ(app.count("select count(*) from BonEntre") + app.count("select count(*) from BonEntreTemp") +
@@ -201,7 +187,6 @@ TEST(ReceptionWindow, EscapeDiscardsNewVoucherButKeepsMachineNumbersAndPreselect
     EXPECT_EQ(Counters(app.db()).current(Counter::Code_BonReception), 0);
     EXPECT_EQ(Counters(app.db()).current(Counter::Code_Machine), 1);
     EXPECT_EQ(Counters(app.db()).current(Counter::Id_historique), 1);
-    EXPECT_EQ(app.session.PreselectedClientId, -1);
 
     // The next voucher opens without a client.
     DS::onNextForm([&](QDialog *) {
@@ -209,7 +194,7 @@ TEST(ReceptionWindow, EscapeDiscardsNewVoucherButKeepsMachineNumbersAndPreselect
         app.win()->Annuler_btnClick();
         return -1;
     });
-    app.ctx.actions.newReception();
+    app.ctx.actions.newReception(0);
     EXPECT_EQ(clientShown, "Aucun client choisi");
 }
 
@@ -241,7 +226,7 @@ TEST(ReceptionWindow, CloseMarkAsksOnlyWhenModifiedAndFollowsTheAnswer) {
                 app.win()->Annuler_btnClick();
             return -1;
         });
-        app.ctx.actions.newReception();
+        app.ctx.actions.newReception(0);
         EXPECT_EQ(DS::confirmations(), QStringList{"Voulez vous enregistrer les modifications apportées ? "}) << c.answer;
         EXPECT_EQ(openAfterX, c.staysOpen) << c.answer;
         EXPECT_EQ(app.count("select count(*) from BonEntre"), c.savedVouchers) << c.answer;
@@ -253,7 +238,7 @@ TEST(ReceptionWindow, CloseMarkAsksOnlyWhenModifiedAndFollowsTheAnswer) {
         app.win()->closeClick();
         return -1;
     });
-    app.ctx.actions.newReception();
+    app.ctx.actions.newReception(0);
     EXPECT_TRUE(DS::confirmations().isEmpty());
 }
 
@@ -381,7 +366,7 @@ TEST(LineEditor, CatalogueLevelsClearBelowAndFollowEnablingRules) {
         app.win()->btn_SaveClick();
         return -1;
     });
-    app.ctx.actions.newReception();
+    app.ctx.actions.newReception(0);
     EXPECT_FALSE(brandEnabledFirst);
     EXPECT_EQ(brandAfterFamily, "");
     EXPECT_FALSE(refPlusWithoutModel);
@@ -430,7 +415,7 @@ TEST(LineEditor, FamilyIsMandatoryAndFaultsAreDeclaredOnce) {
         app.win()->btn_SaveClick();
         return -1;
     });
-    app.ctx.actions.newReception();
+    app.ctx.actions.newReception(0);
     EXPECT_EQ(pickerShows, 3);
     EXPECT_EQ(DS::messages(), QStringList({"Oops, Remplir les champs obligatoires !", "la panne deja déclare",
                                            " Oops , La liste est vide ! . Vérifiez le filtre.ou bien ajouter une nouvelle panne "}));
@@ -470,7 +455,7 @@ TEST(LineEditor, EmptiedFaultListClearsDeclaredFaultsAndQuickAddPicksTheNewFault
     });
     app.ctx.actions.modifyReception();
     EXPECT_EQ(DS::confirmations(), QStringList{"Êtes vous sûr de supprimer tout ?"});
-    EXPECT_EQ(app.session.NewFaultText, "ECRAN NOIR");
+    EXPECT_EQ(app.catalogueText, "ECRAN NOIR");
     EXPECT_EQ(pickedAfterAdd, app.db().scalar("select id_panes from Liste_panes where Pane_ent='ECRAN NOIR'").toLongLong());
     EXPECT_EQ(app.text("select coalesce(mPannes, '<null>') from BonEntreDetails"), "");
     EXPECT_EQ(app.count("select count(*) from panes_dclare"), 0);
@@ -512,7 +497,7 @@ TEST(LineEditor, EarlierMachinesCopyIdentityAndSerialOnly) {
             app.win()->Annuler_btnClick();
             return -1;
         });
-        app.ctx.actions.newReception();
+        app.ctx.actions.newReception(0);
     }
     EXPECT_FALSE(shownForClient6);
     EXPECT_TRUE(shownForClient5);
@@ -571,7 +556,7 @@ TEST(ReceptionList, SearchModesResultBarAndPermissions) {
 
     // F toggles the filter row (the "Vue intelligente" button follows); hiding it clears its filters.
     auto *view = page->grid()->view();
-    auto *smart = app.host.bars.at("ZevappsTaB_BonsDeReception")->findChild<QPushButton *>("smrtbtn_BR");
+    auto *smart = app.host.bars.at(zud::ui::Page::Reception)->findChild<QPushButton *>("smrtbtn_BR");
     QTest::keyClick(view, Qt::Key_F);
     EXPECT_TRUE(page->grid()->filterRowVisible());
     EXPECT_TRUE(smart->isChecked());
@@ -588,14 +573,12 @@ TEST(ReceptionList, SearchModesResultBarAndPermissions) {
     app.db().exec("UPDATE User_Autorisations SET BonR_Ajouter=0, BonR_Modifier=0 WHERE Utilisateur_Code=1");
     app.session.reloadPermissions();
     DS::reset();
-    app.session.PreselectedClientId = 6; // as the client account window hands it over
-    app.ctx.actions.newReception();
+    app.ctx.actions.newReception(6); // as the client account window asks for it
     app.ctx.actions.modifyReception();
     app.ctx.actions.editReception(12);
     app.commands->btn_BonsReception_SupprimerClick();
     EXPECT_EQ(DS::messages(), QStringList(3, "Accés refusé, Vous n'avez pas l'autorisation"));
     EXPECT_EQ(app.count("select count(*) from BonEntre"), 4);
-    EXPECT_EQ(app.session.PreselectedClientId, -1); // a refused voucher passes no client on
 }
 
 TEST(ReceptionList, ModifyOnEmptyListAndPrintOptionRules) {
@@ -639,9 +622,9 @@ TEST(ReceptionWindow, KeysSelectTheClientOrAddALine) {
         App app;
         int selections = 0;
         bool editorShown = false;
-        app.ctx.actions.selectClient = [&](QWidget *) {
+        app.ctx.actions.selectClient = [&](QWidget *) -> std::optional<qint64> {
             ++selections;
-            return false;
+            return std::nullopt;
         };
         DS::onNextForm([&](QDialog *) {
             if (c.opensLineEditor)
@@ -653,7 +636,7 @@ TEST(ReceptionWindow, KeysSelectTheClientOrAddALine) {
             app.win()->Annuler_btnClick();
             return -1;
         });
-        app.ctx.actions.newReception();
+        app.ctx.actions.newReception(0);
         EXPECT_EQ(selections > 0, c.selectsClient) << c.key;
         EXPECT_EQ(editorShown, c.opensLineEditor) << c.key;
         EXPECT_EQ(app.count("select count(*) from BonEntre"), 0);

@@ -11,6 +11,7 @@
 #include "shell/ui/UserForm.h"
 #include "shell/ui/UsersPage.h"
 #include "storage/Counters.h"
+#include "storage/Schema.h"
 #include "support/TempInstall.h"
 
 #include <QAbstractButton>
@@ -79,8 +80,8 @@ protected:
         QTest::keyClick(find<QListWidget>("LoginUserList"), Qt::Key_Return);
         ASSERT_TRUE(w->isLoggedIn());
     }
-    void fakePage(const char *name, const char *bar = nullptr) {
-        w->setPage(QLatin1String(name), new QWidget, bar ? new QLabel(QLatin1String(bar)) : nullptr);
+    void fakePage(Page page, const char *bar = nullptr) {
+        w->setPage(page, new QWidget, bar ? new QLabel(QLatin1String(bar)) : nullptr);
     }
 
     test::TempInstall inst;
@@ -146,7 +147,7 @@ TEST_F(ShellWindow, WrongThenRightPasswordLogsIn) {
 }
 
 TEST_F(ShellWindow, PermissionsShapeTabsTilesAndSettings) {
-    fakePage("ZevappsTaB_Statistiques");
+    fakePage(Page::Statistics);
     struct Case {
         std::initializer_list<Perm> flags;
         bool stats, config;
@@ -167,7 +168,7 @@ TEST_F(ShellWindow, PermissionsShapeTabsTilesAndSettings) {
         EXPECT_EQ(find<QToolButton>("btn_Parametres")->isVisible(), c.config);
         w->selectTab(MainWindow::TabStatistique);
         EXPECT_EQ(w->currentPageName() == "ZevappsTaB_Statistiques", c.stats);
-        w->GoConfig("Général");
+        w->GoConfig(ConfigEntry::General);
         EXPECT_EQ(w->currentPageName() == "ZevappsTaB_Configuration", c.config);
         w->logout();
     }
@@ -182,8 +183,8 @@ TEST_F(ShellWindow, TabsAndTilesAppearWithTheirPagesAndHooks) {
     EXPECT_FALSE(find<QWidget>("btn_Favorites")->isVisible());
 
     int created = 0;
-    w->context().actions.newReception = [&] { ++created; };
-    fakePage("ZevappsTaB_Atelier", "atelier bar");
+    w->context().actions.newReception = [&](qint64) { ++created; };
+    fakePage(Page::Atelier, "atelier bar");
     w->LoadAutorisations();
     EXPECT_TRUE(w->isTabVisible(MainWindow::TabAtelier));
     EXPECT_TRUE(w->tile("ATELIER")->isVisible());
@@ -209,7 +210,7 @@ TEST_F(ShellWindow, FunctionKeysAndEscapeOnTheApplicationPageOnly) {
     int client = 0, reception = 0, exit = 0;
     auto &a = w->context().actions;
     a.newClient = [&] { ++client; };
-    a.newReception = [&] { ++reception; };
+    a.newReception = [&](qint64) { ++reception; };
     a.newExit = [&] { ++exit; };
     QTest::keyClick(find<QListWidget>("LoginUserList"), Qt::Key_F11);
     EXPECT_EQ(reception, 0); // login page: nothing
@@ -256,7 +257,7 @@ TEST_F(ShellWindow, LogoutSavesParametersAndShowsTheLoginList) {
 
 TEST_F(ShellWindow, CancelledAddLeavesTheCounterAndTheNextUserTakesTheNumber) {
     loginAs(1);
-    w->GoConfig(MainWindow::usersEntry());
+    w->GoConfig(ConfigEntry::Users);
     ASSERT_EQ(w->currentConfigEntry(), MainWindow::usersEntry());
     const qint64 counter = storage::Counters(session->db()).current(storage::Counter::code_user);
     DialogScript::onNextForm([](QDialog *d) {
@@ -311,7 +312,7 @@ TEST_F(ShellWindow, CancelledAddLeavesTheCounterAndTheNextUserTakesTheNumber) {
 TEST_F(ShellWindow, ModifyingKeepsThePasswordUnlessChangedOrClearedByAnAdministrator) {
     const qint64 code = addUser("LINA", {Perm::BonR_Ajouter}, "old");
     loginAs(1);
-    w->GoConfig(MainWindow::usersEntry());
+    w->GoConfig(ConfigEntry::Users);
     UsersPage *page = w->usersPage();
     struct Case {
         const char *typed;
@@ -352,7 +353,7 @@ TEST_F(ShellWindow, ModifyingKeepsThePasswordUnlessChangedOrClearedByAnAdministr
 
 TEST_F(ShellWindow, LockedAdministratorOpensWithPersonnaliserDisabled) {
     loginAs(1);
-    w->GoConfig(MainWindow::usersEntry());
+    w->GoConfig(ConfigEntry::Users);
     DialogScript::onNextForm([](QDialog *d) {
         EXPECT_TRUE(d->findChild<QRadioButton *>("rb_Administrateur")->isChecked());
         EXPECT_FALSE(d->findChild<QRadioButton *>("rb_Personnaliser")->isEnabled());
@@ -444,7 +445,7 @@ TEST_F(ShellWindow, JournalShowsWordsAndDoubleClickGoesToTheRecord) {
     a.locateExit = [&](qint64 id) { calls << QStringLiteral("exit %1").arg(id); };
     a.locateMachine = [&](qint64 id) { calls << QStringLiteral("machine %1").arg(id); };
     a.openPayments = [&](qint64 c, qint64 p) { calls << QStringLiteral("payments %1 %2").arg(c).arg(p); };
-    for (const char *p : {"ZevappsTaB_Clients", "ZevappsTaB_BonsDeReception", "ZevappsTaB_BonsSortie", "ZevappsTaB_Atelier"})
+    for (Page p : {Page::Clients, Page::Reception, Page::Exits, Page::Atelier})
         fakePage(p);
     loginAs(1);
     auto *view = w->historyView();
@@ -481,9 +482,9 @@ TEST_F(ShellWindow, HiddenJournalReloadsWhenTheDashboardShows) {
     w->selectTab(MainWindow::TabMenu);
     shell::AddHistory(session->db(), 1, shell::hist::Ajoute, shell::hist::Client, 77);
     w->refreshHub().RefreshDATABASE();
-    EXPECT_TRUE(w->refreshHub().isStale("Q_HISTORIQUE"));
+    EXPECT_TRUE(w->refreshHub().isStale(lists::Journal));
     w->selectTab(MainWindow::TabDashboard);
-    EXPECT_FALSE(w->refreshHub().isStale("Q_HISTORIQUE"));
+    EXPECT_FALSE(w->refreshHub().isStale(lists::Journal));
     ASSERT_GE(w->historyView()->model()->rowCount(), 1);
     EXPECT_EQ(w->historyView()->historyModel()->entry(0).hLien, 77);
 }
@@ -532,6 +533,28 @@ TEST(Startup, AFileThatCannotOpenOffersTheRepair) {
     EXPECT_TRUE(DialogScript::confirmations().isEmpty());
 }
 
+TEST(Startup, AFileFromANewerProgramIsRefusedWithoutTheRepair) {
+    DialogScript::activate();
+    DialogScript::reset();
+    test::TempInstall inst;
+    inst.database().DbRUN(false);
+    {
+        const storage::InstallConfig cfg = storage::InstallConfig::load(inst.folder());
+        storage::Connection db(inst.folder() + "data.db", cfg.mainKey, false);
+        storage::Schema::setVersion(db, storage::Schema::currentVersion + 1);
+    }
+    bool splashClosed = false;
+    EXPECT_FALSE(openDatabaseAtStartup(inst.database(), [&] { splashClosed = true; }));
+    EXPECT_TRUE(splashClosed);
+    EXPECT_TRUE(DialogScript::confirmations().isEmpty()); // no repair offered
+    ASSERT_EQ(DialogScript::messages().size(), 1);
+    EXPECT_TRUE(DialogScript::messages().first().startsWith("<b>Impossible d'ouvrir la base de données.</b><br>"
+                                                            "Le fichier " + inst.folder() + "data.db"));
+    EXPECT_TRUE(DialogScript::messages().first().contains("Installez la version la plus récente du programme"));
+    EXPECT_FALSE(inst.database().isOpen());
+    EXPECT_TRUE(DialogScript::errors().isEmpty());
+}
+
 // ---------------------------------------------------------------- boxes
 
 TEST(Boxes, ConfirmationKeysAndCloseMark) {
@@ -548,6 +571,13 @@ TEST(Boxes, ConfirmationKeysAndCloseMark) {
         {"Non", [](QDialog *d) { QTest::mouseClick(d->findChild<QPushButton *>("btn_ConfNon"), Qt::LeftButton); }, mrNo},
         {"Annuler", [](QDialog *d) { QTest::mouseClick(d->findChild<QPushButton *>("btn_ConfAnnuler"), Qt::LeftButton); }, mrCancel},
         {"top bar", [](QDialog *d) { QTest::mouseDClick(d->findChild<QLabel *>("ConfTitle"), Qt::LeftButton); }, mrNo},
+        // Enter presses the focused button, not always "Oui".
+        {"Tab, Enter", [](QDialog *d) { QTest::keyClick(d, Qt::Key_Tab); QTest::keyClick(d, Qt::Key_Return); }, mrNo},
+        {"Non focused, Enter",
+         [](QDialog *d) { d->findChild<QPushButton *>("btn_ConfNon")->setFocus(); QTest::keyClick(d, Qt::Key_Enter); }, mrNo},
+        {"Annuler focused, Enter",
+         [](QDialog *d) { d->findChild<QPushButton *>("btn_ConfAnnuler")->setFocus(); QTest::keyClick(d, Qt::Key_Return); },
+         mrCancel},
     };
     for (const Case &c : cases) {
         std::unique_ptr<QDialog> box(createConfirmationBox("Voulez vous enregistrer les modifications apportées ? ", "BON 12"));

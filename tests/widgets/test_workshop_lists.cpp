@@ -19,9 +19,11 @@ using Kind = storage::RowSet::Kind;
 
 TEST(WorkshopLists, StateAndPriorityColumnsShowTextIconAndColour) {
     test::TempInstall inst;
-    storage::Statement st = inst.db().prepare(QStringLiteral("SELECT 4, 0 UNION ALL SELECT 1, 2"));
+    storage::Statement st =
+        inst.db().prepare(QStringLiteral("SELECT 4 AS etat_ent, 0 AS Periorite UNION ALL SELECT 1, 2"));
     storage::RowSet rows;
-    rows.load(st, {Kind::Int, Kind::Int});
+    const storage::RowSet::Expected columns[] = {{"etat_ent", Kind::Int}, {"Periorite", Kind::Int}};
+    rows.load(st, columns);
     ui::RowSetModel model;
     model.setColumns({stateColumn(0), priorityColumn(1)});
     model.setRows(std::move(rows), 0);

@@ -4,6 +4,7 @@
 #include "shell/ui/Dialogs.h"
 #include "shell/ui/RowSetModel.h"
 #include "storage/Counters.h"
+#include "support/FakeHost.h"
 #include "support/TempInstall.h"
 #include "support/WorkshopFixture.h"
 #include "workshop/MachineStates.h"
@@ -39,27 +40,6 @@ namespace DS = zud::ui::DialogScript;
 
 namespace {
 
-// The main window as far as the workshop sees it.
-class TestHost : public zud::ui::PageHost {
-public:
-    void setPage(const QString &name, QWidget *page, QWidget *bar) override {
-        pages[name] = page;
-        bars[name] = bar;
-        page->setParent(&win);
-        page->resize(1200, 700);
-    }
-    void setConfigPage(const QString &, QWidget *) override {}
-    void setDashboardPanel(const QString &name, QWidget *panel) override {
-        panels[name] = panel;
-        panel->setParent(&win);
-    }
-    void setDashboardBadge(const QString &b) override { badge = b; }
-    QWidget *window() override { return &win; }
-    QWidget win;
-    QMap<QString, QWidget *> pages, bars, panels;
-    QString badge;
-};
-
 struct Workshop {
     TempInstall inst;
     storage::Connection &db = inst.db();
@@ -67,7 +47,7 @@ struct Workshop {
     shell::Session session{inst.database()};
     shell::RefreshHub hub;
     zud::ui::AppContext ctx{session, hub};
-    TestHost host;
+    zud::test::FakeHost host{zud::test::FakeHost::Arrange::Loose, QSize(1200, 700)};
     AtelierPage *page = nullptr;
     MesTachesPanel *tasks = nullptr;
     QList<int> tabsSelected;
@@ -80,14 +60,14 @@ struct Workshop {
         f.client(1, QStringLiteral("BENALI KARIM"), 0, QStringLiteral("0550123456"));
         f.catalogue(1, QStringLiteral("BOSCH"), QStringLiteral("GSB"), QStringLiteral("13RE"));
         f.voucher(10, 1);
-        ctx.actions.selectTab = [this](int t) {
-            tabsSelected << t;
-            if (t == 2)
+        ctx.actions.selectTab = [this](zud::ui::Tab t) {
+            tabsSelected << int(t);
+            if (t == zud::ui::Tab::Atelier)
                 page->show();
         };
-        installWorkshop(ctx, host);
-        page = installedWorkshop().page;
-        tasks = installedWorkshop().tasks;
+        workshop::ui::install(ctx, host);
+        page = host.page<AtelierPage>(zud::ui::Page::Atelier);
+        tasks = host.panel<MesTachesPanel>(zud::ui::DashboardPanel::Tasks);
         host.win.resize(1200, 700);
     }
     ~Workshop() { EXPECT_TRUE(DS::errors().isEmpty()) << DS::errors().join(u'\n').toStdString(); }

@@ -36,42 +36,60 @@ const char *kLastNames[] = {"BENALI", "MARTIN", "BERNARD", "HADDAD", "DUBOIS", "
                             "MOREAU", "CHERIF", "LAURENT", "SAIDI", "GIRARD", "BELKACEM", "ROUX", "AMRANI",
                             "FOURNIER", "TOUATI", "MOREL", "KACI", "GARNIER", "LAMBERT", "MANSOURI", "FAURE",
                             "ROUSSEAU", "BRAHIMI", "BLANC", "GUERIN", "MOKRANI", "BOYER", "ZIANI", "CHEVALIER"};
-const char *kTowns[][2] = {{"ALGER", "ALGER"}, {"ORAN", "ORAN"}, {"CONSTANTINE", "CONSTANTINE"},
-                           {"BLIDA", "BLIDA"}, {"SETIF", "SETIF"}, {"BEJAIA", "BEJAIA"}, {"TIZI OUZOU", "TIZI OUZOU"},
-                           {"LYON", "RHONE"}, {"MARSEILLE", "BOUCHES-DU-RHONE"}, {"LILLE", "NORD"},
-                           {"TOULOUSE", "HAUTE-GARONNE"}, {"NANTES", "LOIRE-ATLANTIQUE"}, {"ANNABA", "ANNABA"},
-                           {"TLEMCEN", "TLEMCEN"}, {"BOUMERDES", "BOUMERDES"}};
-const char *kStreets[] = {"RUE DES FRERES BOUADOU", "AVENUE DE LA REPUBLIQUE", "RUE VICTOR HUGO", "BD ZIROUT YOUCEF",
-                          "RUE DU 1ER NOVEMBRE", "CITE 500 LOGEMENTS", "RUE PASTEUR", "AVENUE JEAN JAURES",
-                          "RUE DIDOUCHE MOURAD", "CHEMIN DES VIGNES"};
-const char *kCompanies[] = {"SARL INFOTECH", "EURL BATIPRO", "SPA ELECTROMENAGER", "ETS FROID SERVICE",
-                            "SARL MULTIPRO", "ATELIER DU CENTRE", "SARL NOVA DISTRIBUTION", "EURL CLIMATECH"};
+// Towns of one country, with their department.
+const char *kTowns[][2] = {{"LYON", "RHONE"}, {"VILLEURBANNE", "RHONE"}, {"MARSEILLE", "BOUCHES-DU-RHONE"},
+                           {"AIX-EN-PROVENCE", "BOUCHES-DU-RHONE"}, {"LILLE", "NORD"}, {"ROUBAIX", "NORD"},
+                           {"TOULOUSE", "HAUTE-GARONNE"}, {"NANTES", "LOIRE-ATLANTIQUE"}, {"SAINT-NAZAIRE", "LOIRE-ATLANTIQUE"},
+                           {"BORDEAUX", "GIRONDE"}, {"GRENOBLE", "ISERE"}, {"SAINT-ETIENNE", "LOIRE"},
+                           {"MONTPELLIER", "HERAULT"}, {"NICE", "ALPES-MARITIMES"}, {"RENNES", "ILLE-ET-VILAINE"}};
+const char *kStreets[] = {"RUE DE LA REPUBLIQUE", "AVENUE JEAN JAURES", "RUE VICTOR HUGO", "BOULEVARD GAMBETTA",
+                          "RUE DU 8 MAI 1945", "IMPASSE DES LILAS", "RUE PASTEUR", "AVENUE DU GENERAL DE GAULLE",
+                          "PLACE DE LA MAIRIE", "CHEMIN DES VIGNES"};
+const char *kCompanies[] = {"SARL INFOTECH", "EURL BATIPRO", "SAS ELECTROMENAGER", "ETS FROID SERVICE",
+                            "SARL MULTIPRO", "ATELIER DU CENTRE", "SAS NOVA DISTRIBUTION", "EURL CLIMATECH"};
 const char *kProfessions[] = {"ENSEIGNANT", "COMMERCANT", "ELECTRICIEN", "INFIRMIERE", "COMPTABLE", "ETUDIANT",
                               "MEDECIN", "ARTISAN", "RETRAITE", "INGENIEUR"};
 
-struct Family {
+// Each brand with models it really makes.
+struct Brand {
     const char *name;
-    std::vector<const char *> brands;
     std::vector<const char *> models;
 };
+struct Family {
+    const char *name;
+    std::vector<Brand> brands;
+};
 const Family kFamilies[] = {
-    {"TELEPHONE", {"SAMSUNG", "APPLE", "XIAOMI", "OPPO", "HUAWEI", "NOKIA"},
-     {"GALAXY A12", "GALAXY S21", "IPHONE 11", "IPHONE 13", "REDMI NOTE 10", "RENO 6", "P30 LITE", "G20"}},
-    {"ORDINATEUR PORTABLE", {"HP", "DELL", "LENOVO", "ASUS", "ACER"},
-     {"PAVILION 15", "LATITUDE 5520", "THINKPAD T480", "VIVOBOOK 14", "ASPIRE 5", "IDEAPAD 3"}},
-    {"TELEVISEUR", {"LG", "SAMSUNG", "CONDOR", "SONY", "TCL"},
-     {"OLED55", "UE43", "L32", "BRAVIA 49", "P615", "NANOCELL 50"}},
-    {"MACHINE A LAVER", {"BOSCH", "LG", "CANDY", "WHIRLPOOL", "BRANDT"},
-     {"SERIE 4", "F4V5", "CS1272", "FSCR80", "WTE7", "EFFICIENT 8KG"}},
-    {"REFRIGERATEUR", {"LIEBHERR", "SAMSUNG", "BEKO", "CONDOR", "HAIER"},
-     {"CNEL 4313", "RT38", "RCSA300", "CRF-NT", "HTF-456", "NO FROST 400"}},
-    {"IMPRIMANTE", {"HP", "EPSON", "CANON", "BROTHER"}, {"LASERJET 1020", "L3150", "PIXMA G2410", "DCP-T420W"}},
-    {"CLIMATISEUR", {"CONDOR", "LG", "GREE", "SAMSUNG"}, {"12000 BTU", "18000 BTU", "DUALCOOL", "WINDFREE"}},
-    {"CONSOLE DE JEUX", {"SONY", "MICROSOFT", "NINTENDO"}, {"PS4", "PS5", "XBOX ONE", "SWITCH"}},
-    {"TABLETTE", {"APPLE", "SAMSUNG", "LENOVO"}, {"IPAD 9", "GALAXY TAB A7", "TAB M10"}},
-    {"OUTILLAGE", {"BOSCH", "MAKITA", "DEWALT", "STANLEY"}, {"GSB 18V", "HP1630", "DCD776", "PERCEUSE 500W"}},
-    {"MICRO-ONDES", {"SAMSUNG", "LG", "WHIRLPOOL"}, {"MS23", "MH6535", "MWP 203"}},
-    {"ASPIRATEUR", {"DYSON", "ROWENTA", "PHILIPS"}, {"V8", "X-TREM", "POWERPRO"}},
+    {"TELEPHONE",
+     {{"SAMSUNG", {"GALAXY A12", "GALAXY A52", "GALAXY S21"}}, {"APPLE", {"IPHONE 11", "IPHONE 12", "IPHONE 13"}},
+      {"XIAOMI", {"REDMI NOTE 10", "REDMI 9", "MI 11 LITE"}}, {"OPPO", {"RENO 6", "A74"}},
+      {"HUAWEI", {"P30 LITE", "P40"}}, {"NOKIA", {"G20", "5.4"}}}},
+    {"ORDINATEUR PORTABLE",
+     {{"HP", {"PAVILION 15", "ELITEBOOK 840"}}, {"DELL", {"LATITUDE 5520", "INSPIRON 15"}},
+      {"LENOVO", {"THINKPAD T480", "IDEAPAD 3"}}, {"ASUS", {"VIVOBOOK 14", "ZENBOOK 13"}},
+      {"ACER", {"ASPIRE 5", "SWIFT 3"}}}},
+    {"TELEVISEUR",
+     {{"LG", {"OLED55C1", "NANOCELL 50"}}, {"SAMSUNG", {"UE43TU7105", "QE55Q60"}}, {"SONY", {"BRAVIA KD-49"}},
+      {"TCL", {"43P615", "50C725"}}, {"PHILIPS", {"55PUS7506"}}}},
+    {"MACHINE A LAVER",
+     {{"BOSCH", {"SERIE 4 WAN28", "SERIE 6 WAU28"}}, {"LG", {"F4V5VS0W"}}, {"CANDY", {"CS1272D3"}},
+      {"WHIRLPOOL", {"FSCR80415"}}, {"BRANDT", {"WTE7120"}}}},
+    {"REFRIGERATEUR",
+     {{"LIEBHERR", {"CNEL 4313"}}, {"SAMSUNG", {"RB38T600"}}, {"BEKO", {"RCSA300K30"}}, {"HAIER", {"HTF-456DM6"}}}},
+    {"IMPRIMANTE",
+     {{"HP", {"LASERJET P1102", "DESKJET 2720"}}, {"EPSON", {"ECOTANK L3150", "XP-2100"}},
+      {"CANON", {"PIXMA G2410", "PIXMA TS5150"}}, {"BROTHER", {"DCP-T420W", "HL-L2350DW"}}}},
+    {"CLIMATISEUR",
+     {{"DAIKIN", {"FTXM35R", "FTXF25"}}, {"LG", {"DUALCOOL S12"}}, {"MITSUBISHI", {"MSZ-HR25VF"}},
+      {"SAMSUNG", {"WINDFREE AR09"}}}},
+    {"CONSOLE DE JEUX",
+     {{"SONY", {"PS4", "PS5"}}, {"MICROSOFT", {"XBOX ONE", "XBOX SERIES X"}}, {"NINTENDO", {"SWITCH", "SWITCH OLED"}}}},
+    {"TABLETTE", {{"APPLE", {"IPAD 9", "IPAD AIR 4"}}, {"SAMSUNG", {"GALAXY TAB A7"}}, {"LENOVO", {"TAB M10"}}}},
+    {"OUTILLAGE",
+     {{"BOSCH", {"GSB 18V-21", "PSB 500 RE"}}, {"MAKITA", {"HP1630", "DHP482"}}, {"DEWALT", {"DCD776"}},
+      {"STANLEY", {"FATMAX SFMCD700"}}}},
+    {"MICRO-ONDES", {{"SAMSUNG", {"MS23K3513"}}, {"LG", {"MH6535GIS"}}, {"WHIRLPOOL", {"MWP 203"}}}},
+    {"ASPIRATEUR", {{"DYSON", {"V8", "V11"}}, {"ROWENTA", {"X-FORCE FLEX 8.60"}}, {"PHILIPS", {"POWERPRO FC9332"}}}},
 };
 const char *kFaults[] = {"NE S'ALLUME PAS", "ECRAN CASSE", "PAS DE SON", "BATTERIE HS", "NE CHARGE PAS",
                          "SURCHAUFFE", "BRUIT ANORMAL", "FUITE D'EAU", "NE CHAUFFE PAS", "NE REFROIDIT PAS",
@@ -85,15 +103,15 @@ struct Work {
     int price; // end-client price in cents
 };
 const Work kWorks[] = {
-    {"DIAGNOSTIC", 0, 50000}, {"CHANGEMENT ECRAN", 450000, 800000}, {"CHANGEMENT BATTERIE", 150000, 300000},
-    {"CHANGEMENT CONNECTEUR", 30000, 120000}, {"NETTOYAGE COMPLET", 0, 150000}, {"REINSTALLATION SYSTEME", 0, 200000},
-    {"SOUDURE CARTE", 10000, 250000}, {"CHANGEMENT CONDENSATEURS", 20000, 180000}, {"CHANGEMENT MOTEUR", 600000, 1100000},
-    {"RECHARGE GAZ", 150000, 450000}, {"CHANGEMENT POMPE", 120000, 350000}, {"CHANGEMENT RESISTANCE", 80000, 250000},
-    {"CHANGEMENT THERMOSTAT", 60000, 200000}, {"CHANGEMENT ALIMENTATION", 200000, 450000},
-    {"CHANGEMENT CLAVIER", 180000, 380000}, {"MISE A JOUR LOGICIEL", 0, 100000}, {"CHANGEMENT COURROIE", 20000, 120000},
-    {"CHANGEMENT CARTE MERE", 900000, 1500000}, {"REPARATION CHARNIERE", 15000, 150000},
-    {"CHANGEMENT HAUT-PARLEUR", 40000, 150000}, {"CHANGEMENT TETE D'IMPRESSION", 250000, 500000},
-    {"DEBLOCAGE TAMBOUR", 0, 180000}, {"CHANGEMENT JOINT PORTE", 35000, 160000}, {"CHANGEMENT COMPRESSEUR", 1200000, 2200000},
+    {"DIAGNOSTIC", 0, 3500}, {"CHANGEMENT ECRAN", 6500, 14900}, {"CHANGEMENT BATTERIE", 2500, 6900},
+    {"CHANGEMENT CONNECTEUR", 800, 4900}, {"NETTOYAGE COMPLET", 0, 4500}, {"REINSTALLATION SYSTEME", 0, 6000},
+    {"SOUDURE CARTE", 200, 7500}, {"CHANGEMENT CONDENSATEURS", 500, 5500}, {"CHANGEMENT MOTEUR", 9000, 18900},
+    {"RECHARGE GAZ", 3000, 12000}, {"CHANGEMENT POMPE", 2500, 8900}, {"CHANGEMENT RESISTANCE", 1800, 7900},
+    {"CHANGEMENT THERMOSTAT", 1500, 6900}, {"CHANGEMENT ALIMENTATION", 3500, 8900},
+    {"CHANGEMENT CLAVIER", 3000, 7900}, {"MISE A JOUR LOGICIEL", 0, 3000}, {"CHANGEMENT COURROIE", 600, 4500},
+    {"CHANGEMENT CARTE MERE", 15000, 29900}, {"REPARATION CHARNIERE", 500, 5900},
+    {"CHANGEMENT HAUT-PARLEUR", 900, 4900}, {"CHANGEMENT TETE D'IMPRESSION", 3500, 7900},
+    {"DEBLOCAGE TAMBOUR", 0, 6500}, {"CHANGEMENT JOINT PORTE", 1200, 5900}, {"CHANGEMENT COMPRESSEUR", 22000, 39900},
 };
 
 struct Rng {
@@ -126,7 +144,7 @@ Summary generate(storage::Connection &db, double scale, const QDate &today) {
         for (int i = 0; i < 5; ++i) {
             u.reset();
             u.bindInt(1, i + 2).bindText(2, QString::fromLatin1(repairers[i]).section(u' ', 0, 0))
-                .bindText(3, QString::fromLatin1(repairers[i])).bindText(4, QStringLiteral("0550%1").arg(100000 + i * 7919))
+                .bindText(3, QString::fromLatin1(repairers[i])).bindText(4, QStringLiteral("0612%1").arg(100000 + i * 7919))
                 .bindInt(5, 20 + 5 * i);
             u.exec();
             p.reset();
@@ -149,14 +167,12 @@ Summary generate(storage::Connection &db, double scale, const QDate &today) {
             fam.bindText(1, QString::fromLatin1(f.name));
             fam.exec();
             const int famId = int(db.lastInsertId());
-            for (const char *b : f.brands) {
+            for (const Brand &b : f.brands) {
                 br.reset();
-                br.bindInt(1, famId).bindText(2, QString::fromLatin1(b));
+                br.bindInt(1, famId).bindText(2, QString::fromLatin1(b.name));
                 br.exec();
                 const int brandId = int(db.lastInsertId());
-                for (const char *m : f.models) {
-                    if (rng.chance(0.45))
-                        continue;
+                for (const char *m : b.models) {
                     mo.reset();
                     mo.bindInt(1, brandId).bindText(2, QString::fromLatin1(m));
                     mo.exec();
@@ -232,13 +248,13 @@ Summary generate(storage::Connection &db, double scale, const QDate &today) {
             c.bindInt(1, id).bindText(2, account).bindText(3, last).bindText(4, first)
                 .bindText(5, QString::fromLatin1(town[1])).bindText(6, QStringLiteral("%1 %2").arg(1 + rng.below(120)).arg(QString::fromLatin1(kStreets[rng.below(int(std::size(kStreets)))])))
                 .bindText(7, QString::fromLatin1(town[0])).bindText(8, company)
-                .bindText(9, QStringLiteral("0%1%2").arg(5 + rng.below(3)).arg(10000000 + rng.below(89999999)))
-                .bindText(10, rng.chance(0.3) ? QStringLiteral("0%1").arg(20000000 + rng.below(79999999)) : QString())
+                .bindText(9, QStringLiteral("0%1%2").arg(6 + rng.below(2)).arg(10000000 + rng.below(89999999)))
+                .bindText(10, rng.chance(0.3) ? QStringLiteral("0%1%2").arg(1 + rng.below(5)).arg(10000000 + rng.below(89999999)) : QString())
                 .bindText(11, QString::number(100000000 + rng.below(899999999)))
                 .bindText(12, QString::fromLatin1(kProfessions[rng.below(int(std::size(kProfessions)))]))
                 .bindDate(13, since).bindInt(14, 1 + rng.below(userCount)).bindInt(15, type)
                 .bindText(16, QString()).bindInt(17, rng.chance(0.3) ? 1 : 0).bindTime(18, rng.timeOfDay())
-                .bindInt(19, rng.chance(0.05) ? (1 + rng.below(200)) * 10000 : 0);
+                .bindInt(19, rng.chance(0.05) ? (1 + rng.below(60)) * 500 : 0);
             c.exec();
         }
         sum.clients = v.clients;
@@ -477,7 +493,7 @@ Summary generate(storage::Connection &db, double scale, const QDate &today) {
         insPay.reset();
         insPay.bindInt(1, client).bindDate(2, d).bindTime(3, t).bindNull(4)
             .bindText(5, rng.chance(0.5) ? QStringLiteral("REGLEMENT SOLDE") : QStringLiteral("ACOMPTE"))
-            .bindInt(6, (1 + rng.below(50)) * 100000).bindInt(7, 1).bindInt(8, 1 + rng.below(userCount));
+            .bindInt(6, (1 + rng.below(40)) * 500).bindInt(7, 1).bindInt(8, 1 + rng.below(userCount));
         insPay.exec();
         ++sum.payments;
         journal(1, 0, 3, db.lastInsertId(), d, t);
@@ -489,7 +505,7 @@ Summary generate(storage::Connection &db, double scale, const QDate &today) {
             "INSERT INTO depenses (DepenseDetails, Montant, Id_User, Date_ent, Time_ent) VALUES (?,?,?,?,?)"));
         for (int i = 0; i < v.expenses; ++i) {
             ex.reset();
-            ex.bindText(1, QString::fromLatin1(what[rng.below(10)])).bindInt(2, (2 + rng.below(300)) * 10000)
+            ex.bindText(1, QString::fromLatin1(what[rng.below(10)])).bindInt(2, (2 + rng.below(120)) * 500)
                 .bindInt(3, 1 + rng.below(userCount)).bindDate(4, start.addDays(qint64(span) * i / v.expenses))
                 .bindTime(5, rng.timeOfDay());
             ex.exec();

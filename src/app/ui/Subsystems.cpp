@@ -8,10 +8,10 @@
 namespace zud::app {
 
 void installSubsystems(zud::ui::AppContext &ctx, zud::ui::PageHost &host) {
-    zud::ui::installCatalogue(ctx, host);
-    installClients(ctx, host);
-    zud::ui::installReception(ctx, host);
-    installWorkshop(ctx, host);
+    catalogue::ui::install(ctx, host);
+    clients::ui::install(ctx, host);
+    reception::ui::install(ctx, host);
+    workshop::ui::install(ctx, host);
 }
 
 } // namespace zud::app

@@ -5,6 +5,7 @@
 #include "catalogue/ui/Tfrm_EditMachine.h"
 #include "catalogue/ui/Tfrm_EditTravAndService.h"
 #include "shell/ui/Dialogs.h"
+#include "shell/ui/Guard.h"
 
 #include <optional>
 
@@ -16,23 +17,11 @@ void showOutcome(Outcome outcome, int kind, QWidget *parent) {
         zud::ui::As_MSG(text, true, parent);
 }
 
-void showDatabaseError(const std::exception &e, QWidget *parent) {
-    const auto *db = dynamic_cast<const storage::DbError *>(&e);
-    zud::ui::As_MSG(QStringLiteral("Erreur de la base de données, rien n'a été enregistré :<br>") +
-                        (db ? db->message() : QString::fromUtf8(e.what())),
-                    true, parent);
-}
-
 namespace {
 
 // Runs one step of an action; an engine error is shown and turns into Failed.
 template <class F> Outcome guarded(QWidget *parent, F &&step) {
-    try {
-        return step();
-    } catch (const std::exception &e) {
-        showDatabaseError(e, parent);
-        return Outcome::Failed;
-    }
+    return zud::ui::guarded(parent, std::forward<F>(step)).value_or(Outcome::Failed);
 }
 
 // Reads the row an action works on; a missing row or an engine error is shown and
@@ -69,25 +58,15 @@ qint64 showEditor(zud::ui::AppContext &ctx, QWidget *parent, EditorDialog &dlg, 
     return confirmed;
 }
 
-// Clears the editor's hand-over values when the action ends, however it ends.
-struct HandOverReset {
-    shell::Session &s;
-    ~HandOverReset() {
-        s.PrefillText.clear();
-        s.NewFaultText.clear();
-    }
-};
-
-// Opens the entry editor on a new entry (id 0) or on entry `id` whose stored text is
-// `text`; returns the key confirmed with OK, or 0.
+// Opens the entry editor on a new entry (id 0) starting with `text`, or on entry `id`
+// whose stored text is `text`; returns the key confirmed with OK, or 0.
 qint64 runEntryEditor(zud::ui::AppContext &ctx, QWidget *parent, int kind, qint64 parentId, qint64 id,
                       const QString &text) {
-    shell::Session &s = ctx.session;
-    Catalogue cat(s);
+    Catalogue cat(ctx.session);
     qint64 editing = id; // the entry the editor holds; 0 while it holds a new one
 
     Tfrm_EditMachine dlg(parent);
-    dlg.prepare(kind, id == 0, text, s.PrefillText);
+    dlg.prepare(kind, id == 0, text);
     dlg.setCheck([&](const QString &t, bool isNew, const QString &opening) {
         return guarded(&dlg, [&] { return cat.checkText(kind, parentId, t, isNew, opening); });
     });
@@ -109,14 +88,10 @@ qint64 runEntryEditor(zud::ui::AppContext &ctx, QWidget *parent, int kind, qint6
 
 } // namespace
 
-qint64 addEntry(zud::ui::AppContext &ctx, QWidget *parent, int kind, qint64 parentId) {
-    shell::Session &s = ctx.session;
-    HandOverReset reset{s};
+qint64 addEntry(zud::ui::AppContext &ctx, QWidget *parent, int kind, qint64 parentId, const QString &text) {
     if (!validKind(kind))
         return 0;
-    s.EditorKind = kind;
-    s.LastAddedId = -1;
-    Catalogue cat(s);
+    Catalogue cat(ctx.session);
     const Outcome parentCheck = guarded(parent, [&] {
         return cat.parentExists(kind, parentId) ? Outcome::Ok : Outcome::MissingParent;
     });
@@ -124,20 +99,13 @@ qint64 addEntry(zud::ui::AppContext &ctx, QWidget *parent, int kind, qint64 pare
         showOutcome(parentCheck, kind, parent);
         return 0;
     }
-    const QString handed = kind == Panne ? s.NewFaultText : QString();
-    const qint64 id = runEntryEditor(ctx, parent, kind, kind == Famille || kind == Panne ? 0 : parentId, 0, handed);
-    if (id > 0)
-        s.LastAddedId = id;
-    return id;
+    return runEntryEditor(ctx, parent, kind, kind == Famille || kind == Panne ? 0 : parentId, 0, text);
 }
 
 qint64 modifyEntry(zud::ui::AppContext &ctx, QWidget *parent, int kind, qint64 id) {
-    shell::Session &s = ctx.session;
-    HandOverReset reset{s};
     if (!validKind(kind))
         return 0;
-    s.EditorKind = kind;
-    Catalogue cat(s);
+    Catalogue cat(ctx.session);
     const std::optional<Entry> e =
         loadOrShow<Entry>(parent, kind, [&] { return id > 0 ? cat.entry(kind, id) : std::nullopt; });
     if (!e)

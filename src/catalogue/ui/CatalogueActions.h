@@ -7,7 +7,6 @@
 #include "shell/ui/AppContext.h"
 
 #include <QString>
-#include <exception>
 
 class QWidget;
 
@@ -15,18 +14,15 @@ namespace zud::catalogue::ui {
 
 // The message of a refused text or change; nothing for Ok, nor for Failed (already told).
 void showOutcome(Outcome outcome, int kind, QWidget *parent);
-// An error of the database engine: the change was rolled back and nothing was stored.
-void showDatabaseError(const std::exception &e, QWidget *parent);
 
-// Add action of list `kind` (EditorKind: 0 family, 1 brand, 2 model, 3 reference,
-// 4 fault) under `parentId` (the family of a brand, the brand of a model, the model of
-// a reference; ignored for families and faults). Sets EditorKind and LastAddedId to -1,
-// refuses with the missing-parent message when the parent does not exist, opens
-// Tfrm_EditMachine (a new fault starts with NewFaultText; PrefillText replaces the
-// text), and on OK stores the entry with its journal entry and sets LastAddedId to its
-// key, which it also returns (0 when nothing was confirmed). PrefillText and
-// NewFaultText are cleared whatever happens.
-qint64 addEntry(zud::ui::AppContext &ctx, QWidget *parent, int kind, qint64 parentId);
+// Add action of list `kind` (0 family, 1 brand, 2 model, 3 reference, 4 fault) under
+// `parentId` (the family of a brand, the brand of a model, the model of a reference;
+// ignored for families and faults). Refuses with the missing-parent message when the
+// parent does not exist, opens Tfrm_EditMachine on a new entry starting with `text` (what
+// the caller typed, may be empty), and on OK stores the entry with its journal entry.
+// Returns the new key, 0 when nothing was confirmed.
+qint64 addEntry(zud::ui::AppContext &ctx, QWidget *parent, int kind, qint64 parentId,
+                const QString &text = QString());
 
 // Modify action of entry `id` of list `kind`: "Liste est vide" when it does not exist.
 // Returns the key of the entry confirmed with OK (after "Sauvegarder | Ajouter" that is

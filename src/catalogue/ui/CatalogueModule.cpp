@@ -4,19 +4,21 @@
 #include "catalogue/ui/MachinesPage.h"
 #include "catalogue/ui/TravauxPannesPage.h"
 
-namespace zud::ui {
+namespace zud::catalogue::ui {
 
-void installCatalogue(AppContext &ctx, PageHost &host) {
-    host.setConfigPage(QStringLiteral("Machines"), new catalogue::ui::MachinesPage(ctx));
-    host.setConfigPage(QStringLiteral("Travaux && Pannes"), new catalogue::ui::TravauxPannesPage(ctx));
-    AppContext *c = &ctx;
-    ctx.actions.addCatalogueEntry = [c](QWidget *parent, int kind, qint64 parentId) {
-        catalogue::ui::addEntry(*c, parent, kind, parentId);
+using zud::ui::ConfigEntry;
+
+void install(zud::ui::AppContext &ctx, zud::ui::PageHost &host) {
+    host.setConfigPage(ConfigEntry::Machines, new MachinesPage(ctx));
+    host.setConfigPage(ConfigEntry::WorksAndFaults, new TravauxPannesPage(ctx));
+    zud::ui::AppContext *c = &ctx;
+    ctx.actions.addCatalogueEntry = [c](QWidget *parent, int kind, qint64 parentId, const QString &text) {
+        return addEntry(*c, parent, kind, parentId, text);
     };
     // The works picker of the machine window adds to the price list without a journal entry.
     ctx.actions.newPriceListEntry = [c](QWidget *parent, const QString &description) {
-        return catalogue::ui::addWork(*c, parent, description, /*journal*/ false);
+        return addWork(*c, parent, description, /*journal*/ false);
     };
 }
 
-} // namespace zud::ui
+} // namespace zud::catalogue::ui

@@ -5,6 +5,6 @@
 // picker (AppActions::newPriceListEntry). The actions themselves are in CatalogueActions.h.
 #include "shell/ui/AppContext.h"
 
-namespace zud::ui {
-void installCatalogue(AppContext &ctx, PageHost &host);
-} // namespace zud::ui
+namespace zud::catalogue::ui {
+void install(zud::ui::AppContext &ctx, zud::ui::PageHost &host);
+} // namespace zud::catalogue::ui

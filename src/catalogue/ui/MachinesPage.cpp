@@ -19,7 +19,7 @@
 namespace zud::catalogue::ui {
 
 namespace {
-const QString kListName = QStringLiteral("Machines");
+constexpr zud::shell::ListName kListName = zud::ui::lists::Machines;
 
 struct LevelTexts {
     const char *title;

@@ -42,7 +42,7 @@ Tfrm_EditMachine::Tfrm_EditMachine(QWidget *parent) : EditorDialog(QStringLitera
     ok_ = addEditorButtons(QStringLiteral("Sauvegarder | Ajouter"), QStringLiteral("Ajouter"), field_);
 }
 
-void Tfrm_EditMachine::prepare(int kind, bool isNew, const QString &text, const QString &prefill) {
+void Tfrm_EditMachine::prepare(int kind, bool isNew, const QString &text) {
     kind_ = validKind(kind) ? kind : Famille;
     isNew_ = isNew;
     saved_ = 0;
@@ -52,7 +52,7 @@ void Tfrm_EditMachine::prepare(int kind, bool isNew, const QString &text, const 
     // A new entry is compared as new whatever text it was handed; a modified one
     // may keep the text it had.
     openingValue_ = isNew ? QString() : text;
-    field_->setText((prefill.isEmpty() ? text : prefill).toUpper());
+    field_->setText(text.toUpper());
     applyMode();
     field_->setFocus();
     field_->selectAll();

@@ -22,10 +22,9 @@ public:
 
     explicit Tfrm_EditMachine(QWidget *parent = nullptr);
 
-    // Sets the editor up for list `kind`: a new entry (text empty, or the wording handed
-    // in) or an existing one whose stored text is `text`. A non-empty `prefill` replaces
-    // the field's text.
-    void prepare(int kind, bool isNew, const QString &text, const QString &prefill);
+    // Sets the editor up for list `kind`: a new entry starting with `text` (empty, or what
+    // the caller typed) or an existing one whose stored text is `text`.
+    void prepare(int kind, bool isNew, const QString &text);
     void setSaveNow(SaveNow save) { saveNow_ = std::move(save); }
 
     int kind() const { return kind_; }

@@ -23,8 +23,8 @@
 namespace zud::catalogue::ui {
 
 namespace {
-const QString kFaultsList = QStringLiteral("Pannes");
-const QString kWorksList = QStringLiteral("Travaux");
+constexpr zud::shell::ListName kFaultsList = zud::ui::lists::Faults;
+constexpr zud::shell::ListName kWorksList = zud::ui::lists::Works;
 
 QPushButton *commandButton(QWidget *parent, const QString &name, const QString &text, const char *role) {
     auto *b = new QPushButton(text, parent);
@@ -78,7 +78,7 @@ TravauxPannesPage::TravauxPannesPage(zud::ui::AppContext &ctx, QWidget *parent) 
     showTab(TravauxTab);
     onTabChanged(tabs_->currentIndex());
 
-    auto registerList = [this](const QString &name, ListPanel *panel, std::function<void()> reload) {
+    auto registerList = [this](zud::shell::ListName name, ListPanel *panel, std::function<void()> reload) {
         zud::shell::RefreshHub::List l;
         l.name = name;
         l.reload = std::move(reload);
@@ -265,7 +265,7 @@ bool TravauxPannesPage::hasRows(ListPanel *list) {
     return false;
 }
 
-void TravauxPannesPage::showSaved(ListPanel *list, const QString &name, qint64 id, bool focus) {
+void TravauxPannesPage::showSaved(ListPanel *list, zud::shell::ListName name, qint64 id, bool focus) {
     ctx_.refresh.ensureFresh(name);
     list->locate(id);
     if (focus && isVisible())

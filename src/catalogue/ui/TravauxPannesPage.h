@@ -53,7 +53,7 @@ private:
     // Shows the empty-list message and returns false when `list` has no row.
     bool hasRows(ListPanel *list);
     // After a save: refreshes list `name` and selects row `id`, focusing the list if asked.
-    void showSaved(ListPanel *list, const QString &name, qint64 id, bool focus);
+    void showSaved(ListPanel *list, zud::shell::ListName name, qint64 id, bool focus);
     // Shows or hides the search field of `list`; `button` shows whether it is open.
     void toggleSearch(ListPanel *list, QAbstractButton *button);
 

@@ -3,6 +3,7 @@
 #include "clients/Clients.h"
 #include "clients/ui/ClientEditor.h"
 #include "shell/ui/Dialogs.h"
+#include "shell/ui/Guard.h"
 
 namespace zud::clients::ui {
 
@@ -16,52 +17,41 @@ TFrm_ajt_Client *ClientCommands::editor(QWidget *parent) {
     return editor_;
 }
 
-void showDatabaseError(const std::exception &e, QWidget *parent) {
-    QString text = QString::fromUtf8(e.what());
-    if (auto *db = dynamic_cast<const storage::DbError *>(&e))
-        text = db->message();
-    zud::ui::As_MSG(QStringLiteral("Erreur de la base de données, rien n'a été enregistré :<br>") + text, true, parent);
-}
-
-qint64 ClientCommands::addClient(QWidget *parent, const QString &presetName) {
+qint64 ClientCommands::addClient(QWidget *parent, const QString &presetName, shell::Changes *changed) {
     shell::Session &s = ctx_.session;
     if (zud::ui::refused(s, shell::Perm::Client_Ajouter, parent))
         return 0;
-    try {
-        Client c = startNewClient(s.db(), s.CurrentUser);
-        c.RaisonSocial = presetName;
-        TFrm_ajt_Client *ed = editor(parent);
-        ed->prepareNew(c);
-        if (zud::ui::ShowFFform(ed, parent) != zud::ui::mrOk)
-            return 0;
-        Client saved = ed->client();
-        return createClient(s.db(), saved, s.CurrentUser);
-    } catch (const std::exception &e) {
-        showDatabaseError(e, parent);
-        return 0;
-    }
+    return zud::ui::guarded(parent, [&]() -> qint64 {
+               Client c = startNewClient(s.db(), s.CurrentUser);
+               c.RaisonSocial = presetName;
+               TFrm_ajt_Client *ed = editor(parent);
+               ed->prepareNew(c);
+               if (zud::ui::ShowFFform(ed, parent) != zud::ui::mrOk)
+                   return 0;
+               Client saved = ed->client();
+               return createClient(s.db(), saved, s.CurrentUser, changed);
+           })
+        .value_or(0);
 }
 
-bool ClientCommands::modifyClient(QWidget *parent, qint64 id) {
+bool ClientCommands::modifyClient(QWidget *parent, qint64 id, shell::Changes *changed) {
     shell::Session &s = ctx_.session;
     if (zud::ui::refused(s, shell::Perm::Client_Modifier, parent))
         return false;
-    try {
-        std::optional<Client> c = loadClient(s.db(), id);
-        if (!c) {
-            zud::ui::As_MSG(shell::emptyListText(), true, parent);
-            return false;
-        }
-        TFrm_ajt_Client *ed = editor(parent);
-        ed->prepareModify(*c);
-        if (zud::ui::ShowFFform(ed, parent) != zud::ui::mrOk)
-            return false;
-        clients::modifyClient(s.db(), ed->client(), s.CurrentUser);
-        return true;
-    } catch (const std::exception &e) {
-        showDatabaseError(e, parent);
-        return false;
-    }
+    return zud::ui::guarded(parent, [&] {
+               std::optional<Client> c = loadClient(s.db(), id);
+               if (!c) {
+                   zud::ui::As_MSG(shell::emptyListText(), true, parent);
+                   return false;
+               }
+               TFrm_ajt_Client *ed = editor(parent);
+               ed->prepareModify(*c);
+               if (zud::ui::ShowFFform(ed, parent) != zud::ui::mrOk)
+                   return false;
+               clients::modifyClient(s.db(), ed->client(), s.CurrentUser, changed);
+               return true;
+           })
+        .value_or(false);
 }
 
 } // namespace zud::clients::ui

@@ -4,6 +4,7 @@
 #include "clients/ui/ClientWidgets.h"
 #include "clients/ui/ClientsPage.h"
 #include "shell/ui/Dialogs.h"
+#include "shell/ui/Guard.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -161,15 +162,10 @@ void Tfrm_UserProper::FormShow() {
     const qint64 id = page_.currentId();
     if (id == 0)
         return;
-    try {
-        std::optional<Client> c = applyBalanceRule(ctx_.db(), id);
-        if (!c)
-            return;
-        client_ = *c;
-    } catch (const std::exception &e) {
-        showDatabaseError(e, this);
+    const auto c = zud::ui::guarded(this, [&] { return applyBalanceRule(ctx_.db(), id); });
+    if (!c || !*c)
         return;
-    }
+    client_ = **c;
     fill();
     if (!isVisible()) {
         adjustSize();
@@ -209,9 +205,9 @@ void Tfrm_UserProper::lnk_modifierClick() {
 void Tfrm_UserProper::btnrClick() {
     if (client_.id_client <= 0 || !ctx_.actions.newReception)
         return;
-    ctx_.session.PreselectedClientId = client_.id_client;
+    const qint64 client = client_.id_client;
     close();
-    ctx_.actions.newReception();
+    ctx_.actions.newReception(client);
 }
 
 void Tfrm_UserProper::lnk_versementsClick() {

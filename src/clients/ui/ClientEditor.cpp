@@ -2,6 +2,7 @@
 
 #include "clients/ui/ClientWidgets.h"
 #include "shell/ui/Dialogs.h"
+#include "shell/ui/Guard.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -281,8 +282,10 @@ void TFrm_ajt_Client::prepareNew(const Client &c) {
 void TFrm_ajt_Client::prepareModify(const Client &c) {
     modifying_ = true;
     prepare(c);
-    setPhoto(pictureFile(session_.AppPath(), c.ImgUrl)); // empty photo box when unreadable
-    UsesDefaultPicture = isDefaultPictureName(c.ImgUrl);
+    // A client without a readable picture of its own has the default one: nothing to write on save.
+    const QPixmap own = isDefaultPictureName(c.ImgUrl) ? QPixmap() : pictureFile(session_.AppPath(), c.ImgUrl);
+    UsesDefaultPicture = own.isNull();
+    setPhoto(UsesDefaultPicture ? pictureFile(session_.AppPath(), defaultPictureName(c.Sexe)) : own);
     title_->setTitle(QStringLiteral("Modifer un compte"));
     setWindowTitle(title_->title());
     OriginalClientName = c.RaisonSocial.trimmed();
@@ -375,12 +378,8 @@ void TFrm_ajt_Client::Btn_AjouterClick() {
     c.Sexe = femme_->isChecked() ? 1 : 0;
 
     NameCheck check = NameCheck::Ok;
-    try {
-        check = checkClientName(session_.db(), c.RaisonSocial, modifying_, OriginalClientName);
-    } catch (const storage::DbError &e) {
-        error_->showText(QStringLiteral("Erreur de la base de données : ") + e.message());
+    if (!zud::ui::guardedRead(this, [&] { check = checkClientName(session_.db(), c.RaisonSocial, modifying_, OriginalClientName); }))
         return;
-    }
     if (check != NameCheck::Ok) {
         error_->showText(nameCheckText(check));
         tabs_->setCurrentIndex(0);
@@ -404,10 +403,12 @@ void TFrm_ajt_Client::Btn_AjouterClick() {
         const QString file = photoFile(session_.AppPath(), name);
         QDir().mkpath(photoFolder(session_.AppPath()));
         // Stored without extension; PNG keeps the picture intact through repeated saves.
-        if (photo_.isNull() || !photo_.save(file, "PNG"))
+        // When the file cannot be written the client keeps the picture name it had.
+        if (photo_.save(file, "PNG"))
+            c.ImgUrl = name;
+        else
             zud::ui::As_MSG(QStringLiteral("Impossible de sauvegarder la photo. Contacter le support Tremaline"), true,
                             this);
-        c.ImgUrl = name;
     }
     record_ = c;
     accept();

@@ -3,6 +3,7 @@
 #include "clients/ui/ClientCommands.h"
 #include "clients/ui/ClientWidgets.h"
 #include "shell/ui/Dialogs.h"
+#include "shell/ui/Guard.h"
 #include "shell/ui/RowSetModel.h"
 
 #include <QApplication>
@@ -127,6 +128,7 @@ TFrm_Load_Select_Client::TFrm_Load_Select_Client(zud::ui::AppContext &ctx, Clien
 }
 
 void TFrm_Load_Select_Client::prepare() {
+    selected_ = 0;
     storage::RowSet rows = loadClientRows(ctx_.db());
     search_ = std::make_shared<ClientSearch>(rows, ClientSearch::Fields::Selection);
     model_->setFilter(nullptr);
@@ -173,32 +175,29 @@ qint64 TFrm_Load_Select_Client::currentId() const {
 void TFrm_Load_Select_Client::Select_btnClick() {
     ensureCurrentRow();
     if (model_->rowCount() > 0) {
-        ctx_.session.SelectedClientId = currentId();
+        selected_ = currentId();
         accept();
         return;
     }
-    ctx_.session.SelectedClientId = 0;
+    selected_ = 0;
     error_->showText(emptySelectionText());
     search_edit_->setFocus();
 }
 
 void TFrm_Load_Select_Client::btn_AjtClientClick() {
-    const qint64 id = commands_.addClient(this, search_edit_->text());
+    shell::Changes changed;
+    const qint64 id = commands_.addClient(this, search_edit_->text(), &changed);
     if (id <= 0)
         return;
-    shell::Changes changed;
-    changed.clients = {id};
     ctx_.refresh.RefreshDATABASE(changed);
     search_edit_->clear();
-    ctx_.session.SelectedClientId = id;
-    try {
+    selected_ = id;
+    // On failure the client is saved all the same; the list shows it at the next opening.
+    zud::ui::guardedRead(this, [&] {
         storage::RowSet rows = loadClientRows(ctx_.db());
         search_ = std::make_shared<ClientSearch>(rows, ClientSearch::Fields::Selection);
         model_->setRows(std::move(rows), col::id_client);
-    } catch (const storage::DbError &e) {
-        // The client is saved; the list shows it at the next opening.
-        zud::ui::As_MSG(QStringLiteral("Erreur de la base de données :<br>") + e.message(), true, this);
-    }
+    });
     const int row = model_->visibleRowOfId(id);
     if (row >= 0) {
         grid_->setCurrentIndex(model_->index(row, 0));

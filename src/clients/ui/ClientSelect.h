@@ -1,6 +1,6 @@
 #pragma once
 // The client selection dialog the voucher windows use to pick a client; a new
-// client can be added from it. Its result is the modal result plus SelectedClientId.
+// client can be added from it. Its result is the modal result plus selectedId().
 #include "clients/Clients.h"
 #include "shell/ui/AppContext.h"
 
@@ -33,6 +33,8 @@ public:
     void Select_btnClick();
     void btn_AjtClientClick();
     qint64 currentId() const;
+    // The client chosen with "Sélectionner" (or just added); 0 none. prepare() resets it.
+    qint64 selectedId() const { return selected_; }
     zud::ui::RowSetModel *model() const { return model_; }
 
 protected:
@@ -55,6 +57,7 @@ private:
     QLabel *empty_;
     ErrorPanel *error_;
     QPushButton *select_, *close_, *add_;
+    qint64 selected_ = 0;
 };
 
 } // namespace zud::clients::ui

@@ -4,15 +4,16 @@
 #include "clients/ui/ClientSelect.h"
 #include "clients/ui/ClientsPage.h"
 #include "shell/ui/Dialogs.h"
+#include "shell/ui/Guard.h"
 
 #include <QLineEdit>
 #include <QPointer>
 
-using namespace zud::clients::ui;
+namespace zud::clients::ui {
 
-void installClients(zud::ui::AppContext &ctx, zud::ui::PageHost &host) {
+void install(zud::ui::AppContext &ctx, zud::ui::PageHost &host) {
     auto *page = new ClientsPage(ctx);
-    host.setPage(QStringLiteral("ZevappsTaB_Clients"), page, page->actionBar());
+    host.setPage(zud::ui::Page::Clients, page, page->actionBar());
 
     // Choosing the tab puts the cursor in the search box.
     page->setFocusProxy(page->actionBar()->findChild<QLineEdit *>(QStringLiteral("Clients_Edt_Recherche")));
@@ -25,25 +26,24 @@ void installClients(zud::ui::AppContext &ctx, zud::ui::PageHost &host) {
         if (!p)
             return;
         if (ctx.actions.selectTab)
-            ctx.actions.selectTab(3);
+            ctx.actions.selectTab(zud::ui::Tab::Clients);
         p->locateShowingAll(id);
     };
     ctx.actions.clearClientsSearch = [p] {
         if (p)
             p->Client_Fermer_FilterRechercheClick();
     };
-    ctx.actions.selectClient = [p, &ctx](QWidget *parent) {
+    ctx.actions.selectClient = [p](QWidget *parent) -> std::optional<qint64> {
         if (!p)
-            return false;
-        ctx.session.SelectedClientId = 0;
+            return std::nullopt;
         TFrm_Load_Select_Client *selector = p->selector();
-        try {
-            selector->prepare();
-        } catch (const std::exception &e) {
-            showDatabaseError(e, parent);
-            return false;
-        }
+        if (!zud::ui::guardedRead(parent, [&] { selector->prepare(); }))
+            return std::nullopt;
         const int r = zud::ui::ShowFFform(selector, parent);
-        return r == zud::ui::mrOk && ctx.session.SelectedClientId > 0;
+        if (r != zud::ui::mrOk || selector->selectedId() <= 0)
+            return std::nullopt;
+        return selector->selectedId();
     };
 }
+
+} // namespace zud::clients::ui

@@ -5,11 +5,5 @@
 #include "shell/ui/AppContext.h"
 
 namespace zud::clients::ui {
-class ClientsPage;
-}
-
-namespace zud::ui {
-class PageHost;
-}
-
-void installClients(zud::ui::AppContext &ctx, zud::ui::PageHost &host);
+void install(zud::ui::AppContext &ctx, zud::ui::PageHost &host);
+} // namespace zud::clients::ui

@@ -7,6 +7,7 @@
 #include "clients/ui/ClientSelect.h"
 #include "clients/ui/ClientWidgets.h"
 #include "shell/ui/Dialogs.h"
+#include "shell/ui/Guard.h"
 #include "shell/ui/ListView.h"
 #include "storage/DataServices.h"
 
@@ -225,7 +226,7 @@ ClientsPage::ClientsPage(zud::ui::AppContext &ctx, QWidget *parent)
     details_ = new Tfrm_UserProper(ctx_, *this, this);
 
     zud::shell::RefreshHub::List list;
-    list.name = QStringLiteral("Clients");
+    list.name = zud::ui::lists::Clients;
     list.reload = [this] { reload(); };
     list.currentId = [this] { return currentId(); };
     list.locate = [this](qint64 id) { return locate(id); };
@@ -365,13 +366,11 @@ void ClientsPage::buildActionBar() {
 // ---- The list --------------------------------------------------------------------
 
 void ClientsPage::reload() {
-    try {
+    zud::ui::guardedRead(this, [&] {
         RowSet rows = loadClientRows(ctx_.db());
         setRows(std::move(rows));
         loaded_ = true;
-    } catch (const std::exception &e) {
-        showDatabaseError(e, this);
-    }
+    });
     applyFilter();
 }
 
@@ -386,18 +385,12 @@ void ClientsPage::setRows(RowSet rows) {
 bool ClientsPage::reloadChanged(const shell::Changes &changed) {
     if (!loaded_)
         return false;
-    // The clients written, and those of the vouchers written (their figures may move).
-    QList<qint64> ids = changed.clients;
-    storage::appendIntegers(ctx_.db(), QStringLiteral("SELECT id_client FROM BonEntre WHERE id_bonR=?"),
-                            changed.receptions, ids);
-    storage::appendIntegers(ctx_.db(), QStringLiteral("SELECT id_client FROM BonSortie WHERE id_bonS=?"),
-                            changed.exits, ids);
-    storage::sortUnique(ids);
+    const QList<qint64> ids = clientRowsToReread(ctx_.db(), changed);
     if (ids.isEmpty())
         return true;
     if (ids.size() > 500)
         return false;
-    try {
+    zud::ui::guardedRead(this, [&] {
         const RowSet fresh = loadClientRows(ctx_.db(), ids);
         RowSet rows = model_->rows();
         for (qint64 id : ids) {
@@ -408,9 +401,7 @@ bool ClientsPage::reloadChanged(const shell::Changes &changed) {
         for (int r = 0; r < fresh.rowCount(); ++r)
             rows.insertRow(clientInsertPosition(rows, fresh.integer(r, col::id_client)), fresh, r);
         setRows(std::move(rows));
-    } catch (const std::exception &e) {
-        showDatabaseError(e, this);
-    }
+    });
     applyFilter();
     return true;
 }
@@ -504,7 +495,7 @@ bool ClientsPage::moveCurrent(int delta) {
 bool ClientsPage::locateShowingAll(qint64 id) {
     if (!loaded_)
         reload();
-    ctx_.refresh.ensureFresh(QStringLiteral("Clients"));
+    ctx_.refresh.ensureFresh(zud::ui::lists::Clients);
     if (locate(id))
         return true;
     if (model_->rows().findInt(col::id_client, id) < 0) {
@@ -522,11 +513,10 @@ bool ClientsPage::locateShowingAll(qint64 id) {
 // ---- Commands ----------------------------------------------------------------------
 
 void ClientsPage::Btn_Clients_AjouterClick() {
-    const qint64 id = commands_->addClient(this);
+    shell::Changes changed;
+    const qint64 id = commands_->addClient(this, QString(), &changed);
     if (id <= 0)
         return;
-    shell::Changes changed;
-    changed.clients = {id};
     ctx_.refresh.RefreshDATABASE(changed);
     locateShowingAll(id);
 }
@@ -539,15 +529,14 @@ void ClientsPage::Btn_Clients_ModiferClick() {
         return;
     }
     const qint64 id = currentId();
-    if (commands_->modifyClient(this, id))
-        afterModify(id);
+    shell::Changes changed;
+    if (commands_->modifyClient(this, id, &changed))
+        afterModify(id, changed);
     else
         locate(id);
 }
 
-void ClientsPage::afterModify(qint64 id) {
-    shell::Changes changed;
-    changed.clients = {id};
+void ClientsPage::afterModify(qint64 id, const shell::Changes &changed) {
     ctx_.refresh.RefreshDATABASE(changed);
     locate(id);
 }
@@ -623,7 +612,7 @@ void ClientsPage::showEvent(QShowEvent *e) {
         reload();
         selectFirst();
     }
-    ctx_.refresh.ensureFresh(QStringLiteral("Clients"));
+    ctx_.refresh.ensureFresh(zud::ui::lists::Clients);
     versements_->setEnabled(bool(ctx_.actions.openPayments));
     versementsAction_->setEnabled(bool(ctx_.actions.openPayments));
     // Opening the page clears the column filters and reapplies the type view.

@@ -364,10 +364,7 @@ void TFrm_Bon_R_detailsEdt::openLookup(CatalogueLevel level) {
                                                                : 0;
     lookup_->AsDoLookup(
         field, catalogueEntries(ctx_.db(), level, parent), [this, level](const PickEntry &e) { chooseLevel(level, e); },
-        [this, level](const QString &T) {
-            ctx_.session.PrefillText = T;
-            catalogueAdd(level);
-        },
+        [this, level](const QString &T) { catalogueAdd(level, T); },
         level == CatalogueLevel::Famille  ? line_.Id_famille
         : level == CatalogueLevel::Marque ? line_.id_marque
         : level == CatalogueLevel::Modele ? line_.id_model
@@ -404,17 +401,14 @@ void TFrm_Bon_R_detailsEdt::chooseLevel(CatalogueLevel level, const PickEntry &e
     }
 }
 
-void TFrm_Bon_R_detailsEdt::catalogueAdd(CatalogueLevel level) {
+void TFrm_Bon_R_detailsEdt::catalogueAdd(CatalogueLevel level, const QString &typed) {
     if (!ctx_.actions.addCatalogueEntry)
         return;
     const qint64 parent = level == CatalogueLevel::Marque   ? line_.Id_famille
                           : level == CatalogueLevel::Modele ? line_.id_marque
                           : level == CatalogueLevel::Reference ? line_.id_model
                                                                : 0;
-    ctx_.session.LastAddedId = -1;
-    ctx_.actions.addCatalogueEntry(this, int(level), parent);
-    ctx_.session.PrefillText.clear();
-    const qint64 added = ctx_.session.LastAddedId;
+    const qint64 added = ctx_.actions.addCatalogueEntry(this, int(level), parent, typed);
     if (added > 0)
         chooseLevel(level, {added, lookupText(ctx_.db(), level, added)});
 }

@@ -41,7 +41,8 @@ public:
     void btn_InsertClick();
     void btn_deleteClick();
     void panne_supp(int row);
-    void catalogueAdd(CatalogueLevel level);      // the "+" of a level
+    // The "+" of a level (the editor opens empty), or the drop-down's add with its typed text.
+    void catalogueAdd(CatalogueLevel level, const QString &typed = QString());
     void openLookup(CatalogueLevel level);        // the drop-down of a level
     void chooseLevel(CatalogueLevel level, const PickEntry &e); // bsr_*Execute
     void btn_MachineDejaConsulteClick();

@@ -116,10 +116,7 @@ void TFrm_LoadPannes::Select_btnClick() {
 void TFrm_LoadPannes::btn_ajouter_nouveauClick() {
     if (!ctx_.actions.addCatalogueEntry)
         return;
-    ctx_.session.NewFaultText = search_->text().trimmed();
-    ctx_.session.LastAddedId = -1;
-    ctx_.actions.addCatalogueEntry(this, 4, 0);
-    const qint64 added = ctx_.session.LastAddedId;
+    const qint64 added = ctx_.actions.addCatalogueEntry(this, 4, 0, search_->text().trimmed());
     faults_ = knownFaults(ctx_.db());
     search_->clear(); // reapplies the (now empty) filter over the reread faults
     if (added > 0) {

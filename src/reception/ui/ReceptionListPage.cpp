@@ -1,6 +1,7 @@
 #include "reception/ui/ReceptionListPage.h"
 
 #include "reception/ui/ReceptionWidgets.h"
+#include "shell/ui/Guard.h"
 #include "storage/DataServices.h"
 
 #include <QActionGroup>
@@ -37,7 +38,8 @@ const ModeInfo kModes[] = {
     {ListSearchMode::DateBon, "BR_SO_dateBon", "Recherche par >  DATE DU BON ", "Date du bon", "Recherche (Date du bon)", false},
 };
 
-enum Col { cId = 0, cIdClient = 1, cDate = 3, cClient = 7, cTel = 8, cUser = 13 };
+// Result columns of the voucher list that the page reads.
+constexpr int cId = rl::id_bonR, cDate = rl::Date_entre, cClient = rl::client, cTel = rl::tel, cUser = rl::User_txt;
 } // namespace
 
 ReceptionListPage::ReceptionListPage(zud::ui::AppContext &ctx, QWidget *parent) : QWidget(parent), ctx_(ctx) {
@@ -227,17 +229,7 @@ void ReceptionListPage::reload() {
 bool ReceptionListPage::reloadChanged(const shell::Changes &changed) {
     if (!loaded_)
         return false;
-    QList<qint64> ids = changed.receptions;
-    const RowSet &rows = grid_->model()->rows();
-    if (!changed.clients.isEmpty()) {
-        const QSet<qint64> clients(changed.clients.begin(), changed.clients.end());
-        for (int r = 0; r < rows.rowCount(); ++r)
-            if (clients.contains(rows.integer(r, cIdClient)))
-                ids << rows.integer(r, cId);
-    }
-    storage::appendIntegers(ctx_.db(), QStringLiteral("SELECT DISTINCT id_bonR FROM BonEntreDetails WHERE bonSortie=?"),
-                            changed.exits, ids);
-    storage::sortUnique(ids);
+    const QList<qint64> ids = receptionRowsToReread(ctx_.db(), grid_->model()->rows(), changed);
     if (ids.isEmpty())
         return true;
     if (ids.size() > 500)
@@ -290,9 +282,9 @@ void ReceptionListPage::showEvent(QShowEvent *e) {
     QWidget::showEvent(e);
     // The list is read when it first comes on screen, not when the program starts.
     if (!loaded_)
-        reload();
+        zud::ui::guardedRead(this, [this] { reload(); });
     else
-        ctx_.refresh.ensureFresh(QStringLiteral("Q_BonEntre"));
+        ctx_.refresh.ensureFresh(zud::ui::lists::Receptions);
     grid_->setFilterRowVisible(false);
 }
 

@@ -4,6 +4,7 @@
 #include "reception/ui/ReceptionListPage.h"
 #include "reception/ui/ReceptionWindow.h"
 #include "shell/ui/Dialogs.h"
+#include "shell/ui/Guard.h"
 
 #include <QLineEdit>
 
@@ -23,20 +24,15 @@ Tfrm_Bon_de_Reception *ReceptionCommands::window() const {
 }
 
 void ReceptionCommands::dropScratch(ReceptionVoucher &voucher) {
-    try {
-        voucher.cancel();
-    } catch (const storage::DbError &e) {
-        // The scratch copy is emptied again when the next voucher opens.
-        zud::ui::As_MSG(e.message(), true, dialogParent_);
-    }
+    // On failure the scratch copy is emptied again when the next voucher opens.
+    zud::ui::guarded(dialogParent_, [&] { voucher.cancel(); });
 }
 
-void ReceptionCommands::showVoucher(ReceptionVoucher &voucher, const QString &title) {
-    window()->begin(&voucher, title);
+void ReceptionCommands::showVoucher(ReceptionVoucher &voucher, const QString &title, qint64 clientId) {
+    window()->begin(&voucher, title, clientId);
     const int r = zud::ui::ShowFFform(window(), dialogParent_);
-    ctx_.session.PreselectedClientId = -1;
     if (r == zud::ui::mrOk && window()->savedId() > 0) {
-        afterSave(window()->savedId());
+        afterSave(window()->savedId(), window()->savedChanges());
         return;
     }
     // Abandoned: nothing is stored. A new voucher's number stays free; a stored voucher
@@ -44,23 +40,14 @@ void ReceptionCommands::showVoucher(ReceptionVoucher &voucher, const QString &ti
     dropScratch(voucher);
 }
 
-void ReceptionCommands::btn_BonsReception_AjouterClick() {
-    // A client handed over for this voucher only: a voucher that does not open must not
-    // pass it on to the next one.
-    if (zud::ui::refused(ctx_.session, Perm::BonR_Ajouter, dialogParent_)) {
-        ctx_.session.PreselectedClientId = -1;
+void ReceptionCommands::btn_BonsReception_AjouterClick(qint64 clientId) {
+    if (zud::ui::refused(ctx_.session, Perm::BonR_Ajouter, dialogParent_))
         return;
-    }
-    ctx_.session.SelectedClientId = 0;
     ReceptionVoucher voucher(ctx_.db(), ctx_.session.CurrentUser);
-    try {
-        voucher.startNew();
-    } catch (const storage::DbError &e) {
-        ctx_.session.PreselectedClientId = -1;
-        zud::ui::As_MSG(e.message(), true, dialogParent_);
+    if (!zud::ui::guarded(dialogParent_, [&] { voucher.startNew(); })) {
         return;
     }
-    showVoucher(voucher, text::titleNew());
+    showVoucher(voucher, text::titleNew(), clientId);
 }
 
 void ReceptionCommands::btn_BonsReception_ModifierClick() {
@@ -78,13 +65,11 @@ void ReceptionCommands::editVoucher(qint64 idBonR) {
     // The list stands on the voucher being modified, whichever way the command came.
     page_->locate(idBonR);
     ReceptionVoucher voucher(ctx_.db(), ctx_.session.CurrentUser);
-    try {
-        if (!voucher.openExisting(idBonR)) {
-            zud::ui::As_MSG(shell::emptyListText(), true, dialogParent_);
-            return;
-        }
-    } catch (const storage::DbError &e) {
-        zud::ui::As_MSG(e.message(), true, dialogParent_);
+    const std::optional<bool> opened = zud::ui::guardedRead(dialogParent_, [&] { return voucher.openExisting(idBonR); });
+    if (!opened)
+        return;
+    if (!*opened) {
+        zud::ui::As_MSG(shell::emptyListText(), true, dialogParent_);
         return;
     }
     showVoucher(voucher, text::titleModify());
@@ -95,21 +80,16 @@ void ReceptionCommands::btn_BonsReception_SupprimerClick() {
     zud::ui::refused(ctx_.session, Perm::BonR_Supprimer, dialogParent_);
 }
 
-void ReceptionCommands::afterSave(qint64 id) {
-    // The voucher, its machines and its client's figures are what a save writes.
-    shell::Changes changed;
-    changed.receptions = {id};
+void ReceptionCommands::afterSave(qint64 id, const shell::Changes &changed) {
     ctx_.refresh.RefreshDATABASE(changed);
-    if (!page_->locate(id)) {
-        page_->reload();
+    if (!page_->locate(id) && zud::ui::guardedRead(dialogParent_, [this] { page_->reload(); }))
         page_->locate(id);
-    }
     const PrintChoice choice = window()->printChoice();
     if (choice.any() && print)
         print(id, choice);
 }
 
-void installReception(zud::ui::AppContext &ctx, zud::ui::PageHost &host) {
+void install(zud::ui::AppContext &ctx, zud::ui::PageHost &host) {
     auto *page = new ReceptionListPage(ctx);
     auto *commands = new ReceptionCommands(ctx, page, host.window());
     commands->setObjectName(QStringLiteral("ReceptionCommands"));
@@ -118,7 +98,7 @@ void installReception(zud::ui::AppContext &ctx, zud::ui::PageHost &host) {
     page->onDelete = [commands] { commands->btn_BonsReception_SupprimerClick(); };
 
     shell::RefreshHub::List list;
-    list.name = QStringLiteral("Q_BonEntre");
+    list.name = zud::ui::lists::Receptions;
     list.reload = [page] { page->reload(); };
     list.currentId = [page] { return page->currentId(); };
     list.locate = [page](qint64 id) { return page->locate(id); };
@@ -128,29 +108,27 @@ void installReception(zud::ui::AppContext &ctx, zud::ui::PageHost &host) {
     const int handle = ctx.refresh.add(std::move(list));
     QObject::connect(page, &QObject::destroyed, [&hub = ctx.refresh, handle] { hub.remove(handle); });
 
-    ctx.actions.newReception = [commands] { commands->btn_BonsReception_AjouterClick(); };
+    ctx.actions.newReception = [commands](qint64 clientId) { commands->btn_BonsReception_AjouterClick(clientId); };
     ctx.actions.modifyReception = [commands] { commands->btn_BonsReception_ModifierClick(); };
     ctx.actions.editReception = [commands, page, &ctx](qint64 id) {
         if (zud::ui::refused(ctx.session, Perm::BonR_Modifier))
             return;
         // The voucher list follows the voucher being modified, saved or not.
         if (!page->isLoaded())
-            page->reload();
+            zud::ui::guardedRead(page, [page] { page->reload(); });
         page->locate(id);
         commands->editVoucher(id);
     };
     ctx.actions.clearReceptionSearch = [page] { page->searchBox()->clear(); };
     ctx.actions.locateReception = [page, &ctx](qint64 id) {
         if (ctx.actions.selectTab)
-            ctx.actions.selectTab(4);
-        if (!page->locate(id)) {
-            page->reload();
+            ctx.actions.selectTab(zud::ui::Tab::Reception);
+        if (!page->locate(id) && zud::ui::guardedRead(page, [page] { page->reload(); }))
             page->locate(id);
-        }
     };
     // Choosing the tab puts the cursor in the search box.
     page->setFocusProxy(page->searchBox());
-    host.setPage(QStringLiteral("ZevappsTaB_BonsDeReception"), page, page->actionBar());
+    host.setPage(zud::ui::Page::Reception, page, page->actionBar());
 }
 
 } // namespace zud::reception::ui

@@ -23,23 +23,24 @@ class ReceptionCommands : public QObject {
 public:
     ReceptionCommands(zud::ui::AppContext &ctx, ReceptionListPage *page, QWidget *dialogParent);
 
-    void btn_BonsReception_AjouterClick();
+    // A new voucher; `clientId` > 0 opens it for that client (the account window's command).
+    void btn_BonsReception_AjouterClick(qint64 clientId = 0);
     void btn_BonsReception_ModifierClick();
     void btn_BonsReception_SupprimerClick();
     // Opens stored voucher `idBonR` for modification (also from the workshop).
     void editVoucher(qint64 idBonR);
 
     Tfrm_Bon_de_Reception *window() const; // made on first use
-    // After voucher `id` was saved: the lists re-read it, the list shows it, the documents
-    // ticked in the window are printed.
-    void afterSave(qint64 id);
+    // After voucher `id` was saved (`changed`: what the save reported): the lists re-read
+    // it, the list shows it, the documents ticked in the window are printed.
+    void afterSave(qint64 id, const shell::Changes &changed);
     // Runs after a saved voucher when a document option is ticked (set by printing).
     std::function<void(qint64 idBonR, const PrintChoice &)> print;
 
 private:
     // Shows the window over `voucher` (already started or opened); saved, the lists follow
     // and the documents print; abandoned, the scratch copy is dropped.
-    void showVoucher(ReceptionVoucher &voucher, const QString &title);
+    void showVoucher(ReceptionVoucher &voucher, const QString &title, qint64 clientId = 0);
     void dropScratch(ReceptionVoucher &voucher);
     zud::ui::AppContext &ctx_;
     ReceptionListPage *page_;
@@ -47,12 +48,8 @@ private:
     mutable Tfrm_Bon_de_Reception *window_ = nullptr;
 };
 
-// Creates the page and the commands (a child of the page), registers the list "Q_BonEntre"
-// (id = id_bonR) with the refresh hub and sets the reception actions.
-void installReception(zud::ui::AppContext &ctx, zud::ui::PageHost &host);
+// Creates the page and the commands (a child of the page), registers the list
+// lists::Receptions (id = id_bonR) with the refresh hub and sets the reception actions.
+void install(zud::ui::AppContext &ctx, zud::ui::PageHost &host);
 
 } // namespace zud::reception::ui
-
-namespace zud::ui {
-using zud::reception::ui::installReception;
-}

@@ -3,6 +3,7 @@
 #include "reception/ui/LineEditorDialog.h"
 #include "reception/ui/ReceptionWidgets.h"
 #include "shell/ui/Dialogs.h"
+#include "shell/ui/Guard.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -210,33 +211,24 @@ Tfrm_Bon_de_Reception::Tfrm_Bon_de_Reception(zud::ui::AppContext &ctx, QWidget *
     connect(date_, &QDateEdit::dateChanged, this, [this](const QDate &d) {
         if (!voucher_ || !d.isValid())
             return;
-        if (guarded([&] { voucher_->setDate(d); }))
+        if (zud::ui::guarded(this, [&] { voucher_->setDate(d); }))
             setModified();
     });
     resize(1040, 640);
 }
 
-bool Tfrm_Bon_de_Reception::guarded(const std::function<void()> &write) {
-    try {
-        write();
-        return true;
-    } catch (const storage::DbError &e) {
-        zud::ui::As_MSG(e.message(), true, this);
-        return false;
-    }
-}
-
-void Tfrm_Bon_de_Reception::begin(ReceptionVoucher *voucher, const QString &title) {
+void Tfrm_Bon_de_Reception::begin(ReceptionVoucher *voucher, const QString &title, qint64 clientId) {
     voucher_ = voucher;
     savedId_ = 0;
+    saved_ = {};
     title_->setTitle(title);
-    FormShow();
+    FormShow(clientId);
 }
 
-void Tfrm_Bon_de_Reception::FormShow() {
+void Tfrm_Bon_de_Reception::FormShow(qint64 clientId) {
     modified_ = false;
-    if (ctx_.session.PreselectedClientId > 0)
-        guarded([&] { voucher_->setClient(ctx_.session.PreselectedClientId); });
+    if (clientId > 0)
+        zud::ui::guarded(this, [&] { voucher_->setClient(clientId); });
     const VoucherHeader h = voucher_->header();
     number_->setText(QString::number(h.id_bonR));
     {
@@ -331,9 +323,8 @@ PrintChoice Tfrm_Bon_de_Reception::printChoice() const {
 
 void Tfrm_Bon_de_Reception::Btn_SelectClick() {
     if (ctx_.actions.selectClient) {
-        ctx_.session.SelectedClientId = 0;
-        if (ctx_.actions.selectClient(this) && ctx_.session.SelectedClientId > 0 &&
-            guarded([&] { voucher_->setClient(ctx_.session.SelectedClientId); }))
+        const std::optional<qint64> chosen = ctx_.actions.selectClient(this);
+        if (chosen && *chosen > 0 && zud::ui::guarded(this, [&] { voucher_->setClient(*chosen); }))
             setModified();
     }
     showClient();
@@ -342,18 +333,14 @@ void Tfrm_Bon_de_Reception::Btn_SelectClick() {
 void Tfrm_Bon_de_Reception::btn_InsertClick() {
     const qint64 client = voucher_->header().id_client;
     MachineLine fresh;
-    if (!guarded([&] { fresh = voucher_->newLine(readLineDefaults(ctx_.db())); }))
+    if (!zud::ui::guarded(this, [&] { fresh = voucher_->newLine(readLineDefaults(ctx_.db())); }))
         return;
     editor_->setup(text::lineEditorAddTitle(), text::lineEditorAddButton(), fresh, client);
     editor_->LoadPannes({});
     if (zud::ui::ShowFFform(editor_, this) != zud::ui::mrOk)
         return;
-    try {
-        voucher_->addLine(editor_->line(), editor_->faults());
-    } catch (const storage::DbError &e) {
-        zud::ui::As_MSG(e.message(), true, this);
+    if (!zud::ui::guarded(this, [&] { voucher_->addLine(editor_->line(), editor_->faults()); }))
         return;
-    }
     refreshLines(fresh.Id_machine);
     setModified();
 }
@@ -375,13 +362,9 @@ void Tfrm_Bon_de_Reception::btn_DesignationModifierClick() {
     editor_->LoadPannes(voucher_->LoadPannes(id));
     if (zud::ui::ShowFFform(editor_, this) != zud::ui::mrOk)
         return;
-    try {
-        if (voucher_->modifyLine(editor_->line(), editor_->faults()) != LineRefusal::None)
-            return;
-    } catch (const storage::DbError &e) {
-        zud::ui::As_MSG(e.message(), true, this);
+    const auto refusal = zud::ui::guarded(this, [&] { return voucher_->modifyLine(editor_->line(), editor_->faults()); });
+    if (!refusal || *refusal != LineRefusal::None)
         return;
-    }
     refreshLines(id);
     setModified();
 }
@@ -400,7 +383,7 @@ void Tfrm_Bon_de_Reception::btn_deleteClick() {
     const QString object = line ? line->designation().trimmed() : QString();
     if (zud::ui::asConfirmation(text::confirmRemoveMachine(), object, this) != zud::ui::mrYes)
         return;
-    if (!guarded([&] { voucher_->removeLine(id); }))
+    if (!zud::ui::guarded(this, [&] { voucher_->removeLine(id); }))
         return;
     refreshLines();
     setModified();
@@ -411,12 +394,8 @@ void Tfrm_Bon_de_Reception::btn_SaveClick() {
         zud::ui::As_MSG(text::saveWithoutClient(), true, this);
         return;
     }
-    try {
-        savedId_ = voucher_->save();
-    } catch (const storage::DbError &e) {
-        zud::ui::As_MSG(e.message(), true, this);
+    if (!zud::ui::guarded(this, [&] { savedId_ = voucher_->save(&saved_); }))
         return;
-    }
     modified_ = false;
     closingByCommand_ = true;
     accept();
@@ -447,7 +426,6 @@ void Tfrm_Bon_de_Reception::closeClick() {
 }
 
 void Tfrm_Bon_de_Reception::done(int r) {
-    ctx_.session.PreselectedClientId = -1;
     closingByCommand_ = false;
     QDialog::done(r);
 }

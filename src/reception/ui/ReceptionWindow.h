@@ -32,10 +32,13 @@ class Tfrm_Bon_de_Reception : public QDialog {
 public:
     Tfrm_Bon_de_Reception(zud::ui::AppContext &ctx, QWidget *parent = nullptr);
 
-    // Prepares the window on `voucher` (started or loaded by the caller) with `title`.
-    void begin(ReceptionVoucher *voucher, const QString &title);
+    // Prepares the window on `voucher` (started or loaded by the caller) with `title`; a
+    // `clientId` > 0 becomes the voucher's client (a new voucher opened for a client).
+    void begin(ReceptionVoucher *voucher, const QString &title, qint64 clientId = 0);
     // Voucher number written by the last accepted "Sauvegarder" (0 before).
     qint64 savedId() const { return savedId_; }
+    // What that save wrote (empty before).
+    const shell::Changes &savedChanges() const { return saved_; }
     bool isModified() const { return modified_; }
     PrintChoice printChoice() const;
 
@@ -61,13 +64,11 @@ protected:
     void done(int r) override;
 
 private:
-    void FormShow();
+    void FormShow(qint64 clientId);
     void showClient();
     void refreshLines(qint64 selectMachine = 0);
     void updatePrintOptions();
     void setModified() { modified_ = true; }
-    // Runs a write of the scratch voucher; an engine error is shown (nothing changed). True when done.
-    bool guarded(const std::function<void()> &write);
     qint64 currentMachine() const;
 
     zud::ui::AppContext &ctx_;
@@ -75,6 +76,7 @@ private:
     bool modified_ = false;
     bool closingByCommand_ = false;
     qint64 savedId_ = 0;
+    shell::Changes saved_;
 
     TitleBar *title_;
     QLabel *number_;

@@ -3,31 +3,139 @@
 // values, permissions), the refresh hub, and the program-wide actions that one
 // subsystem offers to the others. A subsystem installs its actions when the main
 // window is built; a caller checks that an action is set before calling it.
+//
+// The places of the main window a subsystem fills (pages, tabs, settings entries,
+// dashboard panels) and the names of the refreshed lists are typed keys declared
+// here, once, with the texts the program stores or shows for them.
 #include "shell/Refresh.h"
 #include "shell/Session.h"
 
 #include <QString>
 #include <functional>
+#include <optional>
 
 class QWidget;
 
 namespace zud::ui {
 
+// Pages of ZEV_apps. The menu, dashboard and settings pages are the shell's own.
+enum class Page { Menu, Dashboard, Atelier, Clients, Reception, Exits, Stock, Statistics, Configuration, Expenses };
+
+struct PageInfo {
+    const char *objectName; // the page's objectName, e.g. "ZevappsTaB_Clients"
+    bool actionBar;         // shows its action bar in P_main_top when it has one
+};
+constexpr PageInfo pageInfo(Page p) {
+    switch (p) {
+    case Page::Menu: return {"ZevappsTaB_Menu", false};
+    case Page::Dashboard: return {"ZevappsTaB_TableauDeBord", false};
+    case Page::Atelier: return {"ZevappsTaB_Atelier", true};
+    case Page::Clients: return {"ZevappsTaB_Clients", true};
+    case Page::Reception: return {"ZevappsTaB_BonsDeReception", true};
+    case Page::Exits: return {"ZevappsTaB_BonsSortie", true};
+    case Page::Stock: return {"ZevappsTaB_Stock", true};
+    case Page::Statistics: return {"ZevappsTaB_Statistiques", false};
+    case Page::Configuration: return {"ZevappsTaB_Configuration", false};
+    case Page::Expenses: return {"ZevappsTaB_Depenses", true};
+    }
+    return {"", false};
+}
+inline QString pageName(Page p) { return QString::fromLatin1(pageInfo(p).objectName); }
+
+// Tabs of stelrTABS, in their order (the buttons are stelrTABS_0 .. stelrTABS_7).
+enum class Tab { Menu, Dashboard, Atelier, Clients, Reception, Exits, Stock, Statistics };
+inline constexpr Tab kTabs[] = {Tab::Menu,      Tab::Dashboard, Tab::Atelier, Tab::Clients,
+                                Tab::Reception, Tab::Exits,     Tab::Stock,   Tab::Statistics};
+
+struct TabInfo {
+    const char *caption; // UTF-8
+    Page page;
+};
+constexpr TabInfo tabInfo(Tab t) {
+    switch (t) {
+    case Tab::Menu: return {"MENU", Page::Menu};
+    case Tab::Dashboard: return {"TABLEAU DE BORD", Page::Dashboard};
+    case Tab::Atelier: return {"ATELIER", Page::Atelier};
+    case Tab::Clients: return {"COMPTES", Page::Clients};
+    case Tab::Reception: return {"BONS DE RECEPTION", Page::Reception};
+    case Tab::Exits: return {"BONS DE SORTIE", Page::Exits};
+    case Tab::Stock: return {"STOCK", Page::Stock};
+    case Tab::Statistics: return {"STATISTIQUE", Page::Statistics};
+    }
+    return {"", Page::Menu};
+}
+
+// Entries of the settings menu (ConfigMenu, buttons Config_Menu_0 .. Config_Menu_7, in
+// this order), each leading to the settings page a subsystem sets for it.
+enum class ConfigEntry { General, Shop, Users, Machines, WorksAndFaults, SmsTemplates, Reports, Backup };
+inline constexpr ConfigEntry kConfigEntries[] = {ConfigEntry::General,        ConfigEntry::Shop,
+                                                 ConfigEntry::Users,          ConfigEntry::Machines,
+                                                 ConfigEntry::WorksAndFaults, ConfigEntry::SmsTemplates,
+                                                 ConfigEntry::Reports,        ConfigEntry::Backup};
+
+struct ConfigEntryInfo {
+    const char *menuText;    // UTF-8, as the settings page's menu shows it ("&&" shows one "&")
+    const char *headerText;  // UTF-8, as the header's settings button menu shows it
+};
+constexpr ConfigEntryInfo configEntryInfo(ConfigEntry e) {
+    switch (e) {
+    case ConfigEntry::General: return {"Général", "Général"};
+    case ConfigEntry::Shop: return {"Boutique informations", "Boutique informations"};
+    case ConfigEntry::Users: return {"Utilisateurs / Réparateurs ", "Utilisateurs / Réparateurs "};
+    case ConfigEntry::Machines: return {"Machines", "Machines"};
+    case ConfigEntry::WorksAndFaults: return {"Travaux && Pannes", "Travaux && Pannes"};
+    case ConfigEntry::SmsTemplates: return {"Modèles de SMS ", "Modèles de SMS"};
+    case ConfigEntry::Reports: return {"Rapports", "Rapports"};
+    case ConfigEntry::Backup: return {"Sauvegarde/Restauration", "Sauvegarde/Restauration"};
+    }
+    return {"", ""};
+}
+inline QString configEntryText(ConfigEntry e) { return QString::fromUtf8(configEntryInfo(e).menuText); }
+
+// Panels of the dashboard page beside the journal.
+enum class DashboardPanel { Tasks };
+inline QString dashboardPanelName(DashboardPanel p) {
+    switch (p) {
+    case DashboardPanel::Tasks: return QStringLiteral("MesTaches");
+    }
+    return {};
+}
+
+// Names of the lists kept current by the refresh hub. A list registers under its name
+// and its page calls ensureFresh(name) when shown; a name no list registered is a
+// programming error the hub reports (std::logic_error).
+namespace lists {
+inline constexpr shell::ListName Users{"T_Utilisateurs"};              // login page
+inline constexpr shell::ListName UsersConfig{"T_Utilisateurs_Config"}; // settings page of the users
+inline constexpr shell::ListName Journal{"Q_HISTORIQUE"};
+inline constexpr shell::ListName Clients{"Clients"};
+inline constexpr shell::ListName Receptions{"Q_BonEntre"};
+inline constexpr shell::ListName Atelier{"Atelier"};
+inline constexpr shell::ListName Tasks{"MesTaches"};
+inline constexpr shell::ListName Machines{"Machines"}; // the catalogue's four levels
+inline constexpr shell::ListName Faults{"Pannes"};
+inline constexpr shell::ListName Works{"Travaux"};
+} // namespace lists
+
 struct AppActions {
     // Shell
-    std::function<void(int tab)> selectTab;                 // stelrTABS index (0 MENU ... 7 STATISTIQUE)
-    std::function<void(const QString &entry)> goConfig;     // settings page entry, e.g. "Machines"
+    std::function<void(Tab tab)> selectTab;                 // shows the tab's page (when its tab is shown)
+    std::function<void(ConfigEntry entry)> goConfig;        // settings page of `entry`
     // Clients
     std::function<void()> newClient;                        // F7, tile, quick-access entry
-    std::function<bool(QWidget *parent)> selectClient;      // TFrm_Load_Select_Client; true on OK, id in SelectedClientId
+    // TFrm_Load_Select_Client: the client chosen with OK, nothing when closed otherwise.
+    std::function<std::optional<qint64>(QWidget *parent)> selectClient;
     std::function<void(qint64 id)> locateClient;
-    // Catalogue: add action of a level (EditorKind 0..4); the new key lands in LastAddedId.
-    std::function<void(QWidget *parent, int kind, qint64 parentId)> addCatalogueEntry;
+    // Catalogue: add action of level `kind` (catalogue::Kind: 0 family, 1 brand, 2 model,
+    // 3 reference, 4 fault) under `parentId` (ignored for families and faults); the editor
+    // opens with `text` (the caller's typed text, may be empty). Returns the new key, 0 when
+    // nothing was added.
+    std::function<qint64(QWidget *parent, int kind, qint64 parentId, const QString &text)> addCatalogueEntry;
     // Price list: Tfrm_EditTravAndService on a new Liste_traveaux row whose description starts
     // as `description`; returns the saved id_trave, 0 when cancelled.
     std::function<qint64(QWidget *parent, const QString &description)> newPriceListEntry;
     // Reception
-    std::function<void()> newReception;                     // F11
+    std::function<void(qint64 clientId)> newReception;      // F11; the voucher opens for `clientId` (0: none)
     std::function<void()> modifyReception;                  // the list's current voucher
     std::function<void(qint64 idBonR)> editReception;       // modify voucher idBonR (from the machine window)
     std::function<void(qint64 id)> locateReception;
@@ -66,29 +174,27 @@ struct AppContext {
     storage::Connection &db() { return session.db(); }
 };
 
-} // namespace zud::ui
-
-namespace zud::ui {
-
-// The main window as seen by a subsystem that brings pages. Each subsystem has a
-// `void install<Name>(AppContext &, PageHost &)` in its ui/ folder, called once when
-// the main window is built; it creates its pages, registers its lists with the
-// refresh hub and sets the actions it offers.
+// The main window as seen by a subsystem that brings pages. Each subsystem has one
+// `void install(zud::ui::AppContext &, zud::ui::PageHost &)` in its own namespace
+// (zud::<subsystem>::ui), called once from app::installSubsystems when the main window
+// is built; it creates its pages, registers its lists with the refresh hub and sets the
+// actions it offers.
 class PageHost {
 public:
     virtual ~PageHost() = default;
-    // A page of ZEV_apps by its name (e.g. "ZevappsTaB_Clients"), with its action bar
-    // page (e.g. "Top_barTab_Clients") or null. The tab leading to it appears once set.
-    virtual void setPage(const QString &pageName, QWidget *page, QWidget *actionBar) = 0;
-    // A settings page by its menu entry text (e.g. "Machines", "Travaux && Pannes").
-    virtual void setConfigPage(const QString &entry, QWidget *page) = 0;
-    // A panel of the dashboard page ("MesTaches" for the task list and its counters).
-    virtual void setDashboardPanel(const QString &name, QWidget *panel) = 0;
+    // A page of ZEV_apps, with its action bar page (e.g. "Top_barTab_Clients") or null.
+    // The host names the page (pageName); the tab, tiles and favourites leading to it
+    // appear once it is set.
+    virtual void setPage(Page page, QWidget *widget, QWidget *actionBar) = 0;
+    // The settings page of a menu entry; the entry appears once set.
+    virtual void setConfigPage(ConfigEntry entry, QWidget *page) = 0;
+    // A panel of the dashboard page (the host names it dashboardPanelName).
+    virtual void setDashboardPanel(DashboardPanel panel, QWidget *widget) = 0;
     // Badge of the "TABLEAU DE BORD" tab ("" none, "1".."99", "+99"); set by the task list.
     virtual void setDashboardBadge(const QString &badge) {}
     // The main window (parent of the dialogs).
     virtual QWidget *window() = 0;
-    // Pages: call context.refresh.ensureFresh(listName) from the page's showEvent so a
+    // Pages: call context.refresh.ensureFresh(lists::...) from the page's showEvent so a
     // list marked stale by RefreshDATABASE reloads when it comes on screen.
 };
 

@@ -1,5 +1,6 @@
 #include "shell/ui/Dialogs.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QFileDialog>
 #include <QGraphicsOpacityEffect>
@@ -184,7 +185,11 @@ protected:
         switch (e->key()) {
         case Qt::Key_Return:
         case Qt::Key_Enter:
-            done(mrYes);
+            // Enter presses the button that has the focus; with none, it answers "Oui".
+            if (auto *b = qobject_cast<QAbstractButton *>(focusWidget()); b && b->window() == this)
+                b->click();
+            else
+                done(mrYes);
             return;
         case Qt::Key_Escape:
             done(mrNo);

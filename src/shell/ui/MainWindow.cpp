@@ -3,6 +3,7 @@
 #include "shell/History.h"
 #include "shell/Maintenance.h"
 #include "shell/ui/Dialogs.h"
+#include "shell/ui/Guard.h"
 #include "shell/ui/HistoryList.h"
 #include "shell/ui/Icons.h"
 #include "shell/ui/LoginPage.h"
@@ -29,22 +30,16 @@
 
 namespace zud::ui {
 
+static_assert(int(Tab::Statistics) == MainWindow::TabStatistique && int(Tab::Exits) == MainWindow::TabSortie);
+
 namespace {
-const char *kTabCaptions[] = {"MENU", "TABLEAU DE BORD", "ATELIER", "COMPTES", "BONS DE RECEPTION", "BONS DE SORTIE",
-                              "STOCK", "STATISTIQUE"};
-const char *kTabPages[] = {"ZevappsTaB_Menu",  "ZevappsTaB_TableauDeBord",   "ZevappsTaB_Atelier",
-                           "ZevappsTaB_Clients", "ZevappsTaB_BonsDeReception", "ZevappsTaB_BonsSortie",
-                           "ZevappsTaB_Stock", "ZevappsTaB_Statistiques"};
-const char *kConfigEntries[] = {"Général",        "Boutique informations", "Utilisateurs / Réparateurs ",
-                                "Machines",       "Travaux && Pannes",     "Modèles de SMS ",
-                                "Rapports",       "Sauvegarde/Restauration"};
+constexpr int kTabCount = int(std::size(kTabs));
 
 // Colours of the login page, before a user's theme applies.
 const QString kHomePrimary = QStringLiteral("#1F6FB2");
 const QString kHomeSecondary = QStringLiteral("#2B8CDB");
 
-// Menu texts compare without the trailing blanks some captions carry.
-QString entryKey(const QString &s) { return s.trimmed(); }
+Page tabPage(int index) { return tabInfo(kTabs[index]).page; }
 } // namespace
 
 // The navigation tab bar: a row of checkable buttons; none is checked while the
@@ -58,10 +53,10 @@ public:
         lay->setContentsMargins(16, 0, 16, 0);
         lay->setSpacing(2);
         group_.setExclusive(false);
-        for (int i = 0; i < 8; ++i) {
+        for (int i = 0; i < kTabCount; ++i) {
             auto *b = new QToolButton(this);
             b->setObjectName(QStringLiteral("stelrTABS_%1").arg(i));
-            b->setText(QString::fromUtf8(kTabCaptions[i]));
+            b->setText(QString::fromUtf8(tabInfo(kTabs[i]).caption));
             b->setCheckable(true);
             b->setToolButtonStyle(Qt::ToolButtonTextOnly);
             b->setFocusPolicy(Qt::TabFocus);
@@ -169,30 +164,30 @@ MainWindow::MainWindow(shell::Session &session, QWidget *parent)
     appli_->addWidget(home_);
     connect(&tabs_->group_, &QButtonGroup::idClicked, this, [this](int i) { selectTab(i); });
 
-    pages_.insert(QStringLiteral("ZevappsTaB_Menu"), buildMenuPage());
-    pages_.insert(QStringLiteral("ZevappsTaB_TableauDeBord"), buildDashboard());
-    pages_.insert(QStringLiteral("ZevappsTaB_Configuration"), buildConfigPage());
+    pages_.insert(Page::Menu, buildMenuPage());
+    pages_.insert(Page::Dashboard, buildDashboard());
+    pages_.insert(Page::Configuration, buildConfigPage());
     for (QWidget *p : pages_)
         apps_->addWidget(p);
 
     usersPage_ = new UsersPage(ctx_, configPages_);
-    setConfigPage(usersEntry(), usersPage_);
+    setConfigPage(ConfigEntry::Users, usersPage_);
 
     // Actions the shell offers to the other subsystems.
-    ctx_.actions.selectTab = [this](int i) { selectTab(i); };
-    ctx_.actions.goConfig = [this](const QString &e) { GoConfig(e); };
+    ctx_.actions.selectTab = [this](ui::Tab t) { selectTab(t); };
+    ctx_.actions.goConfig = [this](ConfigEntry e) { GoConfig(e); };
     ctx_.actions.applyTheme = [this](int id) { applyTheme(id); };
 
     // Lists of the shell kept current by RefreshDATABASE, and the permission row.
     shell::RefreshHub::List users;
-    users.name = QStringLiteral("T_Utilisateurs");
+    users.name = lists::Users;
     users.reload = [this] {
         if (!login_->isPasswordStep())
             login_->reload();
     };
     hub_.add(std::move(users));
     shell::RefreshHub::List journal;
-    journal.name = QStringLiteral("Q_HISTORIQUE");
+    journal.name = lists::Journal;
     journal.reload = [this] { history_->historyModel()->reload(); };
     journal.currentId = [this] { return history_->currentId(); };
     journal.locate = [this](qint64 id) { return history_->locate(id); };
@@ -203,6 +198,7 @@ MainWindow::MainWindow(shell::Session &session, QWidget *parent)
         if (loggedIn_)
             session_.reloadPermissions();
     });
+    reportFailuresOf(hub_, this);
 
     clock_->setText(QTime::currentTime().toString(QStringLiteral("HH:mm")));
     clockTimer_.setInterval(1000);
@@ -280,7 +276,7 @@ QWidget *MainWindow::buildHeader() {
         connect(a, &QAction::triggered, this, std::move(run));
     };
     fav(QStringLiteral("Créer un bon de [Réception]"), QStringLiteral("F11"),
-        [this] { runCreate(shell::Perm::BonR_Ajouter, ctx_.actions.newReception); });
+        [this] { createReception(); });
     fav(QStringLiteral("Créer un bon de [Sortie]"), QStringLiteral("F12"),
         [this] { runCreate(shell::Perm::BonS_Ajouter, ctx_.actions.newExit); });
     fav(QStringLiteral("Liste des bons de réception "), QString(), [this] { selectTab(TabReception); });
@@ -293,16 +289,15 @@ QWidget *MainWindow::buildHeader() {
     settingsMenu_->setObjectName(QStringLiteral("SettingsMenu"));
     settingsButton_->setMenu(settingsMenu_);
     settingsButton_->setPopupMode(QToolButton::InstantPopup);
-    for (const char *e : {"Machines", "Travaux && Pannes", "Général", "Boutique informations",
-                          "Utilisateurs / Réparateurs ", "Modèles de SMS", "Rapports", "Sauvegarde/Restauration"}) {
-        const QString entry = QString::fromUtf8(e);
-        QAction *a = settingsMenu_->addAction(entry);
-        a->setData(entry);
+    for (ConfigEntry entry : {ConfigEntry::Machines, ConfigEntry::WorksAndFaults, ConfigEntry::General, ConfigEntry::Shop,
+                              ConfigEntry::Users, ConfigEntry::SmsTemplates, ConfigEntry::Reports, ConfigEntry::Backup}) {
+        QAction *a = settingsMenu_->addAction(QString::fromUtf8(configEntryInfo(entry).headerText));
+        a->setData(int(entry));
         connect(a, &QAction::triggered, this, [this, entry] { GoConfig(entry); });
     }
     settingsMenu_->addSeparator();
     QAction *all = settingsMenu_->addAction(QStringLiteral("Paramètres"));
-    connect(all, &QAction::triggered, this, [this] { GoConfig(QStringLiteral("Général")); });
+    connect(all, &QAction::triggered, this, [this] { GoConfig(ConfigEntry::General); });
 
     logoutButton_ = headerButton("btn_Logout", QStringLiteral("logout"), QString(), QStringLiteral("Déconnexion"));
     connect(logoutButton_, &QToolButton::clicked, this, &MainWindow::logout);
@@ -343,27 +338,27 @@ void MainWindow::addTile(const QString &icon, const QString &line1, const QStrin
 
 QWidget *MainWindow::buildMenuPage() {
     auto *page = new QWidget;
-    page->setObjectName(QStringLiteral("ZevappsTaB_Menu"));
+    page->setObjectName(pageName(Page::Menu));
     auto *outer = new QVBoxLayout(page);
     outer->setContentsMargins(40, 30, 40, 30);
     outer->addStretch(1);
     auto hook = [](const std::function<void()> &f) { return bool(f); };
     auto &a = ctx_.actions;
     addTile(QStringLiteral("reception-new"), QStringLiteral("NOUVEAU"), QStringLiteral("BON DE RECEPTION"),
-            QColor(0x1F, 0x8A, 0x70), [this] { runCreate(shell::Perm::BonR_Ajouter, ctx_.actions.newReception); },
-            [&a, hook] { return hook(a.newReception); });
+            QColor(0x1F, 0x8A, 0x70), [this] { createReception(); },
+            [&a] { return bool(a.newReception); });
     addTile(QStringLiteral("reception-list"), QStringLiteral("LES BONS DE RECEPTION"), QString(),
             QColor(0x2A, 0x7A, 0xB8), [this] { selectTab(TabReception); },
-            [this] { return hasPage(QString::fromUtf8(kTabPages[TabReception])); });
+            [this] { return hasPage(Page::Reception); });
     addTile(QStringLiteral("exit-list"), QStringLiteral("LES BONS DE SORTIE"), QString(), QColor(0x3C, 0x5A, 0x99),
-            [this] { selectTab(TabSortie); }, [this] { return hasPage(QString::fromUtf8(kTabPages[TabSortie])); });
+            [this] { selectTab(TabSortie); }, [this] { return hasPage(Page::Exits); });
     addTile(QStringLiteral("exit-new"), QStringLiteral("NOUVEAU"), QStringLiteral("BON DE SORITE"),
             QColor(0x6A, 0x4C, 0x9C), [this] { runCreate(shell::Perm::BonS_Ajouter, ctx_.actions.newExit); },
             [&a, hook] { return hook(a.newExit); });
     addTile(QStringLiteral("clients"), QStringLiteral("COMPTES"), QString(), QColor(0xC0, 0x6A, 0x1B),
-            [this] { selectTab(TabClients); }, [this] { return hasPage(QString::fromUtf8(kTabPages[TabClients])); });
+            [this] { selectTab(TabClients); }, [this] { return hasPage(Page::Clients); });
     addTile(QStringLiteral("workshop"), QStringLiteral("ATELIER"), QString(), QColor(0xB2, 0x3A, 0x48),
-            [this] { selectTab(TabAtelier); }, [this] { return hasPage(QString::fromUtf8(kTabPages[TabAtelier])); });
+            [this] { selectTab(TabAtelier); }, [this] { return hasPage(Page::Atelier); });
     addTile(QStringLiteral("client-add"), QStringLiteral("Ajouter un compte"), QString(), QColor(0xD0, 0x8A, 0x12),
             [this] { runCreate(shell::Perm::Client_Ajouter, ctx_.actions.newClient); },
             [&a, hook] { return hook(a.newClient); });
@@ -371,16 +366,16 @@ QWidget *MainWindow::buildMenuPage() {
             [this] {
                 RemoveFilters();
                 tabs_->setCurrent(-1);
-                showAppPage(QStringLiteral("ZevappsTaB_Depenses"));
+                showAppPage(Page::Expenses);
             },
-            [this] { return hasPage(QStringLiteral("ZevappsTaB_Depenses")); });
+            [this] { return hasPage(Page::Expenses); });
     addTile(QStringLiteral("stats"), QStringLiteral("STATISTIQUE"), QString(), QColor(0x12, 0x86, 0x9B),
             [this] { selectTab(TabStatistique); },
             [this] {
-                return hasPage(QString::fromUtf8(kTabPages[TabStatistique])) && session_.can(shell::Perm::Statistiques);
+                return hasPage(Page::Statistics) && session_.can(shell::Perm::Statistiques);
             });
     addTile(QStringLiteral("settings"), QStringLiteral("Paramètres"), QString(), QColor(0x55, 0x60, 0x6E),
-            [this] { GoConfig(QStringLiteral("Général")); },
+            [this] { GoConfig(ConfigEntry::General); },
             [this] { return session_.can(shell::Perm::Configurations); });
 
     auto *gridHolder = new QWidget(page);
@@ -408,7 +403,7 @@ QWidget *MainWindow::buildMenuPage() {
 
 QWidget *MainWindow::buildDashboard() {
     auto *page = new QWidget;
-    page->setObjectName(QStringLiteral("ZevappsTaB_TableauDeBord"));
+    page->setObjectName(pageName(Page::Dashboard));
     auto *lay = new QVBoxLayout(page);
     lay->setContentsMargins(24, 18, 24, 18);
     lay->setSpacing(12);
@@ -452,7 +447,7 @@ QWidget *MainWindow::buildDashboard() {
 
 QWidget *MainWindow::buildConfigPage() {
     auto *page = new QWidget;
-    page->setObjectName(QStringLiteral("ZevappsTaB_Configuration"));
+    page->setObjectName(pageName(Page::Configuration));
     auto *lay = new QHBoxLayout(page);
     lay->setContentsMargins(0, 0, 0, 0);
     lay->setSpacing(0);
@@ -467,9 +462,9 @@ QWidget *MainWindow::buildConfigPage() {
     mt->setObjectName(QStringLiteral("ConfigMenuTitle"));
     configMenu_->addWidget(mt);
     configMenu_->addSpacing(8);
-    for (const char *e : kConfigEntries) {
-        ConfigEntry entry;
-        entry.text = QString::fromUtf8(e);
+    for (ConfigEntry e : kConfigEntries) {
+        ConfigSlot entry;
+        entry.text = configEntryText(e);
         entry.button = new QPushButton(entry.text, menu);
         entry.button->setObjectName(QStringLiteral("Config_Menu_%1").arg(config_.size()));
         entry.button->setAccessibleName(QString(entry.text).replace(QStringLiteral("&&"), QStringLiteral("&")).trimmed());
@@ -492,26 +487,26 @@ QWidget *MainWindow::buildConfigPage() {
 
 // ---------------------------------------------------------------- PageHost
 
-void MainWindow::setPage(const QString &pageName, QWidget *page, QWidget *actionBar) {
+void MainWindow::setPage(Page which, QWidget *page, QWidget *actionBar) {
     if (!page)
         return;
-    page->setObjectName(pageName);
-    if (QWidget *old = pages_.value(pageName); old && old != page) {
+    page->setObjectName(pageName(which));
+    if (QWidget *old = pages_.value(which); old && old != page) {
         apps_->removeWidget(old);
         old->deleteLater();
     }
-    pages_.insert(pageName, page);
+    pages_.insert(which, page);
     apps_->addWidget(page);
     if (actionBar) {
-        actionBars_.insert(pageName, actionBar);
+        actionBars_.insert(which, actionBar);
         actionBar_->addWidget(actionBar);
     }
     updateAvailability();
 }
 
-void MainWindow::setConfigPage(const QString &entry, QWidget *page) {
-    const int i = configIndex(entry);
-    if (i < 0 || !page)
+void MainWindow::setConfigPage(ConfigEntry entry, QWidget *page) {
+    const int i = int(entry);
+    if (!page)
         return;
     if (config_[i].page && config_[i].page != page) {
         configPages_->removeWidget(config_[i].page);
@@ -530,28 +525,25 @@ QString MainWindow::dashboardBadge() const {
     return b && !b->isHidden() ? b->text() : QString();
 }
 
-void MainWindow::setDashboardPanel(const QString &name, QWidget *panel) {
+void MainWindow::setDashboardPanel(DashboardPanel which, QWidget *panel) {
     if (!panel)
         return;
-    panel->setObjectName(name);
+    panel->setObjectName(dashboardPanelName(which));
     dashboardPanels_->addWidget(panel, 3);
 }
 
 // ---------------------------------------------------------------- navigation
 
-bool MainWindow::hasPage(const QString &name) const { return pages_.contains(name); }
+bool MainWindow::hasPage(Page page) const { return pages_.contains(page); }
 
-void MainWindow::showAppPage(const QString &name) {
-    QWidget *page = pages_.value(name);
+void MainWindow::showAppPage(Page which) {
+    QWidget *page = pages_.value(which);
     if (!page)
         return;
-    QWidget *bar = actionBars_.value(name);
+    QWidget *bar = actionBars_.value(which);
     if (bar)
         actionBar_->setCurrentWidget(bar);
-    const bool noBar = name == QLatin1String("ZevappsTaB_Menu") || name == QLatin1String("ZevappsTaB_TableauDeBord") ||
-                       name == QLatin1String("ZevappsTaB_Statistiques") ||
-                       name == QLatin1String("ZevappsTaB_Configuration");
-    actionBar_->setVisible(bar && !noBar);
+    actionBar_->setVisible(bar && pageInfo(which).actionBar);
     apps_->setCurrentWidget(page);
     // A list page names the control that takes the keys when it comes up (its search box).
     if (page->focusProxy())
@@ -567,9 +559,9 @@ void MainWindow::selectTab(int index) {
         saveParams();
     if (index == TabDashboard && ctx_.actions.reloadTasks)
         ctx_.actions.reloadTasks();
-    showAppPage(QString::fromUtf8(kTabPages[index]));
+    showAppPage(tabPage(index));
     if (index == TabDashboard)
-        hub_.ensureFresh(QStringLiteral("Q_HISTORIQUE"));
+        hub_.ensureFresh(lists::Journal);
 }
 
 int MainWindow::currentTab() const { return tabs_->current(); }
@@ -590,23 +582,15 @@ QString MainWindow::currentPageName() const {
 
 bool MainWindow::isActionBarShown() const { return !actionBar_->isHidden(); }
 
-int MainWindow::configIndex(const QString &entry) const {
-    const QString key = entryKey(entry);
-    for (int i = 0; i < config_.size(); ++i)
-        if (entryKey(config_[i].text) == key)
-            return i;
-    return -1;
-}
-
 QString MainWindow::currentConfigEntry() const {
-    for (const ConfigEntry &e : config_)
+    for (const ConfigSlot &e : config_)
         if (e.button->isChecked())
             return e.text;
     return {};
 }
 
 void MainWindow::showConfigEntry(int index) {
-    for (ConfigEntry &e : config_) // Config_SelectNone
+    for (ConfigSlot &e : config_) // Config_SelectNone
         e.button->setChecked(false);
     if (index < 0 || index >= config_.size() || !config_[index].page)
         return;
@@ -614,11 +598,11 @@ void MainWindow::showConfigEntry(int index) {
     configPages_->setCurrentWidget(config_[index].page);
 }
 
-void MainWindow::GoConfig(const QString &entry) {
+void MainWindow::GoConfig(ConfigEntry entry) {
     if (!loggedIn_ || !session_.can(shell::Perm::Configurations))
         return;
-    int i = configIndex(entry);
-    if (i < 0 || !config_[i].page) {
+    int i = int(entry);
+    if (!config_[i].page) {
         // The asked page is not installed: open the first one that is.
         i = -1;
         for (int k = 0; k < config_.size() && i < 0; ++k)
@@ -626,7 +610,7 @@ void MainWindow::GoConfig(const QString &entry) {
                 i = k;
     }
     tabs_->setCurrent(-1);
-    showAppPage(QStringLiteral("ZevappsTaB_Configuration"));
+    showAppPage(Page::Configuration);
     showConfigEntry(i);
 }
 
@@ -645,8 +629,8 @@ QAbstractButton *MainWindow::tile(const QString &text) const {
 }
 
 void MainWindow::updateAvailability() {
-    for (int i = 0; i < 8; ++i) {
-        bool visible = i == TabMenu || i == TabDashboard || hasPage(QString::fromUtf8(kTabPages[i]));
+    for (int i = 0; i < kTabCount; ++i) {
+        bool visible = i == TabMenu || i == TabDashboard || hasPage(tabPage(i));
         if (i == TabStock)
             visible = false;
         if (i == TabStatistique)
@@ -658,18 +642,15 @@ void MainWindow::updateAvailability() {
     bool anyFavorite = false;
     const QList<QAction *> favs = favoritesMenu_->actions();
     const bool favVisible[] = {bool(ctx_.actions.newReception), bool(ctx_.actions.newExit),
-                               hasPage(QString::fromUtf8(kTabPages[TabReception])),
-                               hasPage(QString::fromUtf8(kTabPages[TabSortie])), bool(ctx_.actions.newClient)};
+                               hasPage(Page::Reception), hasPage(Page::Exits), bool(ctx_.actions.newClient)};
     for (int i = 0; i < favs.size() && i < 5; ++i) {
         favs[i]->setVisible(favVisible[i]);
         anyFavorite = anyFavorite || favVisible[i];
     }
     favorites_->setVisible(anyFavorite);
     for (QAction *a : settingsMenu_->actions())
-        if (!a->isSeparator() && !a->data().isNull()) {
-            const int i = configIndex(a->data().toString());
-            a->setVisible(i >= 0 && config_[i].page);
-        }
+        if (!a->isSeparator() && !a->data().isNull())
+            a->setVisible(config_[a->data().toInt()].page);
     settingsButton_->setVisible(session_.can(shell::Perm::Configurations));
 }
 
@@ -681,14 +662,15 @@ void MainWindow::runCreate(shell::Perm perm, const std::function<void()> &action
     action();
 }
 
+void MainWindow::createReception() {
+    if (ctx_.actions.newReception)
+        runCreate(shell::Perm::BonR_Ajouter, [this] { ctx_.actions.newReception(0); });
+}
+
 void MainWindow::navigateHistory(const shell::HistoryEntry &e) {
     shell::HistoryTarget t;
-    try {
-        t = shell::historyTarget(session_.db(), e);
-    } catch (const storage::DbError &err) {
-        As_MSG(err.message());
+    if (!guardedRead(this, [&] { t = shell::historyTarget(session_.db(), e); }))
         return;
-    }
     auto &a = ctx_.actions;
     switch (t.kind) {
     case shell::HistoryTarget::Client:
@@ -739,12 +721,8 @@ void MainWindow::showLoginPage() {
 bool MainWindow::isLoggedIn() const { return loggedIn_; }
 
 void MainWindow::DOLogin(const shell::UserRecord &user) {
-    try {
-        shell::applyLogin(session_, user);
-    } catch (const storage::DbError &e) {
-        As_MSG(QStringLiteral("Connexion impossible :<br>") + e.message());
+    if (!guardedRead(this, [&] { shell::applyLogin(session_, user); }))
         return;
-    }
     loggedIn_ = true;
     appli_->setCurrentWidget(home_);
     headerUserButtons_->show();
@@ -896,7 +874,7 @@ bool MainWindow::eventFilter(QObject *o, QEvent *e) {
         return QMainWindow::eventFilter(o, e);
     switch (k->key()) {
     case Qt::Key_F7: runCreate(shell::Perm::Client_Ajouter, ctx_.actions.newClient); return true;
-    case Qt::Key_F11: runCreate(shell::Perm::BonR_Ajouter, ctx_.actions.newReception); return true;
+    case Qt::Key_F11: createReception(); return true;
     case Qt::Key_F12: runCreate(shell::Perm::BonS_Ajouter, ctx_.actions.newExit); return true;
     case Qt::Key_Escape: selectTab(TabMenu); return true;
     default: break;

@@ -31,10 +31,10 @@ class UsersPage;
 class MainWindow : public QMainWindow, public PageHost {
     Q_OBJECT
 public:
-    // Tab indexes of stelrTABS.
+    // Indexes of the stelrTABS buttons (the order of ui::Tab).
     enum Tab { TabMenu = 0, TabDashboard, TabAtelier, TabClients, TabReception, TabSortie, TabStock, TabStatistique };
     static QString title() { return QStringLiteral("TREMALINE - Zudmantel 2018"); }
-    static QString usersEntry() { return QStringLiteral("Utilisateurs / Réparateurs "); }
+    static QString usersEntry() { return configEntryText(ConfigEntry::Users); }
 
     // The database of `session` must be open.
     explicit MainWindow(shell::Session &session, QWidget *parent = nullptr);
@@ -44,20 +44,21 @@ public:
     shell::RefreshHub &refreshHub() { return hub_; }
 
     // PageHost
-    void setPage(const QString &pageName, QWidget *page, QWidget *actionBar) override;
-    void setConfigPage(const QString &entry, QWidget *page) override;
-    void setDashboardPanel(const QString &name, QWidget *panel) override;
+    void setPage(Page page, QWidget *widget, QWidget *actionBar) override;
+    void setConfigPage(ConfigEntry entry, QWidget *page) override;
+    void setDashboardPanel(DashboardPanel panel, QWidget *widget) override;
     void setDashboardBadge(const QString &badge) override;
     // The badge the "TABLEAU DE BORD" tab shows ("" when none).
     QString dashboardBadge() const;
     QWidget *window() override { return this; }
 
     // Navigation.
-    void selectTab(int index);
-    int currentTab() const;
+    void selectTab(ui::Tab tab) { selectTab(int(tab)); }
+    void selectTab(int index); // stelrTABS index
+    int currentTab() const;    // stelrTABS index, -1 when no tab is checked
     bool isTabVisible(int index) const;
     QString tabText(int index) const;
-    void GoConfig(const QString &entry);
+    void GoConfig(ConfigEntry entry);
     void RemoveFilters();
     QString currentPageName() const;
     QString currentConfigEntry() const;
@@ -88,7 +89,7 @@ private:
         QAbstractButton *button;
         std::function<bool()> available;
     };
-    struct ConfigEntry {
+    struct ConfigSlot {
         QString text;
         QPushButton *button = nullptr;
         QWidget *page = nullptr;
@@ -99,13 +100,13 @@ private:
     QWidget *buildConfigPage();
     void addTile(const QString &icon, const QString &line1, const QString &line2, const QColor &color,
                  std::function<void()> action, std::function<bool()> available);
-    void showAppPage(const QString &name);
+    void showAppPage(Page page);
     void updateAvailability();
-    bool hasPage(const QString &name) const;
+    bool hasPage(Page page) const;
     void runCreate(shell::Perm perm, const std::function<void()> &action);
+    void createReception(); // F11, tile, favourite: a voucher for no client yet
     void navigateHistory(const shell::HistoryEntry &e);
     void showConfigEntry(int index);
-    int configIndex(const QString &entry) const;
     void applyStyle(const QString &primary, const QString &secondary);
     void saveParams();
 
@@ -127,8 +128,8 @@ private:
     NavTabs *tabs_;
     QStackedWidget *actionBar_;
     QStackedWidget *apps_;
-    QMap<QString, QWidget *> pages_;
-    QMap<QString, QWidget *> actionBars_;
+    QMap<Page, QWidget *> pages_;
+    QMap<Page, QWidget *> actionBars_;
     QList<Tile> tiles_;
     QLabel *welcome_;
     HistoryView *history_;
@@ -136,7 +137,7 @@ private:
     QCommandLinkButton *logoutLink_;
     QVBoxLayout *configMenu_;
     QStackedWidget *configPages_;
-    QList<ConfigEntry> config_;
+    QList<ConfigSlot> config_; // in ConfigEntry order
     UsersPage *usersPage_;
     bool loggedIn_ = false;
 };

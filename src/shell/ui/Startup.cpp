@@ -2,6 +2,7 @@
 
 #include "shell/Maintenance.h"
 #include "shell/ui/Dialogs.h"
+#include "storage/Upgrade.h"
 
 #include <QApplication>
 
@@ -11,15 +12,28 @@ bool openDatabaseAtStartup(storage::Database &database, const std::function<void
     try {
         database.DbRUN(true);
         return true;
-    } catch (const storage::DbError &e) {
-        const QString question = QStringLiteral("Impossible d'ouvrir la base de données :<br>") +
-                                 shell::openErrorText(e) +
-                                 QStringLiteral("<br>Voulez-vous lancer la réparation de la base de données ?");
+    } catch (const storage::NewerFileError &e) {
+        // Only the newer program can read it: the repair would rebuild it at this one's version.
         if (beforeAsking)
             beforeAsking();
-        if (asConfirmation(question, database.mainFile()) != mrYes)
-            return false;
+        As_MSG(QStringLiteral("<b>Impossible d'ouvrir la base de données.</b><br>") + e.message(), false);
+        return false;
+    } catch (const storage::DbError &e) {
+        return offerRepair(database,
+                           QStringLiteral("Impossible d'ouvrir la base de données :<br>") + shell::openErrorText(e),
+                           beforeAsking);
     }
+}
+
+QString repairQuestion(const QString &why) {
+    return why + QStringLiteral("<br>Voulez-vous lancer la réparation de la base de données ?");
+}
+
+bool offerRepair(storage::Database &database, const QString &why, const std::function<void()> &beforeAsking) {
+    if (beforeAsking)
+        beforeAsking();
+    if (asConfirmation(repairQuestion(why), database.mainFile()) != mrYes)
+        return false;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     try {
         const storage::RepairReport report = shell::RepairDatabase(database);

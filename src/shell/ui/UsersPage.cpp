@@ -1,6 +1,7 @@
 #include "shell/ui/UsersPage.h"
 
 #include "shell/ui/Dialogs.h"
+#include "shell/ui/Guard.h"
 #include "shell/ui/Icons.h"
 #include "shell/ui/UserForm.h"
 
@@ -59,7 +60,7 @@ UsersPage::UsersPage(AppContext &ctx, QWidget *parent) : QWidget(parent), ctx_(c
     form_ = new TFrm_Ajt_Utilisateur(this);
 
     shell::RefreshHub::List list;
-    list.name = QStringLiteral("T_Utilisateurs_Config");
+    list.name = lists::UsersConfig;
     list.reload = [this] { reload(); };
     list.currentId = [this] { return currentUser(); };
     list.locate = [this](qint64 id) { return locate(id); };
@@ -115,42 +116,43 @@ bool UsersPage::locate(qint64 code) {
 }
 
 void UsersPage::Config_Btn_Ajt_UtilisateurClick() {
-    try {
+    const std::optional<qint64> code = guarded(this, [&]() -> qint64 {
         form_->openForAdd(shell::nextUserCode(ctx_.db()), ctx_.session.AppPath());
         if (ShowFFform(form_) != mrOk)
-            return;
+            return 0;
         shell::UserRecord user = form_->record();
         user.Stylish_ID = ctx_.session.CurrentStylish; // a new user starts with the theme in use
-        const qint64 code = shell::addUser(ctx_.db(), user, form_->permissions(), form_->passwordChange());
-        ctx_.refresh.RefreshDATABASE();
-        reload();
-        locate(code);
-    } catch (const std::exception &e) {
-        As_MSG(QStringLiteral("L'utilisateur n'a pas été enregistré :<br>") + QString::fromUtf8(e.what()));
-    }
+        return shell::addUser(ctx_.db(), user, form_->permissions(), form_->passwordChange());
+    });
+    if (code.value_or(0) == 0)
+        return;
+    ctx_.refresh.RefreshDATABASE();
+    guardedRead(this, [&] { reload(); });
+    locate(*code);
 }
 
 void UsersPage::ModifierUtilisateurExecute(qint64 code) {
-    try {
+    const bool saved = guarded(this, [&] {
         const shell::UserRecord user = shell::loadUser(ctx_.db(), code);
         if (user.Utilisateur_Code == 0)
-            return;
+            return false;
         const bool admin = shell::loadUser(ctx_.db(), ctx_.session.CurrentUser).isAdministrator();
         form_->openForModify(user, shell::Permissions::load(ctx_.db(), code), ctx_.session.AppPath(), admin);
         if (ShowFFform(form_) != mrOk)
-            return;
+            return false;
         shell::updateUser(ctx_.db(), form_->record(), form_->permissions(), form_->passwordChange());
-        ctx_.refresh.RefreshDATABASE();
-        reload();
-        locate(code);
-    } catch (const std::exception &e) {
-        As_MSG(QStringLiteral("L'utilisateur n'a pas été enregistré :<br>") + QString::fromUtf8(e.what()));
-    }
+        return true;
+    }).value_or(false);
+    if (!saved)
+        return;
+    ctx_.refresh.RefreshDATABASE();
+    guardedRead(this, [&] { reload(); });
+    locate(code);
 }
 
 void UsersPage::showEvent(QShowEvent *e) {
     QWidget::showEvent(e);
-    reload();
+    guardedRead(this, [&] { reload(); });
 }
 
 } // namespace zud::ui

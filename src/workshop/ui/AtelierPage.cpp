@@ -1,6 +1,7 @@
 #include "workshop/ui/AtelierPage.h"
 
 #include "shell/ui/Dialogs.h"
+#include "shell/ui/Guard.h"
 #include "shell/ui/ListView.h"
 #include "shell/ui/RowSetModel.h"
 #include "storage/DataServices.h"
@@ -508,29 +509,7 @@ void AtelierPage::reload() { loadView(ctx_.session.AtelierView); }
 bool AtelierPage::reloadChanged(const shell::Changes &changed) {
     if (!loaded_ || loadedView_ != ctx_.session.AtelierView)
         return false;
-    // The machines written, those of the changed vouchers (rows listed now and rows stored
-    // now: lines may have come or gone), of the changed clients and of the exit vouchers.
-    QList<qint64> ids = changed.machines;
-    const RowSet &rs = model_->rows();
-    if (!changed.receptions.isEmpty() || !changed.clients.isEmpty() || !changed.exits.isEmpty()) {
-        const QSet<qint64> bons(changed.receptions.begin(), changed.receptions.end());
-        const QSet<qint64> clients(changed.clients.begin(), changed.clients.end());
-        const QSet<qint64> exits(changed.exits.begin(), changed.exits.end());
-        for (int r = 0; r < rs.rowCount(); ++r)
-            if (bons.contains(rs.integer(r, ac::id_bonR)) || clients.contains(rs.integer(r, ac::id_client)) ||
-                (!rs.isNull(r, ac::bonSortie) && exits.contains(rs.integer(r, ac::bonSortie))))
-                ids << rs.integer(r, ac::Id_machine);
-        auto &db = ctx_.db();
-        storage::appendIntegers(db, QStringLiteral("SELECT Id_machine FROM BonEntreDetails WHERE id_bonR=?"),
-                                changed.receptions, ids);
-        storage::appendIntegers(db,
-                                QStringLiteral("SELECT d.Id_machine FROM BonEntre b JOIN BonEntreDetails d "
-                                               "ON d.id_bonR=b.id_bonR WHERE b.id_client=?"),
-                                changed.clients, ids);
-        storage::appendIntegers(db, QStringLiteral("SELECT Id_machine FROM BonEntreDetails WHERE bonSortie=?"),
-                                changed.exits, ids);
-    }
-    storage::sortUnique(ids);
+    const QList<qint64> ids = atelierRowsToReread(ctx_.db(), model_->rows(), changed);
     // Past a few hundred rows, reading the view again is as quick.
     if (ids.size() > 500)
         return false;
@@ -803,12 +782,9 @@ void AtelierPage::openDetails(int tab, bool addWork) {
     }
     zud::ui::ShowFFform(w);
     setUpdatesEnabled(false);
-    // The window writes this machine; "MODIFIER..." may also have rewritten its voucher.
-    shell::Changes changed;
-    changed.machines = {id};
-    if (w->receptionModified())
-        changed.receptions = {w->machine().idBonR};
-    ctx_.refresh.RefreshDATABASE(changed);
+    // What the window wrote (its closing stores the machine's totals), with its voucher when
+    // "MODIFIER..." may have rewritten it.
+    ctx_.refresh.RefreshDATABASE(w->changes());
     locate(id);
     setUpdatesEnabled(true);
 }
@@ -881,9 +857,9 @@ void AtelierPage::showEvent(QShowEvent *e) {
     if (e->spontaneous())
         return;
     if (!loaded_)
-        reload();
+        zud::ui::guardedRead(this, [this] { reload(); });
     else
-        ctx_.refresh.ensureFresh(QStringLiteral("Atelier"));
+        ctx_.refresh.ensureFresh(zud::ui::lists::Atelier);
     clearFilters();
     updateCounter();
 }

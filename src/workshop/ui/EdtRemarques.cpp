@@ -1,6 +1,7 @@
 #include "workshop/ui/EdtRemarques.h"
 
 #include "shell/ui/Dialogs.h"
+#include "shell/ui/Guard.h"
 #include "workshop/Works.h"
 #include "workshop/ui/WorkshopUi.h"
 
@@ -156,7 +157,7 @@ void TFrm_EdtRemarques::deleteRow() {
     if (zud::ui::asConfirmation(QStringLiteral("Êtes vous sûr de supprimer ? "), it->text(), this) != zud::ui::mrYes)
         return;
     const qint64 id = it->data(Qt::UserRole).toLongLong();
-    guardedWrite(this, [&] { deleteRemark(ctx_.db(), id); });
+    zud::ui::guarded(this, [&] { deleteRemark(ctx_.db(), id); });
     reload();
 }
 
@@ -167,7 +168,7 @@ void TFrm_EdtRemarques::cellChanged(QTableWidgetItem *item) {
     const qint64 id = item->data(Qt::UserRole).toLongLong();
     if (r == newRow() || id == 0) {
         qint64 added = 0;
-        guardedWrite(this, [&] { added = addRemark(ctx_.db(), item->text()); });
+        zud::ui::guarded(this, [&] { added = addRemark(ctx_.db(), item->text()); });
         QMetaObject::invokeMethod(this, [this, added] {
             reload();
             for (int i = 0; i < newRow(); ++i)
@@ -177,7 +178,7 @@ void TFrm_EdtRemarques::cellChanged(QTableWidgetItem *item) {
         return;
     }
     bool updated = false;
-    if (guardedWrite(this, [&] { updated = updateRemark(ctx_.db(), id, item->text()); }) && !updated)
+    if (zud::ui::guarded(this, [&] { updated = updateRemark(ctx_.db(), id, item->text()); }) && !updated)
         zud::ui::As_MSG(QStringLiteral("La remarque ne peut pas être vide"), true, this);
     QMetaObject::invokeMethod(this, [this] { reload(); }, Qt::QueuedConnection);
 }

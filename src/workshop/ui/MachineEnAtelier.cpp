@@ -1,6 +1,7 @@
 #include "workshop/ui/MachineEnAtelier.h"
 
 #include "shell/ui/Dialogs.h"
+#include "shell/ui/Guard.h"
 #include "storage/DataServices.h"
 #include "workshop/WorkshopLists.h"
 #include "workshop/ui/WorkshopUi.h"
@@ -503,6 +504,7 @@ bool Tfrm_MachineEnAtelier::openMachine(qint64 idMachine, int tab, bool addWorkO
     machine_ = *m;
     closing_ = false;
     receptionModified_ = false;
+    changes_ = {};
     addOnShow_ = addWorkOnShow;
     fillMachine();
     fillFaults();
@@ -684,8 +686,9 @@ void Tfrm_MachineEnAtelier::Machine_EtatPropertiesChange(int index) {
     if (target != machine_.etat) {
         const int answer = asConfirmation(selectorQuestion(machine_.etat), etatBox_->itemText(index), this);
         qint64 written = 0;
-        if (answer == mrYes && guardedWrite(this, [&] {
-                written = applyStateChange(ctx_.db(), ctx_.session.CurrentUser, machine_.idMachine, target);
+        if (answer == mrYes && zud::ui::guarded(this, [&] {
+                written = applyStateChange(ctx_.db(), ctx_.session.CurrentUser, machine_.idMachine, target,
+                                           QDate::currentDate(), QTime::currentTime(), &changes_);
             }) && written != 0) {
             if (auto m = loadMachine(ctx_.db(), machine_.idMachine))
                 machine_ = *m;
@@ -709,7 +712,10 @@ void Tfrm_MachineEnAtelier::addWork() {
     if (idTrave == 0)
         return;
     qint64 id = 0;
-    if (!guardedWrite(this, [&] { id = zud::workshop::addWork(ctx_.db(), ctx_.session.CurrentUser, machine_.idMachine, idTrave); }) ||
+    if (!zud::ui::guarded(this, [&] {
+            id = zud::workshop::addWork(ctx_.db(), ctx_.session.CurrentUser, machine_.idMachine, idTrave,
+                                        QDate::currentDate(), QTime::currentTime(), &changes_);
+        }) ||
         id == 0)
         return;
     fillWorks();
@@ -730,7 +736,7 @@ void Tfrm_MachineEnAtelier::deleteWork() {
     const WorkRow w = workRows_[r];
     if (asConfirmation(QStringLiteral("Êtes vous sûr de supprimer ? "), w.designation, this) != mrYes)
         return;
-    guardedWrite(this, [&] { zud::workshop::deleteWork(ctx_.db(), ctx_.session.CurrentUser, w.id); });
+    zud::ui::guarded(this, [&] { zud::workshop::deleteWork(ctx_.db(), ctx_.session.CurrentUser, w.id, &changes_); });
     fillWorks();
 }
 
@@ -743,7 +749,7 @@ void Tfrm_MachineEnAtelier::showWorkDetails(int row) {
     notes_->prepare(w.designation, w.details, ro);
     const int r = ShowFFform(notes_, this);
     if (!ro && r == mrOk) {
-        guardedWrite(this, [&] { updateWorkDetails(ctx_.db(), ctx_.session.CurrentUser, w.id, notes_->details()); });
+        zud::ui::guarded(this, [&] { updateWorkDetails(ctx_.db(), ctx_.session.CurrentUser, w.id, notes_->details(), &changes_); });
         fillWorks();
     }
 }
@@ -772,7 +778,7 @@ void Tfrm_MachineEnAtelier::workCellChanged(QTableWidgetItem *item) {
         else
             w.prix = *m;
     }
-    if (!guardedWrite(this, [&] { updateWorkAmounts(ctx_.db(), ctx_.session.CurrentUser, w.id, w.prix, w.frais); }))
+    if (!zud::ui::guarded(this, [&] { updateWorkAmounts(ctx_.db(), ctx_.session.CurrentUser, w.id, w.prix, w.frais, &changes_); }))
         w = workRows_[r]; // the stored amounts stay
     workRows_[r] = w;
     fillingWorks_ = true;
@@ -787,7 +793,7 @@ void Tfrm_MachineEnAtelier::postRepairer() {
     const qint64 code = reparateurBox_->currentData().toLongLong();
     if (code == machine_.reparateur)
         return;
-    if (!guardedWrite(this, [&] { setReparateur(ctx_.db(), machine_.idMachine, code); }))
+    if (!zud::ui::guarded(this, [&] { setReparateur(ctx_.db(), machine_.idMachine, code, &changes_); }))
         return;
     machine_.reparateur = code;
     vReparateur_->setText(reparateurBox_->currentText());
@@ -802,6 +808,9 @@ void Tfrm_MachineEnAtelier::modifyReception() {
         return;
     const qint64 id = machine_.idMachine;
     ctx_.actions.editReception(machine_.idBonR);
+    // The hook says nothing of what the voucher editor wrote: the voucher counts as written,
+    // so the list re-reads its machines (one may have left it) when the window closes.
+    changes_.receptions << machine_.idBonR;
     auto m = loadMachine(ctx_.db(), id);
     if (!m) {
         receptionModified_ = true;
@@ -811,7 +820,9 @@ void Tfrm_MachineEnAtelier::modifyReception() {
     }
     const int tab = tabs_->currentIndex();
     etatArmed_ = false;
+    const shell::Changes before = changes_;
     openMachine(id, tab, false);
+    changes_ = before;
     receptionModified_ = true;
     etatArmed_ = true;
 }
@@ -821,7 +832,7 @@ void Tfrm_MachineEnAtelier::finish() {
         return;
     closing_ = true;
     // An engine error is shown; the window still closes, leaving the stored totals as they were.
-    guardedWrite(this, [&] {
+    zud::ui::guarded(this, [&] {
         if (!loadMachine(ctx_.db(), machine_.idMachine))
             return;
         std::optional<qint64> rep;
@@ -830,7 +841,7 @@ void Tfrm_MachineEnAtelier::finish() {
             if (code != machine_.reparateur)
                 rep = code;
         }
-        closeMachine(ctx_.db(), machine_.idMachine, rep);
+        closeMachine(ctx_.db(), machine_.idMachine, rep, &changes_);
     });
     done(mrOk);
 }

@@ -81,6 +81,9 @@ public:
     bool readOnly() const { return machine_.sortie; }
     // True when the reception voucher was modified from the window since it opened.
     bool receptionModified() const { return receptionModified_; }
+    // What the window's writes reported since it opened, and its voucher when "MODIFIER..."
+    // opened the voucher editor.
+    const shell::Changes &changes() const { return changes_; }
 
     // Commands of the window (also reached by their buttons and keys).
     void addWork();                 // "Ajouter un travail"
@@ -121,6 +124,7 @@ private:
     bool addOnShow_ = false;
     bool closing_ = false;
     bool receptionModified_ = false;
+    shell::Changes changes_;
     bool canAdd_ = false, canDelete_ = false;
     int lastTab_ = TabTravaux;
 

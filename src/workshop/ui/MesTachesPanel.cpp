@@ -1,6 +1,7 @@
 #include "workshop/ui/MesTachesPanel.h"
 
 #include "shell/ui/Dialogs.h"
+#include "shell/ui/Guard.h"
 #include "shell/ui/ListView.h"
 #include "shell/ui/RowSetModel.h"
 #include "storage/DataServices.h"
@@ -266,7 +267,7 @@ void MesTachesPanel::changeStateOfCurrent(int e) {
 void MesTachesPanel::showEvent(QShowEvent *e) {
     QWidget::showEvent(e);
     if (!e->spontaneous())
-        Load_MesTaches();
+        zud::ui::guardedRead(this, [this] { Load_MesTaches(); });
 }
 
 bool MesTachesPanel::eventFilter(QObject *o, QEvent *e) {

@@ -1,5 +1,6 @@
 #include "workshop/ui/WorkshopModule.h"
 
+#include "shell/ui/Guard.h"
 #include "workshop/ui/AtelierPage.h"
 #include "workshop/ui/MesTachesPanel.h"
 
@@ -7,22 +8,12 @@
 #include <QPointer>
 
 namespace zud::workshop::ui {
-namespace {
-QPointer<AtelierPage> g_page;
-QPointer<MesTachesPanel> g_tasks;
-} // namespace
 
-WorkshopWidgets installedWorkshop() { return {g_page.data(), g_tasks.data()}; }
-} // namespace zud::workshop::ui
-
-void installWorkshop(zud::ui::AppContext &ctx, zud::ui::PageHost &host) {
-    using namespace zud::workshop::ui;
+void install(zud::ui::AppContext &ctx, zud::ui::PageHost &host) {
     auto *page = new AtelierPage(ctx);
     auto *tasks = new MesTachesPanel(ctx, page);
-    g_page = page;
-    g_tasks = tasks;
-    host.setPage(QStringLiteral("ZevappsTaB_Atelier"), page, page->actionBar());
-    host.setDashboardPanel(QStringLiteral("MesTaches"), tasks);
+    host.setPage(zud::ui::Page::Atelier, page, page->actionBar());
+    host.setDashboardPanel(zud::ui::DashboardPanel::Tasks, tasks);
     QObject::connect(tasks, &MesTachesPanel::badgeChanged, page,
                      [&host](const QString &badge) { host.setDashboardBadge(badge); });
 
@@ -30,7 +21,7 @@ void installWorkshop(zud::ui::AppContext &ctx, zud::ui::PageHost &host) {
     page->setFocusProxy(page->searchBox());
     QPointer<AtelierPage> p(page);
     QPointer<MesTachesPanel> t(tasks);
-    ctx.refresh.add({QStringLiteral("Atelier"),
+    ctx.refresh.add({zud::ui::lists::Atelier,
                      [p] {
                          if (p)
                              p->reload();
@@ -43,7 +34,7 @@ void installWorkshop(zud::ui::AppContext &ctx, zud::ui::PageHost &host) {
                      },
                      [p] { return p && p->isLoaded() && p->isVisible(); },
                      [p](const zud::shell::Changes &c) { return p && p->reloadChanged(c); }});
-    ctx.refresh.add({QStringLiteral("MesTaches"),
+    ctx.refresh.add({zud::ui::lists::Tasks,
                      [t] {
                          if (t)
                              t->Load_MesTaches();
@@ -69,10 +60,12 @@ void installWorkshop(zud::ui::AppContext &ctx, zud::ui::PageHost &host) {
         if (!p->locate(machineId))
             p->selectFirst();
         if (ctx.actions.selectTab)
-            ctx.actions.selectTab(2);
+            ctx.actions.selectTab(zud::ui::Tab::Atelier);
     };
     ctx.actions.reloadTasks = [t] {
         if (t)
-            t->Load_MesTaches();
+            zud::ui::guardedRead(t, [t] { t->Load_MesTaches(); });
     };
 }
+
+} // namespace zud::workshop::ui

@@ -1,6 +1,7 @@
 #include "workshop/ui/WorkshopUi.h"
 
 #include "shell/ui/Dialogs.h"
+#include "shell/ui/Guard.h"
 #include "storage/Sql.h"
 #include "workshop/MachineStates.h"
 
@@ -197,20 +198,10 @@ void giveMenuKeysTo(const QMenu *menu, const QList<QWidget *> &lists) {
                 w->addAction(a);
 }
 
-bool guardedWrite(QWidget *parent, const std::function<void()> &write) {
-    try {
-        write();
-        return true;
-    } catch (const storage::DbError &e) {
-        zud::ui::As_MSG(e.message(), true, parent);
-        return false;
-    }
-}
-
 bool ChangeMachine_Etat(zud::ui::AppContext &ctx, qint64 Nbon, qint64 MachineID, int Etatent, QWidget *parent) {
     auto &db = ctx.db();
     StateChangeCheck c;
-    if (!guardedWrite(parent, [&] { c = checkStateChange(db, Nbon, MachineID, Etatent); }))
+    if (!zud::ui::guarded(parent, [&] { c = checkStateChange(db, Nbon, MachineID, Etatent); }))
         return false;
     switch (c.kind) {
     case StateChangeCheck::SameState:
@@ -224,11 +215,13 @@ bool ChangeMachine_Etat(zud::ui::AppContext &ctx, qint64 Nbon, qint64 MachineID,
     if (zud::ui::asConfirmation(c.question, c.objectLine, parent) != zud::ui::mrYes)
         return false;
     qint64 written = 0;
-    if (!guardedWrite(parent, [&] { written = applyStateChange(db, ctx.session.CurrentUser, MachineID, Etatent); }) ||
+    shell::Changes changed;
+    if (!zud::ui::guarded(parent, [&] {
+            written = applyStateChange(db, ctx.session.CurrentUser, MachineID, Etatent, QDate::currentDate(),
+                                       QTime::currentTime(), &changed);
+        }) ||
         written == 0)
         return false;
-    shell::Changes changed;
-    changed.machines = {MachineID};
     ctx.refresh.RefreshDATABASE(changed);
     return true;
 }

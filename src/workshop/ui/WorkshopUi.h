@@ -52,10 +52,6 @@ QAction *addListEntry(QMenu *menu, const QString &text, const QKeySequence &key,
 // Makes the keys of `menu`'s entries work in each of `lists`.
 void giveMenuKeysTo(const QMenu *menu, const QList<QWidget *> &lists);
 
-// Runs a write of the workshop; an engine error is shown to the user (its transaction left
-// the data as it was) instead of escaping the event loop. True when `write` completed.
-bool guardedWrite(QWidget *parent, const std::function<void()> &write);
-
 // ChangeMachine_Etat: checks, asks, writes the change in one transaction, refreshes
 // every list. Messages go through As_MSG / asConfirmation. True when a change was written.
 bool ChangeMachine_Etat(zud::ui::AppContext &ctx, qint64 Nbon, qint64 MachineID, int Etatent,

@@ -1,0 +1,84 @@
+#include "shell/ui/Guard.h"
+
+#include "shell/Refresh.h"
+#include "shell/ui/Dialogs.h"
+#include "shell/ui/Startup.h"
+#include "storage/Sql.h"
+
+#include <QPointer>
+#include <QtGlobal>
+
+namespace zud::ui {
+
+QString failureText(Failure kind, const QString &engineText) {
+    const QString wording = kind == Failure::Write
+                                ? QStringLiteral("Erreur de la base de données, rien n'a été enregistré :<br>")
+                                : QStringLiteral("Erreur de la base de données, les données n'ont pas pu être lues :<br>");
+    return wording + engineText;
+}
+
+QString engineText(std::exception_ptr e) {
+    try {
+        std::rethrow_exception(e);
+    } catch (const storage::DbError &db) {
+        return db.message();
+    } catch (const std::exception &other) {
+        return QString::fromUtf8(other.what());
+    } catch (...) {
+        return QStringLiteral("erreur inconnue");
+    }
+}
+
+bool isDatabaseError(std::exception_ptr e) {
+    try {
+        std::rethrow_exception(e);
+    } catch (const storage::DbError &) {
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+void showFailure(Failure kind, std::exception_ptr e, QWidget *parent) {
+    As_MSG(failureText(kind, engineText(e)), true, parent);
+}
+
+void reportFailuresOf(shell::RefreshHub &hub, QWidget *parent) {
+    QPointer<QWidget> over(parent);
+    // A parent that went away leaves the message over the main window.
+    hub.setFailureReport([over](std::exception_ptr e) { showFailure(Failure::Read, e, over.data()); });
+}
+
+void reportEscaped(std::exception_ptr e, const std::function<void()> &repair, QWidget *parent) {
+    const QString text = failureText(Failure::Write, engineText(e));
+    if (repair && isDatabaseError(e)) {
+        if (asConfirmation(repairQuestion(text), QString(), parent) == mrYes)
+            repair();
+        return;
+    }
+    As_MSG(text, true, parent);
+}
+
+bool GuardedApplication::notify(QObject *receiver, QEvent *event) {
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (...) {
+        if (!handler_)
+            throw;
+        if (handling_) {
+            // Escaped while the first one is being told (its box runs the event loop).
+            qWarning("zudmantel: %s", qPrintable(engineText(std::current_exception())));
+            return false;
+        }
+        handling_ = true;
+        try {
+            handler_(std::current_exception());
+        } catch (...) {
+            qWarning("zudmantel: %s", qPrintable(engineText(std::current_exception())));
+        }
+        handling_ = false;
+        return false;
+    }
+}
+
+} // namespace zud::ui

@@ -1,0 +1,188 @@
+// A failing database never ends the program: a write that fails is told with one wording
+// and stores nothing, a list that cannot be read is told once and the program goes on,
+// and an exception escaping a slot reaches the application's guard.
+#include "app/ui/Subsystems.h"
+#include "demo/DemoData.h"
+#include "shell/ui/Dialogs.h"
+#include "shell/ui/Guard.h"
+#include "shell/ui/MainWindow.h"
+#include "storage/Sql.h"
+#include "support/Dump.h"
+#include "support/TempInstall.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+#include <gtest/gtest.h>
+#include <memory>
+#include <stdexcept>
+
+using namespace zud;
+using namespace zud::ui;
+using MW = zud::ui::MainWindow;
+namespace DS = zud::ui::DialogScript;
+
+QT_BEGIN_NAMESPACE
+inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
+QT_END_NAMESPACE
+
+namespace {
+
+const QString kWriteWording = QStringLiteral("Erreur de la base de données, rien n'a été enregistré :<br>");
+const QString kReadWording = QStringLiteral("Erreur de la base de données, les données n'ont pas pu être lues :<br>");
+
+// The whole program over a small generated shop, logged in as the administrator.
+class Guard : public ::testing::Test {
+protected:
+    void SetUp() override {
+        DS::activate();
+        DS::reset();
+        demo::generate(inst.db(), 0.02, QDate(2026, 6, 1));
+        session = std::make_unique<shell::Session>(inst.database());
+        w = std::make_unique<MW>(*session);
+        app::installSubsystems(w->context(), *w);
+        w->show();
+        w->DOLogin(shell::loadUser(db(), 1));
+        ASSERT_TRUE(w->isLoggedIn());
+        DS::reset();
+    }
+    void TearDown() override {
+        EXPECT_TRUE(DS::errors().isEmpty()) << DS::errors().join("; ").toStdString();
+        EXPECT_EQ(DS::pendingAnswers(), 0);
+        w.reset();
+    }
+    storage::Connection &db() { return inst.db(); }
+    int rowsShown(const char *view) {
+        auto *v = w->findChild<QTableView *>(QLatin1String(view));
+        EXPECT_NE(v, nullptr) << view;
+        return v ? v->model()->rowCount() : -1;
+    }
+    // Every table an add could touch, as text.
+    QString stored() {
+        QString all;
+        for (const char *table : {"Utilisateurs", "User_Autorisations", "Clients", "User_Historique", "COMPTER"})
+            all += test::dump(db(), QStringLiteral("SELECT * FROM %1").arg(QLatin1String(table)));
+        return all;
+    }
+
+    test::TempInstall inst;
+    std::unique_ptr<shell::Session> session;
+    std::unique_ptr<MW> w;
+};
+
+} // namespace
+
+TEST_F(Guard, AListThatCannotBeReadIsToldOnceAndTheProgramGoesOn) {
+    w->selectTab(MW::TabAtelier);
+    const int machines = rowsShown("Grid_Atelier");
+    ASSERT_GT(machines, 0);
+
+    // The refresh after an action: the shown list and the task list (always kept current,
+    // for the tab's badge) both fail, and the user reads one message.
+    db().exec("ALTER TABLE BonEntreDetails RENAME TO BonEntreDetails_ailleurs");
+    w->refreshHub().RefreshDATABASE();
+    ASSERT_EQ(DS::messages().size(), 1) << DS::messages().join("\n").toStdString();
+    EXPECT_TRUE(DS::lastMessage().startsWith(kReadWording)) << DS::lastMessage().toStdString();
+    EXPECT_TRUE(DS::lastMessage().contains("BonEntreDetails"));
+
+    // A list off screen fails when its page comes up: told the same way.
+    w->selectTab(MW::TabMenu);
+    w->refreshHub().RefreshDATABASE(); // the task list tells it again
+    DS::reset();
+    w->selectTab(MW::TabAtelier);
+    ASSERT_EQ(DS::messages().size(), 1) << DS::messages().join("\n").toStdString();
+    EXPECT_TRUE(DS::lastMessage().startsWith(kReadWording));
+
+    // The table back, the program reads again: no message, the rows are there.
+    DS::reset();
+    db().exec("ALTER TABLE BonEntreDetails_ailleurs RENAME TO BonEntreDetails");
+    w->refreshHub().RefreshDATABASE();
+    EXPECT_TRUE(DS::messages().isEmpty()) << DS::messages().join("\n").toStdString();
+    EXPECT_EQ(rowsShown("Grid_Atelier"), machines);
+}
+
+TEST_F(Guard, AFailedWriteIsToldWithTheOneWordingAndStoresNothing) {
+    db().exec("CREATE TRIGGER refuse_user BEFORE INSERT ON Utilisateurs BEGIN SELECT RAISE(ABORT, 'disque plein'); END;"
+              "CREATE TRIGGER refuse_client BEFORE INSERT ON Clients BEGIN SELECT RAISE(ABORT, 'disque plein'); END;");
+    struct Case {
+        const char *what;
+        std::function<void()> run;
+    };
+    const Case cases[] = {
+        {"user added",
+         [&] {
+             w->GoConfig(ConfigEntry::Users);
+             DS::onNextForm([](QDialog *d) {
+                 QTest::keyClicks(d->findChild<QLineEdit *>("E_FullName"), "yacine");
+                 QTest::keyClick(d->findChild<QLineEdit *>("E_FullName"), Qt::Key_Return);
+                 return -1;
+             });
+             QTest::mouseClick(w->findChild<QPushButton *>("Config_Btn_Ajt_Utilisateur"), Qt::LeftButton);
+         }},
+        {"client added",
+         [&] {
+             DS::onNextForm([](QDialog *d) {
+                 QTest::keyClicks(d->findChild<QLineEdit *>("edt_RaisonSocial"), "atelier nouveau");
+                 QTest::keyClick(d->findChild<QLineEdit *>("edt_RaisonSocial"), Qt::Key_Return);
+                 return -1;
+             });
+             w->context().actions.newClient();
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        DS::reset();
+        const QString before = stored();
+        c.run();
+        ASSERT_EQ(DS::messages().size(), 1) << DS::messages().join("\n").toStdString();
+        EXPECT_EQ(DS::lastMessage(), kWriteWording + "disque plein");
+        EXPECT_EQ(stored(), before);
+    }
+}
+
+TEST(ApplicationGuard, AnExceptionEscapingASlotIsToldAndTheRepairOffered) {
+    DS::activate();
+    DS::reset();
+    auto *app = dynamic_cast<GuardedApplication *>(QCoreApplication::instance());
+    ASSERT_NE(app, nullptr);
+    int repairs = 0;
+    app->setEscapeHandler([&](std::exception_ptr e) { reportEscaped(e, [&] { ++repairs; }); });
+
+    QWidget window;
+    auto *damaged = new QPushButton("damaged", &window);
+    auto *plain = new QPushButton("plain", &window);
+    plain->move(0, 40);
+    int plainClicks = 0;
+    QObject::connect(damaged, &QPushButton::clicked,
+                     [] { throw storage::DbError(11, QStringLiteral("database disk image is malformed")); });
+    QObject::connect(plain, &QPushButton::clicked, [&] { ++plainClicks; });
+    window.show();
+
+    struct Case {
+        int answer;
+        int repairs;
+    };
+    for (const Case c : {Case{mrNo, 0}, Case{mrYes, 1}}) {
+        DS::reset();
+        DS::answerConfirmation(c.answer);
+        QTest::mouseClick(damaged, Qt::LeftButton);
+        ASSERT_EQ(DS::confirmations().size(), 1);
+        EXPECT_EQ(DS::confirmations().first(), kWriteWording + "database disk image is malformed" +
+                                                   "<br>Voulez-vous lancer la réparation de la base de données ?");
+        EXPECT_EQ(repairs, c.repairs);
+    }
+
+    // Another exception from a queued call: told with the same wording, no repair offered.
+    DS::reset();
+    QMetaObject::invokeMethod(&window, [] { throw std::runtime_error("plus de mémoire"); }, Qt::QueuedConnection);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(DS::messages(), QStringList{kWriteWording + QStringLiteral("plus de mémoire")});
+    EXPECT_TRUE(DS::confirmations().isEmpty());
+
+    // The program goes on.
+    QTest::mouseClick(plain, Qt::LeftButton);
+    EXPECT_EQ(plainClicks, 1);
+    EXPECT_TRUE(DS::errors().isEmpty());
+    app->setEscapeHandler(nullptr);
+}
