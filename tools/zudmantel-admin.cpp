@@ -1,5 +1,6 @@
 // Installation tool: creates, checks and repairs the database files of a shop.
 #include "demo/DemoData.h"
+#include "storage/InstallLock.h"
 #include "storage/Installation.h"
 #include "storage/Sql.h"
 
@@ -13,10 +14,11 @@ static int usage(QTextStream &err) {
            "  zudmantel-admin create DOSSIER   crée data.db, bdd.dll et zudmantel.conf (clés aléatoires)\n"
            "  zudmantel-admin check DOSSIER    ouvre les fichiers (et met à jour ceux d'une version antérieure),\n"
            "                                   vérifie leur intégrité et liste les tables\n"
-           "  zudmantel-admin repair DOSSIER   reconstruit data.db en gardant une copie de l'ancien fichier\n"
+           "  zudmantel-admin repair DOSSIER   reconstruit data.db endommagé en gardant une copie de l'ancien fichier\n"
            "  zudmantel-admin demo DOSSIER [--scale N]\n"
            "                                   crée une installation remplie de données de démonstration\n"
-           "                                   (échelle 1 : un an d'atelier ; 10 : dix ans ; défaut 1)\n";
+           "                                   (échelle 1 : un an d'atelier ; 10 : dix ans ; défaut 1)\n"
+           "create, repair et demo refusent de travailler pendant que Zudmantel est ouvert sur le dossier.\n";
     return 2;
 }
 
@@ -28,6 +30,11 @@ int main(int argc, char **argv) {
         return usage(err);
     const QString cmd = args.at(1), folder = args.at(2);
     try {
+        // Writing commands hold the installation lock: never while the program has the files open.
+        std::unique_ptr<InstallLock> lock;
+        const bool creates = cmd == QLatin1String("create") || cmd == QLatin1String("demo");
+        if (creates || cmd == QLatin1String("repair"))
+            lock = lockForMaintenance(folder, creates);
         if (cmd == QLatin1String("create")) {
             createInstallation(folder);
             out << "Installation créée dans " << folder << "\n";
@@ -62,6 +69,10 @@ int main(int argc, char **argv) {
         }
         if (cmd == QLatin1String("repair")) {
             RepairReport r = repairMainDatabase(folder);
+            if (!r.rebuilt) {
+                out << intactDatabaseText() << "\n";
+                return 0;
+            }
             out << "Intégrité avant réparation : " << r.integrity << "\n";
             if (!r.lostTables.isEmpty())
                 out << "Tables récupérées partiellement : " << r.lostTables.join(QStringLiteral(", ")) << "\n";

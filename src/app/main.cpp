@@ -1,5 +1,6 @@
 // Zudmantel: start-up of the program.
 #include "shell/Session.h"
+#include "shell/ui/Palette.h"
 #include "shell/ui/Dialogs.h"
 #include "shell/ui/Guard.h"
 #include "shell/ui/MainWindow.h"
@@ -20,9 +21,9 @@ namespace {
 
 QPixmap splashPicture() {
     QPixmap pm(460, 220);
-    pm.fill(QColor(0x1F, 0x6F, 0xB2));
+    pm.fill(QColor(zud::ui::Palette::current().accent));
     QPainter p(&pm);
-    p.setPen(Qt::white);
+    p.setPen(QColor(zud::ui::Palette::current().onAccent));
     QFont f = p.font();
     f.setPointSize(20);
     f.setBold(true);
@@ -43,6 +44,23 @@ int main(int argc, char **argv) {
     // for a database error) instead of ending the program.
     zud::ui::GuardedApplication app(argc, argv);
     zud::ui::MainWindow *running = nullptr; // the window of the run under way, once built
+
+    // Before anything else: the installation lock and the channel of the running program.
+    // A second start sees the first at once (even while it opens the database), and the
+    // creation tool never rebuilds the files under the program.
+    const QString folder = QCoreApplication::applicationDirPath();
+    zud::ui::SingleInstance instance(folder);
+    const zud::ui::SingleInstance::Start start = instance.start([&running] {
+        if (!running)
+            return;
+        if (running->isMinimized())
+            running->showNormal();
+        running->show();
+        running->raise();
+        running->activateWindow();
+    });
+    if (start == zud::ui::SingleInstance::Start::AlreadyRunning)
+        return 0;
     app.setEscapeHandler([&running](std::exception_ptr e) {
         // The repair closes the database: not while a dialog that may hold rows is open.
         std::function<void()> repair;
@@ -60,10 +78,10 @@ int main(int argc, char **argv) {
                      QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         app.installTranslator(&qtTexts);
 
-    const QString folder = QCoreApplication::applicationDirPath();
-    zud::ui::SingleInstance instance(folder);
-    if (instance.notifyRunning())
-        return 0;
+    if (start == zud::ui::SingleInstance::Start::Refused) {
+        zud::ui::As_MSG(instance.refusalText(), false);
+        return 1;
+    }
 
     QSplashScreen splash(splashPicture());
     splash.show();
@@ -78,15 +96,6 @@ int main(int argc, char **argv) {
     if (!zud::ui::openDatabaseAtStartup(database, [&splash] { splash.close(); }))
         return 1;
 
-    instance.listen([&running] {
-        if (!running)
-            return;
-        if (running->isMinimized())
-            running->showNormal();
-        running->show();
-        running->raise();
-        running->activateWindow();
-    });
     // A database that opens may still fail while the window loads its lists: the error is
     // told with the repair offered, and after a repair the window is built again.
     for (;;) {

@@ -85,6 +85,15 @@ inline constexpr int Count = columns.count;
 // column of BonEntre and BonEntreDetails, the catalogue texts and DesignationSQL.
 // Returns the number of rows, or -1 (rows left unchanged) for a client below 1.
 int Get_Clientmachines(storage::Connection &db, qint64 idClient, storage::RowSet &rows);
+// The columns of those rows, in order.
+namespace qm {
+enum : int {
+    id_client, RaisonSocial, Telephone, ville, Adresse, Region, id_bonR, Date_entre, Time_ent, Utilisateur_Code,
+    Id_machine, Id_famille, id_marque, id_model, Id_reference, serial_n, etat_ent, Periorite, sortie, remarques,
+    Code_barre, mPannes, LastModifdata, LastTravauxModif, marque, Model_ent, Reference_ent, famille, DesignationSQL,
+    Count
+};
+}
 
 enum class MachineSearchMode { Tous = 0, CodeBarre = 1, NMachine = 2, NBon = 3, DateBon = 4 };
 

@@ -17,27 +17,6 @@ using storage::DbError;
 using storage::Statement;
 using storage::Transaction;
 
-QString prioriteText(std::optional<int> p) {
-    switch (p.value_or(0)) {
-    case 1: return QStringLiteral("NORMAL");
-    case 2: return QStringLiteral("FAIBLE");
-    default: return QStringLiteral("URGENT");
-    }
-}
-
-QString etatText(int etat) {
-    switch (etat) {
-    case 0: return QStringLiteral("EN ATTENTE");
-    case 1: return QStringLiteral("EN COURS");
-    case 2: return QStringLiteral("REPARE");
-    case 3: return QStringLiteral("NON-REPARE");
-    case 4: return QStringLiteral("ENDOMMAGE");
-    case 6: return QStringLiteral("SORTIE");
-    case 7: return QStringLiteral("ANNULE");
-    default: return {};
-    }
-}
-
 QString machineBarcode(int r, qint64 idMachine) {
     bool ok = false;
     const qint64 v = (QString::number(r) + QString::number(idMachine)).toLongLong(&ok);

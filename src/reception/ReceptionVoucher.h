@@ -39,11 +39,6 @@ inline QString pickerEmpty() {
 }
 } // namespace text
 
-// Priority of a machine: 0 "URGENT", 1 "NORMAL", 2 "FAIBLE"; an empty value reads as 0.
-QString prioriteText(std::optional<int> p);
-// List text of a machine state ("EN ATTENTE", "EN COURS", ... "SORTIE", "ANNULE").
-QString etatText(int etat);
-
 // Machine barcode: "6" followed by v left-padded with zeros to at least 9 digits, v being the
 // decimal text of r followed by the decimal text of the machine number, read as an integer.
 // Computed on 64 bits: a three-digit r with a seven-digit machine number is exact.

@@ -39,6 +39,8 @@ QString openErrorText(const storage::DbError &e) {
 }
 
 QString repairSummary(const storage::RepairReport &report) {
+    if (!report.rebuilt)
+        return storage::intactDatabaseText();
     QString text = QStringLiteral("<b>La base de données a été réparée.</b>");
     if (!report.lostTables.isEmpty())
         text += QStringLiteral("<br>Tables récupérées en partie : ") + report.lostTables.join(QStringLiteral(", "));

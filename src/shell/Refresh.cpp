@@ -1,5 +1,7 @@
 #include "shell/Refresh.h"
 
+#include "storage/Sql.h"
+
 #include <algorithm>
 #include <stdexcept>
 #include <string>
@@ -25,6 +27,11 @@ int RefreshHub::addHook(std::function<void()> hook) {
     int h = next_++;
     hooks_.emplace_back(h, std::move(hook));
     return h;
+}
+
+bool fewEnoughToReread(QList<qint64> &ids) {
+    storage::sortUnique(ids);
+    return ids.size() <= 500;
 }
 
 void RefreshHub::reloadKeepingRow(Entry &e, const Changes *changed) {
@@ -88,6 +95,15 @@ void RefreshHub::refresh(const Changes *changed) {
     for (auto &h : hooks)
         attempt(failure, nullptr, h.second);
     report(failure);
+}
+
+void RefreshHub::clearSearches() {
+    std::vector<std::function<void()>> clears; // a clear may reload lists
+    for (const Entry &e : lists_)
+        if (e.list.clearSearch)
+            clears.push_back(e.list.clearSearch);
+    for (const auto &clear : clears)
+        clear();
 }
 
 namespace {

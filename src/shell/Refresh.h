@@ -1,7 +1,7 @@
 #pragma once
 // RefreshDATABASE: after an action changed data, every list shows current rows and
 // stays on the row it was on (its first row when that row is gone). Lists register
-// themselves here; a list that is not on screen is only marked stale and reloads
+// themselves here (with how to empty their search box, for RemoveFilters); a list that is not on screen is only marked stale and reloads
 // when it is shown, so a refresh costs what is visible, not the whole database.
 #include "shell/Changes.h"
 
@@ -26,6 +26,10 @@ private:
     const char *text_;
 };
 
+// For a list's partial re-read: sorts the ids it re-reads and drops repeats. False when they
+// are too many (over 500 rows: reading the list again in full is as quick).
+bool fewEnoughToReread(QList<qint64> &ids);
+
 class RefreshHub {
 public:
     struct List {
@@ -39,6 +43,8 @@ public:
         // a client's name shows on its vouchers). False when it cannot (not loaded yet,
         // too many rows): the full reload runs instead. Null: always the full reload.
         std::function<bool(const Changes &)> reloadChanged;
+        // Empties the list's search box (its rows all show again). Null: the list has none.
+        std::function<void()> clearSearch;
     };
 
     // Returns a handle for remove(). Throws std::logic_error for a list without a name.
@@ -52,6 +58,8 @@ public:
     // The same after an action that says what it changed: shown lists re-read those rows
     // where they can; a list off screen remembers them and re-reads them when shown.
     void RefreshDATABASE(const Changes &changed);
+    // RemoveFilters: empties the search box of every list that has one, in registration order.
+    void clearSearches();
     // Reloads `name` now if it is stale (call when its page is shown). Throws
     // std::logic_error when no list registered under `name`.
     void ensureFresh(ListName name);

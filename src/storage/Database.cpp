@@ -53,9 +53,28 @@ void Database::DbRUN(bool active) {
     upgradeFile(*main, cfg.mainKey, Schema::mainUpgrades());
     Schema::requireTables(*main, Schema::mainTables(), QStringLiteral("data.db"));
     progress(70);
-    auto backup = std::make_unique<Connection>(backupFile(), cfg.backupKey, false);
-    upgradeFile(*backup, cfg.backupKey, Schema::backupUpgrades());
-    Schema::requireTables(*backup, Schema::backupTables(), QStringLiteral("bdd.dll"));
+    // bdd.dll is not what the repair rebuilds: its failures name it and say what to do.
+    const QString shownBackup = QDir::toNativeSeparators(backupFile());
+    if (!QFileInfo::exists(backupFile()))
+        throw InstallFileError(QStringLiteral("bdd.dll"),
+                               QStringLiteral("Le fichier %1 est introuvable. Remettez-le en place depuis une "
+                                              "sauvegarde de l'installation (la réparation de la base de données "
+                                              "ne le recrée pas).")
+                                   .arg(shownBackup));
+    std::unique_ptr<Connection> backup;
+    try {
+        backup = std::make_unique<Connection>(backupFile(), cfg.backupKey, false);
+        upgradeFile(*backup, cfg.backupKey, Schema::backupUpgrades());
+        Schema::requireTables(*backup, Schema::backupTables(), QStringLiteral("bdd.dll"));
+    } catch (const NewerFileError &) {
+        throw;
+    } catch (const DbError &e) {
+        throw InstallFileError(QStringLiteral("bdd.dll"),
+                               QStringLiteral("Le fichier %1 ne peut pas être lu : %2. Remettez-le en place depuis "
+                                              "une sauvegarde de l'installation (la réparation de la base de "
+                                              "données ne concerne que data.db).")
+                                   .arg(shownBackup, e.message()));
+    }
     main_ = std::move(main);
     backup_ = std::move(backup);
     progress(100);

@@ -23,7 +23,9 @@ public:
     // Opens (true) or closes (false) both files. Opening checks the key, refuses a file
     // written by a newer program (NewerFileError, nothing written), upgrades a file
     // written by an older one (keeping a copy beside it, see upgradeFile) and refuses a
-    // file with a missing table. Throws DbError carrying the engine's text.
+    // file with a missing table. Throws DbError carrying the engine's text; a missing or
+    // unreadable zudmantel.conf or bdd.dll throws InstallFileError (the repair of data.db
+    // cannot help).
     void DbRUN(bool active);
     bool isOpen() const { return main_ != nullptr; }
 

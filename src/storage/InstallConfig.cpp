@@ -2,6 +2,7 @@
 
 #include "storage/Sql.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -37,7 +38,12 @@ InstallConfig InstallConfig::generate() { return {randomHexKey(), randomHexKey()
 InstallConfig InstallConfig::load(const QString &appPath) {
     QFile f(appPath + fileName());
     if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
-        throw DbError(-1, QStringLiteral("Fichier de configuration introuvable : %1").arg(f.fileName()));
+        throw InstallFileError(fileName(),
+                               QStringLiteral("Le fichier des clés %1 est introuvable. Il contient les clés de "
+                                              "chiffrement de la base de données : sans lui, les données ne peuvent "
+                                              "pas être lues. Remettez-le en place depuis une sauvegarde de "
+                                              "l'installation.")
+                                   .arg(QDir::toNativeSeparators(f.fileName())));
     InstallConfig cfg;
     while (!f.atEnd()) {
         QByteArray line = f.readLine().trimmed();
@@ -51,7 +57,11 @@ InstallConfig InstallConfig::load(const QString &appPath) {
             cfg.backupKey = value;
     }
     if (!validKey(cfg.mainKey) || !validKey(cfg.backupKey))
-        throw DbError(-1, QStringLiteral("Clés de chiffrement absentes ou invalides dans %1").arg(f.fileName()));
+        throw InstallFileError(fileName(),
+                               QStringLiteral("Clés de chiffrement absentes ou invalides dans %1 : sans elles, les "
+                                              "données ne peuvent pas être lues. Remettez le fichier en place depuis "
+                                              "une sauvegarde de l'installation.")
+                                   .arg(QDir::toNativeSeparators(f.fileName())));
     return cfg;
 }
 

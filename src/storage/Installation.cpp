@@ -1,4 +1,5 @@
 #include "storage/Installation.h"
+#include "shell/ui/Palette.h"
 
 #include "storage/Database.h"
 #include "storage/InstallConfig.h"
@@ -30,17 +31,35 @@ void seedMain(Connection &db) {
         "Home_List_active, DefReparateur) VALUES (1, 2, 0, 0, 0, 0);"
         "INSERT INTO societe (raisonsocial, InfoLine1, InfoLine2, InfoLine3, CondiLine1, CondiLine2, CondiLine3, "
         "CondiLine4) VALUES ('MON ATELIER', '', '', '', '', '', '', '');"
-        "INSERT INTO Stylish (ThColor1, ThColor2, ThColor3, ThColor4, ThColor5, ThColor6) "
-        "VALUES ('#1F6FB2', '#2B8CDB', '#F4F6F9', '#FFFFFF', '#1B2733', '#E8EEF5');"
         "INSERT INTO Utilisateurs (Utilisateur_Code, UtilisateurNom, FullName, Password, Adresse, Telephone, "
         "Autorisations, Fixer, Stylish_ID, ProfitPercentage) "
         "VALUES (1, 'ADMIN', 'ADMINISTRATEUR', '', '', '', 1, 1, 1, 0);"));
+    // The first theme is the program's built-in palette.
+    const ui::Palette builtIn;
+    Statement theme(db, QStringLiteral("INSERT INTO Stylish (ThColor1, ThColor2, ThColor3, ThColor4, ThColor5, ThColor6) "
+                                       "VALUES (?, ?, ?, ?, ?, ?)"));
+    theme.bindText(1, builtIn.accent);
+    theme.bindText(2, builtIn.accentHover);
+    theme.bindText(3, builtIn.window);
+    theme.bindText(4, builtIn.surface);
+    theme.bindText(5, builtIn.text);
+    theme.bindText(6, builtIn.header);
+    theme.exec();
     QString ones = QStringLiteral("1");
     for (int i = 1; i < 23; ++i)
         ones += QStringLiteral(", 1");
     db.exec(QStringLiteral("INSERT INTO User_Autorisations (Utilisateur_Code, %1) VALUES (1, %2)")
                 .arg(QLatin1String(kPermissionColumns), ones));
     tx.commit();
+}
+
+// "ok", or the engine's findings one per line.
+QString integrityOf(Connection &db) {
+    Statement st = db.prepare(QStringLiteral("PRAGMA integrity_check"));
+    QStringList lines;
+    while (st.step())
+        lines << st.text(0);
+    return lines.join(u'\n');
 }
 
 QString withSlash(const QString &folder) {
@@ -94,11 +113,7 @@ CheckReport checkInstallation(const QString &folder) {
         const InstallConfig cfg = InstallConfig::load(dir);
         Connection main(dir + QStringLiteral("data.db"), cfg.mainKey, false);
         refuseNewerFile(main);
-        Statement st = main.prepare(QStringLiteral("PRAGMA integrity_check"));
-        QStringList lines;
-        while (st.step())
-            lines << st.text(0);
-        r.integrity = lines.join(u'\n');
+        r.integrity = integrityOf(main);
         // A damaged file is only reported: the repair, not an upgrade, is what it needs.
         auto note = [&r](const QString &file, const UpgradeReport &u) {
             if (!u.copy.isEmpty())
@@ -120,6 +135,10 @@ CheckReport checkInstallation(const QString &folder) {
     return r;
 }
 
+QString intactDatabaseText() {
+    return QStringLiteral("La base de données est intacte : aucune réparation n'est nécessaire.");
+}
+
 RepairReport repairMainDatabase(const QString &folder) {
     RepairReport report;
     const QString dir = withSlash(folder);
@@ -132,7 +151,17 @@ RepairReport repairMainDatabase(const QString &folder) {
         // Rebuilt at this program's version, a newer file would lose its newer layout.
         Connection src(path, cfg.mainKey, false);
         refuseNewerFile(src);
+        // A sound file (every page checks, every table is there, current layout) is left
+        // as it is: no rebuild, no copy.
+        try {
+            report.integrity = integrityOf(src);
+            if (report.integrity == QStringLiteral("ok") && Schema::version(src) == Schema::currentVersion &&
+                Schema::missingTables(src, Schema::mainTables()).isEmpty())
+                return report;
+        } catch (const DbError &) {
+        }
     }
+    report.rebuilt = true;
     QFile::remove(fresh);
     {
         Connection target(fresh, cfg.mainKey, true);
@@ -142,11 +171,7 @@ RepairReport repairMainDatabase(const QString &folder) {
     {
         Connection src(path, cfg.mainKey, false);
         try {
-            Statement st = src.prepare(QStringLiteral("PRAGMA integrity_check"));
-            QStringList lines;
-            while (st.step())
-                lines << st.text(0);
-            report.integrity = lines.join(u'\n');
+            report.integrity = integrityOf(src);
         } catch (const DbError &e) {
             report.integrity = e.message();
         }

@@ -23,13 +23,17 @@ struct CheckReport {
 CheckReport checkInstallation(const QString &folder);
 
 struct RepairReport {
-    QString integrity;     // result of the integrity check before the rebuild
+    bool rebuilt = false;   // false: the file was sound and left untouched (no copy)
+    QString integrity;      // result of the integrity check before the rebuild
     QStringList lostTables; // tables whose rows could only be partly recovered
-    QString safetyCopy;    // where the damaged file was kept
+    QString safetyCopy;     // where the damaged file was kept (empty when not rebuilt)
 };
 // Rebuilds data.db into a fresh encrypted file (same key, current layout version), row by
-// row where a table is damaged, and keeps the old file beside it. Refuses a file written by
-// a newer program (NewerFileError). The database must be closed.
+// row where a table is damaged, and keeps the old file beside it. A sound file (integrity
+// check "ok", every table, current version) is left as it is, and nothing is copied.
+// Refuses a file written by a newer program (NewerFileError). The database must be closed.
 RepairReport repairMainDatabase(const QString &folder);
+// What the repair of a sound file says (nothing rebuilt, nothing copied).
+QString intactDatabaseText();
 
 } // namespace zud::storage

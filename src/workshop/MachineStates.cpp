@@ -8,28 +8,7 @@ namespace zud::workshop {
 using storage::Connection;
 using storage::Statement;
 
-QString stateText(int e) {
-    switch (e) {
-    case etat::EnAttente: return QStringLiteral("EN ATTENTE");
-    case etat::EnCours: return QStringLiteral("EN COURS");
-    case etat::Repare: return QStringLiteral("REPARE");
-    case etat::NonRepare: return QStringLiteral("NON-REPARE");
-    case etat::Endommage: return QStringLiteral("ENDOMMAGE");
-    case etat::Sortie: return QStringLiteral("SORTIE");
-    case etat::Annule: return QStringLiteral("ANNULE");
-    default: return {};
-    }
-}
-
 QString changeStateText(int e) { return e == etat::NonRepare ? QStringLiteral("NON REPARE") : stateText(e); }
-
-QString priorityText(int p) {
-    switch (p) {
-    case 1: return QStringLiteral("NORMAL");
-    case 2: return QStringLiteral("FAIBLE");
-    default: return QStringLiteral("URGENT");
-    }
-}
 
 bool isWorkshopState(int e) { return (e >= etat::EnAttente && e <= etat::Endommage) || e == etat::Annule; }
 

@@ -3,6 +3,7 @@
 // the rule that says whether a change is possible, and the change itself, which
 // writes the machine row, one state-history row and one journal entry together.
 #include "shell/Changes.h"
+#include "shell/Machines.h"
 #include "storage/Sql.h"
 
 #include <QDate>
@@ -12,18 +13,14 @@
 
 namespace zud::workshop {
 
-// etat_ent codes. There is no state 5: the value 5 is the "still in the workshop" view.
-namespace etat {
-inline constexpr int EnAttente = 0, EnCours = 1, Repare = 2, NonRepare = 3, Endommage = 4, Sortie = 6, Annule = 7;
-}
+// The workshop speaks the shop's machine vocabulary (shell/Machines.h): etat::, stateText,
+// priorityText.
+namespace etat = machines::etat;
+using machines::priorityText;
+using machines::stateText;
 
-// Text of a state in the lists and menus: "EN ATTENTE", ..., "NON-REPARE", "SORTIE", "ANNULE";
-// empty for a value that is not a state.
-QString stateText(int etat);
 // Text used by the state change messages: as stateText but "NON REPARE" for 3.
 QString changeStateText(int etat);
-// "URGENT" (0, also an empty priority), "NORMAL" (1), "FAIBLE" (2).
-QString priorityText(int periorite);
 // The six states the workshop may set: 0, 1, 2, 3, 4 and 7.
 bool isWorkshopState(int etat);
 

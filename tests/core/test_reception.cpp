@@ -267,6 +267,15 @@ TEST(ReceptionList, EarlierMachinesAreTheClientsHandedBackOrCancelledOnes) {
     EXPECT_EQ(Get_Clientmachines(f.db, 6, rows), 0);
     ASSERT_EQ(Get_Clientmachines(f.db, 5, rows), 2);
     EXPECT_EQ(rows.text(0, rows.columnIndex("DesignationSQL")), "SAMSUNG UE40 X1");
+    // The list's columns are named by position (qm::): each name is where its column is.
+    const char *names[] = {"id_client", "RaisonSocial", "Telephone", "ville", "Adresse", "Region", "id_bonR",
+                           "Date_entre", "Time_ent", "Utilisateur_Code", "Id_machine", "Id_famille", "id_marque",
+                           "id_model", "Id_reference", "serial_n", "etat_ent", "Periorite", "sortie", "remarques",
+                           "Code_barre", "mPannes", "LastModifdata", "LastTravauxModif", "marque", "Model_ent",
+                           "Reference_ent", "famille", "DesignationSQL"};
+    ASSERT_EQ(int(std::size(names)), qm::Count);
+    for (int c = 0; c < qm::Count; ++c)
+        EXPECT_EQ(rows.columnIndex(QString::fromLatin1(names[c])), c) << names[c];
     const int cM = rows.columnIndex("Id_machine");
     struct Case {
         MachineSearchMode mode;

@@ -72,6 +72,7 @@ TEST(Installation, RepairRebuildsAndKeepsTheDamagedFile) {
     inst.db().exec("INSERT INTO Remarques VALUES ('ECRAN CASSE')");
     inst.db().exec("INSERT INTO familles (famille) VALUES ('A'); INSERT INTO familles (famille) VALUES ('B');"
                    "DELETE FROM familles WHERE famille='B'");
+    inst.db().exec("DROP TABLE depenses"); // damaged: a table is missing
     inst.database().DbRUN(false);
     RepairReport r = repairMainDatabase(inst.folder());
     EXPECT_EQ(r.integrity, "ok");

@@ -337,8 +337,7 @@ TEST_F(ClientsUi, SearchFiltersLoadedRowsWithResultBar) {
 
     // Choosing a tab empties the search box (RemoveFilters), the type view stays.
     QTest::keyClicks(search, QStringLiteral("KAR"));
-    ASSERT_TRUE(ctx.actions.clearClientsSearch);
-    ctx.actions.clearClientsSearch();
+    ctx.refresh.clearSearches();
     EXPECT_TRUE(search->text().isEmpty());
     EXPECT_EQ(shownNames().join(u','), QStringLiteral("L'ATELIER,KARIM"));
 }

@@ -6,7 +6,9 @@
 #include "reception/ui/ReceptionWidgets.h"
 #include "reception/ui/ReceptionWindow.h"
 #include "reception/ui/TFLookup.h"
+#include "shell/Machines.h"
 #include "shell/ui/Dialogs.h"
+#include "shell/ui/MachineLook.h"
 #include "storage/Counters.h"
 #include "support/FakeHost.h"
 #include "support/TempInstall.h"
@@ -480,6 +482,11 @@ TEST(LineEditor, EarlierMachinesCopyIdentityAndSerialOnly) {
                     e->findChild<QLineEdit *>("dbedt_remarque")->setText("RAYURE");
                     DS::onNextForm([&](QDialog *d) {
                         auto *m = static_cast<Tfrm_Client_machines_BonEntre *>(d);
+                        // The state shows as in every machine list: its text, icon and colour.
+                        const QModelIndex state = m->grid()->model()->index(0, 3);
+                        EXPECT_EQ(state.data().toString(), zud::machines::stateText(6));
+                        EXPECT_FALSE(state.data(Qt::DecorationRole).value<QIcon>().isNull());
+                        EXPECT_EQ(state.data(Qt::ForegroundRole).value<QColor>(), zud::ui::stateColor(6).darker(120));
                         m->setMode(MachineSearchMode::NBon);
                         QTest::keyClicks(m->searchBox(), "1");
                         m->SelectClick();
@@ -548,8 +555,7 @@ TEST(ReceptionList, SearchModesResultBarAndPermissions) {
     // Choosing a tab of the main window empties the search box: every voucher shows again.
     QTest::keyClicks(box, "09/12");
     ASSERT_EQ(page->grid()->visibleCount(), 1);
-    ASSERT_TRUE(app.ctx.actions.clearReceptionSearch);
-    app.ctx.actions.clearReceptionSearch();
+    app.ctx.refresh.clearSearches();
     EXPECT_EQ(box->text(), "");
     EXPECT_FALSE(page->resultBar()->isVisible());
     EXPECT_EQ(page->grid()->visibleCount(), 4);

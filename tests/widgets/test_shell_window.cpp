@@ -7,10 +7,12 @@
 #include "shell/ui/HistoryList.h"
 #include "shell/ui/LoginPage.h"
 #include "shell/ui/MainWindow.h"
+#include "shell/ui/SingleInstance.h"
 #include "shell/ui/Startup.h"
 #include "shell/ui/UserForm.h"
 #include "shell/ui/UsersPage.h"
 #include "storage/Counters.h"
+#include "storage/InstallLock.h"
 #include "storage/Schema.h"
 #include "support/TempInstall.h"
 
@@ -18,6 +20,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCommandLinkButton>
+#include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QLabel>
 #include <QLineEdit>
@@ -196,7 +200,10 @@ TEST_F(ShellWindow, TabsAndTilesAppearWithTheirPagesAndHooks) {
 
     // A tab shows its page and its action bar; the dashboard has none.
     int cleared = 0;
-    w->context().actions.clearWorkshopSearch = [&] { ++cleared; };
+    zud::shell::RefreshHub::List searched;
+    searched.name = zud::ui::lists::Atelier;
+    searched.clearSearch = [&] { ++cleared; };
+    w->context().refresh.add(std::move(searched));
     QTest::mouseClick(find<QToolButton>("stelrTABS_2"), Qt::LeftButton);
     EXPECT_EQ(w->currentPageName(), "ZevappsTaB_Atelier");
     EXPECT_TRUE(w->isActionBarShown());
@@ -491,20 +498,38 @@ TEST_F(ShellWindow, HiddenJournalReloadsWhenTheDashboardShows) {
 
 // ---------------------------------------------------------------- database repair
 
-TEST_F(ShellWindow, RepairFromTheLoginPageRebuildsAndReopens) {
+TEST_F(ShellWindow, RepairFromTheLoginPageRebuildsADamagedFileAndLeavesASoundOne) {
     shell::AddHistory(session->db(), 1, shell::hist::Ajoute, shell::hist::Client, 3);
     auto *repair = find<QPushButton>("btn_ReparerBase");
     EXPECT_FALSE(repair->isVisible());
-    QTest::mouseClick(find<QPushButton>("btn_Outils"), Qt::LeftButton);
-    ASSERT_TRUE(repair->isVisible());
-    QTest::mouseClick(repair, Qt::LeftButton);
-    EXPECT_FALSE(repair->isVisible());
-    ASSERT_EQ(DialogScript::messages().size(), 1);
-    EXPECT_TRUE(DialogScript::lastMessage().startsWith("<b>La base de données a été réparée.</b>"))
-        << DialogScript::lastMessage().toStdString();
-    ASSERT_TRUE(session->database().isOpen());
-    EXPECT_EQ(session->db().scalar("SELECT count(*) FROM User_Historique").toInt(), 1);
-    EXPECT_EQ(find<QListWidget>("LoginUserList")->count(), 1);
+    const QStringList copies{"data.db.endommage-*"};
+    struct Case {
+        const char *damage; // SQL run before the click
+        const char *says;
+        qsizetype copies; // damaged files kept beside data.db after the click
+    } cases[] = {
+        {nullptr, "La base de données est intacte : aucune réparation n'est nécessaire.", 0},
+        {nullptr, "La base de données est intacte : aucune réparation n'est nécessaire.", 0}, // clicked again
+        {"DROP TABLE depenses", "<b>La base de données a été réparée.</b>", 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.says);
+        DialogScript::reset();
+        if (c.damage)
+            session->db().exec(QString::fromUtf8(c.damage));
+        QTest::mouseClick(find<QPushButton>("btn_Outils"), Qt::LeftButton);
+        ASSERT_TRUE(repair->isVisible());
+        QTest::mouseClick(repair, Qt::LeftButton);
+        EXPECT_FALSE(repair->isVisible());
+        ASSERT_EQ(DialogScript::messages().size(), 1);
+        EXPECT_TRUE(DialogScript::lastMessage().startsWith(QString::fromUtf8(c.says)))
+            << DialogScript::lastMessage().toStdString();
+        EXPECT_EQ(QDir(inst.folder()).entryList(copies, QDir::Files).size(), c.copies);
+        ASSERT_TRUE(session->database().isOpen());
+        EXPECT_EQ(session->db().scalar("SELECT count(*) FROM User_Historique").toInt(), 1);
+        EXPECT_EQ(session->db().scalar("SELECT count(*) FROM depenses").toInt(), 0);
+        EXPECT_EQ(find<QListWidget>("LoginUserList")->count(), 1);
+    }
     loginAs(1);
 }
 
@@ -553,6 +578,87 @@ TEST(Startup, AFileFromANewerProgramIsRefusedWithoutTheRepair) {
     EXPECT_TRUE(DialogScript::messages().first().contains("Installez la version la plus récente du programme"));
     EXPECT_FALSE(inst.database().isOpen());
     EXPECT_TRUE(DialogScript::errors().isEmpty());
+}
+
+TEST(Startup, AMissingOrUnreadableKeyFileOrBddDllIsNamedWithoutTheRepair) {
+    DialogScript::activate();
+    struct Case {
+        const char *file;
+        std::function<void(const QString &folder)> spoil;
+        const char *says;
+    } cases[] = {
+        {"bdd.dll", [](const QString &f) { QFile::remove(f + "bdd.dll"); },
+         "est introuvable. Remettez-le en place depuis une sauvegarde"},
+        {"zudmantel.conf", [](const QString &f) { QFile::remove(f + "zudmantel.conf"); },
+         "sans lui, les données ne peuvent pas être lues"},
+        {"zudmantel.conf",
+         [](const QString &f) {
+             QFile::setPermissions(f + "zudmantel.conf", QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+             QFile conf(f + "zudmantel.conf");
+             ASSERT_TRUE(conf.open(QIODevice::WriteOnly | QIODevice::Truncate));
+             conf.write("data_key=1234\n");
+         },
+         "Clés de chiffrement absentes ou invalides"},
+        {"bdd.dll",
+         [](const QString &f) {
+             QFile dll(f + "bdd.dll");
+             ASSERT_TRUE(dll.open(QIODevice::WriteOnly | QIODevice::Truncate));
+             dll.write(QByteArray(8192, '\x5A'));
+         },
+         "ne peut pas être lu"},
+        {"bdd.dll",
+         [](const QString &f) {
+             const storage::InstallConfig cfg = storage::InstallConfig::load(f);
+             storage::Connection(f + "bdd.dll", cfg.backupKey, false).exec("DROP TABLE Days_e");
+         },
+         "Days_e"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.says);
+        DialogScript::reset();
+        test::TempInstall inst;
+        inst.database().DbRUN(false);
+        c.spoil(inst.folder());
+        const QStringList files = QDir(inst.folder()).entryList(QDir::Files, QDir::Name);
+        bool splashClosed = false;
+        EXPECT_FALSE(openDatabaseAtStartup(inst.database(), [&] { splashClosed = true; }));
+        EXPECT_TRUE(splashClosed);
+        EXPECT_TRUE(DialogScript::confirmations().isEmpty()); // no repair offered: it would not help
+        ASSERT_EQ(DialogScript::messages().size(), 1);
+        const QString text = DialogScript::messages().first();
+        EXPECT_TRUE(text.startsWith("<b>Impossible d'ouvrir la base de données.</b><br>")) << text.toStdString();
+        EXPECT_TRUE(text.contains(inst.folder() + c.file)) << text.toStdString();
+        EXPECT_TRUE(text.contains(QString::fromUtf8(c.says))) << text.toStdString();
+        EXPECT_FALSE(inst.database().isOpen());
+        EXPECT_EQ(QDir(inst.folder()).entryList(QDir::Files, QDir::Name), files); // nothing copied nor rebuilt
+    }
+}
+
+// The program's first step: a second start on the same folder sees the first at once
+// (no database needed) and brings it to the front; the creation tool's lock refuses a start.
+TEST(Startup, ASecondStartSeesTheFirstAtOnce) {
+    QTemporaryDir dir;
+    int activations = 0;
+    {
+        SingleInstance first(dir.path());
+        ASSERT_EQ(first.start([&] { ++activations; }), SingleInstance::Start::First);
+        SingleInstance second(dir.path());
+        EXPECT_EQ(second.start([] {}), SingleInstance::Start::AlreadyRunning);
+        QTRY_COMPARE(activations, 1);
+    }
+    {
+        storage::InstallLock tool(dir.path()); // the creation tool at work
+        ASSERT_TRUE(tool.tryLock());
+        SingleInstance start(dir.path());
+        EXPECT_EQ(start.start([] {}), SingleInstance::Start::Refused);
+        EXPECT_TRUE(start.refusalText().startsWith("<b>Zudmantel ne peut pas démarrer.</b><br>"
+                                                   "La base de données de ce dossier est en cours d'utilisation par "))
+            << start.refusalText().toStdString();
+        EXPECT_TRUE(start.refusalText().contains(
+            QStringLiteral("(processus %1)").arg(QCoreApplication::applicationPid())));
+    }
+    SingleInstance later(dir.path()); // both gone: a start is the first again
+    EXPECT_EQ(later.start([] {}), SingleInstance::Start::First);
 }
 
 // ---------------------------------------------------------------- boxes

@@ -3,6 +3,7 @@
 #include "shell/ui/RowSetModel.h"
 #include "support/TempInstall.h"
 #include "workshop/MachineStates.h"
+#include "shell/ui/Kit.h"
 #include "workshop/ui/WorkshopUi.h"
 
 #include <QAction>
@@ -72,7 +73,7 @@ TEST(WorkshopLists, MenuKeysWorkInTheListsOnly) {
 
 TEST(WorkshopLists, SearchFieldTurnsTypingToUpperCaseWhereTheCursorIs) {
     QLineEdit edit;
-    upperCaseAsTyped(&edit);
+    zud::ui::upperCaseAsTyped(&edit);
     QTest::keyClicks(&edit, QStringLiteral("abe"));
     EXPECT_EQ(edit.text(), QStringLiteral("ABE"));
     edit.setCursorPosition(1);

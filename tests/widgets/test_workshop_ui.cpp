@@ -443,8 +443,7 @@ TEST(AtelierPage, BarcodeScanFiltersExactlyAndKeepsTheTextSelectedForTheNextScan
     // Choosing a tab of the main window empties the search box as well.
     box->setText(QStringLiteral("555"));
     ASSERT_EQ(w.page->model()->rowCount(), 1);
-    ASSERT_TRUE(w.ctx.actions.clearWorkshopSearch);
-    w.ctx.actions.clearWorkshopSearch();
+    w.ctx.refresh.clearSearches();
     EXPECT_TRUE(box->text().isEmpty());
     EXPECT_EQ(w.page->model()->rowCount(), 3);
     EXPECT_FALSE(w.page->resultPanel()->isVisible());

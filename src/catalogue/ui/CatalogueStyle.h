@@ -1,7 +1,8 @@
 #pragma once
 // Look shared by the catalogue pages: page title, list titles and counters, command
-// buttons, hint lines, the drawn icons of the icon-only buttons, and the upper-case
-// text fields.
+// buttons, hint lines and the drawn icons of the icon-only buttons.
+#include "shell/ui/Kit.h"
+
 #include <QIcon>
 #include <QString>
 
@@ -12,7 +13,7 @@ namespace zud::catalogue::ui {
 QString pageStyleSheet();
 QIcon searchIcon();
 QIcon editIcon();
-// Letters typed or pasted into `edit` become upper case, as the stored texts are.
-void makeUpperCase(QLineEdit *edit);
+// Letters typed or pasted into a field become upper case, as the stored texts are.
+using zud::ui::makeUpperCase;
 
 } // namespace zud::catalogue::ui

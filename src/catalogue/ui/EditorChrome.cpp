@@ -1,12 +1,13 @@
 #include "catalogue/ui/EditorChrome.h"
+#include "shell/ui/Palette.h"
 
 #include "catalogue/ui/CatalogueActions.h"
+#include "shell/ui/TitleBar.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QKeyEvent>
-#include <QMouseEvent>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -16,44 +17,27 @@ EditorDialog::EditorDialog(const QString &objectName, QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint) {
     setObjectName(objectName);
     setModal(true);
-    setStyleSheet(QStringLiteral(
-        "QDialog#%1{background:#FFFFFF;border:1px solid #1F6FB2;}"
-        "QWidget#TitleBar{background:#1F6FB2;}"
-        "QLabel#lbl_Title{color:white;font-size:11pt;font-weight:bold;}"
-        "QPushButton#btn_Close{color:white;background:transparent;border:none;font-weight:bold;padding:4px 10px;}"
-        "QPushButton#btn_Close:hover{background:#E81123;}"
-        "QLabel[role=\"fieldLabel\"]{color:#33404D;}"
-        "QLineEdit{border:1px solid #AEB8C2;border-radius:3px;padding:5px 6px;font-size:11pt;}"
-        "QLineEdit:focus{border:1px solid #2B8CDB;}"
+    setStyleSheet(zud::ui::css(QStringLiteral(
+        "QDialog#%1{background:$surface;border:1px solid $accent;}"
+        "QLabel[role=\"fieldLabel\"]{color:$textLabel;}"
+        "QLineEdit{border:1px solid $borderDark;border-radius:3px;padding:5px 6px;font-size:11pt;}"
+        "QLineEdit:focus{border:1px solid $accentHover;}"
         "QPushButton[role]{border-radius:3px;padding:7px 18px;}"
-        "QPushButton[role=\"primary\"]{background:#1F6FB2;color:white;border:1px solid #1F6FB2;font-weight:bold;}"
-        "QPushButton[role=\"primary\"]:focus{border:1px solid #144C7A;}"
-        "QPushButton[role=\"secondary\"]{background:#F2F4F6;color:#1F2A36;border:1px solid #AEB8C2;}"
-        "QPushButton[role=\"secondary\"]:focus{border:1px solid #2B8CDB;}")
-                      .arg(objectName));
+        "QPushButton[role=\"primary\"]{background:$accent;color:$onAccent;border:1px solid $accent;font-weight:bold;}"
+        "QPushButton[role=\"primary\"]:focus{border:1px solid $accentDark;}"
+        "QPushButton[role=\"secondary\"]{background:$button;color:$text;border:1px solid $borderDark;}"
+        "QPushButton[role=\"secondary\"]:focus{border:1px solid $accentHover;}")
+                      .arg(objectName)));
 
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(1, 1, 1, 1);
     outer->setSpacing(0);
 
-    titleBar_ = new QWidget(this);
-    titleBar_->setObjectName(QStringLiteral("TitleBar"));
-    titleBar_->setAttribute(Qt::WA_StyledBackground, true);
-    titleBar_->installEventFilter(this);
-    auto *bar = new QHBoxLayout(titleBar_);
-    bar->setContentsMargins(14, 6, 4, 6);
-    title_ = new QLabel(titleBar_);
-    title_->setObjectName(QStringLiteral("lbl_Title"));
-    title_->installEventFilter(this);
-    auto *close = new QPushButton(QStringLiteral("X"), titleBar_);
-    close->setObjectName(QStringLiteral("btn_Close"));
-    close->setAccessibleName(QStringLiteral("Fermer"));
-    close->setToolTip(QStringLiteral("Annuler"));
-    close->setAutoDefault(false);
-    close->setFocusPolicy(Qt::NoFocus);
-    connect(close, &QPushButton::clicked, this, &QDialog::reject);
-    bar->addWidget(title_, 1);
-    bar->addWidget(close);
+    zud::ui::TitleBar::Names names;
+    names.closeTip = QStringLiteral("Annuler");
+    titleBar_ = new zud::ui::TitleBar(this, QString(), names);
+    connect(titleBar_, &zud::ui::TitleBar::closeRequested, this, &QDialog::reject);
+    connect(titleBar_, &zud::ui::TitleBar::doubleClicked, this, &QDialog::reject);
     outer->addWidget(titleBar_);
 
     auto *content = new QWidget(this);
@@ -70,11 +54,11 @@ EditorDialog::EditorDialog(const QString &objectName, QWidget *parent)
 }
 
 void EditorDialog::setTitle(const QString &title) {
-    title_->setText(title);
+    titleBar_->setTitle(title);
     setWindowTitle(title);
 }
 
-QString EditorDialog::title() const { return title_->text(); }
+QString EditorDialog::title() const { return titleBar_->title(); }
 
 QPushButton *EditorDialog::addButton(const QString &objectName, const QString &text, bool primary) {
     auto *b = new QPushButton(text, this);
@@ -142,30 +126,6 @@ bool EditorDialog::eventFilter(QObject *watched, QEvent *event) {
         if (isEnter(k) && qobject_cast<QLineEdit *>(watched)) {
             btn_okClick();
             return true;
-        }
-    }
-    if (watched == titleBar_ || watched == title_) {
-        switch (event->type()) {
-        case QEvent::MouseButtonDblClick:
-            reject();
-            return true;
-        case QEvent::MouseButtonPress: {
-            auto *m = static_cast<QMouseEvent *>(event);
-            if (m->button() == Qt::LeftButton) {
-                dragging_ = true;
-                dragOffset_ = m->globalPosition().toPoint() - frameGeometry().topLeft();
-            }
-            return true;
-        }
-        case QEvent::MouseMove:
-            if (dragging_)
-                move(static_cast<QMouseEvent *>(event)->globalPosition().toPoint() - dragOffset_);
-            return true;
-        case QEvent::MouseButtonRelease:
-            dragging_ = false;
-            return true;
-        default:
-            break;
         }
     }
     return QDialog::eventFilter(watched, event);

@@ -15,6 +15,10 @@ class QVBoxLayout;
 class QHBoxLayout;
 class QKeyEvent;
 
+namespace zud::ui {
+class TitleBar;
+}
+
 namespace zud::catalogue::ui {
 
 class EditorDialog : public QDialog {
@@ -57,12 +61,9 @@ protected:
     void keyPressEvent(QKeyEvent *e) override;
 
 private:
-    QWidget *titleBar_;
-    QLabel *title_;
+    zud::ui::TitleBar *titleBar_;
     QVBoxLayout *body_;
     QHBoxLayout *buttons_;
-    QPoint dragOffset_;
-    bool dragging_ = false;
     Check check_;
 
 protected:

@@ -15,11 +15,6 @@
 
 namespace zud::catalogue::ui {
 
-zud::ui::RowSetModel::Column textColumn(const QString &header, int col) {
-    return {header, [col](const storage::RowSet &rs, int r) { return QVariant(rs.text(r, col)); },
-            Qt::AlignLeft | Qt::AlignVCenter, nullptr};
-}
-
 ListPanel::ListPanel(const QString &title, const QString &name, QWidget *parent) : QWidget(parent) {
     setObjectName(QStringLiteral("Panel_") + name);
     auto *lay = new QVBoxLayout(this);

@@ -2,7 +2,7 @@
 // One list of the catalogue pages: a title with its command buttons, a filter row
 // (shown by the search toggle) and a grid over loaded rows. The filter matches the
 // rows already in memory, so typing in it never runs a query.
-#include "shell/ui/RowSetModel.h"
+#include "shell/ui/ListColumns.h"
 
 #include <QWidget>
 
@@ -14,8 +14,8 @@ class QToolButton;
 
 namespace zud::catalogue::ui {
 
-// A plain text column showing column `col` of the rows.
-zud::ui::RowSetModel::Column textColumn(const QString &header, int col);
+// The lists' columns (shell/ui/ListColumns.h).
+using zud::ui::textColumn;
 
 class ListPanel : public QWidget {
     Q_OBJECT

@@ -1,4 +1,5 @@
 #include "catalogue/ui/TravauxPannesPage.h"
+#include "shell/ui/Palette.h"
 
 #include "catalogue/Catalogue.h"
 #include "catalogue/Works.h"
@@ -44,14 +45,14 @@ QVariant amountCell(const storage::RowSet &rs, int r, int col) {
 TravauxPannesPage::TravauxPannesPage(zud::ui::AppContext &ctx, QWidget *parent) : QWidget(parent), ctx_(ctx) {
     setObjectName(QStringLiteral("Config_TravauxPannes"));
     setAccessibleName(QStringLiteral("Travaux & Pannes"));
-    setStyleSheet(pageStyleSheet() + QStringLiteral(
-        "QWidget#TravPannesMenu{background:#F1F4F7;border-right:1px solid #D5DCE3;}"
-        "QPushButton[role=\"menu\"]{text-align:left;padding:9px 14px;border:none;background:transparent;color:#33404D;}"
-        "QPushButton[role=\"menu\"]:hover{background:#E3EAF1;}"
-        "QPushButton[role=\"menu\"]:checked{background:#2B8CDB;color:white;font-weight:bold;}"
+    setStyleSheet(zud::ui::css(pageStyleSheet() + QStringLiteral(
+        "QWidget#TravPannesMenu{background:$surfaceMuted;border-right:1px solid $borderSoft;}"
+        "QPushButton[role=\"menu\"]{text-align:left;padding:9px 14px;border:none;background:transparent;color:$textLabel;}"
+        "QPushButton[role=\"menu\"]:hover{background:$hoverMuted;}"
+        "QPushButton[role=\"menu\"]:checked{background:$accentHover;color:$onAccent;font-weight:bold;}"
         "QTabWidget::pane{border:none;}"
-        "QTabBar::tab{padding:7px 16px;background:#EEF1F4;border:1px solid #D5DCE3;border-bottom:none;margin-right:2px;}"
-        "QTabBar::tab:selected{background:white;font-weight:bold;color:#1F6FB2;}"));
+        "QTabBar::tab{padding:7px 16px;background:$headerSoft;border:1px solid $borderSoft;border-bottom:none;margin-right:2px;}"
+        "QTabBar::tab:selected{background:$surface;font-weight:bold;color:$accent;}")));
 
     auto *outer = new QHBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);

@@ -1,4 +1,5 @@
 #include "clients/ui/ClientDetails.h"
+#include "shell/ui/Palette.h"
 
 #include "clients/ui/ClientCommands.h"
 #include "clients/ui/ClientWidgets.h"
@@ -22,23 +23,23 @@ Tfrm_UserProper::Tfrm_UserProper(zud::ui::AppContext &ctx, ClientsPage &page, QW
     setAccessibleName(QStringLiteral("Détails du compte"));
     setWindowTitle(QStringLiteral("Compte Détails"));
     setAttribute(Qt::WA_StyledBackground, true);
-    setStyleSheet(dialogStyleSheet() + QStringLiteral(
-        "QWidget#Tfrm_UserProper{border:1px solid #1F6FB2;}"
-        "QLabel#lbl_RaisonSocial{font-size:15pt;font-weight:bold;color:#1B2733;}"
-        "QLabel#lbl_Telephone, QLabel#lbl_Type{color:#4A5866;font-size:10pt;}"
-        "QLabel.caption{color:#4A5866;}"
+    setStyleSheet(zud::ui::css(dialogStyleSheet() + QStringLiteral(
+        "QWidget#Tfrm_UserProper{border:1px solid $accent;}"
+        "QLabel#lbl_RaisonSocial{font-size:15pt;font-weight:bold;color:$text;}"
+        "QLabel#lbl_Telephone, QLabel#lbl_Type{color:$textCaption;font-size:10pt;}"
+        "QLabel.caption{color:$textCaption;}"
         "QLabel.amount{font-weight:bold;font-size:11pt;}"
-        "QFrame#pnl_SoldeActual{background:#1F6FB2;border-radius:4px;}"
-        "QFrame#pnl_SoldeActual QLabel{color:white;}"
+        "QFrame#pnl_SoldeActual{background:$accent;border-radius:4px;}"
+        "QFrame#pnl_SoldeActual QLabel{color:$onAccent;}"
         "QLabel#lbl_Solde{font-size:18pt;font-weight:bold;}"
-        "QPushButton#lnk_modifier, QPushButton#lnk_versements{border:none;background:transparent;color:#1F6FB2;"
+        "QPushButton#lnk_modifier, QPushButton#lnk_versements{border:none;background:transparent;color:$accent;"
         "text-decoration:underline;padding:0;text-align:left;}"
-        "QPushButton#btnr, QPushButton#btns{padding:8px 14px;font-weight:bold;}"));
+        "QPushButton#btnr, QPushButton#btns{padding:8px 14px;font-weight:bold;}")));
 
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
-    title_ = new TitleBar(QStringLiteral("Compte Détails "), this);
+    title_ = newTitleBar(QStringLiteral("Compte Détails "), this);
     outer->addWidget(title_);
     connect(title_, &TitleBar::closeRequested, this, &QWidget::close);
     connect(title_, &TitleBar::doubleClicked, this, &QWidget::close);
@@ -55,7 +56,7 @@ Tfrm_UserProper::Tfrm_UserProper(zud::ui::AppContext &ctx, ClientsPage &page, QW
     picture_->setAccessibleName(QStringLiteral("Photo du client"));
     picture_->setFixedSize(110, 110);
     picture_->setAlignment(Qt::AlignCenter);
-    picture_->setStyleSheet(QStringLiteral("background:white;border:1px solid #C9D3DD;"));
+    picture_->setStyleSheet(zud::ui::css(QStringLiteral("background:$surface;border:1px solid $borderInput;")));
     head->addWidget(picture_);
     auto *ident = new QVBoxLayout;
     name_ = new QLabel(this);

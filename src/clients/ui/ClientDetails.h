@@ -10,10 +10,13 @@ class QLabel;
 class QPushButton;
 class QToolButton;
 
+namespace zud::ui {
+class TitleBar;
+}
+
 namespace zud::clients::ui {
 
 class ClientsPage;
-class TitleBar;
 
 class Tfrm_UserProper : public QWidget {
     Q_OBJECT
@@ -41,7 +44,7 @@ private:
     zud::ui::AppContext &ctx_;
     ClientsPage &page_;
     Client client_;
-    TitleBar *title_;
+    zud::ui::TitleBar *title_;
     QLabel *picture_, *name_, *phone_, *type_;
     QLabel *totalVente_, *versment_, *soldeInitial_, *solde_;
     QPushButton *modifier_, *versements_, *btnv_, *btnr_, *btns_;

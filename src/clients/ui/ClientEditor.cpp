@@ -1,4 +1,5 @@
 #include "clients/ui/ClientEditor.h"
+#include "shell/ui/Palette.h"
 
 #include "clients/ui/ClientWidgets.h"
 #include "shell/ui/Dialogs.h"
@@ -46,13 +47,13 @@ TFrm_ajt_Client::TFrm_ajt_Client(shell::Session &session, QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), session_(session) {
     setObjectName(QStringLiteral("TFrm_ajt_Client"));
     setAccessibleName(QStringLiteral("Compte client"));
-    setStyleSheet(dialogStyleSheet() + QStringLiteral("QDialog#TFrm_ajt_Client{border:1px solid #1F6FB2;}"));
+    setStyleSheet(zud::ui::css(dialogStyleSheet() + QStringLiteral("QDialog#TFrm_ajt_Client{border:1px solid $accent;}")));
     setModal(true);
 
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
-    title_ = new TitleBar(QStringLiteral("Ajouter un compte"), this);
+    title_ = newTitleBar(QStringLiteral("Ajouter un compte"), this);
     outer->addWidget(title_);
     connect(title_, &TitleBar::closeRequested, this, &QDialog::reject);
     connect(title_, &TitleBar::doubleClicked, this, &TFrm_ajt_Client::titleDoubleClicked);

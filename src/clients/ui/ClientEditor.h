@@ -15,11 +15,14 @@ class QPushButton;
 class QRadioButton;
 class QTabWidget;
 
+namespace zud::ui {
+class TitleBar;
+}
+
 namespace zud::clients::ui {
 
 class DateField;
 class ErrorPanel;
-class TitleBar;
 
 class TFrm_ajt_Client : public QDialog {
     Q_OBJECT
@@ -60,7 +63,7 @@ private:
     bool modifying_ = false;
     QPixmap photo_;
 
-    TitleBar *title_;
+    zud::ui::TitleBar *title_;
     QTabWidget *tabs_;
     ErrorPanel *error_;
     QComboBox *type_;

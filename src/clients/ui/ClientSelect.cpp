@@ -1,10 +1,12 @@
 #include "clients/ui/ClientSelect.h"
+#include "shell/ui/Palette.h"
 
 #include "clients/ui/ClientCommands.h"
 #include "clients/ui/ClientWidgets.h"
 #include "shell/ui/Dialogs.h"
 #include "shell/ui/Guard.h"
-#include "shell/ui/RowSetModel.h"
+#include "shell/ui/ListColumns.h"
+#include "shell/ui/ListView.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -32,16 +34,16 @@ TFrm_Load_Select_Client::TFrm_Load_Select_Client(zud::ui::AppContext &ctx, Clien
     setObjectName(QStringLiteral("TFrm_Load_Select_Client"));
     setAccessibleName(QStringLiteral("Sélectionnez un client"));
     setWindowTitle(QStringLiteral("Sélectionnez un client"));
-    setStyleSheet(dialogStyleSheet() +
-                  QStringLiteral("QDialog#TFrm_Load_Select_Client{border:1px solid #1F6FB2;}"
-                                 "QFrame#add_bar{background:#EAF2FB;border:1px solid #C5D9EE;border-radius:3px;}"
-                                 "QLabel#lbl_empty{color:#7A8694;font-size:11pt;}"));
+    setStyleSheet(zud::ui::css(dialogStyleSheet() +
+                  QStringLiteral("QDialog#TFrm_Load_Select_Client{border:1px solid $accent;}"
+                                 "QFrame#add_bar{background:$accentSoft;border:1px solid $accentSoftBorder;border-radius:3px;}"
+                                 "QLabel#lbl_empty{color:$textEmpty;font-size:11pt;}")));
     setModal(true);
 
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
-    title_ = new TitleBar(QStringLiteral("Sélectionnez un client"), this);
+    title_ = newTitleBar(QStringLiteral("Sélectionnez un client"), this);
     outer->addWidget(title_);
     connect(title_, &TitleBar::closeRequested, this, &QDialog::reject);
     connect(title_, &TitleBar::doubleClicked, this, &QDialog::reject);
@@ -64,33 +66,19 @@ TFrm_Load_Select_Client::TFrm_Load_Select_Client(zud::ui::AppContext &ctx, Clien
     body->addWidget(error_);
 
     model_ = new RowSetModel(this);
-    auto column = [](const QString &header, int c) {
-        RowSetModel::Column col;
-        col.header = header;
-        col.display = [c](const storage::RowSet &rs, int r) -> QVariant { return rs.text(r, c); };
-        return col;
-    };
-    model_->setColumns({column(QStringLiteral("Compte"), col::RaisonSocial), column(QStringLiteral("Ville"), col::Ville),
-                        column(QStringLiteral("Téléphone"), col::Telephone)});
+    model_->setColumns({zud::ui::textColumn(QStringLiteral("Compte"), col::RaisonSocial),
+                        zud::ui::textColumn(QStringLiteral("Ville"), col::Ville),
+                        zud::ui::textColumn(QStringLiteral("Téléphone"), col::Telephone)});
     grid_ = new QTableView(this);
     grid_->setObjectName(QStringLiteral("Grid_Load_Clients"));
     grid_->setAccessibleName(QStringLiteral("Liste des clients"));
-    grid_->setModel(model_);
-    grid_->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grid_->setSelectionMode(QAbstractItemView::SingleSelection);
-    grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grid_->verticalHeader()->hide();
-    grid_->verticalHeader()->setDefaultSectionSize(26);
+    zud::ui::setUpRowList(grid_, model_);
     grid_->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
     grid_->setColumnWidth(1, 150);
     grid_->setColumnWidth(2, 130);
-    grid_->setAlternatingRowColors(true);
     grid_->viewport()->installEventFilter(this);
     body->addWidget(grid_, 1);
-    empty_ = new QLabel(QStringLiteral("<Aucun résultat>"), grid_->viewport());
-    empty_->setObjectName(QStringLiteral("lbl_empty"));
-    empty_->setAlignment(Qt::AlignCenter);
-    empty_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    zud::ui::addEmptyListText(grid_, QStringLiteral("<Aucun résultat>"), QStringLiteral("lbl_empty"));
 
     auto *addBar = new QFrame(this);
     addBar->setObjectName(QStringLiteral("add_bar"));
@@ -154,17 +142,11 @@ void TFrm_Load_Select_Client::searchChanged(const QString &text) {
     if (model_->rowCount() > 0)
         error_->hide();
     ensureCurrentRow();
-    updateEmptyText();
 }
 
 void TFrm_Load_Select_Client::ensureCurrentRow() {
     if (model_->rowCount() > 0 && !grid_->currentIndex().isValid())
         grid_->setCurrentIndex(model_->index(0, 0));
-}
-
-void TFrm_Load_Select_Client::updateEmptyText() {
-    empty_->setVisible(model_->rowCount() == 0);
-    empty_->setGeometry(grid_->viewport()->rect());
 }
 
 qint64 TFrm_Load_Select_Client::currentId() const {
@@ -203,14 +185,12 @@ void TFrm_Load_Select_Client::btn_AjtClientClick() {
         grid_->setCurrentIndex(model_->index(row, 0));
         grid_->scrollTo(model_->index(row, 0));
     }
-    updateEmptyText();
     select_->setFocus();
 }
 
 void TFrm_Load_Select_Client::showEvent(QShowEvent *e) {
     QDialog::showEvent(e);
     search_edit_->setFocus();
-    updateEmptyText();
 }
 
 void TFrm_Load_Select_Client::done(int r) {
@@ -221,8 +201,6 @@ void TFrm_Load_Select_Client::done(int r) {
 
 bool TFrm_Load_Select_Client::eventFilter(QObject *o, QEvent *e) {
     if (o == grid_->viewport()) {
-        if (e->type() == QEvent::Resize)
-            empty_->setGeometry(grid_->viewport()->rect());
         if (e->type() == QEvent::MouseButtonDblClick) {
             auto *m = static_cast<QMouseEvent *>(e);
             if (!grid_->indexAt(m->position().toPoint()).isValid()) {

@@ -16,11 +16,14 @@ namespace zud::ui {
 class RowSetModel;
 }
 
+namespace zud::ui {
+class TitleBar;
+}
+
 namespace zud::clients::ui {
 
 class ClientCommands;
 class ErrorPanel;
-class TitleBar;
 
 class TFrm_Load_Select_Client : public QDialog {
     Q_OBJECT
@@ -45,16 +48,14 @@ protected:
 private:
     void searchChanged(const QString &text);
     void ensureCurrentRow();
-    void updateEmptyText();
 
     zud::ui::AppContext &ctx_;
     ClientCommands &commands_;
     std::shared_ptr<ClientSearch> search_;
     zud::ui::RowSetModel *model_;
-    TitleBar *title_;
+    zud::ui::TitleBar *title_;
     QLineEdit *search_edit_;
     QTableView *grid_;
-    QLabel *empty_;
     ErrorPanel *error_;
     QPushButton *select_, *close_, *add_;
     qint64 selected_ = 0;

@@ -1,4 +1,5 @@
 #include "clients/ui/ClientWidgets.h"
+#include "shell/ui/Palette.h"
 
 #include "clients/Clients.h"
 
@@ -13,55 +14,11 @@
 
 namespace zud::clients::ui {
 
-TitleBar::TitleBar(const QString &title, QWidget *parent) : QFrame(parent) {
-    setObjectName(QStringLiteral("TitleBar"));
-    auto *lay = new QHBoxLayout(this);
-    lay->setContentsMargins(14, 6, 6, 6);
-    label_ = new QLabel(title, this);
-    label_->setObjectName(QStringLiteral("TitleText"));
-    close_ = new QToolButton(this);
-    close_->setObjectName(QStringLiteral("btn_TitleClose"));
-    close_->setText(QStringLiteral("X"));
-    close_->setAccessibleName(QStringLiteral("Fermer"));
-    close_->setToolTip(QStringLiteral("Fermer"));
-    close_->setAutoRaise(true);
-    close_->setFocusPolicy(Qt::NoFocus);
-    lay->addWidget(label_, 1);
-    lay->addWidget(close_);
-    connect(close_, &QToolButton::clicked, this, &TitleBar::closeRequested);
-}
-
-void TitleBar::setTitle(const QString &title) { label_->setText(title); }
-QString TitleBar::title() const { return label_->text(); }
-
-void TitleBar::mousePressEvent(QMouseEvent *e) {
-    if (e->button() == Qt::LeftButton) {
-        dragging_ = true;
-        dragOffset_ = e->globalPosition().toPoint() - window()->frameGeometry().topLeft();
-    }
-    QFrame::mousePressEvent(e);
-}
-
-void TitleBar::mouseMoveEvent(QMouseEvent *e) {
-    if (dragging_ && (e->buttons() & Qt::LeftButton))
-        window()->move(e->globalPosition().toPoint() - dragOffset_);
-    QFrame::mouseMoveEvent(e);
-}
-
-void TitleBar::mouseReleaseEvent(QMouseEvent *e) {
-    dragging_ = false;
-    QFrame::mouseReleaseEvent(e);
-}
-
-void TitleBar::mouseDoubleClickEvent(QMouseEvent *e) {
-    dragging_ = false;
-    if (e->button() == Qt::LeftButton)
-        emit doubleClicked();
-}
-
-QValidator::State UpperCaseValidator::validate(QString &input, int &) const {
-    input = input.toUpper();
-    return Acceptable;
+TitleBar *newTitleBar(const QString &title, QWidget *parent) {
+    TitleBar::Names names;
+    names.label = QStringLiteral("TitleText");
+    names.close = QStringLiteral("btn_TitleClose");
+    return new TitleBar(parent, title, names);
 }
 
 namespace {
@@ -105,9 +62,9 @@ void DateField::keyPressEvent(QKeyEvent *e) {
 
 ErrorPanel::ErrorPanel(QWidget *parent) : QFrame(parent) {
     setObjectName(QStringLiteral("err_panel"));
-    setStyleSheet(QStringLiteral("QFrame#err_panel{background:#D9534F;border-radius:3px;}"
-                                 "QLabel{color:white;font-weight:bold;}"
-                                 "QToolButton{color:white;border:none;font-weight:bold;}"));
+    setStyleSheet(zud::ui::css(QStringLiteral("QFrame#err_panel{background:$alert;border-radius:3px;}"
+                                 "QLabel{color:$onAccent;font-weight:bold;}"
+                                 "QToolButton{color:$onAccent;border:none;font-weight:bold;}")));
     auto *lay = new QHBoxLayout(this);
     lay->setContentsMargins(10, 6, 6, 6);
     label_ = new QLabel(this);
@@ -139,10 +96,10 @@ QIcon typeIcon(int type_client) {
     };
     Look look;
     switch (type_client) {
-    case kRevendeur: look = {QColor(0xE0, 0x8A, 0x1E), u'R'}; break;
-    case kSociete: look = {QColor(0x2B, 0x7B, 0xC8), u'S'}; break;
-    case kFournisseur: look = {QColor(0x7A, 0x86, 0x94), u'F'}; break;
-    default: look = {QColor(0x3A, 0xA6, 0x5C), u'C'}; break;
+    case kRevendeur: look = {QColor(zud::ui::Palette::current().typeReseller), u'R'}; break;
+    case kSociete: look = {QColor(zud::ui::Palette::current().typeCompany), u'S'}; break;
+    case kFournisseur: look = {QColor(zud::ui::Palette::current().typeSupplier), u'F'}; break;
+    default: look = {QColor(zud::ui::Palette::current().typeCustomer), u'C'}; break;
     }
     QPixmap pm(40, 40);
     pm.fill(Qt::transparent);
@@ -155,7 +112,7 @@ QIcon typeIcon(int type_client) {
     f.setBold(true);
     f.setPixelSize(22);
     p.setFont(f);
-    p.setPen(Qt::white);
+    p.setPen(QColor(zud::ui::Palette::current().onAccent));
     p.drawText(QRect(0, 0, 40, 40), Qt::AlignCenter, QString(look.letter));
     p.end();
     return QIcon(pm);
@@ -177,19 +134,15 @@ QPixmap clientPicture(const QString &appPath, const QString &ImgUrl, int Sexe) {
 }
 
 QString dialogStyleSheet() {
-    return QStringLiteral(
-        "QDialog, QWidget#Tfrm_UserProper{background:#F7F9FC;}"
-        "QFrame#TitleBar{background:#1F6FB2;}"
-        "QLabel#TitleText{color:white;font-size:11pt;font-weight:bold;}"
-        "QToolButton#btn_TitleClose{color:white;font-weight:bold;border:none;padding:2px 8px;}"
-        "QToolButton#btn_TitleClose:hover{background:#C0392B;}"
-        "QPushButton{padding:6px 18px;border-radius:3px;border:1px solid #9AA8B6;background:#FFFFFF;}"
-        "QPushButton:hover{background:#EAF2FB;}"
-        "QPushButton:default{background:#1F6FB2;color:white;border-color:#1F6FB2;}"
-        "QLineEdit, QDateEdit, QComboBox, QPlainTextEdit{padding:3px;border:1px solid #B9C4D0;border-radius:2px;"
-        "background:white;}"
-        "QLineEdit:focus, QDateEdit:focus, QComboBox:focus, QPlainTextEdit:focus{border-color:#2B8CDB;}"
-        "QLabel#photo_box{background:white;border:1px solid #C9D3DD;}");
+    return zud::ui::css(QStringLiteral(
+        "QDialog, QWidget#Tfrm_UserProper{background:$surfaceAlt;}"
+        "QPushButton{padding:6px 18px;border-radius:3px;border:1px solid $borderDarker;background:$surface;}"
+        "QPushButton:hover{background:$accentSoft;}"
+        "QPushButton:default{background:$accent;color:$onAccent;border-color:$accent;}"
+        "QLineEdit, QDateEdit, QComboBox, QPlainTextEdit{padding:3px;border:1px solid $borderStrong;border-radius:2px;"
+        "background:$surface;}"
+        "QLineEdit:focus, QDateEdit:focus, QComboBox:focus, QPlainTextEdit:focus{border-color:$accentHover;}"
+        "QLabel#photo_box{background:$surface;border:1px solid $borderInput;}"));
 }
 
 } // namespace zud::clients::ui

@@ -2,50 +2,25 @@
 // Small widgets shared by the client screens: the dialogs' own title bar, the
 // upper-casing validator, nullable date fields, the red error panel, type pictures
 // and client pictures.
+#include "shell/ui/Kit.h"
+#include "shell/ui/TitleBar.h"
+
 #include <QDate>
 #include <QDateEdit>
 #include <QFrame>
 #include <QIcon>
 #include <QPixmap>
-#include <QValidator>
 
 class QLabel;
 class QToolButton;
 
 namespace zud::clients::ui {
 
-// Title line of a frameless dialog: its caption, an "X", double-click and drag.
-class TitleBar : public QFrame {
-    Q_OBJECT
-public:
-    TitleBar(const QString &title, QWidget *parent);
-    void setTitle(const QString &title);
-    QString title() const;
-    QToolButton *closeButton() const { return close_; }
-
-signals:
-    void closeRequested();
-    void doubleClicked();
-
-protected:
-    void mousePressEvent(QMouseEvent *e) override;
-    void mouseMoveEvent(QMouseEvent *e) override;
-    void mouseReleaseEvent(QMouseEvent *e) override;
-    void mouseDoubleClickEvent(QMouseEvent *e) override;
-
-private:
-    QLabel *label_;
-    QToolButton *close_;
-    QPoint dragOffset_;
-    bool dragging_ = false;
-};
-
-// Turns letters into upper case as they are typed or pasted.
-class UpperCaseValidator : public QValidator {
-public:
-    using QValidator::QValidator;
-    State validate(QString &input, int &pos) const override;
-};
+// The kit's title bar with the client dialogs' object names ("TitleBar", "TitleText",
+// "btn_TitleClose").
+using zud::ui::TitleBar;
+using zud::ui::UpperCaseValidator;
+TitleBar *newTitleBar(const QString &title, QWidget *parent);
 
 // A date that may be empty. When empty, its calendar opens on a proposed date.
 class DateField : public QDateEdit {

@@ -29,10 +29,6 @@ void install(zud::ui::AppContext &ctx, zud::ui::PageHost &host) {
             ctx.actions.selectTab(zud::ui::Tab::Clients);
         p->locateShowingAll(id);
     };
-    ctx.actions.clearClientsSearch = [p] {
-        if (p)
-            p->Client_Fermer_FilterRechercheClick();
-    };
     ctx.actions.selectClient = [p](QWidget *parent) -> std::optional<qint64> {
         if (!p)
             return std::nullopt;

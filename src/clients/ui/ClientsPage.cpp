@@ -1,4 +1,6 @@
 #include "clients/ui/ClientsPage.h"
+#include "shell/ui/Kit.h"
+#include "shell/ui/Palette.h"
 
 #include <algorithm>
 
@@ -8,6 +10,7 @@
 #include "clients/ui/ClientWidgets.h"
 #include "shell/ui/Dialogs.h"
 #include "shell/ui/Guard.h"
+#include "shell/ui/ListColumns.h"
 #include "shell/ui/ListView.h"
 #include "storage/DataServices.h"
 
@@ -21,7 +24,6 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
-#include <QScrollBar>
 #include <QShortcut>
 #include <QTableView>
 #include <QToolButton>
@@ -32,110 +34,19 @@ namespace zud::clients::ui {
 using storage::RowSet;
 using zud::ui::RowSetModel;
 
-// ---- Column filter row -------------------------------------------------------------
-
-ColumnFilterRow::ColumnFilterRow(QTableView *grid, QWidget *parent) : QWidget(parent), grid_(grid) {
-    setObjectName(QStringLiteral("Clients_FilterRow"));
-    setFixedHeight(28);
-    QHeaderView *h = grid_->horizontalHeader();
-    connect(h, &QHeaderView::sectionResized, this, &ColumnFilterRow::place);
-    connect(h, &QHeaderView::sectionMoved, this, &ColumnFilterRow::place);
-    connect(h, &QHeaderView::geometriesChanged, this, &ColumnFilterRow::place);
-    connect(grid_->horizontalScrollBar(), &QScrollBar::valueChanged, this, &ColumnFilterRow::place);
-}
-
-void ColumnFilterRow::rebuild() {
-    for (QLineEdit *b : boxes_)
-        delete b;
-    boxes_.clear();
-    QAbstractItemModel *m = grid_->model();
-    for (int c = 0; c < m->columnCount(); ++c) {
-        auto *b = new QLineEdit(this);
-        b->setObjectName(QStringLiteral("flt_%1").arg(c));
-        const QString header = m->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString().trimmed();
-        b->setPlaceholderText(QStringLiteral("Filtrer"));
-        b->setAccessibleName(QStringLiteral("Filtre ") + header);
-        b->setToolTip(QStringLiteral("Filtre de la colonne « ") + header + QStringLiteral(" »"));
-        b->setValidator(new UpperCaseValidator(b));
-        connect(b, &QLineEdit::textChanged, this, &ColumnFilterRow::changed);
-        boxes_.push_back(b);
-    }
-    place();
-}
-
-void ColumnFilterRow::place() {
-    QHeaderView *h = grid_->horizontalHeader();
-    // The row and the grid share a parent.
-    const int x0 = grid_->viewport()->mapTo(grid_, QPoint(0, 0)).x() + grid_->x() - x();
-    for (int c = 0; c < int(boxes_.size()); ++c) {
-        QLineEdit *b = boxes_[c];
-        if (h->isSectionHidden(c)) {
-            b->hide();
-            continue;
-        }
-        b->setGeometry(x0 + h->sectionViewportPosition(c), 1, h->sectionSize(c), height() - 2);
-        b->show();
-    }
-}
-
-void ColumnFilterRow::clearAll() {
-    bool any = false;
-    for (QLineEdit *b : boxes_) {
-        if (!b->text().isEmpty()) {
-            b->blockSignals(true);
-            b->clear();
-            b->blockSignals(false);
-            any = true;
-        }
-    }
-    if (any)
-        emit changed();
-}
-
-QStringList ColumnFilterRow::texts() const {
-    QStringList out;
-    for (QLineEdit *b : boxes_)
-        out << (b->isHidden() ? QString() : b->text());
-    return out;
-}
-
-QLineEdit *ColumnFilterRow::box(int column) const {
-    return column >= 0 && column < int(boxes_.size()) ? boxes_[column] : nullptr;
-}
-
 // ---- Page --------------------------------------------------------------------------
 
-namespace {
-
-RowSetModel::Column column(const QString &header, std::function<QVariant(const RowSet &, int)> display,
-                           Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter) {
-    RowSetModel::Column c;
-    c.header = header;
-    c.display = std::move(display);
-    c.align = align;
-    return c;
-}
-
-QVariant textCell(const RowSet &rs, int r, int c) { return rs.text(r, c); }
-QVariant dateCell(const RowSet &rs, int r, int c) {
-    return storage::shortDate(QDate::fromString(rs.text(r, c), Qt::ISODate));
-}
-
-} // namespace
 
 ClientsPage::ClientsPage(zud::ui::AppContext &ctx, QWidget *parent)
     : QWidget(parent), ctx_(ctx), commands_(new ClientCommands(ctx, this)) {
     setObjectName(QStringLiteral("ZevappsTaB_Clients"));
     setAccessibleName(QStringLiteral("COMPTES"));
-    setStyleSheet(QStringLiteral(
-        "QFrame#clients_FilterRecherche{border-radius:3px;}"
-        "QFrame#clients_FilterRecherche QLabel{font-weight:bold;color:#1B2733;}"
-        "QToolButton#Client_Fermer_FilterRecherche{border:none;font-weight:bold;color:#1B2733;}"
-        "QLabel#lbl_Clients_Empty{color:#7A8694;font-size:12pt;}"
-        "QLabel#lbl_Clients_Count{color:#4A5866;padding:4px 6px;}"
-        "QTableView{gridline-color:#E1E6EC;selection-background-color:#2B8CDB;}"
-        "QHeaderView::section{background:#EEF2F6;border:none;border-right:1px solid #D5DCE4;"
-        "border-bottom:1px solid #C9D3DD;padding:4px 6px;font-weight:bold;}"));
+    setStyleSheet(zud::ui::css(QStringLiteral(
+        "QLabel#lbl_Clients_Empty{color:$textEmpty;font-size:12pt;}"
+        "QLabel#lbl_Clients_Count{color:$textCaption;padding:4px 6px;}"
+        "QTableView{gridline-color:$gridLine;selection-background-color:$accentHover;}"
+        "QHeaderView::section{background:$headerSoft;border:none;border-right:1px solid $borderSoft;"
+        "border-bottom:1px solid $borderInput;padding:4px 6px;font-weight:bold;}")));
 
     model_ = new RowSetModel(this);
     search_ = std::make_shared<ClientSearch>(RowSet(), ClientSearch::Fields::List);
@@ -145,21 +56,12 @@ ClientsPage::ClientsPage(zud::ui::AppContext &ctx, QWidget *parent)
     lay->setContentsMargins(8, 8, 8, 4);
     lay->setSpacing(6);
 
-    resultBar_ = new QFrame(this);
-    resultBar_->setObjectName(QStringLiteral("clients_FilterRecherche"));
-    resultBar_->setAttribute(Qt::WA_StyledBackground, true);
-    auto *rbLay = new QHBoxLayout(resultBar_);
-    rbLay->setContentsMargins(10, 4, 4, 4);
-    resultText_ = new QLabel(resultBar_);
-    resultText_->setObjectName(QStringLiteral("clients_FilterRecherche_Text"));
-    auto *closeBar = new QToolButton(resultBar_);
+    auto *closeBar = new QToolButton;
     closeBar->setObjectName(QStringLiteral("Client_Fermer_FilterRecherche"));
-    closeBar->setText(QStringLiteral("X"));
-    closeBar->setAccessibleName(QStringLiteral("Fermer la recherche"));
     closeBar->setToolTip(QStringLiteral("Fermer la recherche"));
-    rbLay->addWidget(resultText_, 1);
-    rbLay->addWidget(closeBar);
-    resultBar_->hide();
+    resultBar_ = new zud::ui::ResultBanner(QStringLiteral("clients_FilterRecherche"),
+                                           QStringLiteral("clients_FilterRecherche_Text"), closeBar, this);
+    resultText_ = resultBar_->label();
     lay->addWidget(resultBar_);
     connect(closeBar, &QToolButton::clicked, this, &ClientsPage::Client_Fermer_FilterRechercheClick);
 
@@ -179,18 +81,16 @@ ClientsPage::ClientsPage(zud::ui::AppContext &ctx, QWidget *parent)
     grid_->setColumnHidden(1, true); // "Date de creation"
     grid_->setColumnHidden(4, true); // "SOLDE"
 
-    filterRow_ = new ColumnFilterRow(grid_, this);
-    filterRow_->rebuild();
+    filterRow_ = new zud::ui::ColumnFilterRow(
+        grid_, QStringLiteral("Clients_FilterRow"),
+        {QStringLiteral("flt_"), QStringLiteral("Filtrer"), QStringLiteral("Filtre "), true, false}, this);
+    filterRow_->setColumns(filterColumns());
     filterRow_->hide();
-    connect(filterRow_, &ColumnFilterRow::changed, this, &ClientsPage::applyFilter);
+    connect(filterRow_, &zud::ui::ColumnFilterRow::changed, this, &ClientsPage::applyFilter);
     lay->addWidget(filterRow_);
     lay->addWidget(grid_, 1);
 
-    empty_ = new QLabel(QStringLiteral("<Liste est vide>"), grid_->viewport());
-    empty_->setObjectName(QStringLiteral("lbl_Clients_Empty"));
-    empty_->setAlignment(Qt::AlignCenter);
-    empty_->setAttribute(Qt::WA_TransparentForMouseEvents);
-    grid_->viewport()->installEventFilter(this);
+    zud::ui::addEmptyListText(grid_, QStringLiteral("<Liste est vide>"), QStringLiteral("lbl_Clients_Empty"));
 
     footer_ = new QLabel(this);
     footer_->setObjectName(QStringLiteral("lbl_Clients_Count"));
@@ -233,6 +133,7 @@ ClientsPage::ClientsPage(zud::ui::AppContext &ctx, QWidget *parent)
     list.selectFirst = [this] { selectFirst(); };
     list.isShown = [this] { return isVisible(); };
     list.reloadChanged = [this](const shell::Changes &c) { return reloadChanged(c); };
+    list.clearSearch = [this] { Client_Fermer_FilterRechercheClick(); };
     refreshHandle_ = ctx_.refresh.add(std::move(list));
     // The rows are read when the page first comes on screen (showEvent).
 }
@@ -240,75 +141,73 @@ ClientsPage::ClientsPage(zud::ui::AppContext &ctx, QWidget *parent)
 ClientsPage::~ClientsPage() { ctx_.refresh.remove(refreshHandle_); }
 
 void ClientsPage::buildColumns() {
+    using namespace zud::ui;
     std::vector<RowSetModel::Column> cols;
-    auto text = [](int c) { return [c](const RowSet &rs, int r) { return textCell(rs, r, c); }; };
-    auto date = [](int c) { return [c](const RowSet &rs, int r) { return dateCell(rs, r, c); }; };
     const Qt::Alignment right = Qt::AlignRight | Qt::AlignVCenter;
-    cols.push_back(column(QStringLiteral("Ajouté"), [](const RowSet &rs, int r) -> QVariant {
-                        return storage::DatePROshow(QDate::fromString(rs.text(r, col::Date_Creation), Qt::ISODate));
-                    }));
-    cols.push_back(column(QStringLiteral("Date de creation"), date(col::Date_Creation)));
-    RowSetModel::Column type = column(QStringLiteral("Type de compte"),
-                                      [](const RowSet &, int) -> QVariant { return QString(); }, Qt::AlignCenter);
-    type.extra = [](const RowSet &rs, int r, int role) -> QVariant {
-        const int t = int(rs.integer(r, col::type_client));
-        if (role == Qt::DecorationRole)
-            return typeIcon(t);
-        if (role == Qt::ToolTipRole)
-            return typeText(t);
-        return {};
-    };
-    cols.push_back(type);
-    cols.push_back(column(QStringLiteral("Compte "), text(col::RaisonSocial)));
-    cols.push_back(column(QStringLiteral("SOLDE"), [](const RowSet &rs, int r) -> QVariant { return rowSolde(rs, r).toString(); },
-                    right));
-    cols.push_back(column(QStringLiteral("Nom et Prénom"), [](const RowSet &rs, int r) -> QVariant {
-                        return rs.text(r, col::Nom) + QLatin1Char(' ') + rs.text(r, col::Prenom);
-                    }));
-    cols.push_back(column(QStringLiteral("Ville"), text(col::Ville)));
-    cols.push_back(column(QStringLiteral("Région"), text(col::Region)));
-    cols.push_back(column(QStringLiteral("Adresse"), text(col::Adresse)));
-    cols.push_back(column(QStringLiteral("Téléphone"), text(col::Telephone)));
-    cols.push_back(column(QStringLiteral("Telephone2"), text(col::Telephone2)));
-    cols.push_back(column(QStringLiteral("Telephone3"), text(col::Telephone3)));
-    cols.push_back(column(QStringLiteral("Telephone4"), text(col::Telephone4)));
-    cols.push_back(column(QStringLiteral("Société"), text(col::Societe)));
-    cols.push_back(column(QStringLiteral("N° Carte Identité"), text(col::Carte_IdentNo)));
-    cols.push_back(column(QStringLiteral("RC"), text(col::RC_RC)));
-    cols.push_back(column(QStringLiteral("N° ART"), text(col::RC_N_ART)));
-    cols.push_back(column(QStringLiteral("IDENT"), text(col::RC_IDENT)));
-    cols.push_back(column(QStringLiteral("Date de naissance"), date(col::DatedeNaissance)));
-    cols.push_back(column(QStringLiteral("Lieu de naissance"), text(col::LieuDeNaissance)));
-    cols.push_back(column(QStringLiteral("Profession"), text(col::Profession)));
-    cols.push_back(column(QStringLiteral("Passeport No°"), text(col::PassportNo)));
-    cols.push_back(column(QStringLiteral("P Date de délivrance"), date(col::PDateDeDelivrance)));
-    cols.push_back(column(QStringLiteral("P Date d'expiration"), date(col::PDateDeValidite)));
-    cols.push_back(column(QStringLiteral("P Délivré Par"), text(col::PDelivrePar)));
-    cols.push_back(column(QStringLiteral("Remarques"), [](const RowSet &rs, int r) -> QVariant {
-                        return rs.text(r, col::remarques).simplified();
-                    }));
-    cols.push_back(column(QStringLiteral("Sexe"), [](const RowSet &rs, int r) -> QVariant {
-                        return sexeText(int(rs.integer(r, col::Sexe)));
-                    }));
-    // The type column filters on its text.
-    columns_ = std::make_shared<std::vector<RowSetModel::Column>>(cols);
-    (*columns_)[2].display = [](const RowSet &rs, int r) -> QVariant { return typeText(int(rs.integer(r, col::type_client))); };
+    cols.push_back(relativeDateColumn(QStringLiteral("Ajouté"), col::Date_Creation));
+    cols.push_back(dateColumn(QStringLiteral("Date de creation"), col::Date_Creation));
+    cols.push_back(listColumn(QStringLiteral("Type de compte"), [](const RowSet &, int) -> QVariant { return QString(); },
+                              Qt::AlignCenter, [](const RowSet &rs, int r, int role) -> QVariant {
+                                  const int t = int(rs.integer(r, col::type_client));
+                                  if (role == Qt::DecorationRole)
+                                      return typeIcon(t);
+                                  if (role == Qt::ToolTipRole)
+                                      return typeText(t);
+                                  return {};
+                              }));
+    cols.push_back(textColumn(QStringLiteral("Compte "), col::RaisonSocial));
+    cols.push_back(listColumn(QStringLiteral("SOLDE"),
+                              [](const RowSet &rs, int r) -> QVariant { return rowSolde(rs, r).toString(); }, right));
+    cols.push_back(listColumn(QStringLiteral("Nom et Prénom"), [](const RowSet &rs, int r) -> QVariant {
+        return rs.text(r, col::Nom) + QLatin1Char(' ') + rs.text(r, col::Prenom);
+    }));
+    cols.push_back(textColumn(QStringLiteral("Ville"), col::Ville));
+    cols.push_back(textColumn(QStringLiteral("Région"), col::Region));
+    cols.push_back(textColumn(QStringLiteral("Adresse"), col::Adresse));
+    cols.push_back(textColumn(QStringLiteral("Téléphone"), col::Telephone));
+    cols.push_back(textColumn(QStringLiteral("Telephone2"), col::Telephone2));
+    cols.push_back(textColumn(QStringLiteral("Telephone3"), col::Telephone3));
+    cols.push_back(textColumn(QStringLiteral("Telephone4"), col::Telephone4));
+    cols.push_back(textColumn(QStringLiteral("Société"), col::Societe));
+    cols.push_back(textColumn(QStringLiteral("N° Carte Identité"), col::Carte_IdentNo));
+    cols.push_back(textColumn(QStringLiteral("RC"), col::RC_RC));
+    cols.push_back(textColumn(QStringLiteral("N° ART"), col::RC_N_ART));
+    cols.push_back(textColumn(QStringLiteral("IDENT"), col::RC_IDENT));
+    cols.push_back(dateColumn(QStringLiteral("Date de naissance"), col::DatedeNaissance));
+    cols.push_back(textColumn(QStringLiteral("Lieu de naissance"), col::LieuDeNaissance));
+    cols.push_back(textColumn(QStringLiteral("Profession"), col::Profession));
+    cols.push_back(textColumn(QStringLiteral("Passeport No°"), col::PassportNo));
+    cols.push_back(dateColumn(QStringLiteral("P Date de délivrance"), col::PDateDeDelivrance));
+    cols.push_back(dateColumn(QStringLiteral("P Date d'expiration"), col::PDateDeValidite));
+    cols.push_back(textColumn(QStringLiteral("P Délivré Par"), col::PDelivrePar));
+    cols.push_back(listColumn(QStringLiteral("Remarques"), [](const RowSet &rs, int r) -> QVariant {
+        return rs.text(r, col::remarques).simplified();
+    }));
+    cols.push_back(listColumn(QStringLiteral("Sexe"), [](const RowSet &rs, int r) -> QVariant {
+        return sexeText(int(rs.integer(r, col::Sexe)));
+    }));
     model_->setColumns(std::move(cols));
+}
+
+std::vector<RowSetModel::Column> ClientsPage::filterColumns() const {
+    std::vector<RowSetModel::Column> cols = model_->columns();
+    cols[2].display = [](const RowSet &rs, int r) -> QVariant { return typeText(int(rs.integer(r, col::type_client))); };
+    return cols;
 }
 
 void ClientsPage::buildActionBar() {
     actionBar_ = new QWidget;
     actionBar_->setObjectName(QStringLiteral("Top_barTab_Clients"));
     actionBar_->setAttribute(Qt::WA_StyledBackground, true);
-    actionBar_->setStyleSheet(QStringLiteral(
-        "QWidget#Top_barTab_Clients{background:#F4F6F9;border-bottom:1px solid #D5DCE4;}"
-        "QPushButton{padding:6px 14px;border:1px solid #B9C4D0;border-radius:3px;background:white;}"
-        "QPushButton:hover{background:#EAF2FB;}"
-        "QPushButton#Btn_Clients_Ajouter{background:#1F6FB2;color:white;border-color:#1F6FB2;font-weight:bold;}"
-        "QToolButton#smrtbtn_clients{padding:5px 10px;border:1px solid #B9C4D0;border-radius:3px;background:white;}"
-        "QToolButton#smrtbtn_clients:checked{background:#2B8CDB;color:white;border-color:#2B8CDB;}"
-        "QLineEdit#Clients_Edt_Recherche{padding:5px;border:1px solid #B9C4D0;border-radius:3px;background:white;}"
-        "QComboBox{padding:4px 8px;}"));
+    actionBar_->setStyleSheet(zud::ui::css(QStringLiteral(
+        "QWidget#Top_barTab_Clients{background:$window;border-bottom:1px solid $borderSoft;}"
+        "QPushButton{padding:6px 14px;border:1px solid $borderStrong;border-radius:3px;background:$surface;}"
+        "QPushButton:hover{background:$accentSoft;}"
+        "QPushButton#Btn_Clients_Ajouter{background:$accent;color:$onAccent;border-color:$accent;font-weight:bold;}"
+        "QToolButton#smrtbtn_clients{padding:5px 10px;border:1px solid $borderStrong;border-radius:3px;background:$surface;}"
+        "QToolButton#smrtbtn_clients:checked{background:$accentHover;color:$onAccent;border-color:$accentHover;}"
+        "QLineEdit#Clients_Edt_Recherche{padding:5px;border:1px solid $borderStrong;border-radius:3px;background:$surface;}"
+        "QComboBox{padding:4px 8px;}")));
     auto *lay = new QHBoxLayout(actionBar_);
     lay->setContentsMargins(8, 6, 8, 6);
     lay->setSpacing(8);
@@ -385,11 +284,11 @@ void ClientsPage::setRows(RowSet rows) {
 bool ClientsPage::reloadChanged(const shell::Changes &changed) {
     if (!loaded_)
         return false;
-    const QList<qint64> ids = clientRowsToReread(ctx_.db(), changed);
+    QList<qint64> ids = clientRowsToReread(ctx_.db(), changed);
+    if (!shell::fewEnoughToReread(ids))
+        return false;
     if (ids.isEmpty())
         return true;
-    if (ids.size() > 500)
-        return false;
     zud::ui::guardedRead(this, [&] {
         const RowSet fresh = loadClientRows(ctx_.db(), ids);
         RowSet rows = model_->rows();
@@ -410,29 +309,13 @@ void ClientsPage::applyFilter() {
     const qint64 keep = currentId();
     const int view = typeView_ ? typeView_->currentData().toInt() : kViewAll;
     const QByteArray folded = searchEdit_ ? ClientSearch::fold(searchEdit_->text()) : QByteArray();
-    std::vector<std::pair<int, QString>> columnFilters;
-    if (filterRow_ && !filterRow_->isHidden()) {
-        const QStringList texts = filterRow_->texts();
-        for (int c = 0; c < texts.size(); ++c)
-            if (!texts[c].isEmpty())
-                columnFilters.emplace_back(c, texts[c].toUpper());
-    }
-    if (view == kViewAll && folded.isEmpty() && columnFilters.empty()) {
-        model_->setFilter(nullptr);
-    } else {
+    zud::ui::RowFilter accept;
+    if (view != kViewAll || !folded.isEmpty()) {
         if (!search_)
             search_ = std::make_shared<ClientSearch>(model_->rows(), ClientSearch::Fields::List);
-        std::shared_ptr<ClientSearch> search = search_;
-        std::shared_ptr<std::vector<RowSetModel::Column>> cols = columns_;
-        model_->setFilter([search, cols, view, folded, columnFilters](const RowSet &rs, int r) {
-            if (!search->accepts(r, view, folded))
-                return false;
-            for (const auto &[c, t] : columnFilters)
-                if (!(*cols)[c].display(rs, r).toString().toUpper().contains(t))
-                    return false;
-            return true;
-        });
+        accept = [search = search_, view, folded](const RowSet &, int r) { return search->accepts(r, view, folded); };
     }
+    model_->setFilter(filterRow_ ? filterRow_->narrow(std::move(accept)) : std::move(accept));
     if (!(keep && locate(keep)))
         selectFirst();
     updateCounts();
@@ -441,21 +324,13 @@ void ClientsPage::applyFilter() {
 void ClientsPage::updateCounts() {
     const int n = model_->rowCount();
     footer_->setText(n == 1 ? QStringLiteral("1 compte") : QStringLiteral("%1 comptes").arg(n));
-    empty_->setVisible(n == 0);
-    empty_->setGeometry(grid_->viewport()->rect());
     if (!searchEdit_ || searchEdit_->text().isEmpty()) {
         resultBar_->hide();
         return;
     }
-    if (n == 0) {
-        resultBar_->setStyleSheet(QStringLiteral("QFrame#clients_FilterRecherche{background:rgb(242,126,134);}"));
-        resultText_->setText(QStringLiteral("Oups ! acunne resultat "));
-    } else {
-        resultBar_->setStyleSheet(QStringLiteral("QFrame#clients_FilterRecherche{background:rgb(170,235,160);}"));
-        resultText_->setText(QStringLiteral("Resultat de recherche :") + QString::number(n));
-    }
-    resultBar_->setAccessibleName(resultText_->text());
-    resultBar_->show();
+    resultBar_->showResult(n == 0 ? QStringLiteral("Oups ! acunne resultat ")
+                                  : QStringLiteral("Resultat de recherche :") + QString::number(n),
+                           n > 0);
 }
 
 qint64 ClientsPage::currentId() const {
@@ -597,10 +472,10 @@ void ClientsPage::setColumnFiltersVisible(bool on) {
     if (smartButton_->isChecked() != on)
         smartButton_->setChecked(on); // comes back here through toggled
     filterRow_->setVisible(on);
-    if (!on)
+    if (!on) {
+        const QSignalBlocker quiet(filterRow_);
         filterRow_->clearAll();
-    else
-        filterRow_->rebuild();
+    }
     applyFilter();
 }
 
@@ -622,8 +497,6 @@ void ClientsPage::showEvent(QShowEvent *e) {
 }
 
 bool ClientsPage::eventFilter(QObject *o, QEvent *e) {
-    if (o == grid_->viewport() && e->type() == QEvent::Resize)
-        empty_->setGeometry(grid_->viewport()->rect());
     if (o == grid_ && e->type() == QEvent::KeyPress) {
         auto *k = static_cast<QKeyEvent *>(e);
         const bool plainF = k->key() == Qt::Key_F && !(k->modifiers() & ~Qt::KeypadModifier);

@@ -2,6 +2,7 @@
 // The "COMPTES" page: the client list with its type view, search, column filters
 // and commands, and its action bar.
 #include "clients/Clients.h"
+#include "shell/ui/Kit.h"
 #include "shell/ui/AppContext.h"
 #include "shell/ui/RowSetModel.h"
 
@@ -18,30 +19,15 @@ class QPushButton;
 class QTableView;
 class QToolButton;
 
+namespace zud::ui {
+class ColumnFilterRow;
+}
+
 namespace zud::clients::ui {
 
 class ClientCommands;
 class TFrm_Load_Select_Client;
 class Tfrm_UserProper;
-
-// Filter boxes above the grid, one per column, following the header's sections.
-class ColumnFilterRow : public QWidget {
-    Q_OBJECT
-public:
-    ColumnFilterRow(QTableView *grid, QWidget *parent);
-    void rebuild();           // one box per column
-    void clearAll();
-    QStringList texts() const; // per column, empty when unused
-    QLineEdit *box(int column) const;
-
-signals:
-    void changed();
-
-private:
-    void place();
-    QTableView *grid_;
-    std::vector<QLineEdit *> boxes_;
-};
 
 class ClientsPage : public QWidget {
     Q_OBJECT
@@ -98,6 +84,8 @@ protected:
 private:
     void buildActionBar();
     void buildColumns();
+    // The column filters compare the text each cell shows; the type column shows its text.
+    std::vector<zud::ui::RowSetModel::Column> filterColumns() const;
     void applyFilter();
     void setRows(storage::RowSet rows);
     void updateCounts();
@@ -108,7 +96,6 @@ private:
     TFrm_Load_Select_Client *selector_ = nullptr;
     zud::ui::RowSetModel *model_;
     std::shared_ptr<ClientSearch> search_;
-    std::shared_ptr<std::vector<zud::ui::RowSetModel::Column>> columns_;
     int refreshHandle_ = 0;
     bool loaded_ = false;
 
@@ -116,11 +103,10 @@ private:
     QComboBox *typeView_ = nullptr;
     QLineEdit *searchEdit_ = nullptr;
     QToolButton *smartButton_ = nullptr;
-    QFrame *resultBar_ = nullptr;
+    zud::ui::ResultBanner *resultBar_ = nullptr;
     QLabel *resultText_ = nullptr;
     QTableView *grid_ = nullptr;
-    ColumnFilterRow *filterRow_ = nullptr;
-    QLabel *empty_ = nullptr;
+    zud::ui::ColumnFilterRow *filterRow_ = nullptr;
     QLabel *footer_ = nullptr;
     QMenu *menu_ = nullptr;
     QPushButton *versements_ = nullptr;

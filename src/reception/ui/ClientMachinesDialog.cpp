@@ -1,8 +1,10 @@
 #include "reception/ui/ClientMachinesDialog.h"
+#include "shell/ui/Palette.h"
 
 #include "reception/ui/ReceptionWidgets.h"
 #include "shell/ui/Dialogs.h"
-#include "storage/DataServices.h"
+#include "shell/ui/ListColumns.h"
+#include "shell/ui/MachineLook.h"
 
 #include <QActionGroup>
 #include <QHBoxLayout>
@@ -33,22 +35,15 @@ const ModeInfo kModes[] = {
     {MachineSearchMode::NBon, "Recherche par >  N° BON ", "Recherche (N° BON)", true},
     {MachineSearchMode::DateBon, "Recherche par >  DATE DU BON ", "Recherche (DATE DU BON)", false},
 };
-
-QVariant prioriteColour(const RowSet &r, int row, int c, int role) {
-    if (role != Qt::ForegroundRole)
-        return {};
-    const int p = r.isNull(row, c) ? 0 : int(r.integer(row, c));
-    return p == 0 ? QColor(0xC6, 0x28, 0x28) : (p == 1 ? QColor(0x1F, 0x6F, 0xB2) : QColor(0x60, 0x6B, 0x78));
-}
 } // namespace
 
 Tfrm_Client_machines_BonEntre::Tfrm_Client_machines_BonEntre(zud::ui::AppContext &ctx, QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint), ctx_(ctx) {
     setObjectName(QStringLiteral("Tfrm_Client_machines_BonEntre"));
     setAccessibleName(QStringLiteral("Client machines "));
-    setStyleSheet(QStringLiteral("QDialog#Tfrm_Client_machines_BonEntre{background:white;border:1px solid #1F6FB2;}"
-                                 "QLineEdit{padding:6px;border:1px solid #C9D3DD;font-size:10pt;}"
-                                 "QPushButton,QToolButton{padding:6px 14px;}"));
+    setStyleSheet(zud::ui::css(QStringLiteral("QDialog#Tfrm_Client_machines_BonEntre{background:$surface;border:1px solid $accent;}"
+                                 "QLineEdit{padding:6px;border:1px solid $borderInput;font-size:10pt;}"
+                                 "QPushButton,QToolButton{padding:6px 14px;}")));
     QVBoxLayout *body = framedDialogBody(this, QStringLiteral("Client machines "));
     auto *top = new QHBoxLayout;
     modeButton_ = new QToolButton(this);
@@ -90,51 +85,25 @@ Tfrm_Client_machines_BonEntre::Tfrm_Client_machines_BonEntre(zud::ui::AppContext
     grid_ = new FilteredGrid(QStringLiteral("Q_machines"), this);
     grid_->view()->setEmptyText(QStringLiteral("<Liste est vide>"));
     grid_->view()->setAccessibleName(QStringLiteral("Machines du client"));
+    using namespace zud::ui;
     std::vector<RowSetModel::Column> cols;
-    auto textCol = [](const char *header, const char *name) {
-        return column(QString::fromUtf8(header), [name, c = -1](const RowSet &r, int row) mutable -> QVariant {
-                                       if (c < 0)
-                                           c = r.columnIndex(QString::fromLatin1(name));
-                                       return r.text(row, c);
-                                   });
+    cols.push_back(relativeDateColumn(QStringLiteral("AJOUTE"), qm::Date_entre));
+    cols.push_back(numberColumn(QStringLiteral("N° BR"), qm::id_bonR, Qt::AlignCenter));
+    cols.push_back(textColumn(QStringLiteral("Désignation"), qm::DesignationSQL));
+    cols.push_back(stateColumn(qm::etat_ent));
+    cols.push_back(textColumn(QStringLiteral("FAMILLE"), qm::famille));
+    cols.push_back(priorityColumn(qm::Periorite));
+    cols.push_back(textColumn(QStringLiteral("N° SERIE"), qm::serial_n));
+    cols.push_back(textColumn(QStringLiteral("HEURE"), qm::Time_ent));
+    cols.push_back(dateColumn(QStringLiteral("MODIFIE LE (BON)"), qm::LastModifdata));
+    cols.push_back(dateColumn(QStringLiteral("MODIFIE LE (TRAVAUX+ETAT)"), qm::LastTravauxModif));
+    cols.push_back(dateColumn(QStringLiteral("DATE DU BON"), qm::Date_entre));
+    RowSetModel::Column machine = numberColumn(QStringLiteral("M. N°"), qm::Id_machine);
+    machine.extra = [](const RowSet &, int, int role) -> QVariant {
+        return role == Qt::ToolTipRole ? QVariant(QStringLiteral("MACHINE N°")) : QVariant();
     };
-    auto dateCol = [](const char *header, const char *name) {
-        return column(QString::fromUtf8(header), [name](const RowSet &r, int row) -> QVariant {
-                                       return displayDate(r.utf8(row, r.columnIndex(QString::fromLatin1(name))));
-                                   });
-    };
-    cols.push_back(column(QStringLiteral("AJOUTE"), [](const RowSet &r, int row) -> QVariant {
-                        return storage::DatePROshow(
-                            QDate::fromString(r.text(row, r.columnIndex(QStringLiteral("Date_entre"))), Qt::ISODate));
-                    }));
-    cols.push_back(column(QStringLiteral("N° BR"),
-                    [](const RowSet &r, int row) -> QVariant { return r.integer(row, r.columnIndex(QStringLiteral("id_bonR"))); },
-                    Qt::AlignCenter));
-    cols.push_back(textCol("Désignation", "DesignationSQL"));
-    cols.push_back(column(QStringLiteral("Etat"), [](const RowSet &r, int row) -> QVariant {
-                        return etatText(int(r.integer(row, r.columnIndex(QStringLiteral("etat_ent")))));
-                    }));
-    cols.push_back(textCol("FAMILLE", "famille"));
-    cols.push_back(column(QStringLiteral("PERORITE"),
-                    [](const RowSet &r, int row) -> QVariant {
-                        const int c = r.columnIndex(QStringLiteral("Periorite"));
-                        return prioriteText(r.isNull(row, c) ? std::nullopt : std::optional<int>(int(r.integer(row, c))));
-                    },
-                    Qt::AlignLeft | Qt::AlignVCenter,
-                    [](const RowSet &r, int row, int role) {
-                        return prioriteColour(r, row, r.columnIndex(QStringLiteral("Periorite")), role);
-                    }));
-    cols.push_back(textCol("N° SERIE", "serial_n"));
-    cols.push_back(textCol("HEURE", "Time_ent"));
-    cols.push_back(dateCol("MODIFIE LE (BON)", "LastModifdata"));
-    cols.push_back(dateCol("MODIFIE LE (TRAVAUX+ETAT)", "LastTravauxModif"));
-    cols.push_back(dateCol("DATE DU BON", "Date_entre"));
-    cols.push_back(column(QStringLiteral("M. N°"),
-                    [](const RowSet &r, int row) -> QVariant { return r.integer(row, r.columnIndex(QStringLiteral("Id_machine"))); },
-                    Qt::AlignRight | Qt::AlignVCenter, [](const RowSet &, int, int role) -> QVariant {
-                        return role == Qt::ToolTipRole ? QVariant(QStringLiteral("MACHINE N°")) : QVariant();
-                    }));
-    cols.push_back(textCol("REMARQUE", "remarques"));
+    cols.push_back(machine);
+    cols.push_back(textColumn(QStringLiteral("REMARQUE"), qm::remarques));
     grid_->setColumns(std::move(cols));
     for (int hidden : {9, 10, 11, 12})
         grid_->view()->setColumnHidden(hidden, true);
@@ -165,7 +134,7 @@ int Tfrm_Client_machines_BonEntre::Get_Clientmachines(qint64 idClient) {
     const int n = reception::Get_Clientmachines(ctx_.db(), idClient, rows);
     if (n < 0)
         return n;
-    grid_->setRows(std::move(rows), 10 /* Id_machine */);
+    grid_->setRows(std::move(rows), qm::Id_machine);
     search();
     return n;
 }
@@ -188,7 +157,7 @@ void Tfrm_Client_machines_BonEntre::setMode(MachineSearchMode m) {
 void Tfrm_Client_machines_BonEntre::search() {
     const QString T = search_->text();
     grid_->setSearch(clientMachinesFilter(grid_->model()->rows(), mode_, motEntier_->isChecked(), T));
-    search_->setStyleSheet(T.isEmpty() ? QString() : searchColorStyle(grid_->visibleCount() > 0));
+    search_->setStyleSheet(zud::ui::css(T.isEmpty() ? QString() : searchColorStyle(grid_->visibleCount() > 0)));
 }
 
 void Tfrm_Client_machines_BonEntre::SelectClick() {

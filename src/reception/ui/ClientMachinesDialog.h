@@ -13,9 +13,11 @@ class QLineEdit;
 class QPushButton;
 class QToolButton;
 
-namespace zud::reception::ui {
-
+namespace zud::ui {
 class FilteredGrid;
+}
+
+namespace zud::reception::ui {
 
 class Tfrm_Client_machines_BonEntre : public QDialog {
     Q_OBJECT
@@ -35,7 +37,7 @@ public:
     void setMode(MachineSearchMode m);
     MachineSearchMode mode() const { return mode_; }
     QLineEdit *searchBox() const { return search_; }
-    FilteredGrid *grid() const { return grid_; }
+    zud::ui::FilteredGrid *grid() const { return grid_; }
     QAction *motEntier() const { return motEntier_; }
     QAction *modeAction(MachineSearchMode m) const;
 
@@ -46,7 +48,7 @@ protected:
 private:
     void search();
     zud::ui::AppContext &ctx_;
-    FilteredGrid *grid_;
+    zud::ui::FilteredGrid *grid_;
     QLineEdit *search_;
     QToolButton *modeButton_;
     QActionGroup *modes_;

@@ -1,10 +1,13 @@
 #include "reception/ui/LineEditorDialog.h"
+#include "shell/ui/Palette.h"
 
 #include "reception/ui/ClientMachinesDialog.h"
 #include "reception/ui/LoadPannesDialog.h"
 #include "reception/ui/ReceptionWidgets.h"
 #include "reception/ui/TFLookup.h"
+#include "shell/Machines.h"
 #include "shell/ui/Dialogs.h"
+#include "shell/ui/ListView.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -58,20 +61,20 @@ TFrm_Bon_R_detailsEdt::TFrm_Bon_R_detailsEdt(zud::ui::AppContext &ctx, QWidget *
     : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), ctx_(ctx) {
     setObjectName(QStringLiteral("TFrm_Bon_R_detailsEdt"));
     setAccessibleName(QStringLiteral("Machine"));
-    setStyleSheet(QStringLiteral(
-        "QDialog#TFrm_Bon_R_detailsEdt{background:#F4F6F9;border:1px solid #1F6FB2;}"
-        "QGroupBox{background:white;border:1px solid #D5DDE6;border-radius:4px;margin-top:18px;padding:10px 8px 8px 8px;font-weight:bold;color:#1F6FB2;}"
+    setStyleSheet(zud::ui::css(QStringLiteral(
+        "QDialog#TFrm_Bon_R_detailsEdt{background:$window;border:1px solid $accent;}"
+        "QGroupBox{background:$surface;border:1px solid $borderSoft;border-radius:4px;margin-top:18px;padding:10px 8px 8px 8px;font-weight:bold;color:$accent;}"
         "QGroupBox::title{subcontrol-origin:margin;left:10px;padding:0 4px;}"
-        "QLabel{color:#1B2733;} QLabel#lbl_IdMachine{font-weight:bold;color:#1F6FB2;font-size:11pt;}"
-        "QLineEdit,QComboBox{padding:5px;border:1px solid #C9D3DD;border-radius:3px;background:white;min-height:18px;}"
-        "QLineEdit:read-only{background:#F7F9FB;}"
-        "QLineEdit:disabled{background:#ECEFF3;color:#9AA5B1;}"
+        "QLabel{color:$text;} QLabel#lbl_IdMachine{font-weight:bold;color:$accent;font-size:11pt;}"
+        "QLineEdit,QComboBox{padding:5px;border:1px solid $borderInput;border-radius:3px;background:$surface;min-height:18px;}"
+        "QLineEdit:read-only{background:$surfaceAlt;}"
+        "QLineEdit:disabled{background:$fieldDisabled;color:$textDisabled;}"
         "QPushButton{padding:6px 14px;}"
-        "QPushButton#Btn_Ajouter{background:#1F6FB2;color:white;border:none;border-radius:3px;font-weight:bold;padding:8px 22px;}"
-        "QPushButton#Btn_Ajouter:hover{background:#2B8CDB;}"));
+        "QPushButton#Btn_Ajouter{background:$accent;color:$onAccent;border:none;border-radius:3px;font-weight:bold;padding:8px 22px;}"
+        "QPushButton#Btn_Ajouter:hover{background:$accentHover;}")));
     auto *lay = new QVBoxLayout(this);
     lay->setContentsMargins(0, 0, 0, 12);
-    title_ = new TitleBar(QStringLiteral("lbl_Title"), this);
+    title_ = newTitleBar(QStringLiteral("lbl_Title"), this);
     connect(title_, &TitleBar::closeRequested, this, &QDialog::reject);
     lay->addWidget(title_);
 
@@ -164,7 +167,8 @@ TFrm_Bon_R_detailsEdt::TFrm_Bon_R_detailsEdt(zud::ui::AppContext &ctx, QWidget *
     periorite_ = new QComboBox(ident);
     periorite_->setObjectName(QStringLiteral("AdvDBComboBox1"));
     periorite_->setAccessibleName(QStringLiteral("PERIORITE"));
-    periorite_->addItems({QStringLiteral("URGENT"), QStringLiteral("NORMAL"), QStringLiteral("FAIBLE")});
+    for (int p : machines::priorities()) // the index is the priority
+        periorite_->addItem(machines::priorityText(p));
     periorite_->setPlaceholderText(QStringLiteral("Non choisie"));
     g->addWidget(periorite_, row++, 1, 1, 2);
     g->setColumnStretch(1, 1);
@@ -186,15 +190,13 @@ TFrm_Bon_R_detailsEdt::TFrm_Bon_R_detailsEdt(zud::ui::AppContext &ctx, QWidget *
     faultGrid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     faultGrid_->setSelectionBehavior(QAbstractItemView::SelectRows);
     faultGrid_->setSelectionMode(QAbstractItemView::SingleSelection);
-    faultGrid_->setStyleSheet(QStringLiteral("QTableWidget{border:1px solid #C9D3DD;}"
-                                             "QHeaderView::section{background:#E8EEF5;border:none;padding:5px;font-weight:bold;}"));
+    faultGrid_->setStyleSheet(zud::ui::css(QStringLiteral("QTableWidget{border:1px solid $borderInput;}"
+                                             "QHeaderView::section{background:$header;border:none;padding:5px;font-weight:bold;}")));
     faultGrid_->installEventFilter(this);
     faultGrid_->viewport()->installEventFilter(this);
-    faultsEmpty_ = new QLabel(QStringLiteral("Double-clic pour ajouter "), faultGrid_->viewport());
-    faultsEmpty_->setObjectName(QStringLiteral("lbl_PannesVide"));
-    faultsEmpty_->setAlignment(Qt::AlignCenter);
-    faultsEmpty_->setStyleSheet(QStringLiteral("color:#808A96;"));
-    faultsEmpty_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    faultsEmpty_ = zud::ui::addEmptyListText(faultGrid_, QStringLiteral("Double-clic pour ajouter "),
+                                             QStringLiteral("lbl_PannesVide"));
+    faultsEmpty_->setStyleSheet(zud::ui::css(QStringLiteral("color:$textEmpty;")));
     fl->addWidget(faultGrid_, 1);
     auto *fb = new QHBoxLayout;
     btnInsert_ = new QPushButton(QStringLiteral("+ AJOUTER UNE PANNE [ F1 ]"), faultsBox);
@@ -328,8 +330,8 @@ void TFrm_Bon_R_detailsEdt::refreshFaults() {
         del->setAccessibleName(QStringLiteral("Supprimer la panne ") + rows[i].panne);
         del->setAutoDefault(false);
         del->setFocusPolicy(Qt::NoFocus);
-        del->setStyleSheet(QStringLiteral("QPushButton{color:#C62828;border:none;padding:2px 8px;font-weight:bold;}"
-                                          "QPushButton:hover{background:#FDECEC;}"));
+        del->setStyleSheet(zud::ui::css(QStringLiteral("QPushButton{color:$dangerStrong;border:none;padding:2px 8px;font-weight:bold;}"
+                                          "QPushButton:hover{background:$dangerSoft;}")));
         connect(del, &QPushButton::clicked, this, [this, id = rows[i].id_panne] {
             for (int r = 0; r < faults_.size(); ++r)
                 if (faults_.rows()[r].id_panne == id)
@@ -339,8 +341,6 @@ void TFrm_Bon_R_detailsEdt::refreshFaults() {
     }
     if (faultGrid_->rowCount() > 0)
         faultGrid_->setCurrentCell(faultGrid_->rowCount() - 1, 0);
-    faultsEmpty_->setGeometry(faultGrid_->viewport()->rect());
-    faultsEmpty_->setVisible(faultGrid_->rowCount() == 0);
     faultGrid_->viewport()->update();
 }
 
@@ -504,8 +504,6 @@ bool TFrm_Bon_R_detailsEdt::eventFilter(QObject *o, QEvent *e) {
         Btn_AjouterClick();
         return true;
     }
-    if (o == faultGrid_->viewport() && e->type() == QEvent::Resize)
-        faultsEmpty_->setGeometry(faultGrid_->viewport()->rect());
     if (o == faultGrid_->viewport() && e->type() == QEvent::MouseButtonDblClick) {
         btn_InsertClick();
         return true;

@@ -15,12 +15,15 @@ class QPushButton;
 class QTableWidget;
 class QToolButton;
 
+namespace zud::ui {
+class TitleBar;
+}
+
 namespace zud::reception::ui {
 
 class TFLookup;
 class TFrm_LoadPannes;
 class Tfrm_Client_machines_BonEntre;
-class TitleBar;
 
 class TFrm_Bon_R_detailsEdt : public QDialog {
     Q_OBJECT
@@ -71,7 +74,7 @@ private:
     FaultList faults_;
     qint64 idClient_ = 0;
 
-    TitleBar *title_;
+    zud::ui::TitleBar *title_;
     QLabel *idMachine_;
     QLineEdit *famille_, *marque_, *modele_, *reference_;
     QPushButton *btnFamille_, *btnMarque_, *btnModele_, *btnReference_;

@@ -1,8 +1,10 @@
 #include "reception/ui/LoadPannesDialog.h"
+#include "shell/ui/Palette.h"
 
 #include "reception/ReceptionVoucher.h"
 #include "reception/ui/ReceptionWidgets.h"
 #include "shell/ui/Dialogs.h"
+#include "shell/ui/ListView.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -18,11 +20,11 @@ TFrm_LoadPannes::TFrm_LoadPannes(zud::ui::AppContext &ctx, QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), ctx_(ctx) {
     setObjectName(QStringLiteral("TFrm_LoadPannes"));
     setAccessibleName(QStringLiteral("Sélectionnez une panne"));
-    setStyleSheet(QStringLiteral("QDialog#TFrm_LoadPannes{background:white;border:1px solid #1F6FB2;}"
-                                 "QLineEdit{padding:6px;border:1px solid #C9D3DD;font-size:10pt;}"
-                                 "QListWidget{border:1px solid #C9D3DD;font-size:10pt;}"
+    setStyleSheet(zud::ui::css(QStringLiteral("QDialog#TFrm_LoadPannes{background:$surface;border:1px solid $accent;}"
+                                 "QLineEdit{padding:6px;border:1px solid $borderInput;font-size:10pt;}"
+                                 "QListWidget{border:1px solid $borderInput;font-size:10pt;}"
                                  "QListWidget::item{padding:4px;}"
-                                 "QPushButton{padding:6px 16px;}"));
+                                 "QPushButton{padding:6px 16px;}")));
     QVBoxLayout *body = framedDialogBody(this, QStringLiteral("Sélectionnez une panne"));
     auto *searchRow = new QHBoxLayout;
     search_ = new QLineEdit(this);
@@ -45,12 +47,8 @@ TFrm_LoadPannes::TFrm_LoadPannes(zud::ui::AppContext &ctx, QWidget *parent)
     list_->setObjectName(QStringLiteral("T_Load_Liste_Pannes"));
     list_->setAccessibleName(QStringLiteral("Panne"));
     body->addWidget(list_, 1);
-    empty_ = new QLabel(QStringLiteral("<Aucun résultat>"), list_->viewport());
-    empty_->setObjectName(QStringLiteral("lbl_AucunResultat"));
-    empty_->setAlignment(Qt::AlignCenter);
-    empty_->setStyleSheet(QStringLiteral("color:#808A96;"));
-    empty_->setAttribute(Qt::WA_TransparentForMouseEvents);
-    list_->viewport()->installEventFilter(this);
+    empty_ = zud::ui::addEmptyListText(list_, QStringLiteral("<Aucun résultat>"), QStringLiteral("lbl_AucunResultat"));
+    empty_->setStyleSheet(zud::ui::css(QStringLiteral("color:$textEmpty;")));
 
     auto *select = new QPushButton(QStringLiteral("Sélectionner"), this);
     select->setObjectName(QStringLiteral("Select_btn"));
@@ -94,8 +92,6 @@ void TFrm_LoadPannes::applyFilter(const QString &T) {
     }
     if (list_->count() > 0)
         list_->setCurrentRow(0);
-    empty_->setGeometry(list_->viewport()->rect());
-    empty_->setVisible(list_->count() == 0);
 }
 
 PickEntry TFrm_LoadPannes::picked() const {
@@ -130,8 +126,6 @@ void TFrm_LoadPannes::btn_ajouter_nouveauClick() {
 }
 
 bool TFrm_LoadPannes::eventFilter(QObject *o, QEvent *e) {
-    if (o == list_->viewport() && e->type() == QEvent::Resize)
-        empty_->setGeometry(list_->viewport()->rect());
     if (o == search_ && e->type() == QEvent::KeyPress) {
         auto *k = static_cast<QKeyEvent *>(e);
         if (k->key() == Qt::Key_Up || k->key() == Qt::Key_Down) {

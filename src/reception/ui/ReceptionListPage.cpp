@@ -1,7 +1,10 @@
 #include "reception/ui/ReceptionListPage.h"
+#include "shell/ui/Kit.h"
+#include "shell/ui/Palette.h"
 
 #include "reception/ui/ReceptionWidgets.h"
 #include "shell/ui/Guard.h"
+#include "shell/ui/ListColumns.h"
 #include "storage/DataServices.h"
 
 #include <QActionGroup>
@@ -49,15 +52,15 @@ ReceptionListPage::ReceptionListPage(zud::ui::AppContext &ctx, QWidget *parent) 
     // ---- action bar
     actionBar_ = new QWidget;
     actionBar_->setObjectName(QStringLiteral("Top_barTab_BonsDeReception"));
-    actionBar_->setStyleSheet(QStringLiteral(
-        "QWidget#Top_barTab_BonsDeReception{background:#FFFFFF;}"
-        "QPushButton,QToolButton{padding:7px 14px;border:1px solid #C9D3DD;border-radius:3px;background:white;}"
-        "QPushButton:hover,QToolButton:hover{background:#E8EEF5;}"
+    actionBar_->setStyleSheet(zud::ui::css(QStringLiteral(
+        "QWidget#Top_barTab_BonsDeReception{background:$surface;}"
+        "QPushButton,QToolButton{padding:7px 14px;border:1px solid $borderInput;border-radius:3px;background:$surface;}"
+        "QPushButton:hover,QToolButton:hover{background:$header;}"
         "QToolButton{padding-right:22px;}"
-        "QPushButton#btn_BonsReception_Ajouter{background:#1F6FB2;color:white;border:none;font-weight:bold;}"
-        "QPushButton#btn_BonsReception_Ajouter:hover{background:#2B8CDB;}"
-        "QPushButton:checked{background:#2B8CDB;color:white;}"
-        "QLineEdit{padding:6px;border:1px solid #C9D3DD;border-radius:3px;min-width:260px;}"));
+        "QPushButton#btn_BonsReception_Ajouter{background:$accent;color:$onAccent;border:none;font-weight:bold;}"
+        "QPushButton#btn_BonsReception_Ajouter:hover{background:$accentHover;}"
+        "QPushButton:checked{background:$accentHover;color:$onAccent;}"
+        "QLineEdit{padding:6px;border:1px solid $borderInput;border-radius:3px;min-width:260px;}")));
     auto *bar = new QHBoxLayout(actionBar_);
     bar->setContentsMargins(10, 6, 10, 6);
     auto *add = new QPushButton(QStringLiteral("Créer un bon de réception"), actionBar_);
@@ -141,35 +144,24 @@ ReceptionListPage::ReceptionListPage(zud::ui::AppContext &ctx, QWidget *parent) 
     auto *lay = new QVBoxLayout(this);
     lay->setContentsMargins(10, 8, 10, 8);
     lay->setSpacing(6);
-    resultBar_ = new QFrame(this);
-    resultBar_->setObjectName(QStringLiteral("bonReception_FilterRecherche"));
-    auto *rb = new QHBoxLayout(resultBar_);
-    rb->setContentsMargins(10, 4, 4, 4);
-    resultText_ = new QLabel(resultBar_);
-    resultText_->setObjectName(QStringLiteral("lbl_ResultatRecherche"));
-    auto *closeResult = new QPushButton(QStringLiteral("X"), resultBar_);
+    auto *closeResult = new QPushButton;
     closeResult->setObjectName(QStringLiteral("btn_FermerRecherche"));
-    closeResult->setAccessibleName(QStringLiteral("Fermer la recherche"));
     closeResult->setFlat(true);
     closeResult->setFixedWidth(30);
-    closeResult->setStyleSheet(QStringLiteral("QPushButton{padding:2px 0;border:none;background:transparent;"
-                                              "font-weight:bold;color:#1B2733;}"));
-    rb->addWidget(resultText_, 1);
-    rb->addWidget(closeResult);
-    resultBar_->hide();
+    resultBar_ = new zud::ui::ResultBanner(QStringLiteral("bonReception_FilterRecherche"),
+                                           QStringLiteral("lbl_ResultatRecherche"), closeResult, this);
+    resultText_ = resultBar_->label();
     lay->addWidget(resultBar_);
 
     grid_ = new FilteredGrid(QStringLiteral("GridBonReceptionTableView"), this);
     grid_->view()->setEmptyText(QStringLiteral("<Liste est vide>"));
     grid_->view()->setAccessibleName(QStringLiteral("Liste des bons de réception"));
     std::vector<RowSetModel::Column> cols;
-    cols.push_back(column(QStringLiteral("N ° BON"), [](const RowSet &r, int row) -> QVariant { return r.integer(row, cId); },
-                    Qt::AlignCenter));
-    cols.push_back(column(QStringLiteral("Date du bon "),
-                    [](const RowSet &r, int row) -> QVariant { return displayDate(r.utf8(row, cDate)); }));
-    cols.push_back(column(QStringLiteral("Client"), [](const RowSet &r, int row) -> QVariant { return r.text(row, cClient); }));
-    cols.push_back(column(QStringLiteral("Téléphone"), [](const RowSet &r, int row) -> QVariant { return r.text(row, cTel); }));
-    cols.push_back(column(QStringLiteral("Ajouté par"), [](const RowSet &r, int row) -> QVariant { return r.text(row, cUser); }));
+    cols.push_back(zud::ui::numberColumn(QStringLiteral("N ° BON"), cId, Qt::AlignCenter));
+    cols.push_back(zud::ui::dateColumn(QStringLiteral("Date du bon "), cDate));
+    cols.push_back(zud::ui::textColumn(QStringLiteral("Client"), cClient));
+    cols.push_back(zud::ui::textColumn(QStringLiteral("Téléphone"), cTel));
+    cols.push_back(zud::ui::textColumn(QStringLiteral("Ajouté par"), cUser));
     grid_->setColumns(std::move(cols));
     grid_->view()->setColumnWidth(0, 100);
     grid_->view()->setColumnWidth(1, 120);
@@ -229,11 +221,11 @@ void ReceptionListPage::reload() {
 bool ReceptionListPage::reloadChanged(const shell::Changes &changed) {
     if (!loaded_)
         return false;
-    const QList<qint64> ids = receptionRowsToReread(ctx_.db(), grid_->model()->rows(), changed);
+    QList<qint64> ids = receptionRowsToReread(ctx_.db(), grid_->model()->rows(), changed);
+    if (!shell::fewEnoughToReread(ids))
+        return false;
     if (ids.isEmpty())
         return true;
-    if (ids.size() > 500)
-        return false;
     const RowSet fresh = loadReceptionVouchers(ctx_.db(), ids);
     grid_->editRows([&](RowSet &list) {
         for (qint64 id : ids)
@@ -271,11 +263,9 @@ void ReceptionListPage::search() {
         return;
     }
     const int n = grid_->visibleCount();
-    resultBar_->setStyleSheet(QStringLiteral("QFrame#bonReception_FilterRecherche{") + searchResultStyle(n > 0) +
-                              QStringLiteral("border-radius:3px;} QLabel{font-weight:bold;color:#1B2733;}"));
-    resultText_->setText(n == 0 ? QStringLiteral("Oups ! Aucun résultat ")
-                                : QStringLiteral("Resultat de recherche :") + QString::number(n));
-    resultBar_->show();
+    resultBar_->showResult(n == 0 ? QStringLiteral("Oups ! Aucun résultat ")
+                                  : QStringLiteral("Resultat de recherche :") + QString::number(n),
+                           n > 0);
 }
 
 void ReceptionListPage::showEvent(QShowEvent *e) {

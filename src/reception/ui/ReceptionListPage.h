@@ -2,6 +2,7 @@
 // The "BONS DE RECEPTION" page (ZevappsTaB_BonsDeReception) and its action bar
 // (Top_barTab_BonsDeReception): the voucher list, its search and its commands.
 #include "reception/ReceptionList.h"
+#include "shell/ui/Kit.h"
 #include "shell/ui/AppContext.h"
 
 #include <QWidget>
@@ -16,9 +17,11 @@ class QMenu;
 class QPushButton;
 class QToolButton;
 
-namespace zud::reception::ui {
-
+namespace zud::ui {
 class FilteredGrid;
+}
+
+namespace zud::reception::ui {
 
 class ReceptionListPage : public QWidget {
     Q_OBJECT
@@ -26,7 +29,7 @@ public:
     explicit ReceptionListPage(zud::ui::AppContext &ctx, QWidget *parent = nullptr);
 
     QWidget *actionBar() const { return actionBar_; }
-    FilteredGrid *grid() const { return grid_; }
+    zud::ui::FilteredGrid *grid() const { return grid_; }
     QLineEdit *searchBox() const { return search_; }
     QFrame *resultBar() const { return resultBar_; }
     QLabel *resultText() const { return resultText_; }
@@ -63,14 +66,14 @@ private:
     zud::ui::AppContext &ctx_;
     bool loaded_ = false;
     QWidget *actionBar_;
-    FilteredGrid *grid_;
+    zud::ui::FilteredGrid *grid_;
     QLineEdit *search_;
     QToolButton *modeButton_;
     QActionGroup *modes_;
     QAction *motEntier_;
     QPushButton *smart_;
     QCheckBox *apercu_;
-    QFrame *resultBar_;
+    zud::ui::ResultBanner *resultBar_;
     QLabel *resultText_;
     QMenu *contextMenu_;
     QMenu *printMenu_;

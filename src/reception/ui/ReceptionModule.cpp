@@ -105,6 +105,7 @@ void install(zud::ui::AppContext &ctx, zud::ui::PageHost &host) {
     list.selectFirst = [page] { page->selectFirst(); };
     list.isShown = [page] { return page->isVisible(); };
     list.reloadChanged = [page](const shell::Changes &c) { return page->reloadChanged(c); };
+    list.clearSearch = [page] { page->searchBox()->clear(); };
     const int handle = ctx.refresh.add(std::move(list));
     QObject::connect(page, &QObject::destroyed, [&hub = ctx.refresh, handle] { hub.remove(handle); });
 
@@ -119,7 +120,6 @@ void install(zud::ui::AppContext &ctx, zud::ui::PageHost &host) {
         page->locate(id);
         commands->editVoucher(id);
     };
-    ctx.actions.clearReceptionSearch = [page] { page->searchBox()->clear(); };
     ctx.actions.locateReception = [page, &ctx](qint64 id) {
         if (ctx.actions.selectTab)
             ctx.actions.selectTab(zud::ui::Tab::Reception);

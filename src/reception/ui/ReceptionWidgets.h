@@ -1,17 +1,14 @@
 #pragma once
-// Small widgets shared by the reception windows: the frameless title bar, upper-case
-// entry, and a list over a RowSetModel with a search predicate, an optional per-column
-// filter row, an empty-list text and a row-count footer.
-#include "shell/ui/RowSetModel.h"
+// Small widgets shared by the reception windows: the frameless title bar, the picking
+// dialog frame and the search boxes' modes. The lists and the upper-case fields are the kit's (shell/ui).
+#include "shell/ui/FilteredGrid.h"
+#include "shell/ui/Kit.h"
+#include "shell/ui/TitleBar.h"
 
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
-#include <QTableView>
-#include <QValidator>
-#include <functional>
 #include <initializer_list>
-#include <vector>
 
 class QActionGroup;
 class QAction;
@@ -22,27 +19,15 @@ class QVBoxLayout;
 
 namespace zud::reception::ui {
 
-// Title line of the reception dialogs: dragging moves the window; the "X" and a
-// double-click ask the window to close.
-class TitleBar : public QFrame {
-    Q_OBJECT
-public:
-    TitleBar(const QString &labelObjectName, QWidget *parent);
-    QLabel *label() const { return label_; }
-    void setTitle(const QString &t) { label_->setText(t); }
-signals:
-    void closeRequested();
+using zud::ui::FilteredGrid;
+using zud::ui::ListView;
+using zud::ui::makeUpperCase;
+using zud::ui::UpperCaseValidator;
 
-protected:
-    void mousePressEvent(QMouseEvent *e) override;
-    void mouseMoveEvent(QMouseEvent *e) override;
-    void mouseDoubleClickEvent(QMouseEvent *e) override;
-
-private:
-    QLabel *label_;
-    QPoint dragOffset_;
-    bool dragging_ = false;
-};
+// The kit's title bar of the reception dialogs: its caption label named `labelObjectName`;
+// the "X" and a double-click both ask the window to close (closeRequested).
+using zud::ui::TitleBar;
+TitleBar *newTitleBar(const QString &labelObjectName, QWidget *parent);
 
 // Frame of a frameless picking dialog: the title bar (its "X" rejects the dialog) over a
 // padded body. Returns the body, already placed in the dialog, to be filled.
@@ -50,19 +35,6 @@ QVBoxLayout *framedDialogBody(QDialog *dialog, const QString &title);
 // The buttons at the foot of such a body, on the right; none takes Enter from the dialog.
 void addButtonRow(QVBoxLayout *body, std::initializer_list<QPushButton *> buttons);
 
-// Letters typed (or pasted) become upper case; optionally only digits are accepted.
-class UpperCaseValidator : public QValidator {
-    Q_OBJECT
-public:
-    using QValidator::QValidator;
-    void setDigitsOnly(bool on) { digitsOnly_ = on; }
-    bool digitsOnly() const { return digitsOnly_; }
-    State validate(QString &input, int &pos) const override;
-
-private:
-    bool digitsOnly_ = false;
-};
-void makeUpperCase(QLineEdit *edit, bool digitsOnly = false);
 // Puts a search box into a search mode: its prompt, and digits only or upper-case letters
 // (digits already typed are kept, other characters dropped).
 void setSearchBoxMode(QLineEdit *edit, const QString &placeholder, bool digitsOnly);
@@ -72,75 +44,8 @@ QAction *actionWithData(const QActionGroup *group, int value);
 // without emitting its text signals.
 void keepDigitsOnly(QLineEdit *edit);
 
-// A list column: header, displayed value, alignment, other roles (colours, tips).
-zud::ui::RowSetModel::Column column(const QString &header,
-                                    std::function<QVariant(const storage::RowSet &, int row)> display,
-                                    Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter,
-                                    std::function<QVariant(const storage::RowSet &, int row, int role)> extra = {});
-
-// Green / red background of a search box or result bar.
-QString searchResultStyle(bool found);
+// Green / red background of a search box (the kit's searchResultStyle).
+using zud::ui::searchResultStyle;
 QString searchColorStyle(bool found);
-
-// A QTableView that shows `emptyText` over itself while it has no row.
-class ListView : public QTableView {
-    Q_OBJECT
-public:
-    explicit ListView(QWidget *parent = nullptr);
-    void setEmptyText(const QString &t) { emptyText_ = t; viewport()->update(); }
-    QString emptyText() const { return emptyText_; }
-    // Moves the current row by `delta` (Up / Down from a search box).
-    void moveCurrent(int delta);
-
-protected:
-    void paintEvent(QPaintEvent *e) override;
-
-private:
-    QString emptyText_;
-};
-
-// A list over a RowSetModel: search predicate + per-column filters, footer count.
-class FilteredGrid : public QWidget {
-    Q_OBJECT
-public:
-    explicit FilteredGrid(const QString &viewObjectName, QWidget *parent = nullptr);
-    void setColumns(std::vector<zud::ui::RowSetModel::Column> cols);
-    void setRows(storage::RowSet rows, int idColumn);
-    // Edits the loaded rows in place (a few rows re-read), keeping the filters.
-    void editRows(const std::function<void(storage::RowSet &)> &edit);
-    void setSearch(std::function<bool(const storage::RowSet &, int)> accept);
-    // The per-column filter row (as_RechercheROW): hiding it clears what was typed in it.
-    void setFilterRowVisible(bool on);
-    bool filterRowVisible() const { return filterRowOn_; }
-    void toggleFilterRow() { setFilterRowVisible(!filterRowOn_); }
-
-    zud::ui::RowSetModel *model() const { return model_; }
-    ListView *view() const { return view_; }
-    QLabel *footer() const { return footer_; }
-    int visibleCount() const { return model_->rowCount(); }
-    qint64 currentId() const;
-    bool locate(qint64 id);
-    void selectFirst();
-
-signals:
-    void filtered(int rows);
-    void filterRowToggled(bool shown);
-    void activated(qint64 id);
-
-protected:
-    bool eventFilter(QObject *o, QEvent *e) override;
-
-private:
-    void applyFilter();
-    void layoutFilterRow();
-    zud::ui::RowSetModel *model_;
-    ListView *view_;
-    QWidget *filterRow_;
-    std::vector<QLineEdit *> filterEdits_;
-    QLabel *footer_;
-    std::vector<zud::ui::RowSetModel::Column> cols_;
-    std::function<bool(const storage::RowSet &, int)> search_;
-    bool filterRowOn_ = false;
-};
 
 } // namespace zud::reception::ui

@@ -1,4 +1,5 @@
 #include "reception/ui/ReceptionWindow.h"
+#include "shell/ui/Palette.h"
 
 #include "reception/ui/LineEditorDialog.h"
 #include "reception/ui/ReceptionWidgets.h"
@@ -25,7 +26,7 @@ bool isEnter(const QKeyEvent *k) { return k->key() == Qt::Key_Return || k->key()
 
 QLabel *caption(const QString &t, QWidget *parent) {
     auto *l = new QLabel(t, parent);
-    l->setStyleSheet(QStringLiteral("color:#607080;"));
+    l->setStyleSheet(zud::ui::css(QStringLiteral("color:$textHint;")));
     return l;
 }
 
@@ -41,25 +42,25 @@ Tfrm_Bon_de_Reception::Tfrm_Bon_de_Reception(zud::ui::AppContext &ctx, QWidget *
     : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), ctx_(ctx) {
     setObjectName(QStringLiteral("Tfrm_Bon_de_Reception"));
     setAccessibleName(QStringLiteral("Bon de réception"));
-    setStyleSheet(QStringLiteral(
-        "QDialog#Tfrm_Bon_de_Reception{background:#F4F6F9;border:1px solid #1F6FB2;}"
-        "QFrame#VoucherPanel{background:white;border:1px solid #D5DDE6;border-radius:4px;}"
-        "QLabel#lbl_Bon{color:#607080;font-weight:bold;}"
-        "QLabel#lbl_idBonR{color:#1F6FB2;font-size:20pt;font-weight:bold;}"
-        "QLabel#Client{font-size:12pt;font-weight:bold;color:#1B2733;}"
-        "QLabel#img_Client{background:#E8EEF5;border-radius:4px;}"
-        "QDateEdit{padding:5px;border:1px solid #C9D3DD;border-radius:3px;background:white;}"
+    setStyleSheet(zud::ui::css(QStringLiteral(
+        "QDialog#Tfrm_Bon_de_Reception{background:$window;border:1px solid $accent;}"
+        "QFrame#VoucherPanel{background:$surface;border:1px solid $borderSoft;border-radius:4px;}"
+        "QLabel#lbl_Bon{color:$textHint;font-weight:bold;}"
+        "QLabel#lbl_idBonR{color:$accent;font-size:20pt;font-weight:bold;}"
+        "QLabel#Client{font-size:12pt;font-weight:bold;color:$text;}"
+        "QLabel#img_Client{background:$header;border-radius:4px;}"
+        "QDateEdit{padding:5px;border:1px solid $borderInput;border-radius:3px;background:$surface;}"
         "QPushButton{padding:7px 14px;}"
-        "QPushButton#btn_Save{background:#1F6FB2;color:white;border:none;border-radius:3px;font-weight:bold;padding:8px 24px;}"
-        "QPushButton#btn_Save:hover{background:#2B8CDB;}"
+        "QPushButton#btn_Save{background:$accent;color:$onAccent;border:none;border-radius:3px;font-weight:bold;padding:8px 24px;}"
+        "QPushButton#btn_Save:hover{background:$accentHover;}"
         "QPushButton#btn_Insert{font-weight:bold;}"
-        "QLabel#lbl_count{color:#1F6FB2;font-weight:bold;}"
-        "QGroupBox{background:white;border:1px solid #D5DDE6;border-radius:4px;margin-top:16px;padding:8px;font-weight:bold;color:#1F6FB2;}"
-        "QGroupBox::title{subcontrol-origin:margin;left:10px;padding:0 4px;}"));
+        "QLabel#lbl_count{color:$accent;font-weight:bold;}"
+        "QGroupBox{background:$surface;border:1px solid $borderSoft;border-radius:4px;margin-top:16px;padding:8px;font-weight:bold;color:$accent;}"
+        "QGroupBox::title{subcontrol-origin:margin;left:10px;padding:0 4px;}")));
     auto *lay = new QVBoxLayout(this);
     lay->setContentsMargins(0, 0, 0, 12);
     lay->setSpacing(10);
-    title_ = new TitleBar(QStringLiteral("Label5"), this);
+    title_ = newTitleBar(QStringLiteral("Label5"), this);
     connect(title_, &TitleBar::closeRequested, this, &Tfrm_Bon_de_Reception::closeClick);
     lay->addWidget(title_);
 
@@ -188,7 +189,7 @@ Tfrm_Bon_de_Reception::Tfrm_Bon_de_Reception(zud::ui::AppContext &ctx, QWidget *
     cbPrinterOptions_ = new QCheckBox(QStringLiteral("Paramètres de l'imprimante"), print);
     cbPrinterOptions_->setObjectName(QStringLiteral("cbPrinterOptions"));
     for (QCheckBox *c : {cbFormatA4_, cbFormatA6_, cbCodeBarre_, cbApercu_, cbPrinterOptions_}) {
-        c->setStyleSheet(QStringLiteral("font-weight:normal;color:#1B2733;"));
+        c->setStyleSheet(zud::ui::css(QStringLiteral("font-weight:normal;color:$text;")));
         pl->addWidget(c);
         connect(c, &QCheckBox::toggled, this, &Tfrm_Bon_de_Reception::updatePrintOptions);
     }
@@ -245,7 +246,7 @@ void Tfrm_Bon_de_Reception::showClient() {
     const qint64 id = voucher_ ? voucher_->header().id_client : 0;
     const ClientCard c = loadClientCard(ctx_.db(), id);
     client_->setText(c.found ? c.RaisonSocial : QStringLiteral("Aucun client choisi"));
-    client_->setStyleSheet(c.found ? QString() : QStringLiteral("color:#C62828;"));
+    client_->setStyleSheet(zud::ui::css(c.found ? QString() : QStringLiteral("color:$dangerStrong;")));
     tel_->setText(c.Telephone);
     ville_->setText(c.Ville);
     region_->setText(c.Region);
@@ -260,8 +261,8 @@ void Tfrm_Bon_de_Reception::showClient() {
         }
     }
     // Red, thicker border while the voucher has no client.
-    clientPanel_->setStyleSheet(id < 1 ? QStringLiteral("QFrame#SmoothP1{background:white;border:2px solid #D32F2F;border-radius:4px;}")
-                                       : QStringLiteral("QFrame#SmoothP1{background:white;border:1px solid #D5DDE6;border-radius:4px;}"));
+    clientPanel_->setStyleSheet(zud::ui::css(id < 1 ? QStringLiteral("QFrame#SmoothP1{background:$surface;border:2px solid $dangerStrong;border-radius:4px;}")
+                                       : QStringLiteral("QFrame#SmoothP1{background:$surface;border:1px solid $borderSoft;border-radius:4px;}")));
 }
 
 void Tfrm_Bon_de_Reception::refreshLines(qint64 selectMachine) {
@@ -279,7 +280,7 @@ void Tfrm_Bon_de_Reception::refreshLines(qint64 selectMachine) {
                 << new QStandardItem(l.Modele) << new QStandardItem(l.reference_ent);
             if (l.sortie)
                 for (QStandardItem *i : row)
-                    i->setForeground(QColor(0x80, 0x8A, 0x96));
+                    i->setForeground(QColor(zud::ui::Palette::current().textEmpty));
             lineModel_->appendRow(row);
         }
     }

@@ -15,11 +15,14 @@ class QLabel;
 class QPushButton;
 class QStandardItemModel;
 
+namespace zud::ui {
+class ListView;
+class TitleBar;
+}
+
 namespace zud::reception::ui {
 
-class ListView;
 class TFrm_Bon_R_detailsEdt;
-class TitleBar;
 
 // What the print options ask for after a save.
 struct PrintChoice {
@@ -53,7 +56,7 @@ public:
     void closeClick();
 
     TFrm_Bon_R_detailsEdt *lineEditor() const { return editor_; }
-    ListView *lineList() const { return lines_; }
+    zud::ui::ListView *lineList() const { return lines_; }
     // Makes the line of machine `idMachine` current; false when absent.
     bool selectLine(qint64 idMachine);
 
@@ -78,13 +81,13 @@ private:
     qint64 savedId_ = 0;
     shell::Changes saved_;
 
-    TitleBar *title_;
+    zud::ui::TitleBar *title_;
     QLabel *number_;
     QDateEdit *date_;
     QFrame *clientPanel_;
     QLabel *picture_, *client_, *tel_, *ville_, *region_;
     QPushButton *btnSelect_;
-    ListView *lines_;
+    zud::ui::ListView *lines_;
     QStandardItemModel *lineModel_;
     QLabel *count_;
     QPushButton *btnInsert_, *btnModify_, *btnDelete_, *btnSave_, *btnCancel_;

@@ -1,4 +1,5 @@
 #include "reception/ui/TFLookup.h"
+#include "shell/ui/Palette.h"
 
 #include "reception/ui/ReceptionWidgets.h"
 
@@ -14,11 +15,11 @@ namespace zud::reception::ui {
 TFLookup::TFLookup(QWidget *parent) : QFrame(parent, Qt::Popup | Qt::FramelessWindowHint) {
     setObjectName(QStringLiteral("TFLookup"));
     setAccessibleName(QStringLiteral("Liste de choix"));
-    setStyleSheet(QStringLiteral("QFrame#TFLookup{background:white;border:1px solid #2B8CDB;}"
-                                 "QLineEdit{padding:5px;border:1px solid #C9D3DD;}"
+    setStyleSheet(zud::ui::css(QStringLiteral("QFrame#TFLookup{background:$surface;border:1px solid $accentHover;}"
+                                 "QLineEdit{padding:5px;border:1px solid $borderInput;}"
                                  "QListWidget{border:none;font-size:10pt;}"
                                  "QListWidget::item{padding:4px;}"
-                                 "QListWidget::item:selected{background:#2B8CDB;color:white;}"));
+                                 "QListWidget::item:selected{background:$accentHover;color:$onAccent;}")));
     auto *lay = new QVBoxLayout(this);
     lay->setContentsMargins(4, 4, 4, 4);
     lay->setSpacing(4);

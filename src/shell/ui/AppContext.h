@@ -150,11 +150,6 @@ struct AppActions {
     // Payments: the add-payment command for a client without showing its payments window
     // (the account details window's "+ VERSEMENT"); true when a payment was saved.
     std::function<bool(QWidget *parent, qint64 clientId)> addPayment;
-    // Search boxes emptied by RemoveFilters (each list sets its own).
-    std::function<void()> clearClientsSearch;
-    std::function<void()> clearReceptionSearch;
-    std::function<void()> clearExitSearch;
-    std::function<void()> clearWorkshopSearch;
     // Settings and appearance: program parameters (Load_Myparam / Save_Myparam).
     std::function<void()> loadParams;
     std::function<void()> saveParams;

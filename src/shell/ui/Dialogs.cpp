@@ -1,4 +1,5 @@
 #include "shell/ui/Dialogs.h"
+#include "shell/ui/Palette.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -41,7 +42,7 @@ public:
         setAttribute(Qt::WA_TransparentForMouseEvents, false);
         setAutoFillBackground(true);
         QPalette pal = palette();
-        pal.setColor(QPalette::Window, QColor(0, 0, 0, 80));
+        pal.setColor(QPalette::Window, QColor(zud::ui::Palette::current().veil));
         setPalette(pal);
         setGeometry(parent->rect());
         show();
@@ -72,11 +73,11 @@ public:
     explicit MessageBox(QWidget *parent, const QString &msg) : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint) {
         setObjectName(QStringLiteral("As_MSG"));
         setAccessibleName(QStringLiteral("Message"));
-        setStyleSheet(themed(QStringLiteral(
-            "QDialog#As_MSG{background:#1F2A36;border:1px solid #3B4A5A;}"
-            "QLabel{color:white;font-size:11pt;} QLabel#MsgTitle{color:@S;font-weight:bold;}"
-            "QPushButton{color:white;background:transparent;border:1px solid white;padding:6px 28px;border-radius:3px;}"
-            "QPushButton:focus{background:@S;}")));
+        setStyleSheet(zud::ui::css(themed(QStringLiteral(
+            "QDialog#As_MSG{background:$messageBackground;border:1px solid $messageBorder;}"
+            "QLabel{color:$onAccent;font-size:11pt;} QLabel#MsgTitle{color:@S;font-weight:bold;}"
+            "QPushButton{color:$onAccent;background:transparent;border:1px solid $onAccent;padding:6px 28px;border-radius:3px;}"
+            "QPushButton:focus{background:@S;}"))));
         auto *lay = new QVBoxLayout(this);
         lay->setContentsMargins(24, 14, 24, 18);
         auto *title = new QLabel(QApplication::applicationName(), this);
@@ -123,15 +124,15 @@ public:
         : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint) {
         setObjectName(QStringLiteral("asConfirmation"));
         setAccessibleName(QStringLiteral("Confirmation"));
-        setStyleSheet(themed(QStringLiteral(
-            "QDialog#asConfirmation{background:#FFFFFF;border:1px solid #9AA8B6;border-radius:6px;}"
+        setStyleSheet(zud::ui::css(themed(QStringLiteral(
+            "QDialog#asConfirmation{background:$surface;border:1px solid $borderDarker;border-radius:6px;}"
             "QLabel#ConfTitle{font-weight:bold;color:@P;font-size:11.5pt;}"
-            "QLabel#ConfText{font-size:11pt;color:#1F2933;} QLabel#ConfObject{color:#5B6774;font-weight:600;}"
+            "QLabel#ConfText{font-size:11pt;color:$text;} QLabel#ConfObject{color:$textMuted;font-weight:600;}"
             "QPushButton{padding:7px 22px;min-width:70px;}"
-            "QPushButton#btn_ConfOui{background:@P;color:white;border:1px solid @P;font-weight:600;}"
-            "QPushButton#btn_ConfClose{border:none;background:transparent;font-weight:bold;color:#5B6774;"
+            "QPushButton#btn_ConfOui{background:@P;color:$onAccent;border:1px solid @P;font-weight:600;}"
+            "QPushButton#btn_ConfClose{border:none;background:transparent;font-weight:bold;color:$textMuted;"
             "min-width:0;padding:4px 8px;}"
-            "QPushButton#btn_ConfClose:hover{color:#B23A48;}")));
+            "QPushButton#btn_ConfClose:hover{color:$danger;}"))));
         auto *lay = new QVBoxLayout(this);
         lay->setContentsMargins(24, 12, 12, 18);
         lay->setSpacing(10);
@@ -259,9 +260,9 @@ public:
     }
     void showMessage(const QString &msg, const QColor &color, QWidget *over) {
         text_->setText(msg);
-        setStyleSheet(QStringLiteral("QWidget#ShowValid{background:%1;} QLabel{color:white;font-size:14pt;font-weight:bold;}"
+        setStyleSheet(zud::ui::css(QStringLiteral("QWidget#ShowValid{background:%1;} QLabel{color:$onAccent;font-size:14pt;font-weight:bold;}"
                                      "QLabel#ValidCounter{font-size:9pt;}")
-                          .arg(color.name()));
+                          .arg(color.name())));
         setAttribute(Qt::WA_StyledBackground, true);
         counter_->setText(QStringLiteral("5"));
         if (over) {

@@ -1,4 +1,5 @@
 #include "shell/ui/HistoryList.h"
+#include "shell/ui/Palette.h"
 
 #include <QApplication>
 #include <QPainter>
@@ -23,8 +24,8 @@ public:
         QApplication::style()->drawPrimitive(QStyle::PE_PanelItemViewItem, &opt, p, opt.widget);
         const QRect r = option.rect.adjusted(14, 7, -14, -7);
         const bool selected = option.state & QStyle::State_Selected;
-        const QColor main = selected ? option.palette.color(QPalette::HighlightedText) : QColor(0x1F, 0x29, 0x33);
-        const QColor soft = selected ? main : QColor(0x6B, 0x77, 0x85);
+        const QColor main = selected ? option.palette.color(QPalette::HighlightedText) : QColor(zud::ui::Palette::current().text);
+        const QColor soft = selected ? main : QColor(zud::ui::Palette::current().textSubtle);
         QFont bold = option.font;
         bold.setBold(true);
         const int lh = option.fontMetrics.height();
@@ -121,7 +122,7 @@ void HistoryView::paintEvent(QPaintEvent *e) {
     if (model_->rowCount() > 0)
         return;
     QPainter p(viewport());
-    p.setPen(QColor(0x8A, 0x95, 0xA3));
+    p.setPen(QColor(zud::ui::Palette::current().textPlaceholder));
     p.drawText(viewport()->rect(), Qt::AlignCenter, QStringLiteral("Aucune activité enregistrée"));
 }
 

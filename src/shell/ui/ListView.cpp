@@ -1,18 +1,218 @@
 #include "shell/ui/ListView.h"
+#include "shell/ui/Palette.h"
 
+#include "shell/ui/Kit.h"
+
+#include <QEvent>
 #include <QHeaderView>
-#include <QTableView>
+#include <QLineEdit>
+#include <QScrollBar>
+#include <QSignalBlocker>
+#include <algorithm>
+#include <memory>
 
 namespace zud::ui {
 
-void setUpRowList(QTableView *view, QAbstractItemModel *model) {
-    view->setModel(model);
+namespace {
+
+// Whole rows, one at a time, read-only, alternating colours, no row numbers.
+void setUpRows(QTableView *view) {
     view->setSelectionBehavior(QAbstractItemView::SelectRows);
     view->setSelectionMode(QAbstractItemView::SingleSelection);
     view->setEditTriggers(QAbstractItemView::NoEditTriggers);
     view->setAlternatingRowColors(true);
     view->verticalHeader()->hide();
     view->verticalHeader()->setDefaultSectionSize(26);
+}
+
+// The empty-list text: covers the viewport, shown while the model has no row.
+class EmptyListText : public QLabel {
+public:
+    EmptyListText(QAbstractItemView *view, const QString &text) : QLabel(text, view->viewport()), view_(view) {
+        setAlignment(Qt::AlignCenter);
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        view->viewport()->installEventFilter(this);
+        if (QAbstractItemModel *m = view->model()) {
+            connect(m, &QAbstractItemModel::modelReset, this, [this] { follow(); });
+            connect(m, &QAbstractItemModel::layoutChanged, this, [this] { follow(); });
+            connect(m, &QAbstractItemModel::rowsInserted, this, [this] { follow(); });
+            connect(m, &QAbstractItemModel::rowsRemoved, this, [this] { follow(); });
+        }
+        setGeometry(view->viewport()->rect());
+        follow();
+    }
+
+protected:
+    bool eventFilter(QObject *o, QEvent *e) override {
+        if (o == view_->viewport() && e->type() == QEvent::Resize)
+            setGeometry(view_->viewport()->rect());
+        return QLabel::eventFilter(o, e);
+    }
+
+private:
+    void follow() { setVisible(!view_->model() || view_->model()->rowCount() == 0); }
+    QAbstractItemView *view_;
+};
+
+} // namespace
+
+void setUpRowList(QTableView *view, QAbstractItemModel *model) {
+    view->setModel(model);
+    setUpRows(view);
+}
+
+QLabel *addEmptyListText(QAbstractItemView *view, const QString &text, const QString &objectName) {
+    auto *label = new EmptyListText(view, text);
+    if (!objectName.isEmpty())
+        label->setObjectName(objectName);
+    return label;
+}
+
+// ------------------------------------------------------------------ ListView
+
+ListView::ListView(QWidget *parent) : QTableView(parent) {
+    setUpRows(this);
+    horizontalHeader()->setHighlightSections(false);
+    horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    setShowGrid(false);
+    setStyleSheet(zud::ui::css(QStringLiteral(
+        "QTableView{border:1px solid $borderInput;background:$surface;alternate-background-color:$surfaceAlt;"
+        "selection-background-color:$accentHover;selection-color:$onAccent;}"
+        "QHeaderView::section{background:$header;border:none;border-bottom:1px solid $borderInput;padding:5px;font-weight:bold;}")));
+}
+
+void ListView::setEmptyText(const QString &t) {
+    if (!empty_) {
+        empty_ = addEmptyListText(this, t);
+        empty_->setStyleSheet(zud::ui::css(QStringLiteral("color:$textEmpty;")));
+    }
+    empty_->setText(t);
+}
+
+QString ListView::emptyText() const { return empty_ ? empty_->text() : QString(); }
+
+void ListView::moveCurrent(int delta) {
+    if (!model() || model()->rowCount() == 0)
+        return;
+    const int r = std::clamp(currentIndex().isValid() ? currentIndex().row() + delta : 0, 0, model()->rowCount() - 1);
+    setCurrentIndex(model()->index(r, std::max(0, currentIndex().column())));
+}
+
+// ------------------------------------------------------------------ ColumnFilterRow
+
+QString filterFold(const QString &text) {
+    bool plain = true;
+    for (QChar c : text)
+        if (c.unicode() >= 0x80) {
+            plain = false;
+            break;
+        }
+    if (plain)
+        return text.toUpper();
+    QString out;
+    const QString decomposed = text.normalized(QString::NormalizationForm_D);
+    out.reserve(decomposed.size());
+    for (QChar c : decomposed)
+        if (c.category() != QChar::Mark_NonSpacing)
+            out += c;
+    return out.toCaseFolded().toUpper();
+}
+
+ColumnFilterRow::ColumnFilterRow(QTableView *view, const QString &objectName, Boxes boxes, QWidget *parent)
+    : QWidget(parent), view_(view), look_(std::move(boxes)) {
+    setObjectName(objectName);
+    setFixedHeight(28);
+    QHeaderView *h = view_->horizontalHeader();
+    connect(h, &QHeaderView::sectionResized, this, &ColumnFilterRow::relayout);
+    connect(h, &QHeaderView::sectionMoved, this, &ColumnFilterRow::relayout);
+    connect(h, &QHeaderView::geometriesChanged, this, &ColumnFilterRow::relayout);
+    connect(view_->horizontalScrollBar(), &QScrollBar::valueChanged, this, &ColumnFilterRow::relayout);
+}
+
+void ColumnFilterRow::setColumns(const std::vector<RowSetModel::Column> &columns) {
+    qDeleteAll(boxes_);
+    boxes_.clear();
+    displays_.clear();
+    for (int c = 0; c < int(columns.size()); ++c) {
+        auto *b = new QLineEdit(this);
+        if (!look_.objectName.isEmpty())
+            b->setObjectName(look_.objectName + QString::number(c));
+        const QString header = columns[c].header.trimmed();
+        b->setPlaceholderText(look_.placeholder);
+        b->setAccessibleName(look_.accessiblePrefix + header);
+        if (look_.headerTips)
+            b->setToolTip(QStringLiteral("Filtre de la colonne « ") + header + QStringLiteral(" »"));
+        b->setClearButtonEnabled(look_.clearButton);
+        makeUpperCase(b);
+        connect(b, &QLineEdit::textChanged, this, &ColumnFilterRow::changed);
+        boxes_.push_back(b);
+        displays_.push_back(columns[c].display);
+    }
+    relayout();
+}
+
+void ColumnFilterRow::clearAll() {
+    bool any = false;
+    for (QLineEdit *b : boxes_) {
+        if (b->text().isEmpty())
+            continue;
+        QSignalBlocker block(b);
+        b->clear();
+        any = true;
+    }
+    if (any)
+        emit changed();
+}
+
+QLineEdit *ColumnFilterRow::box(int column) const {
+    return column >= 0 && column < int(boxes_.size()) ? boxes_[column] : nullptr;
+}
+
+bool ColumnFilterRow::isFiltering() const {
+    return std::any_of(boxes_.begin(), boxes_.end(), [](const QLineEdit *b) { return !b->text().isEmpty(); });
+}
+
+RowFilter ColumnFilterRow::narrow(RowFilter accept) const {
+    std::vector<std::pair<RowDisplay, QString>> filters;
+    for (int c = 0; c < int(boxes_.size()); ++c)
+        if (!boxes_[c]->text().isEmpty() && displays_[c])
+            filters.emplace_back(displays_[c], filterFold(boxes_[c]->text()));
+    if (filters.empty())
+        return accept;
+    return [accept = std::move(accept), filters = std::move(filters)](const storage::RowSet &rs, int r) {
+        if (accept && !accept(rs, r))
+            return false;
+        for (const auto &[display, text] : filters)
+            if (!filterFold(display(rs, r).toString()).contains(text))
+                return false;
+        return true;
+    };
+}
+
+void ColumnFilterRow::relayout() {
+    if (isHidden())
+        return;
+    QHeaderView *h = view_->horizontalHeader();
+    const int x0 = view_->viewport()->mapTo(view_->window(), QPoint(0, 0)).x() - mapTo(window(), QPoint(0, 0)).x();
+    for (int c = 0; c < int(boxes_.size()); ++c) {
+        QLineEdit *b = boxes_[c];
+        if (h->isSectionHidden(c)) {
+            b->hide();
+            continue;
+        }
+        b->setGeometry(x0 + h->sectionViewportPosition(c), 1, h->sectionSize(c), height() - 2);
+        b->show();
+    }
+}
+
+void ColumnFilterRow::resizeEvent(QResizeEvent *e) {
+    QWidget::resizeEvent(e);
+    relayout();
+}
+
+void ColumnFilterRow::showEvent(QShowEvent *e) {
+    QWidget::showEvent(e);
+    relayout();
 }
 
 } // namespace zud::ui

@@ -1,4 +1,5 @@
 #include "shell/ui/LoginPage.h"
+#include "shell/ui/Palette.h"
 
 #include "shell/Passwords.h"
 #include "shell/ui/Icons.h"
@@ -134,12 +135,12 @@ LoginPage::LoginPage(shell::Session &session, QWidget *parent) : QWidget(parent)
     auto *outils = new QPushButton(QStringLiteral("Outils"), card);
     outils->setObjectName(QStringLiteral("btn_Outils"));
     outils->setProperty("role", QStringLiteral("link"));
-    outils->setIcon(lineIcon(QStringLiteral("tools"), QColor(0x5B, 0x67, 0x74)));
+    outils->setIcon(lineIcon(QStringLiteral("tools"), QColor(zud::ui::Palette::current().textMuted)));
     outils->setAutoDefault(false);
     repair_ = new QPushButton(QStringLiteral("Réparer la Base de Données"), card);
     repair_->setObjectName(QStringLiteral("btn_ReparerBase"));
     repair_->setProperty("role", QStringLiteral("link"));
-    repair_->setIcon(lineIcon(QStringLiteral("database"), QColor(0x5B, 0x67, 0x74)));
+    repair_->setIcon(lineIcon(QStringLiteral("database"), QColor(zud::ui::Palette::current().textMuted)));
     repair_->setAutoDefault(false);
     repair_->hide();
     tools->addWidget(outils);

@@ -9,6 +9,12 @@
 
 namespace zud::ui {
 
+// What a list column shows for a row, what it gives for the other roles, and which rows a
+// filter keeps.
+using RowDisplay = std::function<QVariant(const storage::RowSet &, int row)>;
+using RowRoles = std::function<QVariant(const storage::RowSet &, int row, int role)>;
+using RowFilter = std::function<bool(const storage::RowSet &, int row)>;
+
 class RowSetModel : public QAbstractTableModel {
     Q_OBJECT
 public:
@@ -22,6 +28,7 @@ public:
     explicit RowSetModel(QObject *parent = nullptr) : QAbstractTableModel(parent) {}
 
     void setColumns(std::vector<Column> cols);
+    const std::vector<Column> &columns() const { return cols_; }
     // Replaces the rows (keeps the filter); the id column locates rows.
     void setRows(storage::RowSet rows, int idColumn);
     const storage::RowSet &rows() const { return rows_; }

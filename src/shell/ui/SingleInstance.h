@@ -1,6 +1,10 @@
 #pragma once
-// One running program per installation folder: a second start asks the running one
-// to come to the front and ends.
+// One running program per installation folder. The first thing a start does is take
+// the installation lock (storage::InstallLock) and listen on a local channel; a later
+// start finds the lock held, asks the running program to come to the front and ends.
+// The lock is held until the program ends, so the creation tool leaves the files alone.
+#include "storage/InstallLock.h"
+
 #include <QObject>
 #include <QString>
 #include <functional>
@@ -16,12 +20,21 @@ public:
     explicit SingleInstance(const QString &folder, QObject *parent = nullptr);
     static QString channelName(const QString &folder);
 
-    // True when another instance answered (and was asked to come to the front).
-    bool notifyRunning();
-    // Starts listening; `onActivate` runs when a later start knocks.
-    bool listen(std::function<void()> onActivate);
+    enum class Start {
+        First,          // the lock is ours and the channel listens
+        AlreadyRunning, // a running program holds it and was asked to come to the front
+        Refused,        // held by another process (the creation tool): refusalText() says so
+    };
+    // Takes the lock and starts listening; `onActivate` runs when a later start knocks.
+    Start start(std::function<void()> onActivate);
+    // After Start::Refused: the French message for the Dialogs box.
+    QString refusalText() const { return lock_.programRefusalText(); }
 
 private:
+    bool notifyRunning();
+    bool listen();
+
+    storage::InstallLock lock_;
     QString name_;
     QLocalServer *server_ = nullptr;
     std::function<void()> onActivate_;

@@ -18,6 +18,13 @@ bool openDatabaseAtStartup(storage::Database &database, const std::function<void
             beforeAsking();
         As_MSG(QStringLiteral("<b>Impossible d'ouvrir la base de données.</b><br>") + e.message(), false);
         return false;
+    } catch (const storage::InstallFileError &e) {
+        // zudmantel.conf or bdd.dll: the repair rebuilds data.db only, it would not help.
+        if (beforeAsking)
+            beforeAsking();
+        As_MSG(QStringLiteral("<b>Impossible d'ouvrir la base de données.</b><br>") + e.message().toHtmlEscaped(),
+               false);
+        return false;
     } catch (const storage::DbError &e) {
         return offerRepair(database,
                            QStringLiteral("Impossible d'ouvrir la base de données :<br>") + shell::openErrorText(e),

@@ -7,8 +7,9 @@
 namespace zud::ui {
 
 // Opens both files. A file written by a newer program is refused with a message (no
-// repair: it would rebuild the file at this version). On any other failure shows the
-// engine's text and offers the repair;
+// repair: it would rebuild the file at this version), and so is a missing or unreadable
+// zudmantel.conf or bdd.dll (the message names the file; the repair rebuilds data.db
+// only). On any other failure shows the engine's text and offers the repair;
 // returns false when the program cannot go on (the message has been shown).
 // `beforeAsking` runs before any box shows (the splash window hides).
 bool openDatabaseAtStartup(storage::Database &database, const std::function<void()> &beforeAsking = {});

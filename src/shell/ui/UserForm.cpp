@@ -1,4 +1,5 @@
 #include "shell/ui/UserForm.h"
+#include "shell/ui/TitleBar.h"
 
 #include "shell/Passwords.h"
 #include "shell/ui/Dialogs.h"
@@ -76,21 +77,20 @@ TFrm_Ajt_Utilisateur::TFrm_Ajt_Utilisateur(QWidget *parent) : QDialog(parent, Qt
     lay->setContentsMargins(0, 0, 0, 0);
     lay->setSpacing(0);
 
-    topBar_ = new QWidget(this);
-    topBar_->setObjectName(QStringLiteral("FormTopBar"));
-    topBar_->installEventFilter(this);
-    auto *top = new QHBoxLayout(topBar_);
-    top->setContentsMargins(18, 8, 8, 8);
-    title_ = new QLabel(topBar_);
-    title_->setObjectName(QStringLiteral("FormTitle"));
-    auto *close = new QPushButton(QStringLiteral("X"), topBar_);
-    close->setObjectName(QStringLiteral("btn_Fermer"));
-    close->setAccessibleName(QStringLiteral("Fermer"));
-    close->setProperty("role", QStringLiteral("close"));
-    close->setAutoDefault(false);
-    connect(close, &QPushButton::clicked, this, &QDialog::reject);
-    top->addWidget(title_, 1);
-    top->addWidget(close);
+    // The kit's title bar, in the window's theme colours (the main window's style sheet).
+    TitleBar::Names names;
+    names.bar = QStringLiteral("FormTopBar");
+    names.label = QStringLiteral("FormTitle");
+    names.close = QStringLiteral("btn_Fermer");
+    topBar_ = new TitleBar(this, QString(), names);
+    topBar_->useAncestorStyle();
+    topBar_->layout()->setContentsMargins(18, 8, 8, 8);
+    topBar_->closeButton()->setProperty("role", QStringLiteral("close"));
+    topBar_->closeButton()->setToolTip(QString());
+    topBar_->closeButton()->setFocusPolicy(Qt::StrongFocus);
+    title_ = topBar_->label();
+    connect(topBar_, &TitleBar::closeRequested, this, &QDialog::reject);
+    connect(topBar_, &TitleBar::doubleClicked, this, &QDialog::reject);
     lay->addWidget(topBar_);
 
     auto *body = new QWidget(this);
@@ -384,28 +384,6 @@ void TFrm_Ajt_Utilisateur::keyPressEvent(QKeyEvent *e) {
         return;
     }
     QDialog::keyPressEvent(e);
-}
-
-bool TFrm_Ajt_Utilisateur::eventFilter(QObject *o, QEvent *e) {
-    if (o == topBar_) {
-        // The bar also receives child, paint and layout events: only mouse events are cast.
-        switch (e->type()) {
-        case QEvent::MouseButtonDblClick:
-            reject();
-            return true;
-        case QEvent::MouseButtonPress:
-            dragOffset_ = static_cast<QMouseEvent *>(e)->globalPosition().toPoint() - frameGeometry().topLeft();
-            return true;
-        case QEvent::MouseMove: {
-            auto *m = static_cast<QMouseEvent *>(e);
-            if (m->buttons() & Qt::LeftButton)
-                move(m->globalPosition().toPoint() - dragOffset_);
-            return true;
-        }
-        default: break;
-        }
-    }
-    return QDialog::eventFilter(o, e);
 }
 
 } // namespace zud::ui

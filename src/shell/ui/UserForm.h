@@ -16,6 +16,8 @@ class QSpinBox;
 
 namespace zud::ui {
 
+class TitleBar;
+
 class TFrm_Ajt_Utilisateur : public QDialog {
     Q_OBJECT
 public:
@@ -37,7 +39,6 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent *e) override;
-    bool eventFilter(QObject *o, QEvent *e) override;
 
 private:
     void setAdminMode(bool admin);
@@ -52,8 +53,7 @@ private:
     shell::Permissions perms_;
     QString appPath_;
     QByteArray picture_;
-    QWidget *topBar_;
-    QPoint dragOffset_;
+    TitleBar *topBar_;
     QLabel *title_;
     QLineEdit *name_;
     QLineEdit *password_;

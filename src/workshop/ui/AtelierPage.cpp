@@ -1,7 +1,10 @@
 #include "workshop/ui/AtelierPage.h"
+#include "shell/ui/Kit.h"
+#include "shell/ui/Palette.h"
 
 #include "shell/ui/Dialogs.h"
 #include "shell/ui/Guard.h"
+#include "shell/ui/ListColumns.h"
 #include "shell/ui/ListView.h"
 #include "shell/ui/RowSetModel.h"
 #include "storage/DataServices.h"
@@ -23,7 +26,6 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
-#include <QScrollBar>
 #include <QShowEvent>
 #include <QStackedWidget>
 #include <QStyledItemDelegate>
@@ -45,12 +47,8 @@ namespace {
 
 const QString kEmptyAtelier = QStringLiteral("La liste est vide  , Vérifier le filtre ");
 
-QDate isoDate(const RowSet &rs, int r, int c) {
-    return QDate::fromString(rs.text(r, c), Qt::ISODate);
-}
-QString shortDateCell(const RowSet &rs, int r, int c) { return storage::shortDate(isoDate(rs, r, c)); }
 QString relDateCell(const RowSet &rs, int r, int c) {
-    return rs.utf8(r, c).isEmpty() ? QString() : storage::DatePROshow(isoDate(rs, r, c));
+    return rs.utf8(r, c).isEmpty() ? QString() : storage::DatePROshow(QDate::fromString(rs.text(r, c), Qt::ISODate));
 }
 
 // One card of the "MOSAIQUE" display.
@@ -66,8 +64,8 @@ public:
         const int e = int(rs.integer(r, ac::etat_ent));
         p->save();
         p->setRenderHint(QPainter::Antialiasing);
-        p->setPen(QPen(selected ? QColor(0x2B, 0x8C, 0xDB) : QColor(0xD5, 0xDD, 0xE5), selected ? 2 : 1));
-        p->setBrush(selected ? QColor(0xEA, 0xF4, 0xFD) : Qt::white);
+        p->setPen(QPen(selected ? QColor(zud::ui::Palette::current().accentHover) : QColor(zud::ui::Palette::current().borderSoft), selected ? 2 : 1));
+        p->setBrush(selected ? QColor(zud::ui::Palette::current().cardSelected) : QColor(zud::ui::Palette::current().surface));
         p->drawRoundedRect(box, 5, 5);
         p->setPen(Qt::NoPen);
         p->setBrush(stateColor(e));
@@ -78,9 +76,9 @@ public:
         QFont bold = f;
         bold.setBold(true);
         const int lh = QFontMetrics(f).height() + 2;
-        auto line = [&](int y, const QString &cap, const QString &val, const QColor &c = QColor(0x1B, 0x27, 0x33)) {
+        auto line = [&](int y, const QString &cap, const QString &val, const QColor &c = QColor(zud::ui::Palette::current().text)) {
             p->setFont(f);
-            p->setPen(QColor(0x5B, 0x6B, 0x7B));
+            p->setPen(QColor(zud::ui::Palette::current().textMuted));
             const int cw = 78;
             p->drawText(QRect(in.left(), y, cw, lh), Qt::AlignLeft | Qt::AlignVCenter, cap);
             p->setPen(c);
@@ -89,7 +87,7 @@ public:
                         QFontMetrics(bold).elidedText(val, Qt::ElideRight, in.width() - cw));
         };
         p->setFont(bold);
-        p->setPen(QColor(0x1F, 0x6F, 0xB2));
+        p->setPen(QColor(zud::ui::Palette::current().accent));
         const QString title = rs.text(r, ac::famille) + QStringLiteral("  ") + rs.text(r, ac::DesignationSQL).simplified();
         p->drawText(QRect(in.left(), in.top(), in.width(), lh), Qt::AlignLeft | Qt::AlignVCenter,
                     QFontMetrics(bold).elidedText(title, Qt::ElideRight, in.width()));
@@ -113,68 +111,12 @@ private:
 
 } // namespace
 
-// A row of filter boxes over the list's columns ("Vue intelligente").
-class ColumnFilterRow : public QWidget {
-public:
-    ColumnFilterRow(QTableView *view, std::function<void(int, const QString &)> changed, QWidget *parent)
-        : QWidget(parent), view_(view), changed_(std::move(changed)) {
-        setObjectName(QStringLiteral("RechercheROW_Atelier"));
-        setFixedHeight(28);
-        auto *h = view_->horizontalHeader();
-        connect(h, &QHeaderView::sectionResized, this, [this] { relayout(); });
-        connect(h, &QHeaderView::sectionMoved, this, [this] { relayout(); });
-        connect(h, &QHeaderView::geometriesChanged, this, [this] { relayout(); });
-        connect(view_->horizontalScrollBar(), &QScrollBar::valueChanged, this, [this] { relayout(); });
-    }
-    void setColumns(const QStringList &headers) {
-        qDeleteAll(edits_);
-        edits_.clear();
-        for (int i = 0; i < headers.size(); ++i) {
-            auto *e = new QLineEdit(this);
-            e->setObjectName(QStringLiteral("filtre_col_%1").arg(i));
-            e->setPlaceholderText(QStringLiteral("Filtrer..."));
-            e->setAccessibleName(QStringLiteral("Filtrer la colonne ") + headers[i]);
-            e->setClearButtonEnabled(true);
-            connect(e, &QLineEdit::textChanged, this, [this, i](const QString &t) { changed_(i, t.toUpper()); });
-            edits_.push_back(e);
-        }
-        relayout();
-    }
-    void clearAll() {
-        for (QLineEdit *e : edits_) {
-            QSignalBlocker b(e);
-            e->clear();
-        }
-    }
-    QLineEdit *edit(int col) const { return col >= 0 && col < int(edits_.size()) ? edits_[col] : nullptr; }
-    void relayout() {
-        auto *h = view_->horizontalHeader();
-        const int x0 = view_->viewport()->mapToGlobal(QPoint(0, 0)).x() - mapToGlobal(QPoint(0, 0)).x();
-        for (int i = 0; i < int(edits_.size()); ++i) {
-            if (view_->isColumnHidden(i)) {
-                edits_[i]->hide();
-                continue;
-            }
-            edits_[i]->setGeometry(x0 + h->sectionViewportPosition(i), 1, h->sectionSize(i), height() - 2);
-            edits_[i]->show();
-        }
-    }
-
-protected:
-    void resizeEvent(QResizeEvent *) override { relayout(); }
-
-private:
-    QTableView *view_;
-    std::function<void(int, const QString &)> changed_;
-    std::vector<QLineEdit *> edits_;
-};
-
 AtelierPage::AtelierPage(zud::ui::AppContext &ctx, QWidget *parent) : QWidget(parent), ctx_(ctx) {
     setObjectName(QStringLiteral("ZevappsTaB_Atelier"));
-    setStyleSheet(workshopStyleSheet() + QStringLiteral(
+    setStyleSheet(zud::ui::css(workshopStyleSheet() + QStringLiteral(
                                              "QFrame#pnl_ResultatRecherche{border-radius:3px;}"
                                              "QLineEdit#search_atelier{padding:5px;font-size:10pt;}"
-                                             "QListView#Cards_Atelier{background:#F4F6F9;border:none;}"));
+                                             "QListView#Cards_Atelier{background:$window;border:none;}")));
     model_ = new RowSetModel(this);
     buildColumns();
     buildActionBar();
@@ -216,24 +158,19 @@ AtelierPage::AtelierPage(zud::ui::AppContext &ctx, QWidget *parent) : QWidget(pa
     search_->setPlaceholderText(QStringLiteral("Rechercher une machine, un client, un code barre... (Entrée : détails)"));
     search_->setAccessibleName(QStringLiteral("Rechercher dans l'atelier"));
     search_->installEventFilter(this);
-    upperCaseAsTyped(search_);
+    zud::ui::upperCaseAsTyped(search_);
     connect(search_, &QLineEdit::textChanged, this, &AtelierPage::search_atelierChange);
 
-    banner_ = new QFrame(this);
-    banner_->setObjectName(QStringLiteral("pnl_ResultatRecherche"));
-    auto *bl = new QHBoxLayout(banner_);
-    bl->setContentsMargins(10, 2, 2, 2);
-    bannerText_ = new QLabel(banner_);
-    bannerText_->setObjectName(QStringLiteral("lbl_ResultatRecherche"));
-    auto *bannerClose = new QToolButton(banner_);
+    auto *bannerClose = new QToolButton;
     bannerClose->setObjectName(QStringLiteral("btn_FermerRecherche"));
     bannerClose->setText(QStringLiteral("✕"));
     bannerClose->setAutoRaise(true);
-    bannerClose->setAccessibleName(QStringLiteral("Fermer la recherche"));
     connect(bannerClose, &QToolButton::clicked, this, &AtelierPage::clearSearch);
-    bl->addWidget(bannerText_);
-    bl->addWidget(bannerClose);
-    banner_->hide();
+    banner_ = new zud::ui::ResultBanner(QStringLiteral("pnl_ResultatRecherche"), QStringLiteral("lbl_ResultatRecherche"),
+                                        bannerClose, this);
+    banner_->layout()->setContentsMargins(10, 2, 2, 2);
+    banner_->setBoldText(false);
+    bannerText_ = banner_->label();
 
     searchRow->addWidget(modeBtn_);
     searchRow->addWidget(search_, 1);
@@ -259,27 +196,19 @@ AtelierPage::AtelierPage(zud::ui::AppContext &ctx, QWidget *parent) : QWidget(pa
                                     95, 110, 110, 110, 160, 100, 110, 110};
     for (int c = 0; c < col::Count; ++c)
         grid_->setColumnWidth(c, widths[c]);
-    filterRow_ = new ColumnFilterRow(grid_, [this](int c, const QString &t) { setColumnFilter(c, t); }, listPage);
-    QStringList headers;
-    for (int c = 0; c < col::Count; ++c)
-        headers << model_->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
-    filterRow_->setColumns(headers);
+    filterRow_ = new zud::ui::ColumnFilterRow(
+        grid_, QStringLiteral("RechercheROW_Atelier"),
+        {QStringLiteral("filtre_col_"), QStringLiteral("Filtrer..."), QStringLiteral("Filtrer la colonne "), false, true},
+        listPage);
+    filterRow_->setColumns(model_->columns());
     filterRow_->hide();
+    connect(filterRow_, &zud::ui::ColumnFilterRow::changed, this, &AtelierPage::applyFilters);
     ll->addWidget(filterRow_);
     ll->addWidget(grid_, 1);
     stack_->addWidget(listPage);
     // An empty view says so, as the other lists do.
-    emptyText_ = new QLabel(QStringLiteral("<Liste est vide>"), grid_->viewport());
-    emptyText_->setObjectName(QStringLiteral("lbl_Atelier_Empty"));
-    emptyText_->setAlignment(Qt::AlignCenter);
-    emptyText_->setStyleSheet(QStringLiteral("color:#7A8694;font-size:12pt;"));
-    emptyText_->setAttribute(Qt::WA_TransparentForMouseEvents);
-    (new QVBoxLayout(grid_->viewport()))->addWidget(emptyText_);
-    auto showEmpty = [this] { emptyText_->setVisible(model_->rowCount() == 0); };
-    connect(model_, &QAbstractItemModel::modelReset, this, showEmpty);
-    connect(model_, &QAbstractItemModel::layoutChanged, this, showEmpty);
-    connect(model_, &QAbstractItemModel::rowsInserted, this, showEmpty);
-    connect(model_, &QAbstractItemModel::rowsRemoved, this, showEmpty);
+    zud::ui::addEmptyListText(grid_, QStringLiteral("<Liste est vide>"), QStringLiteral("lbl_Atelier_Empty"))
+        ->setStyleSheet(zud::ui::css(QStringLiteral("color:$textEmpty;font-size:12pt;")));
 
     auto *cardPage = new QWidget(stack_);
     auto *cl = new QVBoxLayout(cardPage);
@@ -340,45 +269,36 @@ AtelierPage::AtelierPage(zud::ui::AppContext &ctx, QWidget *parent) : QWidget(pa
     for (int c : {col::DateBon, col::Marque, col::Modele, col::Reference, col::Remarque, col::CodeMachine,
                   col::DateSortie})
         userHidden_[c] = true;
-    columnFilters_.assign(col::Count, QString());
     applyColumnAvailability();
     viewBox_->setCurrentIndex(viewBox_->findData(ctx_.session.AtelierView));
     updateCounter();
 }
 
 void AtelierPage::buildColumns() {
-    using C = RowSetModel::Column;
-    auto txt = [](int c) { return [c](const RowSet &rs, int r) -> QVariant { return rs.text(r, c); }; };
-    auto num = [](int c) {
-        return [c](const RowSet &rs, int r) -> QVariant { return rs.isNull(r, c) ? QVariant() : QVariant(rs.integer(r, c)); };
-    };
-    auto date = [](int c) { return [c](const RowSet &rs, int r) -> QVariant { return shortDateCell(rs, r, c); }; };
-    auto rel = [](int c) { return [c](const RowSet &rs, int r) -> QVariant { return relDateCell(rs, r, c); }; };
-    const auto right = Qt::AlignRight | Qt::AlignVCenter;
-    std::vector<C> cols(col::Count);
-    cols[col::Ajoute] = listColumn(QStringLiteral("AJOUTE"), rel(ac::Date_entre));
-    cols[col::NBon] = listColumn(QStringLiteral("N° BON"), num(ac::id_bonR), right);
-    cols[col::Famille] = listColumn(QStringLiteral("FAMILLE"), txt(ac::famille));
-    cols[col::Designation] = listColumn(QStringLiteral("Désignation (MACHINE)"),
-                                      [](const RowSet &rs, int r) -> QVariant { return rs.text(r, ac::DesignationSQL).simplified(); });
+    using namespace zud::ui;
+    std::vector<RowSetModel::Column> cols(col::Count);
+    cols[col::Ajoute] = relativeDateColumn(QStringLiteral("AJOUTE"), ac::Date_entre);
+    cols[col::NBon] = numberColumn(QStringLiteral("N° BON"), ac::id_bonR);
+    cols[col::Famille] = textColumn(QStringLiteral("FAMILLE"), ac::famille);
+    cols[col::Designation] = listColumn(QStringLiteral("Désignation (MACHINE)"), [](const RowSet &rs, int r) -> QVariant {
+        return rs.text(r, ac::DesignationSQL).simplified();
+    });
     cols[col::Etat] = stateColumn(ac::etat_ent);
-    cols[col::Client] = listColumn(QStringLiteral("CLIENT"), txt(ac::RaisonSocial));
+    cols[col::Client] = textColumn(QStringLiteral("CLIENT"), ac::RaisonSocial);
     cols[col::Periorite] = priorityColumn(ac::Periorite);
-    cols[col::Serie] = listColumn(QStringLiteral("N° SERIE"), txt(ac::serial_n));
-    cols[col::Heure] = listColumn(QStringLiteral("HEURE"), txt(ac::Time_ent));
-    cols[col::Reparateur] = listColumn(QStringLiteral("REPARATEUR"), txt(ac::reparateurTXT));
-    cols[col::ModifieBon] = listColumn(QStringLiteral("MODIFIE LE (BON)"), date(ac::LastModifdata));
-    cols[col::ModifieTravaux] = listColumn(QStringLiteral("MODIFIE LE (TRAVAUX+ETAT)"), date(ac::LastTravauxModif));
-    cols[col::DateBon] = listColumn(QStringLiteral("DATE DU BON"), date(ac::Date_entre));
-    cols[col::Marque] = listColumn(QStringLiteral("MARQUE"), txt(ac::marque));
-    cols[col::Modele] = listColumn(QStringLiteral("MODELE"), txt(ac::Model_ent));
-    cols[col::Reference] = listColumn(QStringLiteral("REFERENCE"), txt(ac::Reference_ent));
-    cols[col::Remarque] = listColumn(QStringLiteral("REMARQUE"), txt(ac::remarques));
-    cols[col::CodeMachine] = listColumn(QStringLiteral("CODE MACHINE"), num(ac::Id_machine), right);
-    cols[col::DateSortie] = listColumn(QStringLiteral("DATE DE SORTIE"), date(ac::Date_sortie));
-    cols[col::Sortie] = listColumn(QStringLiteral("SORTIE"), rel(ac::Date_sortie));
-    for (const C &c : cols)
-        displays_.push_back(c.display);
+    cols[col::Serie] = textColumn(QStringLiteral("N° SERIE"), ac::serial_n);
+    cols[col::Heure] = textColumn(QStringLiteral("HEURE"), ac::Time_ent);
+    cols[col::Reparateur] = textColumn(QStringLiteral("REPARATEUR"), ac::reparateurTXT);
+    cols[col::ModifieBon] = dateColumn(QStringLiteral("MODIFIE LE (BON)"), ac::LastModifdata);
+    cols[col::ModifieTravaux] = dateColumn(QStringLiteral("MODIFIE LE (TRAVAUX+ETAT)"), ac::LastTravauxModif);
+    cols[col::DateBon] = dateColumn(QStringLiteral("DATE DU BON"), ac::Date_entre);
+    cols[col::Marque] = textColumn(QStringLiteral("MARQUE"), ac::marque);
+    cols[col::Modele] = textColumn(QStringLiteral("MODELE"), ac::Model_ent);
+    cols[col::Reference] = textColumn(QStringLiteral("REFERENCE"), ac::Reference_ent);
+    cols[col::Remarque] = textColumn(QStringLiteral("REMARQUE"), ac::remarques);
+    cols[col::CodeMachine] = numberColumn(QStringLiteral("CODE MACHINE"), ac::Id_machine);
+    cols[col::DateSortie] = dateColumn(QStringLiteral("DATE DE SORTIE"), ac::Date_sortie);
+    cols[col::Sortie] = relativeDateColumn(QStringLiteral("SORTIE"), ac::Date_sortie);
     model_->setColumns(std::move(cols));
 }
 
@@ -391,27 +311,22 @@ void AtelierPage::buildActionBar() {
     viewBox_->setObjectName(QStringLiteral("atelier_changeVIEW"));
     viewBox_->setAccessibleName(QStringLiteral("Vue de l'atelier"));
     viewBox_->setMinimumWidth(210);
-    struct V {
-        int view;
-        const char *text;
-        int icon;
-    };
-    static const V views[] = {{5, "EN ATELIER (TOUS LES ETATS)", -2}, {0, "EN ATTENTE", 0}, {1, "EN COURS", 1},
-                              {2, "REPARE", 2},   {3, "NON-REPARE", 3}, {4, "ENDOMMAGE", 4},
-                              {6, "SORTIE", 6},    {7, "ANNULE", 7},     {-1, "TOUTES LES MACHINES", -2}};
-    for (const V &v : views)
-        viewBox_->addItem(v.icon == -2 ? QIcon() : stateIcon(v.icon), QString::fromUtf8(v.text), v.view);
+    // The still-in-the-workshop view, one view per state (its text and icon), every machine.
+    viewBox_->addItem(QIcon(), QStringLiteral("EN ATELIER (TOUS LES ETATS)"), 5);
+    for (int e : machines::states())
+        viewBox_->addItem(stateIcon(e), stateText(e), e);
+    viewBox_->addItem(QIcon(), QStringLiteral("TOUTES LES MACHINES"), kAllView);
     connect(viewBox_, &QComboBox::activated, this, [this](int i) { setView(viewBox_->itemData(i).toInt()); });
     counter_ = new QLabel(actionBar_);
     counter_->setObjectName(QStringLiteral("lbl_Atelier_NbrMachine"));
-    counter_->setStyleSheet(QStringLiteral("font-weight:bold;color:#1F6FB2;padding:0 10px;"));
+    counter_->setStyleSheet(zud::ui::css(QStringLiteral("font-weight:bold;color:$accent;padding:0 10px;")));
     // A toggle button, as on the other list pages.
     smart_ = new QPushButton(QStringLiteral("Vue intelligente"), actionBar_);
     smart_->setObjectName(QStringLiteral("chk_VueIntelligente"));
     smart_->setCheckable(true);
     smart_->setAutoDefault(false);
-    actionBar_->setStyleSheet(QStringLiteral("QPushButton#chk_VueIntelligente:checked{background:#2B8CDB;color:white;"
-                                             "border-color:#2B8CDB;}"));
+    actionBar_->setStyleSheet(zud::ui::css(QStringLiteral("QPushButton#chk_VueIntelligente:checked{background:$accentHover;color:$onAccent;"
+                                             "border-color:$accentHover;}")));
     connect(smart_, &QPushButton::toggled, this, &AtelierPage::setSmartView);
     detailsBtn_ = new QPushButton(QStringLiteral("Détails de la machine "), actionBar_);
     detailsBtn_->setObjectName(QStringLiteral("btn_Atelier_MachineDetails"));
@@ -509,9 +424,9 @@ void AtelierPage::reload() { loadView(ctx_.session.AtelierView); }
 bool AtelierPage::reloadChanged(const shell::Changes &changed) {
     if (!loaded_ || loadedView_ != ctx_.session.AtelierView)
         return false;
-    const QList<qint64> ids = atelierRowsToReread(ctx_.db(), model_->rows(), changed);
+    QList<qint64> ids = atelierRowsToReread(ctx_.db(), model_->rows(), changed);
     // Past a few hundred rows, reading the view again is as quick.
-    if (ids.size() > 500)
+    if (!shell::fewEnoughToReread(ids))
         return false;
     reloadMachines(ids);
     return true;
@@ -687,14 +602,9 @@ void AtelierPage::search_atelierChange() {
         return;
     }
     const int n = model_->rowCount();
-    // The colour changes only between found and not found: restyling costs a repolish.
-    const QString style = n == 0 ? QStringLiteral("QFrame#pnl_ResultatRecherche{background:#F27E86;}")
-                                 : QStringLiteral("QFrame#pnl_ResultatRecherche{background:#AAEBA0;}");
-    bannerText_->setText(n == 0 ? QStringLiteral("Oops ! Aucun résultat ")
-                                : QStringLiteral("Resultat de recherche :") + QString::number(n));
-    if (banner_->styleSheet() != style)
-        banner_->setStyleSheet(style);
-    banner_->show();
+    banner_->showResult(n == 0 ? QStringLiteral("Oops ! Aucun résultat ")
+                               : QStringLiteral("Resultat de recherche :") + QString::number(n),
+                        n > 0);
 }
 
 void AtelierPage::clearSearch() {
@@ -703,37 +613,16 @@ void AtelierPage::clearSearch() {
 }
 
 void AtelierPage::setColumnFilter(int column, const QString &text) {
-    if (column < 0 || column >= col::Count)
-        return;
-    columnFilters_[column] = text;
-    applyFilters();
+    if (QLineEdit *box = filterRow_->box(column))
+        box->setText(text.toUpper());
 }
 
 void AtelierPage::applyFilters() {
     const qint64 keep = currentId();
     // "TOUS" looks into one folded copy of the searched fields.
     const bool tous = mode_ == SearchMode::Tous && !search_->text().isEmpty();
-    auto search = atelierSearch(mode_, search_->text(), motEntier_, tous ? searchText() : nullptr);
-    std::vector<std::pair<int, QString>> colFilters;
-    for (int c = 0; c < col::Count; ++c)
-        if (!columnFilters_[c].isEmpty())
-            colFilters.emplace_back(c, columnFilters_[c]);
-    if (!search && colFilters.empty()) {
-        model_->setFilter(nullptr);
-    } else if (colFilters.empty()) {
-        model_->setFilter(search);
-    } else {
-        // Column filters compare the text each cell shows.
-        auto displays = displays_;
-        model_->setFilter([search, colFilters, displays](const RowSet &rs, int r) {
-            if (search && !search(rs, r))
-                return false;
-            for (const auto &[c, t] : colFilters)
-                if (!displays[c](rs, r).toString().contains(t, Qt::CaseInsensitive))
-                    return false;
-            return true;
-        });
-    }
+    // Column filters compare the text each cell shows.
+    model_->setFilter(filterRow_->narrow(atelierSearch(mode_, search_->text(), motEntier_, tous ? searchText() : nullptr)));
     if (!(keep && locate(keep)))
         selectFirst();
     updateCardCaption();
@@ -745,15 +634,8 @@ void AtelierPage::setSmartView(bool on) {
         smart_->setChecked(on);
     }
     filterRow_->setVisible(on);
-    if (!on) {
-        filterRow_->clearAll();
-        const bool any = std::any_of(columnFilters_.begin(), columnFilters_.end(), [](const QString &s) { return !s.isEmpty(); });
-        columnFilters_.assign(col::Count, QString());
-        if (any)
-            applyFilters();
-    } else {
-        filterRow_->relayout();
-    }
+    if (!on)
+        filterRow_->clearAll(); // applies the filters again when one was typed
 }
 
 bool AtelierPage::smartView() const { return smart_->isChecked(); }
@@ -865,8 +747,10 @@ void AtelierPage::showEvent(QShowEvent *e) {
 }
 
 void AtelierPage::clearFilters() {
-    filterRow_->clearAll();
-    columnFilters_.assign(col::Count, QString());
+    {
+        const QSignalBlocker quiet(filterRow_);
+        filterRow_->clearAll();
+    }
     clearSearch();
     applyFilters();
 }

@@ -2,6 +2,7 @@
 // The "ATELIER" page: the workshop list by view, its search, list and card displays,
 // its context menu, and its action bar.
 #include "shell/ui/AppContext.h"
+#include "shell/ui/Kit.h"
 #include "workshop/WorkshopLists.h"
 
 #include <QWidget>
@@ -23,13 +24,13 @@ class QTableView;
 class QToolButton;
 
 namespace zud::ui {
+class ColumnFilterRow;
 class RowSetModel;
 }
 
 namespace zud::workshop::ui {
 
 class Tfrm_MachineEnAtelier;
-class ColumnFilterRow;
 
 // Model columns of the workshop list.
 namespace col {
@@ -139,9 +140,7 @@ private:
     std::shared_ptr<std::atomic<bool>> tousStop_;
     SearchMode mode_ = SearchMode::Tous;
     bool motEntier_ = false;
-    std::vector<QString> columnFilters_;
     std::vector<bool> userHidden_;
-    std::vector<std::function<QVariant(const storage::RowSet &, int)>> displays_;
 
     QWidget *actionBar_;
     QComboBox *viewBox_;
@@ -152,14 +151,13 @@ private:
     QAction *motEntierAct_;
     std::vector<QAction *> modeActs_;
     QLineEdit *search_;
-    QFrame *banner_;
+    zud::ui::ResultBanner *banner_;
     QLabel *bannerText_;
     QStackedWidget *stack_;
     QTableView *grid_;
-    ColumnFilterRow *filterRow_;
+    zud::ui::ColumnFilterRow *filterRow_;
     QListView *cards_;
     QLabel *cardCaption_;
-    QLabel *emptyText_;
     QMenu *menu_;
     QMenu *stateMenu_;
     QAction *stateMenuAct_, *addWorkAct_, *modifyBonAct_, *sepAfterState_;

@@ -1,4 +1,5 @@
 #include "workshop/ui/EdtRemarques.h"
+#include "shell/ui/Palette.h"
 
 #include "shell/ui/Dialogs.h"
 #include "shell/ui/Guard.h"
@@ -46,7 +47,7 @@ TFrm_EdtRemarques::TFrm_EdtRemarques(zud::ui::AppContext &ctx, QWidget *parent) 
     });
     lay->addWidget(grid_, 1);
     empty_ = new QLabel(QStringLiteral("<Liste est vide>"), grid_->viewport());
-    empty_->setStyleSheet(QStringLiteral("color:#8A97A5;font-style:italic;"));
+    empty_->setStyleSheet(zud::ui::css(QStringLiteral("color:$textPlaceholder;font-style:italic;")));
     empty_->setAttribute(Qt::WA_TransparentForMouseEvents);
     empty_->move(12, 40);
 
@@ -99,7 +100,7 @@ void TFrm_EdtRemarques::reload() {
     }
     auto *add = new QTableWidgetItem(kNewLine);
     add->setData(Qt::UserRole, 0);
-    add->setForeground(QColor(0x8A, 0x97, 0xA5));
+    add->setForeground(QColor(zud::ui::Palette::current().textPlaceholder));
     QFont f = add->font();
     f.setItalic(true);
     add->setFont(f);

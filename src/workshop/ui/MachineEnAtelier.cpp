@@ -1,6 +1,9 @@
 #include "workshop/ui/MachineEnAtelier.h"
+#include "shell/ui/Kit.h"
+#include "shell/ui/Palette.h"
 
 #include "shell/ui/Dialogs.h"
+#include "shell/ui/ListView.h"
 #include "shell/ui/Guard.h"
 #include "storage/DataServices.h"
 #include "workshop/WorkshopLists.h"
@@ -69,30 +72,12 @@ QFrame *panel(const QString &title, QWidget *parent, QFormLayout *&form) {
 
 QString moneyText(const std::optional<Money> &m) { return m ? m->toString() : QString(); }
 
-// Overlay text shown in an empty list.
-QLabel *emptyOverlay(const QString &text, QAbstractScrollArea *view) {
-    auto *l = new QLabel(text, view->viewport());
-    l->setAlignment(Qt::AlignCenter);
-    l->setStyleSheet(QStringLiteral("color:#8A97A5;font-style:italic;"));
-    l->setAttribute(Qt::WA_TransparentForMouseEvents);
-    l->setGeometry(view->viewport()->rect());
+// The empty-list text of the machine window's lists.
+QLabel *emptyOverlay(const QString &text, QAbstractItemView *view) {
+    QLabel *l = zud::ui::addEmptyListText(view, text);
+    l->setStyleSheet(zud::ui::css(QStringLiteral("color:$textPlaceholder;font-style:italic;")));
     return l;
 }
-
-class OverlayResizer : public QObject {
-public:
-    OverlayResizer(QWidget *viewport, QWidget *overlay) : QObject(overlay), overlay_(overlay) {
-        viewport->installEventFilter(this);
-    }
-    bool eventFilter(QObject *o, QEvent *e) override {
-        if (e->type() == QEvent::Resize)
-            overlay_->setGeometry(static_cast<QWidget *>(o)->rect());
-        return false;
-    }
-
-private:
-    QWidget *overlay_;
-};
 
 } // namespace
 
@@ -127,7 +112,6 @@ TFrm_Loadtrav::TFrm_Loadtrav(zud::ui::AppContext &ctx, QWidget *parent) : QDialo
     grid_->setAlternatingRowColors(true);
     lay->addWidget(grid_, 1);
     empty_ = emptyOverlay(QStringLiteral("<Aucun résultat>"), grid_);
-    new OverlayResizer(grid_->viewport(), empty_);
     connect(grid_, &QTableWidget::cellDoubleClicked, this, [this] { choose(); });
     auto *row = new QHBoxLayout;
     addNew_ = new QPushButton(QStringLiteral("Nouveau travail/service (F1)"), this);
@@ -148,7 +132,7 @@ TFrm_Loadtrav::TFrm_Loadtrav(zud::ui::AppContext &ctx, QWidget *parent) : QDialo
     lay->addLayout(row);
     connect(ok, &QPushButton::clicked, this, &TFrm_Loadtrav::choose);
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
-    upperCaseAsTyped(search_);
+    zud::ui::upperCaseAsTyped(search_);
     connect(search_, &QLineEdit::textChanged, this, &TFrm_Loadtrav::applyFilter);
 }
 
@@ -176,7 +160,7 @@ void TFrm_Loadtrav::applyFilter() {
         if (show && first < 0)
             first = r;
     }
-    empty_->setVisible(first < 0);
+    empty_->setVisible(first < 0); // the search hides rows: the list itself keeps them
     if (first >= 0)
         grid_->setCurrentCell(first, 0);
     else
@@ -314,10 +298,10 @@ Tfrm_MachineEnAtelier::Tfrm_MachineEnAtelier(zud::ui::AppContext &ctx, QWidget *
 }
 
 void Tfrm_MachineEnAtelier::buildUi() {
-    setStyleSheet(workshopStyleSheet() + QStringLiteral(
-                                             "QDialog#Tfrm_MachineEnAtelier{background:#F4F6F9;}"
-                                             "QLabel#lbl_SortieEnAttente{background:#FFF1D6;color:#8A5A00;"
-                                             "border:1px solid #F0C36D;border-radius:3px;padding:6px;font-weight:bold;}"));
+    setStyleSheet(zud::ui::css(workshopStyleSheet() + QStringLiteral(
+                                             "QDialog#Tfrm_MachineEnAtelier{background:$window;}"
+                                             "QLabel#lbl_SortieEnAttente{background:$warningSoft;color:$warningText;"
+                                             "border:1px solid $warningBorder;border-radius:3px;padding:6px;font-weight:bold;}")));
     resize(980, 640);
     QVBoxLayout *lay = withTitleBar(this);
     lay->setSpacing(8);
@@ -382,10 +366,10 @@ void Tfrm_MachineEnAtelier::buildUi() {
         b->setAutoDefault(false);
     }
     // Narrow mark buttons: the program's usual button padding would hide the mark.
-    repPost_->setStyleSheet(QStringLiteral("QPushButton{padding:5px 0;color:#2E7D32;font-weight:bold;}"
-                                           "QPushButton:disabled{color:#A0AAB5;}"));
-    repCancel_->setStyleSheet(QStringLiteral("QPushButton{padding:5px 0;color:#C62828;font-weight:bold;}"
-                                             "QPushButton:disabled{color:#A0AAB5;}"));
+    repPost_->setStyleSheet(zud::ui::css(QStringLiteral("QPushButton{padding:5px 0;color:$success;font-weight:bold;}"
+                                           "QPushButton:disabled{color:$textDisabled;}")));
+    repCancel_->setStyleSheet(zud::ui::css(QStringLiteral("QPushButton{padding:5px 0;color:$dangerStrong;font-weight:bold;}"
+                                             "QPushButton:disabled{color:$textDisabled;}")));
     vReparateur_ = value(rep, QStringLiteral("Réparateur"));
     repLay->addWidget(reparateurBox_, 1);
     repLay->addWidget(vReparateur_, 1);
@@ -411,7 +395,7 @@ void Tfrm_MachineEnAtelier::buildUi() {
     faults_->setAccessibleName(QStringLiteral("Pannes déclarées"));
     auto *noFault = new QLabel(QStringLiteral("Aucune panne n'a été déclaré a la récéption ! "), faultsStack_);
     noFault->setAlignment(Qt::AlignCenter);
-    noFault->setStyleSheet(QStringLiteral("color:#8A97A5;font-style:italic;background:white;"));
+    noFault->setStyleSheet(zud::ui::css(QStringLiteral("color:$textPlaceholder;font-style:italic;background:$surface;")));
     faultsStack_->addWidget(faults_);
     faultsStack_->addWidget(noFault);
     tabs_->addTab(faultsStack_, QStringLiteral("PANNES DECLARE"));
@@ -438,7 +422,6 @@ void Tfrm_MachineEnAtelier::buildUi() {
     works_->installEventFilter(this);
     works_->viewport()->installEventFilter(this);
     worksEmpty_ = emptyOverlay(QStringLiteral("Pas de travaux"), works_);
-    new OverlayResizer(works_->viewport(), worksEmpty_);
     connect(works_, &QTableWidget::itemChanged, this, &Tfrm_MachineEnAtelier::workCellChanged);
     wl->addWidget(works_, 1);
     auto *foot = new QHBoxLayout;
@@ -454,7 +437,7 @@ void Tfrm_MachineEnAtelier::buildUi() {
     fraisTotal_->setObjectName(QStringLiteral("lbl_TotalFrais"));
     worksTotal_ = new QLabel(worksPage);
     worksTotal_->setObjectName(QStringLiteral("lbl_MontantTotal"));
-    worksTotal_->setStyleSheet(QStringLiteral("font-weight:bold;color:#1F6FB2;"));
+    worksTotal_->setStyleSheet(zud::ui::css(QStringLiteral("font-weight:bold;color:$accent;")));
     foot->addWidget(addBtn_);
     foot->addWidget(delBtn_);
     foot->addStretch();
@@ -636,7 +619,6 @@ void Tfrm_MachineEnAtelier::fillWorks() {
     }
     if (currentRow >= 0)
         works_->setCurrentCell(currentRow, 2);
-    worksEmpty_->setVisible(workRows_.isEmpty());
     fillingWorks_ = false;
     updateFooter();
 }

@@ -1,4 +1,5 @@
 #include "workshop/ui/MesTachesPanel.h"
+#include "shell/ui/Palette.h"
 
 #include "shell/ui/Dialogs.h"
 #include "shell/ui/Guard.h"
@@ -34,28 +35,29 @@ enum TaskCol { tAjoute, tEtat, tPeriorite, tBon, tDesignation, tClient, tDateBon
 MesTachesPanel::MesTachesPanel(zud::ui::AppContext &ctx, AtelierPage *atelier, QWidget *parent)
     : QWidget(parent), ctx_(ctx), atelier_(atelier) {
     setObjectName(QStringLiteral("MesTaches"));
-    setStyleSheet(workshopStyleSheet() + QStringLiteral(
-                                             "QFrame[role=\"tile\"]{background:white;border:1px solid #D5DDE5;"
+    setStyleSheet(zud::ui::css(workshopStyleSheet() + QStringLiteral(
+                                             "QFrame[role=\"tile\"]{background:$surface;border:1px solid $borderSoft;"
                                              "border-radius:4px;}"
                                              "QFrame[role=\"tile\"] QLabel{border:none;}"
                                              "QLabel[role=\"count\"]{font-size:18pt;font-weight:bold;}"
-                                             "QLabel#lbl_MesTachesBadge{background:#D94B4B;color:white;"
-                                             "border-radius:9px;padding:1px 7px;font-weight:bold;}"));
+                                             "QLabel#lbl_MesTachesBadge{background:$alert;color:$onAccent;"
+                                             "border-radius:9px;padding:1px 7px;font-weight:bold;}")));
     auto *lay = new QVBoxLayout(this);
     lay->setContentsMargins(8, 8, 8, 8);
     lay->setSpacing(8);
 
     auto *tiles = new QGridLayout;
     tiles->setSpacing(8);
-    const char *captions[4] = {"MES TACHES", "REPARE", "NON-REPARE", "ENDOMMAGE"};
     const int colors[4] = {-1, etat::Repare, etat::NonRepare, etat::Endommage};
+    const QString captions[4] = {QStringLiteral("MES TACHES"), stateText(colors[1]), stateText(colors[2]),
+                                 stateText(colors[3])};
     for (int i = 0; i < 4; ++i) {
         auto *tile = new QFrame(this);
         tile->setProperty("role", QStringLiteral("tile"));
         auto *tl = new QVBoxLayout(tile);
         tl->setContentsMargins(12, 6, 12, 8);
         auto *head = new QHBoxLayout;
-        auto *cap = new QLabel(QString::fromUtf8(captions[i]), tile);
+        auto *cap = new QLabel(captions[i], tile);
         cap->setProperty("role", QStringLiteral("caption"));
         head->addWidget(cap);
         head->addStretch();
@@ -70,9 +72,9 @@ MesTachesPanel::MesTachesPanel(zud::ui::AppContext &ctx, AtelierPage *atelier, Q
         values_[i] = new QLabel(QStringLiteral("0"), tile);
         values_[i]->setObjectName(QStringLiteral("lbl_Compteur_%1").arg(i));
         values_[i]->setProperty("role", QStringLiteral("count"));
-        values_[i]->setAccessibleName(QString::fromUtf8(captions[i]));
-        values_[i]->setStyleSheet(
-            QStringLiteral("color:%1;").arg(colors[i] < 0 ? QStringLiteral("#1F6FB2") : stateColor(colors[i]).name()));
+        values_[i]->setAccessibleName(captions[i]);
+        values_[i]->setStyleSheet(zud::ui::css(
+            QStringLiteral("color:%1;").arg(colors[i] < 0 ? QStringLiteral("$accent") : stateColor(colors[i]).name())));
         tl->addWidget(values_[i]);
         tiles->addWidget(tile, 0, i);
     }
@@ -81,24 +83,15 @@ MesTachesPanel::MesTachesPanel(zud::ui::AppContext &ctx, AtelierPage *atelier, Q
     model_ = new RowSetModel(this);
     using C = RowSetModel::Column;
     std::vector<C> cols(tCount);
-    cols[tAjoute] = listColumn(QStringLiteral("AJOUTE LE"), [](const RowSet &rs, int r) -> QVariant {
-                                 return storage::DatePROshow(QDate::fromString(rs.text(r, tc::Date_entre), Qt::ISODate));
-                             });
+    cols[tAjoute] = zud::ui::relativeDateColumn(QStringLiteral("AJOUTE LE"), tc::Date_entre);
     cols[tEtat] = stateColumn(tc::etat_ent);
     cols[tPeriorite] = priorityColumn(tc::Periorite);
-    cols[tBon] = listColumn(QStringLiteral("N° BON"),
-                          [](const RowSet &rs, int r) -> QVariant { return rs.integer(r, tc::id_bonR); },
-                          Qt::AlignRight | Qt::AlignVCenter);
+    cols[tBon] = zud::ui::numberColumn(QStringLiteral("N° BON"), tc::id_bonR);
     cols[tDesignation] = listColumn(QStringLiteral("Désignation"),
-                                  [](const RowSet &rs, int r) -> QVariant { return rs.text(r, tc::Designation).simplified(); });
-    cols[tClient] = listColumn(QStringLiteral("CLIENT"),
-                             [](const RowSet &rs, int r) -> QVariant { return rs.text(r, tc::RaisonSocial); });
-    cols[tDateBon] = listColumn(QStringLiteral("DATE DU BON"), [](const RowSet &rs, int r) -> QVariant {
-                                  return storage::shortDate(QDate::fromString(rs.text(r, tc::Date_entre), Qt::ISODate));
-                              });
-    cols[tCodeMachine] = listColumn(QStringLiteral("CODE MACHINE"),
-                                  [](const RowSet &rs, int r) -> QVariant { return rs.integer(r, tc::Id_machine); },
-                                  Qt::AlignRight | Qt::AlignVCenter);
+                                    [](const RowSet &rs, int r) -> QVariant { return rs.text(r, tc::Designation).simplified(); });
+    cols[tClient] = zud::ui::textColumn(QStringLiteral("CLIENT"), tc::RaisonSocial);
+    cols[tDateBon] = zud::ui::dateColumn(QStringLiteral("DATE DU BON"), tc::Date_entre);
+    cols[tCodeMachine] = zud::ui::numberColumn(QStringLiteral("CODE MACHINE"), tc::Id_machine);
     model_->setColumns(std::move(cols));
 
     grid_ = new QTableView(this);
@@ -121,11 +114,8 @@ MesTachesPanel::MesTachesPanel(zud::ui::AppContext &ctx, AtelierPage *atelier, Q
         PM_MESTAchesClose();
     });
     lay->addWidget(grid_, 1);
-    emptyLabel_ = new QLabel(QStringLiteral("Aucune tâche en attente ou en cours"), grid_->viewport());
-    emptyLabel_->setAlignment(Qt::AlignCenter);
-    emptyLabel_->setStyleSheet(QStringLiteral("color:#8A97A5;font-style:italic;"));
-    emptyLabel_->setAttribute(Qt::WA_TransparentForMouseEvents);
-    grid_->viewport()->installEventFilter(this);
+    zud::ui::addEmptyListText(grid_, QStringLiteral("Aucune tâche en attente ou en cours"))
+        ->setStyleSheet(zud::ui::css(QStringLiteral("color:$textPlaceholder;font-style:italic;")));
 
     menu_ = new QMenu(this);
     menu_->setObjectName(QStringLiteral("PM_MESTAches"));
@@ -164,8 +154,6 @@ void MesTachesPanel::Load_MesTaches() {
     model_->setRows(loadMesTaches(ctx_.db(), ctx_.session.CurrentUser), tc::Id_machine);
     const int n = model_->rowCount();
     grid_->setContextMenuPolicy(n > 0 ? Qt::CustomContextMenu : Qt::NoContextMenu);
-    emptyLabel_->setVisible(n == 0);
-    emptyLabel_->setGeometry(grid_->viewport()->rect());
     if (!(keep && locate(keep)))
         selectFirst();
     counters_ = loadTaskCounters(ctx_.db(), ctx_.session.CurrentUser);
@@ -271,8 +259,6 @@ void MesTachesPanel::showEvent(QShowEvent *e) {
 }
 
 bool MesTachesPanel::eventFilter(QObject *o, QEvent *e) {
-    if (o == grid_->viewport() && e->type() == QEvent::Resize)
-        emptyLabel_->setGeometry(grid_->viewport()->rect());
     if (o == grid_ && e->type() == QEvent::KeyPress) {
         auto *k = static_cast<QKeyEvent *>(e);
         if ((k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) && (k->modifiers() & Qt::ControlModifier)) {

@@ -70,7 +70,6 @@ private:
     QTableView *grid_;
     QLabel *values_[4];
     QLabel *badgeLabel_;
-    QLabel *emptyLabel_;
     QMenu *menu_;
     QMenu *stateMenu_;
     QAction *stateAct_, *addWorkAct_;

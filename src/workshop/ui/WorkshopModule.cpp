@@ -33,7 +33,11 @@ void install(zud::ui::AppContext &ctx, zud::ui::PageHost &host) {
                              p->selectFirst();
                      },
                      [p] { return p && p->isLoaded() && p->isVisible(); },
-                     [p](const zud::shell::Changes &c) { return p && p->reloadChanged(c); }});
+                     [p](const zud::shell::Changes &c) { return p && p->reloadChanged(c); },
+                     [p] {
+                         if (p)
+                             p->clearSearch();
+                     }});
     ctx.refresh.add({zud::ui::lists::Tasks,
                      [t] {
                          if (t)
@@ -47,10 +51,6 @@ void install(zud::ui::AppContext &ctx, zud::ui::PageHost &host) {
                      },
                      nullptr});
 
-    ctx.actions.clearWorkshopSearch = [p] {
-        if (p)
-            p->clearSearch();
-    };
     ctx.actions.locateMachine = [&ctx, p](qint64 machineId) {
         if (!p)
             return;

@@ -1,8 +1,9 @@
 #pragma once
-// Small pieces shared by the workshop screens: state icons and colours, the state
-// change command of the two lists, and the look of the workshop widgets.
+// Small pieces shared by the workshop screens: the state change command of the two lists,
+// their menus, and the look of the workshop widgets.
 #include "shell/ui/AppContext.h"
-#include "shell/ui/RowSetModel.h"
+#include "shell/ui/ListColumns.h"
+#include "shell/ui/MachineLook.h"
 
 #include <QIcon>
 #include <QList>
@@ -19,9 +20,14 @@ class QWidget;
 
 namespace zud::workshop::ui {
 
-// A round icon in the colour of a state (grey for an unknown value).
-QIcon stateIcon(int etat);
-QColor stateColor(int etat);
+// The workshop lists use the program's list columns and machine look (shell/ui/ListColumns.h,
+// shell/ui/MachineLook.h).
+using zud::ui::listColumn;
+using zud::ui::priorityColumn;
+using zud::ui::stateColor;
+using zud::ui::stateColumn;
+using zud::ui::stateIcon;
+
 // Style sheet of the workshop pages and windows.
 QString workshopStyleSheet();
 
@@ -30,20 +36,6 @@ QString workshopStyleSheet();
 // windows of the program. Returns the layout the dialog's content goes in.
 QVBoxLayout *withTitleBar(QDialog *dialog);
 
-// A column of the workshop lists: its header, its text, its alignment and what it adds
-// (icons, colours...) for the other roles.
-zud::ui::RowSetModel::Column listColumn(const QString &header,
-                                        std::function<QVariant(const zud::storage::RowSet &, int)> display,
-                                        Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter,
-                                        std::function<QVariant(const zud::storage::RowSet &, int, int)> extra = nullptr);
-
-// The "Etat" column over the state in `etatColumn` (its icon, its colour) and the "PERORITE"
-// column over the priority in `perioriteColumn` (urgent in red), as every workshop list shows them.
-zud::ui::RowSetModel::Column stateColumn(int etatColumn);
-zud::ui::RowSetModel::Column priorityColumn(int perioriteColumn);
-
-// Makes `edit` upper-case what the user types, keeping the cursor where it was.
-void upperCaseAsTyped(QLineEdit *edit);
 
 // Adds an entry named `name` to `menu`. Its key, if any, works in each of `lists` (and their
 // children) only: in the search box F1, F7... remain the program's keys.

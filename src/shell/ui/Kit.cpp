@@ -1,0 +1,121 @@
+#include "shell/ui/Kit.h"
+
+#include "shell/ui/Palette.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QColor>
+#include <QEvent>
+#include <QGraphicsOpacityEffect>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+
+namespace zud::ui {
+
+QValidator::State UpperCaseValidator::validate(QString &input, int &) const {
+    input = input.toUpper();
+    if (digitsOnly_)
+        for (QChar c : input)
+            if (c < u'0' || c > u'9')
+                return Invalid;
+    return Acceptable;
+}
+
+void makeUpperCase(QLineEdit *edit, bool digitsOnly) {
+    auto *v = qobject_cast<UpperCaseValidator *>(const_cast<QValidator *>(edit->validator()));
+    if (!v) {
+        v = new UpperCaseValidator(edit);
+        edit->setValidator(v);
+    }
+    v->setDigitsOnly(digitsOnly);
+}
+
+void upperCaseAsTyped(QLineEdit *edit) {
+    QObject::connect(edit, &QLineEdit::textEdited, edit, [edit](const QString &t) {
+        const QString up = t.toUpper();
+        if (up != t) {
+            const int pos = edit->cursorPosition();
+            edit->setText(up);
+            edit->setCursorPosition(pos);
+        }
+    });
+}
+
+QString searchResultStyle(bool found) {
+    const QColor c(found ? Palette::current().found : Palette::current().notFound);
+    return QStringLiteral("background: rgb(%1, %2, %3);").arg(c.red()).arg(c.green()).arg(c.blue());
+}
+
+ResultBanner::ResultBanner(const QString &objectName, const QString &labelObjectName, QAbstractButton *close,
+                           QWidget *parent)
+    : QFrame(parent), close_(close) {
+    setObjectName(objectName);
+    setAttribute(Qt::WA_StyledBackground, true);
+    auto *lay = new QHBoxLayout(this);
+    lay->setContentsMargins(10, 4, 4, 4);
+    label_ = new QLabel(this);
+    label_->setObjectName(labelObjectName);
+    close_->setParent(this);
+    close_->setText(close_->text().isEmpty() ? QStringLiteral("X") : close_->text());
+    close_->setAccessibleName(QStringLiteral("Fermer la recherche"));
+    lay->addWidget(label_, 1);
+    lay->addWidget(close_);
+    hide();
+}
+
+void ResultBanner::showResult(const QString &text, bool found) {
+    label_->setText(text);
+    setAccessibleName(text);
+    // The colour changes only between found and not found: restyling costs a repolish.
+    if (shown_ != int(found)) {
+        shown_ = int(found);
+        setStyleSheet(css(QStringLiteral("QFrame#%1{%2border-radius:3px;}"
+                                         "QFrame#%1 QLabel{font-weight:%3;color:$text;}"
+                                         "QFrame#%1 QToolButton, QFrame#%1 QPushButton{padding:2px 6px;border:none;"
+                                         "background:transparent;font-weight:bold;color:$text;}")
+                              .arg(objectName(), searchResultStyle(found),
+                                   bold_ ? QStringLiteral("bold") : QStringLiteral("normal"))));
+    }
+    show();
+}
+
+namespace {
+// Fades disabled buttons: a style sheet colouring a button by its name would otherwise
+// paint it the same enabled or not.
+class DisabledLook : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject *o, QEvent *e) override {
+        if (e->type() == QEvent::EnabledChange || e->type() == QEvent::Polish)
+            if (auto *b = qobject_cast<QAbstractButton *>(o))
+                update(b);
+        return false;
+    }
+    static void update(QAbstractButton *b) {
+        QGraphicsEffect *ours = b->graphicsEffect();
+        if (ours && ours->objectName() != QLatin1String("disabledLook"))
+            return; // someone else's effect
+        if (!b->isEnabled() && !ours) {
+            auto *fade = new QGraphicsOpacityEffect(b);
+            fade->setObjectName(QStringLiteral("disabledLook"));
+            fade->setOpacity(0.45);
+            b->setGraphicsEffect(fade);
+        } else if (b->isEnabled() && ours) {
+            b->setGraphicsEffect(nullptr);
+        }
+    }
+};
+} // namespace
+
+void installApplicationLook() {
+    static QPointer<DisabledLook> look;
+    if (look || !qApp)
+        return;
+    look = new DisabledLook(qApp);
+    qApp->installEventFilter(look);
+    qApp->setStyleSheet(qApp->styleSheet() + css(QStringLiteral("QMenu::item:disabled{color:$textDisabled;}")));
+}
+
+} // namespace zud::ui

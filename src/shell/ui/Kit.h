@@ -1,0 +1,61 @@
+#pragma once
+// The program's shared look, used by every subsystem: upper-case text fields, the coloured
+// result banner of a search, and the look set once for the whole application (disabled
+// commands look disabled everywhere). Colours come from Palette.h; the frameless windows'
+// title bar is TitleBar.h.
+#include <QFrame>
+#include <QValidator>
+
+class QAbstractButton;
+class QLabel;
+class QLineEdit;
+
+namespace zud::ui {
+
+// Letters typed or pasted become upper case; with `digitsOnly`, only digits are accepted.
+class UpperCaseValidator : public QValidator {
+    Q_OBJECT
+public:
+    using QValidator::QValidator;
+    void setDigitsOnly(bool on) { digitsOnly_ = on; }
+    bool digitsOnly() const { return digitsOnly_; }
+    State validate(QString &input, int &pos) const override;
+
+private:
+    bool digitsOnly_ = false;
+};
+// Gives `edit` the upper-case validator (once) and sets its digits-only mode. The validator
+// also upper-cases text the program sets.
+void makeUpperCase(QLineEdit *edit, bool digitsOnly = false);
+// Upper-cases what the user types into `edit` (keeping the cursor where it was) and leaves
+// text set by the program as it is; `edit` keeps its own validator.
+void upperCaseAsTyped(QLineEdit *edit);
+
+// "background: rgb(r, g, b);" of a search result: found (green) or nothing found (red).
+QString searchResultStyle(bool found);
+
+// The bar that reports a search's result over a list: its text and a close mark (`close`,
+// given by the caller, is placed on the right), green when something was found, red when not.
+class ResultBanner : public QFrame {
+    Q_OBJECT
+public:
+    ResultBanner(const QString &objectName, const QString &labelObjectName, QAbstractButton *close, QWidget *parent);
+    // Shows `text`, coloured by `found`.
+    void showResult(const QString &text, bool found);
+    // The text is bold unless set otherwise (the workshop's banner is not).
+    void setBoldText(bool bold) { bold_ = bold; }
+    QLabel *label() const { return label_; }
+    QAbstractButton *closeButton() const { return close_; }
+
+private:
+    QLabel *label_;
+    QAbstractButton *close_;
+    int shown_ = -1; // colour shown: 0 not found, 1 found
+    bool bold_ = true;
+};
+
+// The look set once for the application: disabled buttons and tool buttons are drawn faded
+// whatever style sheet colours them, and disabled menu entries greyed. Idempotent.
+void installApplicationLook();
+
+} // namespace zud::ui

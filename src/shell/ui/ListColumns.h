@@ -1,0 +1,21 @@
+#pragma once
+// Column builders of the lists over a RowSetModel: a column is a header, the text a row shows,
+// an alignment and what it adds for the other roles (icons, colours, tips). The common kinds
+// (text, number, short date, relative date) are built from a column of the loaded rows.
+#include "shell/ui/RowSetModel.h"
+
+namespace zud::ui {
+
+RowSetModel::Column listColumn(const QString &header, RowDisplay display,
+                               Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter, RowRoles extra = {});
+
+// Column `col` of the rows as text.
+RowSetModel::Column textColumn(const QString &header, int col, Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter);
+// Column `col` as a number; an empty value shows nothing.
+RowSetModel::Column numberColumn(const QString &header, int col, Qt::Alignment align = Qt::AlignRight | Qt::AlignVCenter);
+// Column `col`, an ISO date, as dd/MM/yyyy.
+RowSetModel::Column dateColumn(const QString &header, int col);
+// Column `col`, an ISO date, as the lists' relative text ("Aujourd'hui", "Hier", ...: DatePROshow).
+RowSetModel::Column relativeDateColumn(const QString &header, int col);
+
+} // namespace zud::ui

@@ -1,0 +1,80 @@
+#include "shell/ui/MachineLook.h"
+#include "shell/ui/Palette.h"
+
+#include "shell/Machines.h"
+#include "shell/ui/ListColumns.h"
+
+#include <QHash>
+#include <QPainter>
+#include <QPixmap>
+
+namespace zud::ui {
+
+namespace etat = machines::etat;
+using storage::RowSet;
+
+QColor stateColor(int e) {
+    switch (e) {
+    case etat::EnAttente: return QColor(Palette::current().stateWaiting);
+    case etat::EnCours: return QColor(Palette::current().accentHover);
+    case etat::Repare: return QColor(Palette::current().stateRepaired);
+    case etat::NonRepare: return QColor(Palette::current().stateNotRepaired);
+    case etat::Endommage: return QColor(Palette::current().stateDamaged);
+    case etat::Sortie: return QColor(Palette::current().stateOut);
+    case etat::Annule: return QColor(Palette::current().stateCancelled);
+    default: return QColor(Palette::current().stateUnknown);
+    }
+}
+
+QIcon stateIcon(int e) {
+    static QHash<int, QIcon> cache;
+    auto it = cache.find(e);
+    if (it != cache.end())
+        return *it;
+    QIcon icon;
+    for (int size : {16, 32}) {
+        QPixmap pm(size, size);
+        pm.fill(Qt::transparent);
+        QPainter p(&pm);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(stateColor(e));
+        const qreal m = size * 0.15;
+        p.drawEllipse(QRectF(m, m, size - 2 * m, size - 2 * m));
+        icon.addPixmap(pm);
+    }
+    cache.insert(e, icon);
+    return icon;
+}
+
+QColor priorityColor(int p) { return p == machines::priorite::Urgent ? QColor(Palette::current().urgent) : QColor(); }
+
+RowSetModel::Column stateColumn(int etatColumn) {
+    return listColumn(
+        QStringLiteral("Etat"),
+        [etatColumn](const RowSet &rs, int r) -> QVariant { return machines::stateText(int(rs.integer(r, etatColumn))); },
+        Qt::AlignLeft | Qt::AlignVCenter, [etatColumn](const RowSet &rs, int r, int role) -> QVariant {
+            const int e = int(rs.integer(r, etatColumn));
+            if (role == Qt::DecorationRole)
+                return stateIcon(e);
+            if (role == Qt::ForegroundRole)
+                return stateColor(e).darker(120);
+            return {};
+        });
+}
+
+RowSetModel::Column priorityColumn(int perioriteColumn) {
+    return listColumn(
+        QStringLiteral("PERORITE"),
+        [perioriteColumn](const RowSet &rs, int r) -> QVariant {
+            return machines::priorityText(int(rs.integer(r, perioriteColumn)));
+        },
+        Qt::AlignLeft | Qt::AlignVCenter, [perioriteColumn](const RowSet &rs, int r, int role) -> QVariant {
+            if (role != Qt::ForegroundRole)
+                return {};
+            const QColor c = priorityColor(int(rs.integer(r, perioriteColumn)));
+            return c.isValid() ? QVariant(c) : QVariant();
+        });
+}
+
+} // namespace zud::ui

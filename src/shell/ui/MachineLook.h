@@ -1,0 +1,25 @@
+#pragma once
+// How the machine vocabulary (shell/Machines.h) looks on screen: the colour and round icon of
+// each state, the colour of a priority, and the "Etat" and "PERORITE" list columns every
+// machine list shows (workshop, task list, a client's earlier machines...).
+#include "shell/ui/RowSetModel.h"
+
+#include <QColor>
+#include <QIcon>
+
+namespace zud::ui {
+
+// The colour of a state (a light grey for a value that is not a state).
+QColor stateColor(int etat);
+// A round icon in the colour of a state.
+QIcon stateIcon(int etat);
+// The text colour of a priority in the lists: urgent in red; invalid (the list's own colour)
+// for the others.
+QColor priorityColor(int periorite);
+
+// "Etat": the text of the state in column `etatColumn` of the rows, with its icon and colour.
+RowSetModel::Column stateColumn(int etatColumn);
+// "PERORITE": the text of the priority in column `perioriteColumn`, urgent in red.
+RowSetModel::Column priorityColumn(int perioriteColumn);
+
+} // namespace zud::ui

@@ -1,0 +1,56 @@
+#pragma once
+// The program's own title bar for its frameless windows: the caption, a close mark "X";
+// dragging the bar moves the window, a double-click is reported (most windows close).
+// Every frameless window uses it, so they all look and move alike.
+#include <QFrame>
+
+class QLabel;
+class QPushButton;
+
+namespace zud::ui {
+
+// Object names of a title bar's parts (tests and style sheets find them by these).
+struct TitleBarNames {
+    QString bar = QStringLiteral("TitleBar");
+    QString label = QStringLiteral("lbl_Title");
+    QString close = QStringLiteral("btn_Close");
+    QString closeTip = QStringLiteral("Fermer");
+};
+
+class TitleBar : public QFrame {
+    Q_OBJECT
+public:
+    using Names = TitleBarNames;
+
+    explicit TitleBar(QWidget *parent, const QString &title = {}, const TitleBarNames &names = TitleBarNames());
+
+    void setTitle(const QString &title);
+    QString title() const;
+    QLabel *label() const { return label_; }
+    QPushButton *closeButton() const { return close_; }
+    // Keeps the caption equal to `window`'s window title.
+    void followWindowTitle(QWidget *window);
+    // Leaves the colours to the style sheet of an ancestor (a themed window).
+    void useAncestorStyle();
+
+signals:
+    void closeRequested();
+    void doubleClicked();
+
+protected:
+    void mousePressEvent(QMouseEvent *e) override;
+    void mouseMoveEvent(QMouseEvent *e) override;
+    void mouseReleaseEvent(QMouseEvent *e) override;
+    void mouseDoubleClickEvent(QMouseEvent *e) override;
+
+private:
+    QLabel *label_;
+    QPushButton *close_;
+    QPoint dragOffset_;
+    bool dragging_ = false;
+};
+
+// Makes `window` frameless with a one-pixel accent border (selected by its objectName).
+void makeFrameless(QWidget *window);
+
+} // namespace zud::ui
