@@ -45,7 +45,7 @@ const QList<int> &priorities() {
 
 QString priorityText(int p) {
     const Word *w = find(kPriorities, p);
-    return QString::fromLatin1((w ? w : &kPriorities[0])->text);
+    return w ? QString::fromLatin1(w->text) : QStringLiteral("Non choisie");
 }
 
 } // namespace zud::machines

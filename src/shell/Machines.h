@@ -13,9 +13,10 @@ namespace etat {
 inline constexpr int EnAttente = 0, EnCours = 1, Repare = 2, NonRepare = 3, Endommage = 4, Sortie = 6, Annule = 7;
 }
 
-// Periorite codes; an empty priority reads as Urgent.
+// Periorite codes. A line confirmed without a priority keeps an empty Periorite: it reads as
+// NonChoisie, shown "Non choisie", never as urgent.
 namespace priorite {
-inline constexpr int Urgent = 0, Normal = 1, Faible = 2;
+inline constexpr int NonChoisie = -1, Urgent = 0, Normal = 1, Faible = 2;
 }
 
 // Every state, in code order: EnAttente ... Endommage, Sortie, Annule.
@@ -24,9 +25,10 @@ const QList<int> &states();
 // "ENDOMMAGE", "SORTIE", "ANNULE"; empty for a value that is not a state.
 QString stateText(int etat);
 
-// Every priority, in code order: Urgent, Normal, Faible.
+// Every priority one can choose, in code order: Urgent, Normal, Faible.
 const QList<int> &priorities();
-// "URGENT" (0, and any value that is not a priority), "NORMAL" (1), "FAIBLE" (2).
+// "URGENT" (0), "NORMAL" (1), "FAIBLE" (2); "Non choisie" for NonChoisie and any value that is
+// not a priority.
 QString priorityText(int periorite);
 
 } // namespace zud::machines

@@ -45,7 +45,7 @@ std::optional<MachineInfo> loadMachine(Connection &db, qint64 idMachine) {
     m.lastEtat = int(st.integer(4));
     m.sortie = st.integer(5) != 0;
     m.bonSortie = st.integer(6);
-    m.periorite = int(st.integer(7));
+    m.periorite = st.isNull(7) ? machines::priorite::NonChoisie : int(st.integer(7));
     m.reparateur = st.integer(8);
     m.smsSent = int(st.integer(9));
     m.typeClient = st.isNull(26) ? -1 : (st.isNull(10) ? -1 : int(st.integer(10)));

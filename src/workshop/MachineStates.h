@@ -38,7 +38,7 @@ struct MachineInfo {
     int lastEtat = 0;
     bool sortie = false;
     qint64 bonSortie = 0;
-    int periorite = 0;
+    int periorite = machines::priorite::NonChoisie; // NonChoisie while the line has no priority
     qint64 reparateur = 0;
     int smsSent = 0;
     int typeClient = -1; // -1: client not found

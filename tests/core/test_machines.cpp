@@ -26,7 +26,8 @@ TEST(Machines, StatesAndPrioritiesHaveTheirShownTexts) {
     const struct {
         int code;
         const char *text;
-    } prios[] = {{0, "URGENT"}, {1, "NORMAL"}, {2, "FAIBLE"}, {3, "URGENT"}, {-1, "URGENT"}};
+    } prios[] = {{priorite::Urgent, "URGENT"},          {priorite::Normal, "NORMAL"}, {priorite::Faible, "FAIBLE"},
+                 {priorite::NonChoisie, "Non choisie"}, {3, "Non choisie"},           {-2, "Non choisie"}};
     for (const auto &p : prios)
         EXPECT_EQ(priorityText(p.code), QString::fromLatin1(p.text)) << p.code;
 }

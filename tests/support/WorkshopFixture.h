@@ -5,23 +5,27 @@
 
 #include <QDate>
 #include <QString>
+#include <optional>
 
 namespace zud::test {
 
 struct MachineRow {
     int etat = 0;
-    qint64 reparateur = 1;
+    qint64 reparateur = 0; // 0: the fixture's repairer
     bool sortie = false;
     int lastEtat = 0;
     QString codeBarre;
     QString mPannes;
     QString serial;
-    int periorite = 1;
+    std::optional<int> periorite = 1; // empty: not chosen
 };
 
 class WorkshopFixture {
 public:
     explicit WorkshopFixture(storage::Connection &db) : db_(db) {}
+
+    // The repairer of the machines that name none (user 1 unless a test hires another).
+    qint64 repairer = 1;
 
     void client(qint64 id, const QString &name, int typeClient, const QString &tel = QString(),
                 const QString &ville = QString()) {
@@ -58,8 +62,12 @@ public:
             "sortie, etat_ent, Reparateur, Periorite, LastModifdata, bonSortie, mPannes, Code_barre, MontantTotal, "
             "LastEtat_ent, Sms_Sent, PrixFraisTotal) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,0,?,0,0)"));
         st.bindInt(1, idBonR).bindInt(2, id).bindInt(3, cat).bindInt(4, cat).bindInt(5, cat).bindInt(6, cat);
-        st.bindText(7, s.serial).bindInt(8, s.sortie ? 1 : 0).bindInt(9, s.etat).bindInt(10, s.reparateur);
-        st.bindInt(11, s.periorite).bindDate(12, QDate::currentDate()).bindInt(13, s.sortie ? 1 : 0);
+        st.bindText(7, s.serial).bindInt(8, s.sortie ? 1 : 0).bindInt(9, s.etat).bindInt(10, s.reparateur ? s.reparateur : repairer);
+        if (s.periorite)
+            st.bindInt(11, *s.periorite);
+        else
+            st.bindNull(11);
+        st.bindDate(12, QDate::currentDate()).bindInt(13, s.sortie ? 1 : 0);
         st.bindText(14, s.mPannes).bindText(15, s.codeBarre.isEmpty() ? QString::number(100000 + id) : s.codeBarre);
         st.bindInt(16, s.lastEtat);
         st.exec();

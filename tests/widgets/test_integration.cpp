@@ -377,3 +377,126 @@ TEST_F(Integration, WorksPickerAddsPriceListEntriesWithoutJournal) {
     }
     EXPECT_EQ(scalar("SELECT count(*) FROM User_Historique WHERE hObject=11"), journal);
 }
+
+// Each command is refused with its own right alone taken away (nothing opens, nothing
+// changes), and opens with every other of these rights taken away: no command leans on
+// a sibling's right.
+TEST_F(Integration, EachCommandChecksItsOwnRightOnly) {
+    using shell::Perm;
+    // A machine in the workshop, in the administrator's tasks.
+    const qint64 machine =
+        scalar("SELECT min(Id_machine) FROM BonEntreDetails WHERE sortie=0 AND etat_ent IN (0,1)");
+    ASSERT_GT(machine, 0);
+    db().exec(QStringLiteral("UPDATE BonEntreDetails SET Reparateur=1 WHERE Id_machine=%1").arg(machine));
+    const qint64 bon = scalar(QStringLiteral("SELECT id_bonR FROM BonEntreDetails WHERE Id_machine=%1").arg(machine));
+    const qint64 client = scalar("SELECT min(id_client) FROM Clients");
+    w->context().refresh.RefreshDATABASE();
+    // A state other than the machine's, by its key.
+    const QKeySequence stateKey(scalar(QStringLiteral("SELECT etat_ent FROM BonEntreDetails WHERE Id_machine=%1")
+                                           .arg(machine)) == workshop::etat::EnCours
+                                    ? QStringLiteral("Ctrl+Alt+A")
+                                    : QStringLiteral("Ctrl+Alt+C"));
+    auto press = [this](QWidget *target, const QKeySequence &key) {
+        QApplication::setActiveWindow(w.get()); // the dialog of the previous case had it
+        target->setFocus();
+        QTest::keySequence(target, key);
+    };
+    auto inAtelier = [&](const QKeySequence &key) {
+        w->selectTab(MW::TabAtelier);
+        ASSERT_TRUE(atelier->locate(machine));
+        press(atelier->grid(), key);
+    };
+    auto inTasks = [&](const QKeySequence &key) {
+        w->selectTab(MW::TabDashboard);
+        ASSERT_TRUE(tasks->locate(machine));
+        press(tasks->grid(), key);
+    };
+    const struct {
+        const char *command;
+        Perm right;
+        std::function<void()> press;
+        const char *form; // the window the command opens; null: it asks to confirm
+    } cases[] = {
+        {"new client", Perm::Client_Ajouter,
+         [&] {
+             w->selectTab(MW::TabClients);
+             press(clients->grid(), QKeySequence(Qt::Key_F7));
+         },
+         "TFrm_ajt_Client"},
+        {"modify client", Perm::Client_Modifier,
+         [&] {
+             w->selectTab(MW::TabClients);
+             ASSERT_TRUE(clients->locate(client));
+             press(clients->grid(), QKeySequence(Qt::Key_F2));
+         },
+         "TFrm_ajt_Client"},
+        {"new voucher", Perm::BonR_Ajouter,
+         [&] {
+             w->selectTab(MW::TabReception);
+             press(receptions->searchBox(), QKeySequence(Qt::Key_F11));
+         },
+         "Tfrm_Bon_de_Reception"},
+        {"modify voucher", Perm::BonR_Modifier,
+         [&] {
+             w->selectTab(MW::TabReception);
+             ASSERT_TRUE(receptions->locate(bon));
+             press(receptions->grid()->view(), QKeySequence(Qt::Key_F2));
+         },
+         "Tfrm_Bon_de_Reception"},
+        {"state change (workshop)", Perm::ATL_ChangerEtat, [&] { inAtelier(stateKey); }, nullptr},
+        {"state change (tasks)", Perm::ATL_ChangerEtat, [&] { inTasks(stateKey); }, nullptr},
+        {"add work (workshop)", Perm::ATL_AjouterUnTrav, [&] { inAtelier(QKeySequence(Qt::Key_F1)); },
+         "Tfrm_MachineEnAtelier"},
+        {"add work (tasks)", Perm::ATL_AjouterUnTrav, [&] { inTasks(QKeySequence(Qt::Key_F1)); },
+         "Tfrm_MachineEnAtelier"},
+    };
+    const Perm rights[] = {Perm::Client_Ajouter, Perm::Client_Modifier, Perm::BonR_Ajouter,
+                           Perm::BonR_Modifier,  Perm::ATL_ChangerEtat, Perm::ATL_AjouterUnTrav};
+    auto snapshot = [this] {
+        return db().scalar(QStringLiteral(
+                               "SELECT (SELECT count(*) FROM Clients) || '/' || (SELECT count(*) FROM BonEntre) || '/' || "
+                               "(SELECT count(*) FROM historique_etat) || '/' || (SELECT count(*) FROM Trav_effect) || '/' || "
+                               "(SELECT coalesce(sum(etat_ent * Id_machine), 0) FROM BonEntreDetails) || '/' || "
+                               "(SELECT count(*) FROM User_Historique)"))
+            .toString();
+    };
+    const QString before = snapshot();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.command);
+        // Its own right alone taken away: refused.
+        for (Perm p : rights)
+            session->perms.set(p, p != c.right);
+        DS::reset();
+        c.press();
+        EXPECT_EQ(DS::messages(), QStringList{shell::refusalText()});
+        EXPECT_TRUE(DS::confirmations().isEmpty());
+        EXPECT_TRUE(DS::errors().isEmpty()) << DS::errors().join("; ").toStdString(); // no window shown
+        EXPECT_EQ(snapshot(), before);
+
+        // Every other right taken away: it opens (and is cancelled).
+        for (Perm p : rights)
+            session->perms.set(p, p == c.right);
+        DS::reset();
+        QString opened;
+        if (c.form) {
+            DS::onNextForm([&opened](QDialog *d) {
+                opened = d->objectName();
+                return mrCancel;
+            });
+            if (c.right == Perm::ATL_AjouterUnTrav)
+                DS::onNextForm([](QDialog *) { return mrCancel; }); // the works picker, as the window opens
+        } else {
+            DS::answerConfirmation(mrNo);
+        }
+        c.press();
+        EXPECT_TRUE(DS::messages().isEmpty()) << DS::messages().join("; ").toStdString();
+        EXPECT_EQ(DS::pendingAnswers(), 0);
+        if (c.form)
+            EXPECT_EQ(opened, QString::fromLatin1(c.form));
+        else
+            EXPECT_EQ(DS::confirmations().size(), 1);
+        EXPECT_EQ(snapshot(), before);
+    }
+    for (Perm p : rights)
+        session->perms.set(p, true);
+}

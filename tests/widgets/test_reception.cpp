@@ -1,5 +1,6 @@
 #include "reception/ui/ClientMachinesDialog.h"
 #include "reception/ui/LineEditorDialog.h"
+#include "shell/ui/Palette.h"
 #include "reception/ui/LoadPannesDialog.h"
 #include "reception/ui/ReceptionListPage.h"
 #include "reception/ui/ReceptionModule.h"
@@ -386,9 +387,25 @@ TEST(LineEditor, FamilyIsMandatoryAndFaultsAreDeclaredOnce) {
         app.win()->Btn_SelectClick();
         DS::onNextForm([&](QDialog *) {
             auto *e = app.editor();
-            e->Btn_AjouterClick(); // no family yet
+            auto *family = e->findChild<QLineEdit *>("L_Famille");
+            if (!family) {
+                ADD_FAILURE() << "L_Famille";
+                return -1;
+            }
+            EXPECT_FALSE(family->property("missing").toBool());
+            e->findChild<QWidget *>("dbedt_nSerie")->setFocus();
+            e->Btn_AjouterClick(); // no family yet: the field is marked red and the cursor put in it
+            EXPECT_TRUE(family->property("missing").toBool());
+            EXPECT_EQ(e->focusWidget(), family);
+            EXPECT_EQ(family->palette().color(QPalette::Base), QColor(zud::ui::Palette::current().dangerSoft));
             e->openLookup(CatalogueLevel::Famille);
             QTest::keyClick(e->lookup()->searchBox(), Qt::Key_Return);
+            EXPECT_FALSE(family->property("missing").toBool()); // filled: the mark goes
+            EXPECT_NE(family->palette().color(QPalette::Base), QColor(zud::ui::Palette::current().dangerSoft));
+            // No priority chosen: the field says so.
+            auto *priority = e->findChild<QComboBox *>("AdvDBComboBox1");
+            EXPECT_EQ(priority->currentIndex(), -1);
+            EXPECT_EQ(priority->placeholderText(), "Non choisie");
             for (const char *search : {"SON", "SON", "ALLUME"})
                 DS::onNextForm([&, search](QDialog *d) {
                     ++pickerShows;
@@ -422,6 +439,7 @@ TEST(LineEditor, FamilyIsMandatoryAndFaultsAreDeclaredOnce) {
     EXPECT_EQ(DS::messages(), QStringList({"Oops, Remplir les champs obligatoires !", "la panne deja déclare",
                                            " Oops , La liste est vide ! . Vérifiez le filtre.ou bien ajouter une nouvelle panne "}));
     EXPECT_EQ(app.text("select mPannes from BonEntreDetails"), " -PAS DE SON -NE S'ALLUME PAS");
+    EXPECT_EQ(app.count("select count(*) from BonEntreDetails where Periorite is null"), 1); // still not chosen
     EXPECT_EQ(app.count("select count(*) from panes_dclare"), 2);
 }
 

@@ -110,6 +110,23 @@ TEST_F(ShellWindow, UserWithoutPasswordGoesStraightToTheHomeMenu) {
     EXPECT_TRUE(QTime::fromString(find<QLabel>("lbl_Horloge")->text(), "HH:mm").isValid());
 }
 
+TEST_F(ShellWindow, LoginListShowsEveryUserWhole) {
+    w->resize(1400, 900);
+    auto *list = find<QListWidget>("LoginUserList");
+    for (int users : {6, 8}) {
+        while (list->count() < users) {
+            addUser(QStringLiteral("USER %1").arg(list->count()), {});
+            login()->reload();
+        }
+        QApplication::processEvents();
+        ASSERT_EQ(list->count(), users);
+        for (int i = 0; i < users; ++i) {
+            const QRect item = list->visualItemRect(list->item(i));
+            EXPECT_TRUE(list->viewport()->rect().contains(item)) << users << " users, row " << i;
+        }
+    }
+}
+
 TEST_F(ShellWindow, WrongThenRightPasswordLogsIn) {
     const qint64 code = addUser("AMINE", {Perm::Statistiques}, "s3cret");
     chooseUser(code);

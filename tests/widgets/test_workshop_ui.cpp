@@ -2,6 +2,7 @@
 #include "shell/Session.h"
 #include "shell/ui/AppContext.h"
 #include "shell/ui/Dialogs.h"
+#include "shell/ui/Palette.h"
 #include "shell/ui/RowSetModel.h"
 #include "storage/Counters.h"
 #include "support/FakeHost.h"
@@ -41,6 +42,9 @@ namespace DS = zud::ui::DialogScript;
 namespace {
 
 struct Workshop {
+    // The logged-in user, and the repairer in charge of the machines that name none: another
+    // user, so that what records the one is never confused with the other.
+    static constexpr qint64 kUser = 1, kRepairer = 2;
     TempInstall inst;
     storage::Connection &db = inst.db();
     WorkshopFixture f{db};
@@ -55,8 +59,10 @@ struct Workshop {
     Workshop() {
         DS::activate();
         DS::reset();
-        session.CurrentUser = 1;
+        session.CurrentUser = kUser;
         session.reloadPermissions();
+        f.user(kRepairer, QStringLiteral("MOKHTARI SAMIR"));
+        f.repairer = kRepairer;
         f.client(1, QStringLiteral("BENALI KARIM"), 0, QStringLiteral("0550123456"));
         f.catalogue(1, QStringLiteral("BOSCH"), QStringLiteral("GSB"), QStringLiteral("13RE"));
         f.voucher(10, 1);
@@ -97,6 +103,15 @@ QList<qint64> fresh(storage::Connection &db, int view) {
     return out;
 }
 
+// The "PERORITE" cell of machine `id` in a machine list.
+QModelIndex priorityCell(zud::ui::RowSetModel *m, qint64 id) {
+    int col = -1;
+    for (int c = 0; c < m->columnCount(); ++c)
+        if (m->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString() == QStringLiteral("PERORITE"))
+            col = c;
+    return m->index(m->visibleRowOfId(id), col);
+}
+
 template <class T> T *child(QWidget *w, const char *name) {
     T *c = w->findChild<T *>(QString::fromLatin1(name));
     EXPECT_NE(c, nullptr) << name;
@@ -128,6 +143,9 @@ TEST(AtelierPage, SameStateIsRefusedAndAChangeRefreshesListCounterAndJournal) {
     w.page->changeStateOfCurrent(etat::Annule);
     EXPECT_EQ(w.etatOf(1), etat::Annule);
     EXPECT_EQ(w.hub.refreshCount(), refreshes + 1);
+    // Recorded under the logged-in user, not the machine's repairer.
+    EXPECT_EQ(w.n("select ID_User from historique_etat where Id_machine=1 and etat=7"), Workshop::kUser);
+    EXPECT_EQ(w.n("select hUtilisateur from User_Historique where hLien=1"), Workshop::kUser);
     // The cancelled machine left the default view; the list and its counter follow.
     EXPECT_EQ(w.page->counterLabel()->text(), QStringLiteral("1 MACHINE"));
     EXPECT_EQ(w.page->currentId(), 2);
@@ -148,10 +166,10 @@ TEST(AtelierPage, SameStateIsRefusedAndAChangeRefreshesListCounterAndJournal) {
     // including a machine that enters the view in the middle of the list.
     for (qint64 id = 3; id <= 8; ++id) {
         w.f.voucher(id * 10, 1, QDate::currentDate().addDays(-int(id)));
-        w.f.machine(id * 10, id, {.etat = int(id % 2)});
+        w.f.machine(id * 10, id, {.etat = int(id % 2), .reparateur = Workshop::kUser});
     }
     w.f.voucher(100, 1, QDate::currentDate().addDays(-4));
-    w.f.machine(100, 9, {.etat = etat::EnCours});
+    w.f.machine(100, 9, {.etat = etat::EnCours, .reparateur = Workshop::kUser});
     w.page->setView(etat::EnAttente);
     w.tasks->Load_MesTaches();
     const std::pair<qint64, int> steps[] = {{9, etat::EnAttente}, {4, etat::EnCours}, {3, etat::EnAttente}, {6, etat::EnAttente}};
@@ -174,8 +192,8 @@ TEST(AtelierPage, SameStateIsRefusedAndAChangeRefreshesListCounterAndJournal) {
 
 TEST(AtelierPage, MenusHideStateChangeForAMachineOnAnExitVoucherOrWithoutPermission) {
     Workshop w;
-    w.f.machine(10, 1, {.etat = etat::EnCours, .sortie = true});
-    w.f.machine(10, 2, {.etat = etat::EnCours});
+    w.f.machine(10, 1, {.etat = etat::EnCours, .reparateur = Workshop::kUser, .sortie = true});
+    w.f.machine(10, 2, {.etat = etat::EnCours, .reparateur = Workshop::kUser});
     w.show();
     struct Case {
         qint64 machine;
@@ -345,13 +363,58 @@ TEST(MachineWindow, StateSelectorAsksAndShowsTheStoredStateAfterARefusal) {
     EXPECT_EQ(w.etatOf(1), etat::Repare);
     EXPECT_EQ(w.n("select count(*) from historique_etat where Id_machine=1 and etat=2"), 1);
     EXPECT_EQ(DS::confirmations().size(), 2);
+    // The change is the logged-in user's, not the repairer's in charge of the machine.
+    EXPECT_EQ(w.n("select Reparateur from BonEntreDetails where Id_machine=1"), Workshop::kRepairer);
+    EXPECT_EQ(w.n("select ID_User from historique_etat where Id_machine=1 and etat=2"), Workshop::kUser);
+    EXPECT_EQ(w.n("select hUtilisateur from User_Historique where hAction=6 and hObject=14 and hLien=1"),
+              Workshop::kUser);
+}
+
+TEST(Priority, EachStoredValueShowsItsTextAndOnlyUrgentIsRed) {
+    Workshop w;
+    const struct {
+        std::optional<int> stored;
+        const char *text;
+        bool red;
+    } cases[] = {{std::nullopt, "Non choisie", false}, {0, "URGENT", true}, {1, "NORMAL", false}, {2, "FAIBLE", false}};
+    qint64 id = 0;
+    for (const auto &c : cases)
+        w.f.machine(10, ++id, {.reparateur = Workshop::kUser, .periorite = c.stored});
+    w.show();
+    w.tasks->Load_MesTaches();
+    id = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text);
+        ++id;
+        for (zud::ui::RowSetModel *list : {w.page->model(), w.tasks->model()}) {
+            const QModelIndex cell = priorityCell(list, id);
+            ASSERT_TRUE(cell.isValid());
+            EXPECT_EQ(cell.data(Qt::DisplayRole).toString(), QString::fromUtf8(c.text));
+            const QVariant colour = cell.data(Qt::ForegroundRole);
+            EXPECT_EQ(colour.isValid(), c.red); // otherwise the list's own colour
+            if (c.red) {
+                EXPECT_EQ(colour.value<QColor>(), QColor(zud::ui::Palette::current().urgent));
+            }
+        }
+        ASSERT_TRUE(w.page->locate(id));
+        QString shown;
+        DS::onNextForm([&](QDialog *d) {
+            for (QLabel *l : d->findChildren<QLabel *>())
+                if (l->accessibleName() == QStringLiteral("Priorité"))
+                    shown = l->text();
+            static_cast<Tfrm_MachineEnAtelier *>(d)->finish();
+            return -1;
+        });
+        w.page->openDetails();
+        EXPECT_EQ(shown, QString::fromUtf8(c.text));
+    }
 }
 
 TEST(TaskList, CountersAndBadgeWithAHandedBackRepairedMachine) {
     Workshop w;
     for (int i = 1; i <= 120; ++i)
-        w.f.machine(10, i, {.etat = etat::EnAttente});
-    w.f.machine(10, 200, {.etat = etat::Sortie, .sortie = true, .lastEtat = etat::Repare});
+        w.f.machine(10, i, {.etat = etat::EnAttente, .reparateur = Workshop::kUser});
+    w.f.machine(10, 200, {.etat = etat::Sortie, .reparateur = Workshop::kUser, .sortie = true, .lastEtat = etat::Repare});
     w.show();
     w.ctx.actions.reloadTasks();
     EXPECT_EQ(w.tasks->counterValue(0)->text(), QStringLiteral("120"));
@@ -377,8 +440,8 @@ TEST(TaskList, CountersAndBadgeWithAHandedBackRepairedMachine) {
 
 TEST(TaskList, MenuReachesAWaitingMachineFromViewTwoAndRestoresTheView) {
     Workshop w;
-    w.f.machine(10, 1, {.etat = etat::Repare});
-    w.f.machine(10, 2, {.etat = etat::EnAttente}, 1);
+    w.f.machine(10, 1, {.etat = etat::Repare, .reparateur = Workshop::kUser});
+    w.f.machine(10, 2, {.etat = etat::EnAttente, .reparateur = Workshop::kUser}, 1);
     w.f.priceEntry(QStringLiteral("DIAGNOSTIC"), 50000, 0, 0, 1000);
     w.show();
     w.page->setView(etat::Repare);

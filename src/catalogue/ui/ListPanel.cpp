@@ -1,6 +1,7 @@
 #include "catalogue/ui/ListPanel.h"
 
 #include "catalogue/ui/CatalogueStyle.h"
+#include "shell/ui/ListView.h"
 
 #include <QAction>
 #include <QEvent>
@@ -66,6 +67,7 @@ ListPanel::ListPanel(const QString &title, const QString &name, QWidget *parent)
     view_->horizontalHeader()->setStretchLastSection(true);
     view_->horizontalHeader()->setHighlightSections(false);
     view_->setContextMenuPolicy(Qt::ActionsContextMenu);
+    zud::ui::setUpListColumns(view_); // sorts by a click on the title
     view_->installEventFilter(this);
     view_->viewport()->installEventFilter(this);
     connect(view_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,

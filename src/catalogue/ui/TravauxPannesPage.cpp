@@ -198,7 +198,7 @@ QWidget *TravauxPannesPage::buildWorksTab() {
     auto amount = [right](const char *header, int col) {
         return zud::ui::RowSetModel::Column{QString::fromUtf8(header),
                                             [col](const storage::RowSet &rs, int r) { return amountCell(rs, r, col); },
-                                            right, nullptr};
+                                            right, nullptr, {zud::ui::integerSort(col)}};
     };
     // Result columns of Works::list(): 0 id, 1 description, 2 Prix_cRev, 3 Prix_cSoc, 4 Prix_cFinal, 5 PrixFrais.
     works_->setColumns({

@@ -18,6 +18,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QStyle>
 #include <QTableWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -55,6 +56,16 @@ QString lookupText(storage::Connection &db, CatalogueLevel level, qint64 id) {
 }
 
 bool isEnter(const QKeyEvent *k) { return k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter; }
+
+// Marks a required field left empty (the dynamic property `missing`, red in the style sheet) or
+// clears the mark.
+void markMissing(QWidget *field, bool missing) {
+    if (field->property("missing").toBool() == missing)
+        return;
+    field->setProperty("missing", missing);
+    field->style()->unpolish(field);
+    field->style()->polish(field);
+}
 } // namespace
 
 TFrm_Bon_R_detailsEdt::TFrm_Bon_R_detailsEdt(zud::ui::AppContext &ctx, QWidget *parent)
@@ -69,6 +80,7 @@ TFrm_Bon_R_detailsEdt::TFrm_Bon_R_detailsEdt(zud::ui::AppContext &ctx, QWidget *
         "QLineEdit,QComboBox{padding:5px;border:1px solid $borderInput;border-radius:3px;background:$surface;min-height:18px;}"
         "QLineEdit:read-only{background:$surfaceAlt;}"
         "QLineEdit:disabled{background:$fieldDisabled;color:$textDisabled;}"
+        "QLineEdit[missing=\"true\"]{border:1px solid $danger;background:$dangerSoft;}"
         "QPushButton{padding:6px 14px;}"
         "QPushButton#Btn_Ajouter{background:$accent;color:$onAccent;border:none;border-radius:3px;font-weight:bold;padding:8px 22px;}"
         "QPushButton#Btn_Ajouter:hover{background:$accentHover;}")));
@@ -142,6 +154,7 @@ TFrm_Bon_R_detailsEdt::TFrm_Bon_R_detailsEdt(zud::ui::AppContext &ctx, QWidget *
     remarque_->setObjectName(QStringLiteral("dbedt_remarque"));
     remarque_->setAccessibleName(QStringLiteral("REMARQUE"));
     remarque_->setMaxLength(255);
+    remarque_->setMinimumWidth(remarque_->fontMetrics().averageCharWidth() * 64); // a remark of a few words shows whole
     makeUpperCase(remarque_);
     remarks_ = new QToolButton(ident);
     remarks_->setObjectName(QStringLiteral("AdvGlowButton1"));
@@ -169,11 +182,11 @@ TFrm_Bon_R_detailsEdt::TFrm_Bon_R_detailsEdt(zud::ui::AppContext &ctx, QWidget *
     periorite_->setAccessibleName(QStringLiteral("PERIORITE"));
     for (int p : machines::priorities()) // the index is the priority
         periorite_->addItem(machines::priorityText(p));
-    periorite_->setPlaceholderText(QStringLiteral("Non choisie"));
+    periorite_->setPlaceholderText(machines::priorityText(machines::priorite::NonChoisie));
     g->addWidget(periorite_, row++, 1, 1, 2);
     g->setColumnStretch(1, 1);
     g->setRowStretch(row, 1);
-    body->addWidget(ident, 3);
+    body->addWidget(ident, 2);
 
     // Declared faults.
     auto *faultsBox = new QGroupBox(QStringLiteral("Pannes déclarées"), this);
@@ -209,7 +222,7 @@ TFrm_Bon_R_detailsEdt::TFrm_Bon_R_detailsEdt(zud::ui::AppContext &ctx, QWidget *
     }
     fb->addStretch();
     fl->addLayout(fb);
-    body->addWidget(faultsBox, 2);
+    body->addWidget(faultsBox, 1);
     lay->addLayout(body, 1);
 
     auto *bottom = new QHBoxLayout;
@@ -254,7 +267,7 @@ void TFrm_Bon_R_detailsEdt::setup(const QString &title, const QString &confirmCa
     serial_->setText(line_.serial_n);
     barcode_->setText(line_.Code_barre);
     remarque_->setText(line_.remarques);
-    periorite_->setCurrentIndex(line_.Periorite ? std::clamp(*line_.Periorite, 0, 2) : -1);
+    periorite_->setCurrentIndex(line_.Periorite ? int(machines::priorities().indexOf(*line_.Periorite)) : -1);
     const int rep = reparateur_->findData(line_.Reparateur);
     reparateur_->setCurrentIndex(line_.Reparateur > 0 ? rep : -1);
     idMachine_->setText(QString::number(line_.Id_machine));
@@ -300,6 +313,8 @@ void TFrm_Bon_R_detailsEdt::FormShow() {
 
 void TFrm_Bon_R_detailsEdt::refreshIdentity() {
     famille_->setText(line_.Famille);
+    if (line_.Id_famille > 0)
+        markMissing(famille_, false);
     marque_->setText(line_.Marque);
     modele_->setText(line_.Modele);
     reference_->setText(line_.reference_ent);
@@ -463,7 +478,10 @@ void TFrm_Bon_R_detailsEdt::btn_MachineDejaConsulteClick() {
 
 void TFrm_Bon_R_detailsEdt::Btn_AjouterClick() {
     if (line_.Id_famille <= 0) {
+        // The family is the one required field: it is marked until chosen, and the cursor waits in it.
+        markMissing(famille_, true);
         zud::ui::As_MSG(text::mandatoryFields(), true, this);
+        famille_->setFocus();
         return;
     }
     accept();

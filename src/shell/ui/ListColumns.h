@@ -1,13 +1,19 @@
 #pragma once
 // Column builders of the lists over a RowSetModel: a column is a header, the text a row shows,
 // an alignment and what it adds for the other roles (icons, colours, tips). The common kinds
-// (text, number, short date, relative date) are built from a column of the loaded rows.
+// (text, number, short date, relative date) are built from a column of the loaded rows and sort
+// by it: text without case or accents, numbers and dates by value.
 #include "shell/ui/RowSetModel.h"
 
 namespace zud::ui {
 
 RowSetModel::Column listColumn(const QString &header, RowDisplay display,
                                Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter, RowRoles extra = {});
+
+// Sort values of a column of the rows: an integer (empty first), an ISO date as yyyymmdd
+// (empty or malformed first).
+RowSortValue integerSort(int col);
+RowSortValue isoDateSort(int col);
 
 // Column `col` of the rows as text.
 RowSetModel::Column textColumn(const QString &header, int col, Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter);

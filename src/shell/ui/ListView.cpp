@@ -5,6 +5,10 @@
 
 #include <QEvent>
 #include <QHeaderView>
+#include <QHelpEvent>
+#include <QPointer>
+#include <QStyledItemDelegate>
+#include <QToolTip>
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QSignalBlocker>
@@ -54,11 +58,139 @@ private:
     QAbstractItemView *view_;
 };
 
+// The view's item delegate, which shows the whole text of a cut cell as its tip (a cell with
+// its own tip keeps it).
+class CutTextTips : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    bool helpEvent(QHelpEvent *e, QAbstractItemView *view, const QStyleOptionViewItem &option,
+                   const QModelIndex &index) override {
+        if (e->type() == QEvent::ToolTip && index.isValid() && !index.data(Qt::ToolTipRole).isValid()) {
+            const QString full = cutCellText(view, index);
+            if (full.isEmpty())
+                QToolTip::hideText();
+            else
+                QToolTip::showText(e->globalPos(), full, view->viewport(), option.rect);
+            return true;
+        }
+        return QStyledItemDelegate::helpEvent(e, view, option, index);
+    }
+};
+
+// Widens the columns of a view over a RowSetModel each time it gets new rows, leaving the
+// columns the user resized as they are.
+class ColumnFitter : public QObject {
+public:
+    ColumnFitter(QTableView *view, RowSetModel *model) : QObject(view), view_(view) {
+        connect(model, &RowSetModel::rowsReplaced, this, [this] { fit(); });
+        view->horizontalHeader()->viewport()->installEventFilter(this);
+        connect(view->horizontalHeader(), &QHeaderView::sectionResized, this, [this](int section) {
+            if (!userResizing_ || fitting_ || section < 0)
+                return;
+            if (section >= int(userSized_.size()))
+                userSized_.resize(section + 1, false);
+            userSized_[section] = true;
+        });
+        if (model->rowCount() > 0)
+            fit();
+    }
+
+protected:
+    // A section resized while a mouse button is down on the titles is the user's width.
+    bool eventFilter(QObject *o, QEvent *e) override {
+        if (e->type() == QEvent::MouseButtonPress || e->type() == QEvent::MouseButtonDblClick)
+            userResizing_ = true;
+        else if (e->type() == QEvent::MouseButtonRelease)
+            userResizing_ = false;
+        return QObject::eventFilter(o, e);
+    }
+
+private:
+    void fit() {
+        fitting_ = true;
+        fitColumns(view_, 360, userSized_);
+        fitting_ = false;
+    }
+    QTableView *view_;
+    std::vector<bool> userSized_;
+    bool fitting_ = false;
+    bool userResizing_ = false;
+};
+
 } // namespace
 
 void setUpRowList(QTableView *view, QAbstractItemModel *model) {
     view->setModel(model);
     setUpRows(view);
+    setUpListColumns(view);
+}
+
+void setUpListColumns(QTableView *view) {
+    if (view->itemDelegate() && view->itemDelegate()->metaObject() == &QStyledItemDelegate::staticMetaObject)
+        view->setItemDelegate(new CutTextTips(view));
+    auto *model = qobject_cast<RowSetModel *>(view->model());
+    if (!model || view->property("zudListColumns").toBool())
+        return;
+    view->setProperty("zudListColumns", true);
+    // No sort until a title is clicked: the rows keep the order they were read in.
+    QHeaderView *h = view->horizontalHeader();
+    h->setSortIndicator(-1, Qt::AscendingOrder);
+    h->setSectionsClickable(true);
+    view->setSortingEnabled(true);
+    // After a sort (the view's own connection runs first), the current row is still current: show it.
+    QObject::connect(h, &QHeaderView::sortIndicatorChanged, view, [view] {
+        if (view->currentIndex().isValid())
+            view->scrollTo(view->currentIndex());
+    });
+    new ColumnFitter(view, model);
+}
+
+void fitColumns(QTableView *view, int cap, const std::vector<bool> &skip) {
+    QAbstractItemModel *m = view->model();
+    if (!m)
+        return;
+    view->ensurePolished();
+    QHeaderView *h = view->horizontalHeader();
+    h->ensurePolished();
+    const int rows = m->rowCount();
+    // The first rows, then rows spread over the whole list: a few hundred cells per column at most.
+    std::vector<int> sample;
+    const int head = std::min(rows, 60);
+    for (int r = 0; r < head; ++r)
+        sample.push_back(r);
+    if (rows > head) {
+        const int spread = std::min(rows - head, 60);
+        for (int k = 1; k <= spread; ++k)
+            sample.push_back(head + int(qint64(rows - head - 1) * k / spread));
+    }
+    int lastShown = -1;
+    for (int v = h->count() - 1; v >= 0 && lastShown < 0; --v)
+        if (!h->isSectionHidden(h->logicalIndex(v)))
+            lastShown = h->logicalIndex(v);
+    for (int c = 0; c < m->columnCount(); ++c) {
+        if (c < int(skip.size()) && skip[c]) // hidden columns are fitted too, for when they are shown
+            continue;
+        if (h->sectionResizeMode(c) == QHeaderView::Stretch || h->sectionResizeMode(c) == QHeaderView::ResizeToContents)
+            continue;
+        if (c == lastShown && h->stretchLastSection())
+            continue;
+        int want = h->sectionSizeHint(c);
+        for (int r : sample)
+            want = std::max(want, view->sizeHintForIndex(m->index(r, c)).width() + 2);
+        want = std::min(want, std::max(cap, h->sectionSizeHint(c)));
+        if (want > view->columnWidth(c))
+            view->setColumnWidth(c, want);
+    }
+}
+
+QString cutCellText(const QAbstractItemView *view, const QModelIndex &index) {
+    if (!view || !index.isValid())
+        return {};
+    const QString text = index.data(Qt::DisplayRole).toString();
+    if (text.isEmpty())
+        return {};
+    const QRect cell = view->visualRect(index);
+    return view->sizeHintForIndex(index).width() > cell.width() ? text : QString();
 }
 
 QLabel *addEmptyListText(QAbstractItemView *view, const QString &text, const QString &objectName) {
@@ -79,6 +211,11 @@ ListView::ListView(QWidget *parent) : QTableView(parent) {
         "QTableView{border:1px solid $borderInput;background:$surface;alternate-background-color:$surfaceAlt;"
         "selection-background-color:$accentHover;selection-color:$onAccent;}"
         "QHeaderView::section{background:$header;border:none;border-bottom:1px solid $borderInput;padding:5px;font-weight:bold;}")));
+}
+
+void ListView::setModel(QAbstractItemModel *model) {
+    QTableView::setModel(model);
+    setUpListColumns(this);
 }
 
 void ListView::setEmptyText(const QString &t) {

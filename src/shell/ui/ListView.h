@@ -16,8 +16,23 @@ class QLineEdit;
 namespace zud::ui {
 
 // Shows `model` in `view` as a read-only list: whole rows, one at a time, alternating colours,
-// no row numbers, rows 26 pixels high.
+// no row numbers, rows 26 pixels high; over a RowSetModel, with setUpListColumns.
 void setUpRowList(QTableView *view, QAbstractItemModel *model);
+
+// The columns of a list over a RowSetModel (the view has its model): a click on a column title
+// sorts by that column (ascending, then descending, with the sort indicator) and the view stays
+// on its current row; the columns widen to their content each time new rows are set (see
+// fitColumns), except those the user resized; a cell whose text is cut shows it whole in a tip.
+// Any other model gets only the tips.
+void setUpListColumns(QTableView *view);
+
+// Widens each column of `view` (hidden ones too, for when they are shown) to its title and to the cells of a sample of the visible
+// rows (the first rows and rows spread over the whole list), up to `cap` pixels: never reads
+// every row. A column in Stretch mode, the stretched last column and the columns in `skip` stay.
+void fitColumns(QTableView *view, int cap = 360, const std::vector<bool> &skip = {});
+
+// The whole text of `index` when `view` shows it cut (its column too narrow), else empty.
+QString cutCellText(const QAbstractItemView *view, const QModelIndex &index);
 
 // The empty-list text: `text` centred over `view` exactly while its model has no row (it
 // follows the model's resets, insertions and removals). `view` must have its model. The
@@ -29,6 +44,8 @@ class ListView : public QTableView {
     Q_OBJECT
 public:
     explicit ListView(QWidget *parent = nullptr);
+    // Sets the model and its columns' behaviour (setUpListColumns).
+    void setModel(QAbstractItemModel *model) override;
     // Call once the model is set.
     void setEmptyText(const QString &t);
     QString emptyText() const;

@@ -1,4 +1,6 @@
 #include "shell/ui/LoginPage.h"
+
+#include <algorithm>
 #include "shell/ui/Palette.h"
 
 #include "shell/Passwords.h"
@@ -181,7 +183,19 @@ void LoginPage::reload() {
     }
     if (!users_.isEmpty())
         list_->setCurrentRow(row);
+    fitListHeight();
     showStep1();
+}
+
+// The list is tall enough to show every user whole, up to kShownUsers of them; more scroll.
+void LoginPage::fitListHeight() {
+    constexpr int kShownUsers = 8;
+    list_->ensurePolished();
+    const int shown = std::min(list_->count(), kShownUsers);
+    int rows = 0;
+    for (int i = 0; i < shown; ++i)
+        rows += list_->sizeHintForRow(i) + 2 * list_->spacing();
+    list_->setMinimumHeight(std::max(240, rows + 2 * list_->frameWidth() + 2));
 }
 
 void LoginPage::showStep1() {

@@ -41,6 +41,7 @@ protected:
 
 private:
     void hideError();
+    void fitListHeight();
     shell::Session &session_;
     QList<shell::UserRecord> users_;
     shell::UserRecord chosen_;

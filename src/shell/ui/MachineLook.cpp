@@ -49,8 +49,12 @@ QIcon stateIcon(int e) {
 
 QColor priorityColor(int p) { return p == machines::priorite::Urgent ? QColor(Palette::current().urgent) : QColor(); }
 
+int priorityAt(const RowSet &rs, int r, int col) {
+    return rs.isNull(r, col) ? machines::priorite::NonChoisie : int(rs.integer(r, col));
+}
+
 RowSetModel::Column stateColumn(int etatColumn) {
-    return listColumn(
+    RowSetModel::Column c = listColumn(
         QStringLiteral("Etat"),
         [etatColumn](const RowSet &rs, int r) -> QVariant { return machines::stateText(int(rs.integer(r, etatColumn))); },
         Qt::AlignLeft | Qt::AlignVCenter, [etatColumn](const RowSet &rs, int r, int role) -> QVariant {
@@ -61,20 +65,24 @@ RowSetModel::Column stateColumn(int etatColumn) {
                 return stateColor(e).darker(120);
             return {};
         });
+    c.sort.value = integerSort(etatColumn); // the states' order, "EN ATTENTE" first
+    return c;
 }
 
 RowSetModel::Column priorityColumn(int perioriteColumn) {
-    return listColumn(
+    RowSetModel::Column c = listColumn(
         QStringLiteral("PERORITE"),
         [perioriteColumn](const RowSet &rs, int r) -> QVariant {
-            return machines::priorityText(int(rs.integer(r, perioriteColumn)));
+            return machines::priorityText(priorityAt(rs, r, perioriteColumn));
         },
         Qt::AlignLeft | Qt::AlignVCenter, [perioriteColumn](const RowSet &rs, int r, int role) -> QVariant {
             if (role != Qt::ForegroundRole)
                 return {};
-            const QColor c = priorityColor(int(rs.integer(r, perioriteColumn)));
+            const QColor c = priorityColor(priorityAt(rs, r, perioriteColumn));
             return c.isValid() ? QVariant(c) : QVariant();
         });
+    c.sort.value = integerSort(perioriteColumn); // urgent first
+    return c;
 }
 
 } // namespace zud::ui

@@ -14,12 +14,15 @@ QColor stateColor(int etat);
 // A round icon in the colour of a state.
 QIcon stateIcon(int etat);
 // The text colour of a priority in the lists: urgent in red; invalid (the list's own colour)
-// for the others.
+// for the others and for a priority not chosen.
 QColor priorityColor(int periorite);
+// The priority in column `perioriteColumn` of row `row`: priorite::NonChoisie when it is empty.
+int priorityAt(const storage::RowSet &rows, int row, int perioriteColumn);
 
 // "Etat": the text of the state in column `etatColumn` of the rows, with its icon and colour.
 RowSetModel::Column stateColumn(int etatColumn);
-// "PERORITE": the text of the priority in column `perioriteColumn`, urgent in red.
+// "PERORITE": the text of the priority in column `perioriteColumn`, urgent in red; an empty
+// priority shows "Non choisie".
 RowSetModel::Column priorityColumn(int perioriteColumn);
 
 } // namespace zud::ui

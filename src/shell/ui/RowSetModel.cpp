@@ -1,10 +1,19 @@
 #include "shell/ui/RowSetModel.h"
 
+#include "shell/ui/ListView.h"
+
+#include <algorithm>
+#include <numeric>
+
 namespace zud::ui {
 
 void RowSetModel::setColumns(std::vector<Column> cols) {
     beginResetModel();
     cols_ = std::move(cols);
+    if (sortColumn_ >= int(cols_.size()))
+        sortColumn_ = -1;
+    rebuildOrder();
+    rebuildVisible();
     endResetModel();
 }
 
@@ -12,15 +21,19 @@ void RowSetModel::setRows(storage::RowSet rows, int idColumn) {
     beginResetModel();
     rows_ = std::move(rows);
     idColumn_ = idColumn;
+    rebuildOrder();
     rebuildVisible();
     endResetModel();
+    emit rowsReplaced();
 }
 
 void RowSetModel::editRows(const std::function<void(storage::RowSet &)> &edit) {
     beginResetModel();
     edit(rows_);
+    rebuildOrder();
     rebuildVisible();
     endResetModel();
+    emit rowsReplaced();
 }
 
 void RowSetModel::setFilter(std::function<bool(const storage::RowSet &, int)> accept) {
@@ -30,13 +43,75 @@ void RowSetModel::setFilter(std::function<bool(const storage::RowSet &, int)> ac
     endResetModel();
 }
 
+void RowSetModel::sort(int column, Qt::SortOrder order) {
+    if (column >= int(cols_.size()))
+        column = -1;
+    if (column == sortColumn_ && (column < 0 || order == sortOrder_))
+        return;
+    // The view keeps its current and selected rows: they follow their rows to the new places.
+    emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    const QModelIndexList before = persistentIndexList();
+    std::vector<int> sources;
+    sources.reserve(before.size());
+    for (const QModelIndex &i : before)
+        sources.push_back(i.row() < int(visible_.size()) ? visible_[i.row()] : -1);
+    sortColumn_ = column;
+    sortOrder_ = order;
+    rebuildOrder();
+    rebuildVisible();
+    std::vector<int> visibleOf(rows_.rowCount(), -1);
+    for (int v = 0; v < int(visible_.size()); ++v)
+        visibleOf[visible_[v]] = v;
+    QModelIndexList after;
+    after.reserve(before.size());
+    for (int k = 0; k < before.size(); ++k) {
+        const int v = sources[k] < 0 ? -1 : visibleOf[sources[k]];
+        after.push_back(v < 0 ? QModelIndex() : index(v, before[k].column()));
+    }
+    changePersistentIndexList(before, after);
+    emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+}
+
+// The sort order of every loaded row, filtered or not: a filter change only walks it again.
+void RowSetModel::rebuildOrder() {
+    order_.clear();
+    if (sortColumn_ < 0 || sortColumn_ >= int(cols_.size()))
+        return;
+    const int n = rows_.rowCount();
+    order_.resize(n);
+    std::iota(order_.begin(), order_.end(), 0);
+    const Column &c = cols_[sortColumn_];
+    const bool down = sortOrder_ == Qt::DescendingOrder;
+    if (c.sort.value) {
+        std::vector<qint64> keys(n);
+        for (int r = 0; r < n; ++r)
+            keys[r] = c.sort.value(rows_, r);
+        std::stable_sort(order_.begin(), order_.end(),
+                         [&](int a, int b) { return down ? keys[b] < keys[a] : keys[a] < keys[b]; });
+        return;
+    }
+    std::vector<QString> keys(n);
+    if (c.sort.textColumn >= 0)
+        for (int r = 0; r < n; ++r)
+            keys[r] = filterFold(rows_.text(r, c.sort.textColumn));
+    else if (c.display)
+        for (int r = 0; r < n; ++r)
+            keys[r] = filterFold(c.display(rows_, r).toString());
+    std::stable_sort(order_.begin(), order_.end(), [&](int a, int b) {
+        return down ? QString::compare(keys[b], keys[a]) < 0 : QString::compare(keys[a], keys[b]) < 0;
+    });
+}
+
 void RowSetModel::rebuildVisible() {
     visible_.clear();
     const int n = rows_.rowCount();
     visible_.reserve(n);
-    for (int r = 0; r < n; ++r)
+    const bool sorted = int(order_.size()) == n && sortColumn_ >= 0;
+    for (int k = 0; k < n; ++k) {
+        const int r = sorted ? order_[k] : k;
         if (!filter_ || filter_(rows_, r))
             visible_.push_back(r);
+    }
 }
 
 int RowSetModel::visibleRowOfId(qint64 id) const {

@@ -1,7 +1,11 @@
 #pragma once
-// Table model over a RowSet with an in-memory filter: searching never touches SQL.
-// Each displayed column is a function of the row, so lookups and calculated columns
+// Table model over a RowSet with an in-memory filter and sort: searching and sorting never
+// touch SQL. Each displayed column is a function of the row, so lookups and calculated columns
 // (relative dates, state texts, designations) are computed only for painted cells.
+//
+// Sorting orders an index vector over the loaded rows (never the rows themselves); the filter
+// then walks that order, so a search keeps the chosen sort, and new rows (a reload, a few rows
+// re-read) are shown in it.
 #include "storage/RowSet.h"
 
 #include <QAbstractTableModel>
@@ -14,6 +18,16 @@ namespace zud::ui {
 using RowDisplay = std::function<QVariant(const storage::RowSet &, int row)>;
 using RowRoles = std::function<QVariant(const storage::RowSet &, int row, int role)>;
 using RowFilter = std::function<bool(const storage::RowSet &, int row)>;
+// A column's sort value for a row (an integer, an ISO date as yyyymmdd, an amount in cents...).
+using RowSortValue = std::function<qint64(const storage::RowSet &, int row)>;
+
+// How a column sorts: by an integer value when `value` is set, else by the text of RowSet
+// column `textColumn` when it is set, else by the text it shows; texts compare without case
+// or accents.
+struct ColumnSort {
+    RowSortValue value;
+    int textColumn = -1;
+};
 
 class RowSetModel : public QAbstractTableModel {
     Q_OBJECT
@@ -23,6 +37,7 @@ public:
         std::function<QVariant(const storage::RowSet &, int row)> display;
         Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter;
         std::function<QVariant(const storage::RowSet &, int row, int role)> extra; // icons, colours...
+        ColumnSort sort = {};
     };
 
     explicit RowSetModel(QObject *parent = nullptr) : QAbstractTableModel(parent) {}
@@ -39,6 +54,12 @@ public:
     void setFilter(std::function<bool(const storage::RowSet &, int row)> accept);
     bool isFiltered() const { return bool(filter_); }
 
+    // Orders the visible rows by `column` (-1: the order the rows were loaded in). Equal keys
+    // keep their loaded order. The order holds through reloads, row edits and filters.
+    void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
+    int sortColumn() const { return sortColumn_; }
+    Qt::SortOrder sortOrder() const { return sortOrder_; }
+
     // Visible row <-> row of the RowSet.
     int sourceRow(int visibleRow) const { return visible_[visibleRow]; }
     int visibleRowOfId(qint64 id) const;
@@ -49,13 +70,21 @@ public:
     QVariant data(const QModelIndex &index, int role) const override;
     QVariant headerData(int section, Qt::Orientation o, int role) const override;
 
+signals:
+    // New rows were set or the rows were edited (not sent for a filter or a sort).
+    void rowsReplaced();
+
 private:
+    void rebuildOrder();
     void rebuildVisible();
     std::vector<Column> cols_;
     storage::RowSet rows_;
     std::vector<int> visible_;
     std::function<bool(const storage::RowSet &, int)> filter_;
     int idColumn_ = 0;
+    int sortColumn_ = -1;
+    Qt::SortOrder sortOrder_ = Qt::AscendingOrder;
+    std::vector<int> order_; // the rows in sort order; empty when not sorted
 };
 
 } // namespace zud::ui

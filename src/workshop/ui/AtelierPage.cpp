@@ -99,7 +99,7 @@ public:
         line(y, QStringLiteral("ETAT"), stateText(e), stateColor(e));
         y += lh;
         line(y, QStringLiteral("N° BON "), QString::number(rs.integer(r, ac::id_bonR)) + QStringLiteral("   ") +
-                                              priorityText(int(rs.integer(r, ac::Periorite))));
+                                              priorityText(zud::ui::priorityAt(rs, r, ac::Periorite)));
         y += lh;
         line(y, QStringLiteral("N° SÉRIE"), rs.text(r, ac::serial_n));
         p->restore();
