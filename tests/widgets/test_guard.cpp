@@ -17,6 +17,9 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <stdexcept>
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
 
 using namespace zud;
 using namespace zud::ui;
@@ -166,7 +169,15 @@ TEST(ApplicationGuard, AnExceptionEscapingASlotIsToldAndTheRepairOffered) {
     for (const Case c : {Case{mrNo, 0}, Case{mrYes, 1}}) {
         DS::reset();
         DS::answerConfirmation(c.answer);
-        QTest::mouseClick(damaged, Qt::LeftButton);
+        {
+#if defined(__SANITIZE_ADDRESS__)
+            // The exception unwinds through QApplication::notify, built without exception
+            // cleanups: the mouse event it copied for the button is never destroyed. That
+            // leak is Qt's, and only the checking build (scripts/test-sanitize) would see it.
+            __lsan::ScopedDisabler qtLeaksTheEventItWasDelivering;
+#endif
+            QTest::mouseClick(damaged, Qt::LeftButton);
+        }
         ASSERT_EQ(DS::confirmations().size(), 1);
         EXPECT_EQ(DS::confirmations().first(), kWriteWording + "database disk image is malformed" +
                                                    "<br>Voulez-vous lancer la réparation de la base de données ?");
