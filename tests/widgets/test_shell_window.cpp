@@ -338,7 +338,7 @@ TEST_F(ShellWindow, FunctionKeysAndEscapeOnTheApplicationPageOnly) {
     auto &a = w->context().actions;
     a.newClient = [&] { ++client; };
     a.newReception = [&](qint64) { ++reception; };
-    a.newExit = [&] { ++exit; };
+    a.newExit = [&](qint64) { ++exit; };
     QTest::keyClick(find<QListWidget>("LoginUserList"), Qt::Key_F11);
     EXPECT_EQ(reception, 0); // login page: nothing
     EXPECT_FALSE(w->isLoggedIn());

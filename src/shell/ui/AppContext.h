@@ -110,6 +110,7 @@ inline constexpr shell::ListName UsersConfig{"T_Utilisateurs_Config"}; // settin
 inline constexpr shell::ListName Journal{"Q_HISTORIQUE"};
 inline constexpr shell::ListName Clients{"Clients"};
 inline constexpr shell::ListName Receptions{"Q_BonEntre"};
+inline constexpr shell::ListName Exits{"Q_BonSortie"};
 inline constexpr shell::ListName Atelier{"Atelier"};
 inline constexpr shell::ListName Tasks{"MesTaches"};
 inline constexpr shell::ListName Machines{"Machines"}; // the catalogue's four levels
@@ -140,8 +141,14 @@ struct AppActions {
     std::function<void(qint64 idBonR)> editReception;       // modify voucher idBonR (from the machine window)
     std::function<void(qint64 id)> locateReception;
     // Delivery
-    std::function<void()> newExit;                          // F12
+    std::function<void(qint64 clientId)> newExit;           // F12; the voucher opens for `clientId` (0: none)
+    // New_BONSortie_FromAtlier: a new voucher for machine `machineId` (workshop Ctrl+S, the
+    // machine window's "Générer un bon de sortie" box and its "BON DE SORTIE " button).
+    std::function<void(QWidget *parent, qint64 machineId)> newExitForMachine;
     std::function<void(qint64 id)> locateExit;
+    // Printing: exit voucher `idBonS` in A4, with the client's balance when `withBalance`,
+    // through the preview when `preview`, with the printer dialog when `printerOptions`.
+    std::function<void(QWidget *parent, qint64 idBonS, bool withBalance, bool preview, bool printerOptions)> printExit;
     // Workshop
     std::function<void(qint64 machineId)> locateMachine;    // all machines view, located, page shown
     std::function<void()> reloadTasks;                      // Load_MesTaches

@@ -294,7 +294,7 @@ QWidget *MainWindow::buildHeader() {
     fav(QStringLiteral("Créer un bon de [Réception]"), QStringLiteral("F11"),
         [this] { createReception(); });
     fav(QStringLiteral("Créer un bon de [Sortie]"), QStringLiteral("F12"),
-        [this] { runCreate(shell::Perm::BonS_Ajouter, ctx_.actions.newExit); });
+        [this] { createExit(); });
     fav(QStringLiteral("Liste des bons de réception "), QString(), [this] { selectTab(TabReception); });
     fav(QStringLiteral("Liste des bons de sortie"), QString(), [this] { selectTab(TabSortie); });
     fav(QStringLiteral("Ajouter un noveau compte"), QStringLiteral("F7"),
@@ -369,8 +369,8 @@ QWidget *MainWindow::buildMenuPage() {
     addTile(QStringLiteral("exit-list"), QStringLiteral("LES BONS DE SORTIE"), QString(), QColor(zud::ui::Palette::current().tileExits),
             [this] { selectTab(TabSortie); }, [this] { return hasPage(Page::Exits); });
     addTile(QStringLiteral("exit-new"), QStringLiteral("NOUVEAU"), QStringLiteral("BON DE SORITE"),
-            QColor(zud::ui::Palette::current().tileNewExit), [this] { runCreate(shell::Perm::BonS_Ajouter, ctx_.actions.newExit); },
-            [&a, hook] { return hook(a.newExit); });
+            QColor(zud::ui::Palette::current().tileNewExit), [this] { createExit(); },
+            [&a] { return bool(a.newExit); });
     addTile(QStringLiteral("clients"), QStringLiteral("COMPTES"), QString(), QColor(zud::ui::Palette::current().tileClients),
             [this] { selectTab(TabClients); }, [this] { return hasPage(Page::Clients); });
     addTile(QStringLiteral("workshop"), QStringLiteral("ATELIER"), QString(), QColor(zud::ui::Palette::current().tileWorkshop),
@@ -683,6 +683,11 @@ void MainWindow::createReception() {
         runCreate(shell::Perm::BonR_Ajouter, [this] { ctx_.actions.newReception(0); });
 }
 
+void MainWindow::createExit() {
+    if (ctx_.actions.newExit)
+        runCreate(shell::Perm::BonS_Ajouter, [this] { ctx_.actions.newExit(0); });
+}
+
 void MainWindow::navigateHistory(const shell::HistoryEntry &e) {
     shell::HistoryTarget t;
     if (!guardedRead(this, [&] { t = shell::historyTarget(session_.db(), e); }))
@@ -892,7 +897,7 @@ bool MainWindow::eventFilter(QObject *o, QEvent *e) {
     switch (k->key()) {
     case Qt::Key_F7: runCreate(shell::Perm::Client_Ajouter, ctx_.actions.newClient); return true;
     case Qt::Key_F11: createReception(); return true;
-    case Qt::Key_F12: runCreate(shell::Perm::BonS_Ajouter, ctx_.actions.newExit); return true;
+    case Qt::Key_F12: createExit(); return true;
     case Qt::Key_Escape: selectTab(TabMenu); return true;
     default: break;
     }

@@ -104,6 +104,7 @@ private:
     void updateAvailability();
     bool hasPage(Page page) const;
     void runCreate(shell::Perm perm, const std::function<void()> &action);
+    void createExit();
     void createReception(); // F11, tile, favourite: a voucher for no client yet
     void navigateHistory(const shell::HistoryEntry &e);
     void showConfigEntry(int index);
