@@ -15,6 +15,7 @@ static int usage(QTextStream &err) {
            "  zudmantel-admin check DOSSIER    ouvre les fichiers (et met à jour ceux d'une version antérieure),\n"
            "                                   vérifie leur intégrité et liste les tables\n"
            "  zudmantel-admin repair DOSSIER   reconstruit data.db endommagé en gardant une copie de l'ancien fichier\n"
+           "                                   (code de sortie 3 : reconstruit, mais des lignes sont perdues)\n"
            "  zudmantel-admin demo DOSSIER [--scale N]\n"
            "                                   crée une installation remplie de données de démonstration\n"
            "                                   (échelle 1 : un an d'atelier ; 10 : dix ans ; défaut 1)\n"
@@ -74,10 +75,9 @@ int main(int argc, char **argv) {
                 return 0;
             }
             out << "Intégrité avant réparation : " << r.integrity << "\n";
-            if (!r.lostTables.isEmpty())
-                out << "Tables récupérées partiellement : " << r.lostTables.join(QStringLiteral(", ")) << "\n";
-            out << "Ancien fichier conservé : " << r.safetyCopy << "\n";
-            return 0;
+            for (const QString &line : repairReportLines(r))
+                out << line << "\n";
+            return r.complete() ? 0 : 3;
         }
     } catch (const DbError &e) {
         err << "Erreur : " << e.message() << "\n";

@@ -39,13 +39,14 @@ QString openErrorText(const storage::DbError &e) {
 }
 
 QString repairSummary(const storage::RepairReport &report) {
+    const QStringList lines = storage::repairReportLines(report);
     if (!report.rebuilt)
-        return storage::intactDatabaseText();
-    QString text = QStringLiteral("<b>La base de données a été réparée.</b>");
-    if (!report.lostTables.isEmpty())
-        text += QStringLiteral("<br>Tables récupérées en partie : ") + report.lostTables.join(QStringLiteral(", "));
-    text += QStringLiteral("<br>L'ancien fichier est conservé : ") + report.safetyCopy;
-    return text;
+        return lines.first();
+    QStringList html;
+    for (const QString &line : lines)
+        html << line.toHtmlEscaped();
+    html.first() = QStringLiteral("<b>") + html.first() + QStringLiteral("</b>");
+    return html.join(QStringLiteral("<br>"));
 }
 
 } // namespace zud::shell

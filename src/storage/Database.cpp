@@ -1,5 +1,6 @@
 #include "storage/Database.h"
 
+#include "storage/Installation.h"
 #include "storage/Schema.h"
 #include "storage/Upgrade.h"
 
@@ -77,6 +78,8 @@ void Database::DbRUN(bool active) {
     }
     main_ = std::move(main);
     backup_ = std::move(backup);
+    // What an interrupted repair left behind (never data.db itself) goes now.
+    removeRepairLeftovers(appPath_);
     progress(100);
 }
 

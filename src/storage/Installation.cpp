@@ -11,6 +11,14 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace zud::storage {
 
@@ -22,19 +30,26 @@ const char *kPermissionColumns =
     "BonR_Modifier, BonR_Supprimer, BonR_Imprimer, BonS_Ajouter, BonS_Modifier, BonS_Supprimer, "
     "BonS_Imprimer, BonS_validerNonV, Statistiques, Configurations, Admin, ATL_ModifierTrav";
 
-void seedMain(Connection &db) {
-    Transaction tx(db);
+// The first rows of a new installation, one table each: the creation tool writes them all,
+// the repair those a rebuilt file lacks.
+void seedCompter(Connection &db) {
     db.exec(QStringLiteral(
         "INSERT INTO COMPTER (code_user, code_client, Code_BonReception, Code_BonSortie, Code_Machine, "
-        "Id_historique, bonS_details) VALUES (1, 0, 0, 0, 0, 0, 0);"
-        "INSERT INTO ZevConfig (ZevDBVersion, Clients_def_TypeCli, BonR_Def_famille, Style_MenuHome, "
-        "Home_List_active, DefReparateur) VALUES (1, 2, 0, 0, 0, 0);"
-        "INSERT INTO societe (raisonsocial, InfoLine1, InfoLine2, InfoLine3, CondiLine1, CondiLine2, CondiLine3, "
-        "CondiLine4) VALUES ('MON ATELIER', '', '', '', '', '', '', '');"
-        "INSERT INTO Utilisateurs (Utilisateur_Code, UtilisateurNom, FullName, Password, Adresse, Telephone, "
-        "Autorisations, Fixer, Stylish_ID, ProfitPercentage) "
-        "VALUES (1, 'ADMIN', 'ADMINISTRATEUR', '', '', '', 1, 1, 1, 0);"));
-    // The first theme is the program's built-in palette.
+        "Id_historique, bonS_details) VALUES (1, 0, 0, 0, 0, 0, 0)"));
+}
+
+void seedZevConfig(Connection &db) {
+    db.exec(QStringLiteral("INSERT INTO ZevConfig (ZevDBVersion, Clients_def_TypeCli, BonR_Def_famille, "
+                           "Style_MenuHome, Home_List_active, DefReparateur) VALUES (1, 2, 0, 0, 0, 0)"));
+}
+
+void seedSociete(Connection &db) {
+    db.exec(QStringLiteral("INSERT INTO societe (raisonsocial, InfoLine1, InfoLine2, InfoLine3, CondiLine1, "
+                           "CondiLine2, CondiLine3, CondiLine4) VALUES ('MON ATELIER', '', '', '', '', '', '', '')"));
+}
+
+// The first theme is the program's built-in palette.
+void seedStylish(Connection &db) {
     const ui::Palette builtIn;
     Statement theme(db, QStringLiteral("INSERT INTO Stylish (ThColor1, ThColor2, ThColor3, ThColor4, ThColor5, ThColor6) "
                                        "VALUES (?, ?, ?, ?, ?, ?)"));
@@ -45,12 +60,70 @@ void seedMain(Connection &db) {
     theme.bindText(5, builtIn.text);
     theme.bindText(6, builtIn.header);
     theme.exec();
+}
+
+// The administrator account, without password, with every permission.
+void seedAdministrator(Connection &db, qint64 code) {
+    Statement user(db, QStringLiteral("INSERT INTO Utilisateurs (Utilisateur_Code, UtilisateurNom, FullName, Password, "
+                                      "Adresse, Telephone, Autorisations, Fixer, Stylish_ID, ProfitPercentage) "
+                                      "VALUES (?, 'ADMIN', 'ADMINISTRATEUR', '', '', '', 1, 1, 1, 0)"));
+    user.bindInt(1, code);
+    user.exec();
+    Statement drop(db, QStringLiteral("DELETE FROM User_Autorisations WHERE Utilisateur_Code = ?"));
+    drop.bindInt(1, code);
+    drop.exec();
     QString ones = QStringLiteral("1");
     for (int i = 1; i < 23; ++i)
         ones += QStringLiteral(", 1");
-    db.exec(QStringLiteral("INSERT INTO User_Autorisations (Utilisateur_Code, %1) VALUES (1, %2)")
-                .arg(QLatin1String(kPermissionColumns), ones));
+    Statement rights(db, QStringLiteral("INSERT INTO User_Autorisations (Utilisateur_Code, %1) VALUES (?, %2)")
+                             .arg(QLatin1String(kPermissionColumns), ones));
+    rights.bindInt(1, code);
+    rights.exec();
+}
+
+void seedMain(Connection &db) {
+    Transaction tx(db);
+    seedCompter(db);
+    seedZevConfig(db);
+    seedSociete(db);
+    seedAdministrator(db, 1);
+    seedStylish(db);
     tx.commit();
+}
+
+bool isEmpty(Connection &db, const QString &table) {
+    return db.scalar(QStringLiteral("SELECT count(*) FROM %1").arg(table)).toLongLong() == 0;
+}
+
+// Writes the first rows a rebuilt file lacks; returns what was written, in French.
+QStringList restoreFirstRows(Connection &db) {
+    QStringList restored;
+    if (isEmpty(db, QStringLiteral("COMPTER"))) {
+        seedCompter(db);
+        restored << QStringLiteral("le compteur des numéros (COMPTER)");
+    }
+    if (isEmpty(db, QStringLiteral("ZevConfig"))) {
+        seedZevConfig(db);
+        restored << QStringLiteral("les réglages par défaut (ZevConfig)");
+    }
+    if (isEmpty(db, QStringLiteral("societe"))) {
+        seedSociete(db);
+        restored << QStringLiteral("l'identité de l'atelier (societe)");
+    }
+    if (isEmpty(db, QStringLiteral("Stylish"))) {
+        seedStylish(db);
+        restored << QStringLiteral("le thème de couleurs (Stylish)");
+    }
+    if (db.scalar(QStringLiteral("SELECT count(*) FROM Utilisateurs WHERE coalesce(Autorisations, 0) <> 0")).toLongLong() ==
+        0) {
+        // Code 1 as in a new installation, unless a kept account already has it.
+        qint64 code = 1;
+        if (db.scalar(QStringLiteral("SELECT count(*) FROM Utilisateurs WHERE Utilisateur_Code = 1")).toLongLong() > 0)
+            code = db.scalar(QStringLiteral("SELECT max(Utilisateur_Code) FROM Utilisateurs")).toLongLong() + 1;
+        seedAdministrator(db, code);
+        restored << QStringLiteral("le compte administrateur ADMIN (n° %1, sans mot de passe)").arg(code);
+    }
+    return restored;
 }
 
 // "ok", or the engine's findings one per line.
@@ -139,90 +212,238 @@ QString intactDatabaseText() {
     return QStringLiteral("La base de données est intacte : aucune réparation n'est nécessaire.");
 }
 
+namespace {
+
+const QStringList kFileSuffixes = {QString(), QStringLiteral("-wal"), QStringLiteral("-shm"), QStringLiteral("-journal")};
+
+void removeDatabaseFiles(const QString &path) {
+    for (const QString &suffix : kFileSuffixes)
+        QFile::remove(path + suffix);
+}
+
+QString freshName(const QString &dir) { return dir + QStringLiteral("data.db.reconstruction"); }
+QString workingCopyName(const QString &dir) { return dir + QStringLiteral("data.db.sauvetage"); }
+
+// Copies a database file with its journal (a -wal holds committed changes not yet in the file).
+void copyDatabaseFile(const QString &from, const QString &to) {
+    for (const QString &suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-journal")}) {
+        if (!QFileInfo::exists(from + suffix))
+            continue;
+        QFile::remove(to + suffix);
+        if (!QFile::copy(from + suffix, to + suffix))
+            throw DbError(-1, QStringLiteral("Impossible de copier %1 vers %2 (disque plein ?). Rien n'a été modifié.")
+                                  .arg(from + suffix, to + suffix));
+    }
+}
+
+// A name of the form "<base>", "<base>-2", "<base>-3"… that no file has yet.
+QString unusedName(const QString &base) {
+    QString name = base;
+    for (int n = 2; QFileInfo::exists(name) || QFileInfo::exists(name + QStringLiteral("-wal")); ++n)
+        name = base + QStringLiteral("-%1").arg(n);
+    return name;
+}
+
+// Makes the damaged file reachable under `safety` too, without moving it: a second name for
+// the same file when the file system has them, a copy otherwise; its -wal is copied.
+void keepDamagedFile(const QString &path, const QString &safety) {
+    if (::link(QFile::encodeName(path).constData(), QFile::encodeName(safety).constData()) != 0 &&
+        !QFile::copy(path, safety))
+        throw DbError(-1, QStringLiteral("Impossible de mettre de côté %1 (disque plein ?) : data.db n'a pas été "
+                                         "remplacé.")
+                              .arg(path));
+    const QString wal = path + QStringLiteral("-wal");
+    if (QFileInfo::exists(wal) && !QFile::copy(wal, safety + QStringLiteral("-wal")))
+        throw DbError(-1, QStringLiteral("Impossible de mettre de côté %1 (disque plein ?) : data.db n'a pas été "
+                                         "remplacé.")
+                              .arg(wal));
+}
+
+// Makes the renames of a folder durable.
+void syncFolder(const QString &dir) {
+    const int fd = ::open(QFile::encodeName(dir).constData(), O_RDONLY | O_DIRECTORY);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
+} // namespace
+
+void removeRepairLeftovers(const QString &folder) {
+    const QString dir = withSlash(folder);
+    removeDatabaseFiles(freshName(dir));
+    removeDatabaseFiles(workingCopyName(dir));
+}
+
+qint64 RepairReport::rowsLost() const {
+    qint64 n = 0;
+    for (const TableSalvage &t : tables)
+        n += std::max<qint64>(0, t.lost());
+    return n;
+}
+
+qint64 RepairReport::rowsRecovered() const {
+    qint64 n = 0;
+    for (const TableSalvage &t : tables)
+        n += t.recovered;
+    return n;
+}
+
+QList<TableSalvage> RepairReport::damagedTables() const {
+    QList<TableSalvage> out;
+    for (const TableSalvage &t : tables)
+        if (t.found && !t.complete())
+            out << t;
+    return out;
+}
+
+bool RepairReport::complete() const { return damagedTables().isEmpty() && problems.isEmpty(); }
+
 RepairReport repairMainDatabase(const QString &folder) {
     RepairReport report;
     const QString dir = withSlash(folder);
     const QString path = dir + QStringLiteral("data.db");
-    const QString fresh = dir + QStringLiteral("data.db.reconstruction");
+    const QString fresh = freshName(dir);
+    const QString copy = workingCopyName(dir);
     if (!QFileInfo::exists(path))
         throw DbError(-1, missingDatabaseOpenText());
     const InstallConfig cfg = InstallConfig::load(dir);
-    {
-        // Rebuilt at this program's version, a newer file would lose its newer layout.
-        Connection src(path, cfg.mainKey, false);
-        refuseNewerFile(src);
-        // A sound file (every page checks, every table is there, current layout) is left
-        // as it is: no rebuild, no copy.
-        try {
-            report.integrity = integrityOf(src);
-            if (report.integrity == QStringLiteral("ok") && Schema::version(src) == Schema::currentVersion &&
-                Schema::missingTables(src, Schema::mainTables()).isEmpty())
-                return report;
-        } catch (const DbError &) {
+    removeRepairLeftovers(dir);
+
+    // Everything is read from a private copy: the damaged file itself is never written.
+    struct Cleanup {
+        QString copy, fresh;
+        bool keepFresh = false;
+        ~Cleanup() {
+            removeDatabaseFiles(copy);
+            if (!keepFresh)
+                removeDatabaseFiles(fresh);
         }
-    }
-    report.rebuilt = true;
-    QFile::remove(fresh);
+    } cleanup{copy, fresh};
+    copyDatabaseFile(path, copy);
     {
-        Connection target(fresh, cfg.mainKey, true);
-        Schema::createMain(target);
-        target.exec(QStringLiteral("PRAGMA journal_mode = DELETE"));
-    }
-    {
-        Connection src(path, cfg.mainKey, false);
+        std::unique_ptr<Connection> src = openDamagedCopy(copy, cfg.mainKey, &report.padded);
+        // Rebuilt at this program's version, a newer file would lose its newer layout.
+        refuseNewerFile(*src);
         try {
-            report.integrity = integrityOf(src);
+            report.integrity = integrityOf(*src);
         } catch (const DbError &e) {
             report.integrity = e.message();
         }
-        src.attach(fresh, cfg.mainKey, QStringLiteral("fresh"));
-        for (const QString &table : Schema::mainTables()) {
-            try {
-                Transaction tx(src);
-                src.exec(QStringLiteral("INSERT INTO fresh.%1 SELECT * FROM main.%1").arg(table));
-                tx.commit();
-            } catch (const DbError &) {
-                // Damaged pages: save what can still be read, row by row.
-                report.lostTables << table;
-                QList<qint64> rowids;
-                try {
-                    Statement ids = src.prepare(QStringLiteral("SELECT rowid FROM main.%1").arg(table));
-                    while (ids.step())
-                        rowids << ids.integer(0);
-                } catch (const DbError &) {
-                }
-                Transaction tx(src);
-                for (qint64 id : rowids) {
-                    try {
-                        Statement one = src.prepare(
-                            QStringLiteral("INSERT INTO fresh.%1 SELECT * FROM main.%1 WHERE rowid=?").arg(table));
-                        one.bindInt(1, id);
-                        one.exec();
-                    } catch (const DbError &) {
-                    }
-                }
-                tx.commit();
-            }
-        }
+        // A sound file (every page checks, every table is there, current layout) is left as
+        // it is: no rebuild, no copy.
+        bool sound = false;
         try {
-            src.exec(QStringLiteral("DELETE FROM fresh.sqlite_sequence; "
-                                    "INSERT INTO fresh.sqlite_sequence SELECT * FROM main.sqlite_sequence"));
+            sound = report.padded == 0 && report.integrity == QStringLiteral("ok") &&
+                    Schema::version(*src) == Schema::currentVersion &&
+                    Schema::missingTables(*src, Schema::mainTables()).isEmpty();
         } catch (const DbError &) {
         }
-        src.exec(QStringLiteral("DETACH DATABASE fresh"));
-        src.exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+        if (sound)
+            return report;
+        report.rebuilt = true;
+
+        Connection target(fresh, cfg.mainKey, true);
+        target.exec(QStringLiteral("PRAGMA journal_mode = DELETE"));
+        Schema::createMain(target);
+        {
+            Transaction tx(target);
+            for (const QString &table : Schema::mainTables())
+                report.tables << salvageTable(*src, target, table);
+            report.restored = restoreFirstRows(target);
+            raiseNumbering(target, autoNumbers(*src));
+            tx.commit();
+        }
+        for (const ConsistencyCheck &c : consistencyChecks(target))
+            if (c.count > 0)
+                report.problems << c;
     }
-    report.safetyCopy = path + QStringLiteral(".endommage-") +
-                        QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
-    if (!QFile::rename(path, report.safetyCopy))
-        throw DbError(-1, QStringLiteral("Impossible de mettre de côté %1").arg(path));
+
+    // data.db stays in place until the rebuilt file replaces it in one rename: first the
+    // damaged file gets its second name, then its -wal (kept with it) and -shm go, since
+    // they must never meet the new file.
+    report.safetyCopy = unusedName(path + QStringLiteral(".endommage-") +
+                                   QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss")));
+    keepDamagedFile(path, report.safetyCopy);
     QFile::remove(path + QStringLiteral("-wal"));
     QFile::remove(path + QStringLiteral("-shm"));
-    if (!QFile::rename(fresh, path)) {
-        QFile::rename(report.safetyCopy, path);
-        throw DbError(-1, QStringLiteral("Impossible de remplacer %1").arg(path));
-    }
+    if (std::rename(QFile::encodeName(fresh).constData(), QFile::encodeName(path).constData()) != 0)
+        throw DbError(-1, QStringLiteral("Impossible de remplacer %1 par le fichier reconstruit. L'ancien fichier est "
+                                         "conservé : %2")
+                              .arg(path, report.safetyCopy));
+    cleanup.keepFresh = true;
+    syncFolder(dir);
     return report;
+}
+
+namespace {
+
+QString countText(qint64 n) { return QLocale(QLocale::French).toString(n); }
+
+QString tableLine(const TableSalvage &t) {
+    if (t.before < 0)
+        return QStringLiteral("%1 : %2 lignes récupérées, des lignes illisibles sont perdues (nombre inconnu)")
+            .arg(t.table, countText(t.recovered));
+    return QStringLiteral("%1 : %2 lignes récupérées sur %3, %4 perdues")
+        .arg(t.table, countText(t.recovered), countText(t.before), countText(t.lost()));
+}
+
+} // namespace
+
+QStringList repairReportLines(const RepairReport &report) {
+    if (!report.rebuilt)
+        return {intactDatabaseText()};
+    QStringList lines;
+    const QList<TableSalvage> damaged = report.damagedTables();
+    QStringList absent;
+    for (const TableSalvage &t : report.tables)
+        if (!t.found)
+            absent << t.table;
+    if (!report.tables.isEmpty() && absent.size() == report.tables.size()) {
+        lines << QStringLiteral("Aucune table n'a pu être lue dans data.db : une base de données neuve et vide a été "
+                                "créée.");
+        absent.clear();
+    } else if (!damaged.isEmpty()) {
+        bool unknown = false;
+        for (const TableSalvage &t : damaged)
+            unknown = unknown || t.before < 0;
+        QString lost = countText(report.rowsLost());
+        if (unknown)
+            lost = report.rowsLost() > 0 ? QStringLiteral("au moins ") + lost : QStringLiteral("un nombre inconnu de");
+        lines << QStringLiteral("La base de données a été reconstruite, mais des données sont perdues : %1 lignes "
+                                "récupérées, %2 lignes perdues dans %3 table(s).")
+                     .arg(countText(report.rowsRecovered()), lost, countText(damaged.size()));
+        for (const TableSalvage &t : damaged)
+            lines << tableLine(t);
+    } else if (!absent.isEmpty()) {
+        lines << QStringLiteral("La base de données a été reconstruite : %1 lignes récupérées, mais des tables "
+                                "manquaient.")
+                     .arg(countText(report.rowsRecovered()));
+    } else {
+        lines << QStringLiteral("La base de données a été reconstruite sans perte : les %1 lignes ont toutes été "
+                                "récupérées.")
+                     .arg(countText(report.rowsRecovered()));
+    }
+    if (!absent.isEmpty())
+        lines << QStringLiteral("Tables absentes du fichier, recréées vides : ") + absent.join(QStringLiteral(", ")) +
+                     u'.';
+    if (report.padded > 0)
+        lines << QStringLiteral("Le fichier était incomplet (coupé avant sa fin) : la partie manquante est perdue.");
+    if (!report.problems.isEmpty()) {
+        QStringList parts;
+        for (const ConsistencyCheck &c : report.problems)
+            parts << countText(c.count) + u' ' + c.what;
+        lines << QStringLiteral("Incohérences laissées par les lignes perdues : ") + parts.join(QStringLiteral(", ")) +
+                     u'.';
+    }
+    if (!report.restored.isEmpty())
+        lines << QStringLiteral("Recréé comme dans une nouvelle installation : ") +
+                     report.restored.join(QStringLiteral(", ")) + u'.';
+    lines << QStringLiteral("Le fichier endommagé est conservé : ") + report.safetyCopy;
+    if (!damaged.isEmpty() || !report.problems.isEmpty())
+        lines << QStringLiteral("Une sauvegarde récente peut contenir les lignes perdues.");
+    return lines;
 }
 
 } // namespace zud::storage

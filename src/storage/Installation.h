@@ -1,5 +1,7 @@
 #pragma once
 // Creating a new installation's files, checking them, and repairing a damaged data.db.
+#include "storage/Salvage.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -25,15 +27,42 @@ CheckReport checkInstallation(const QString &folder);
 struct RepairReport {
     bool rebuilt = false;   // false: the file was sound and left untouched (no copy)
     QString integrity;      // result of the integrity check before the rebuild
-    QStringList lostTables; // tables whose rows could only be partly recovered
+    qint64 padded = 0;      // bytes of zeros added to a file cut short before reading it
+    QList<TableSalvage> tables;        // every table of data.db, in layout order (when rebuilt)
+    QList<ConsistencyCheck> problems;  // the cross-table checks that found rows, after the rebuild
+    QStringList restored;   // first rows written again as a new installation has them (French)
     QString safetyCopy;     // where the damaged file was kept (empty when not rebuilt)
+
+    // Rows the rebuilt file lacks, over the tables where they could be counted.
+    qint64 rowsLost() const;
+    qint64 rowsRecovered() const;
+    // Tables that lost rows (or whose loss could not be counted).
+    QList<TableSalvage> damagedTables() const;
+    // Nothing lost, nothing inconsistent.
+    bool complete() const;
 };
-// Rebuilds data.db into a fresh encrypted file (same key, current layout version), row by
-// row where a table is damaged, and keeps the old file beside it. A sound file (integrity
-// check "ok", every table, current version) is left as it is, and nothing is copied.
-// Refuses a file written by a newer program (NewerFileError). The database must be closed.
+// Rebuilds data.db into a fresh encrypted file (same key, current layout version) and keeps
+// the damaged file beside it ("data.db.endommage-…", with its -wal). The damaged file is never
+// written: the rows are read from a private copy (padded when the file was cut short), table by
+// table around the pages that can no longer be read (Salvage.h). A rebuilt file without an
+// administrator account, a COMPTER row, a ZevConfig row (or a societe or Stylish row) gets
+// them as a new installation has them; the COMPTER counters and the auto-numbers are raised
+// above every id kept. data.db exists at every instant: the old file is linked (or copied)
+// to its safety name, then the rebuilt one replaces it in one rename. Leftovers of an
+// interrupted repair are removed first.
+// A sound file (integrity check "ok", every table, current version) is left as it is, and
+// nothing is kept. Refuses a file written by a newer program (NewerFileError) and a file of
+// which nothing can be read (DbError; nothing changed). The database must be closed.
 RepairReport repairMainDatabase(const QString &folder);
 // What the repair of a sound file says (nothing rebuilt, nothing copied).
 QString intactDatabaseText();
+// The French account of a rebuild, one line each: first the headline (never a bare
+// "réparée": it says whether rows were lost, with the counts), then the tables that lost
+// rows, the inconsistencies left, the first rows written again and where the damaged file is.
+QStringList repairReportLines(const RepairReport &report);
+
+// Removes what an interrupted repair may have left in `folder` (the file being rebuilt and
+// the working copy); data.db and the kept damaged files are not touched.
+void removeRepairLeftovers(const QString &folder);
 
 } // namespace zud::storage

@@ -197,6 +197,13 @@ Statement &Statement::bindAll(const QVariantList &values) {
     return *this;
 }
 
+Statement &Statement::bindColumn(int index, const Statement &from, int col) {
+    int rc = sqlite3_bind_value(stmt_, index, sqlite3_column_value(from.stmt_, col));
+    if (rc != SQLITE_OK)
+        conn_->fail(rc);
+    return *this;
+}
+
 bool Statement::step() {
     int rc = sqlite3_step(stmt_);
     if (rc == SQLITE_ROW)

@@ -45,6 +45,8 @@ public:
     Statement &bindTime(int index, const QTime &value);
     // Binds every value of the list, in order, from parameter 1.
     Statement &bindAll(const QVariantList &values);
+    // Binds column `col` of the current row of `from` exactly as stored (type, empty blobs).
+    Statement &bindColumn(int index, const Statement &from, int col);
 
     // Advances to the next row; false when done.
     bool step();

@@ -139,7 +139,7 @@ TEST(AdminTool, WritingCommandsRefuseWhileTheProgramHoldsTheLock) {
     EXPECT_TRUE(QFile::exists(empty.path() + "/data.db"));
     const ToolRun repaired = runTool({"repair", inst.folder()});
     EXPECT_EQ(repaired.code, 0) << repaired.err.toStdString();
-    EXPECT_TRUE(repaired.out.contains("Ancien fichier conservé : " + inst.folder() + "data.db.endommage-"))
+    EXPECT_TRUE(repaired.out.contains("Le fichier endommagé est conservé : " + inst.folder() + "data.db.endommage-"))
         << repaired.out.toStdString();
     // Repaired, the file is sound: a second repair says so and copies nothing.
     const QStringList afterRepair = filesIn(inst.folder());

@@ -1,0 +1,403 @@
+// The repair of a damaged data.db on a generated shop: a random damaged page keeps every row
+// that can still be read, a file cut short is padded and read, an empty file becomes a new
+// installation's database, a file nothing can be read from is refused untouched, the numbering
+// is raised above the ids lost rows leave behind, and an interrupted repair's leftovers go.
+// ZUD_LONG=1 (scripts/test --long) damages many more pages; ZUD_SALVAGE_SCALE and
+// ZUD_SALVAGE_RUNS set the shop's size and the number of pages for the figures of
+// docs/reliability.md. Each run prints its seed and page.
+#include "demo/DemoData.h"
+#include "storage/Counters.h"
+#include "storage/Database.h"
+#include "storage/InstallConfig.h"
+#include "storage/Installation.h"
+#include "storage/Schema.h"
+#include "storage/Sql.h"
+#include "support/Dump.h"
+#include "support/ShopChecks.h"
+#include "support/TempInstall.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLocale>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <random>
+
+using namespace zud;
+using namespace zud::storage;
+using zud::test::TempInstall;
+
+namespace {
+
+const QDate kToday(2024, 3, 15);
+constexpr qint64 kPage = 4096;
+
+using Rows = std::map<qint64, QString>; // rowid -> the row's cells
+using Tables = std::map<QString, Rows>;
+
+QString rowText(const Statement &st) {
+    QStringList cells;
+    for (int i = 1; i < st.columnCount(); ++i) {
+        const QVariant v = st.value(i);
+        cells << (v.isValid() ? QString::fromLatin1(v.typeName()) + u':' + v.toString() : QStringLiteral("<null>"));
+    }
+    return cells.join(u'|');
+}
+
+Tables allRows(Connection &db) {
+    Tables out;
+    for (const QString &table : Schema::mainTables()) {
+        Statement st = db.prepare(QStringLiteral("SELECT rowid, * FROM %1").arg(table));
+        Rows &rows = out[table];
+        while (st.step())
+            rows[st.integer(0)] = rowText(st);
+    }
+    return out;
+}
+
+// The rows of `original` that a damaged file still gives, each read on its own.
+Tables readableRows(Connection &damaged, const Tables &original) {
+    Tables out;
+    for (const auto &[table, rows] : original) {
+        Rows &kept = out[table];
+        const QString sql = QStringLiteral("SELECT rowid, * FROM %1 WHERE rowid = ?").arg(table);
+        auto st = std::make_unique<Statement>(damaged, sql);
+        for (const auto &[id, text] : rows) {
+            try {
+                st->reset();
+                st->bindInt(1, id);
+                if (st->step())
+                    kept[id] = rowText(*st);
+            } catch (const DbError &) {
+                st = std::make_unique<Statement>(damaged, sql); // a failed read ends its statement
+            }
+        }
+    }
+    return out;
+}
+
+QByteArray bytesOf(const QString &path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QStringList filesIn(const QString &folder) { return QDir(folder).entryList(QDir::Files, QDir::Name); }
+
+void copyShop(const QString &from, const QString &to) {
+    for (const QString &name : {QStringLiteral("data.db"), QStringLiteral("bdd.dll"), InstallConfig::fileName()})
+        ASSERT_TRUE(QFile::copy(from + u'/' + name, to + u'/' + name)) << name.toStdString();
+}
+
+double envNumber(const char *name, double fallback) {
+    bool ok = false;
+    const double v = qEnvironmentVariable(name).toDouble(&ok);
+    return ok && v > 0 ? v : fallback;
+}
+
+bool longRun() { return qEnvironmentVariableIntValue("ZUD_LONG") > 0; }
+
+// A generated shop, made once for the whole program, with its rows before any damage.
+struct Shop {
+    QTemporaryDir dir;
+    Tables rows;
+    qint64 size = 0;
+    Shop() {
+        createInstallation(dir.path());
+        Database db(dir.path());
+        db.DbRUN(true);
+        demo::generate(db.main(), envNumber("ZUD_SALVAGE_SCALE", 0.05), kToday);
+        rows = allRows(db.main());
+        db.DbRUN(false);
+        size = QFileInfo(dir.path() + "/data.db").size();
+    }
+    QString folder() const { return dir.path(); }
+    qint64 rowCount(const QString &table) const { return qint64(rows.at(table).size()); }
+};
+
+const Shop &shop() {
+    static const Shop s;
+    return s;
+}
+
+// Compares two tables of rows by rowid, naming the first difference.
+std::string difference(const Rows &expected, const Rows &actual) {
+    for (const auto &[id, text] : expected) {
+        auto it = actual.find(id);
+        if (it == actual.end())
+            return "rowid " + std::to_string(id) + " missing";
+        if (it->second != text)
+            return "rowid " + std::to_string(id) + " differs";
+    }
+    for (const auto &[id, text] : actual)
+        if (!expected.count(id))
+            return "rowid " + std::to_string(id) + " not expected";
+    return {};
+}
+
+// The repaired folder opens as the program opens it and holds exactly `expected`.
+void expectKept(const QString &folder, const Tables &expected, const RepairReport &r) {
+    Database db(folder);
+    ASSERT_NO_THROW(db.DbRUN(true));
+    const Tables kept = allRows(db.main());
+    for (const auto &[table, rows] : expected) {
+        SCOPED_TRACE(table.toStdString());
+        EXPECT_EQ(difference(rows, kept.at(table)), "") << "expected " << rows.size() << ", kept " << kept.at(table).size();
+    }
+    for (const TableSalvage &t : r.tables) {
+        SCOPED_TRACE(t.table.toStdString());
+        EXPECT_EQ(t.recovered, qint64(kept.at(t.table).size()));
+        if (t.before >= 0) {
+            EXPECT_EQ(t.before, shop().rowCount(t.table));
+            EXPECT_EQ(t.lost(), t.before - t.recovered);
+        }
+    }
+    EXPECT_EQ(test::integrityFaults(db.main()), QStringList());
+    EXPECT_EQ(test::numberingFaults(db.main()), QStringList());
+    EXPECT_GE(db.main().scalar("SELECT count(*) FROM Utilisateurs WHERE Autorisations <> 0").toInt(), 1);
+}
+
+} // namespace
+
+// One random page of a generated shop overwritten, then repaired: the rebuilt file holds
+// exactly the rows that can still be read one by one (none of them altered), the report's
+// counts match, the headline says what was lost and the damaged file is kept as it was.
+TEST(Salvage, ADamagedPageCostsOnlyTheRowsItHeld) {
+    const Shop &s = shop();
+    const int runs = int(envNumber("ZUD_SALVAGE_RUNS", longRun() ? 60 : 6));
+    const qint64 pages = s.size / kPage;
+    ASSERT_GT(pages, 50);
+    int withLoss = 0;
+    for (int run = 0; run < runs; ++run) {
+        const unsigned seed = 1600 + run;
+        std::mt19937 rng(seed);
+        const qint64 page = 2 + qint64(rng() % quint32(pages - 1)); // the first page is the refusal's case
+        SCOPED_TRACE("seed " + std::to_string(seed) + ", page " + std::to_string(page));
+        QTemporaryDir dir;
+        copyShop(s.folder(), dir.path());
+        const QString path = dir.path() + "/data.db";
+        {
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+            QByteArray junk(kPage, '\0');
+            for (char &c : junk)
+                c = char(rng());
+            f.seek((page - 1) * kPage);
+            f.write(junk);
+        }
+        const QByteArray damaged = bytesOf(path);
+        Tables readable;
+        bool opens = true;
+        {
+            QTemporaryDir probe;
+            QFile::copy(path, probe.path() + "/data.db");
+            try {
+                Connection c(probe.path() + "/data.db", InstallConfig::load(dir.path() + "/").mainKey, false);
+                readable = readableRows(c, s.rows);
+            } catch (const DbError &) {
+                opens = false; // a page of the schema: nothing can be read
+            }
+        }
+        if (!opens) {
+            EXPECT_THROW(repairMainDatabase(dir.path()), DbError);
+            EXPECT_EQ(bytesOf(path), damaged);
+            continue;
+        }
+        const RepairReport r = repairMainDatabase(dir.path());
+        qint64 lost = 0;
+        QStringList figures;
+        for (const auto &[table, rows] : readable) {
+            const qint64 before = s.rowCount(table);
+            lost += before - qint64(rows.size());
+            if (qint64(rows.size()) < before)
+                figures << QStringLiteral("%1 %2/%3").arg(table).arg(rows.size()).arg(before);
+        }
+        std::printf("seed %u page %lld/%lld: %s\n", seed, page, pages,
+                    figures.isEmpty() ? "no row lost" : qPrintable(figures.join(QStringLiteral(", "))));
+        if (!r.rebuilt) { // a page no table needs: the file checked sound
+            EXPECT_EQ(lost, 0);
+            continue;
+        }
+        expectKept(dir.path(), readable, r);
+        EXPECT_EQ(bytesOf(r.safetyCopy), damaged);
+        const QStringList lines = repairReportLines(r);
+        const QLocale fr(QLocale::French);
+        EXPECT_FALSE(lines.join(u'\n').contains(QStringLiteral("réparée")));
+        if (lost > 0) {
+            ++withLoss;
+            EXPECT_EQ(r.rowsLost(), lost);
+            EXPECT_TRUE(lines.first().contains(QStringLiteral("des données sont perdues"))) << qPrintable(lines.first());
+            for (const TableSalvage &t : r.damagedTables())
+                EXPECT_TRUE(lines.contains(QStringLiteral("%1 : %2 lignes récupérées sur %3, %4 perdues")
+                                               .arg(t.table, fr.toString(t.recovered), fr.toString(t.before),
+                                                    fr.toString(t.lost()))))
+                    << qPrintable(lines.join(u'\n'));
+        } else {
+            EXPECT_TRUE(lines.first().contains(QStringLiteral("sans perte"))) << qPrintable(lines.first());
+        }
+    }
+    std::printf("%d of %d damaged pages cost rows\n", withLoss, runs);
+}
+
+// A file cut short (the end of a copy that ran out of space): the repair pads it and keeps
+// every row the remaining pages hold, as reading a zero-padded copy shows.
+TEST(Salvage, AFileCutShortIsPaddedAndRead) {
+    const Shop &s = shop();
+    struct Case {
+        const char *what;
+        qint64 size;
+    } cases[] = {
+        {"last page", s.size - kPage},
+        {"within a page", s.size - 1000},
+        {"last quarter", (s.size * 3 / 4) / kPage * kPage},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir dir;
+        copyShop(s.folder(), dir.path());
+        const QString path = dir.path() + "/data.db";
+        ASSERT_TRUE(QFile::resize(path, c.size));
+        Tables readable;
+        {
+            QTemporaryDir probe;
+            QFile::copy(path, probe.path() + "/data.db");
+            ASSERT_TRUE(QFile::resize(probe.path() + "/data.db", s.size));
+            Connection padded(probe.path() + "/data.db", InstallConfig::load(dir.path() + "/").mainKey, false);
+            readable = readableRows(padded, s.rows);
+        }
+        const RepairReport r = repairMainDatabase(dir.path());
+        EXPECT_TRUE(r.rebuilt);
+        EXPECT_GT(r.padded, 0);
+        EXPECT_EQ(QFileInfo(r.safetyCopy).size(), c.size); // kept as it was found
+        EXPECT_TRUE(repairReportLines(r).join(u'\n').contains(QStringLiteral("Le fichier était incomplet")));
+        expectKept(dir.path(), readable, r);
+    }
+}
+
+// An empty data.db ends as a new installation's database, not as tables nobody can log into.
+TEST(Salvage, AnEmptyFileBecomesANewInstallationsDatabase) {
+    TempInstall fresh;
+    TempInstall inst;
+    inst.database().DbRUN(false);
+    ASSERT_TRUE(QFile::resize(inst.folder() + "data.db", 0));
+    const RepairReport r = repairMainDatabase(inst.folder());
+    EXPECT_TRUE(r.rebuilt);
+    EXPECT_EQ(r.rowsRecovered(), 0);
+    const QStringList lines = repairReportLines(r);
+    EXPECT_TRUE(lines.first().startsWith(QStringLiteral("Aucune table n'a pu être lue dans data.db"))) << qPrintable(lines.first());
+    EXPECT_TRUE(lines.join(u'\n').contains(QStringLiteral("le compte administrateur ADMIN (n° 1, sans mot de passe)")));
+    ASSERT_NO_THROW(inst.database().DbRUN(true));
+    for (const char *table : {"COMPTER", "ZevConfig", "societe", "Stylish", "Utilisateurs", "User_Autorisations"}) {
+        SCOPED_TRACE(table);
+        const QString sql = QStringLiteral("SELECT * FROM %1").arg(QLatin1String(table));
+        EXPECT_EQ(test::dump(inst.db(), sql), test::dump(fresh.db(), sql));
+    }
+}
+
+// A file of which nothing can be read (its first page damaged, a scrap of a file, a key that
+// is not its own) is refused, and the folder is left exactly as it was.
+TEST(Salvage, AFileNothingCanBeReadFromIsRefusedUntouched) {
+    TempInstall other;
+    struct Case {
+        const char *what;
+        std::function<void(const QString &folder)> damage;
+    } cases[] = {
+        {"first page",
+         [](const QString &folder) {
+             QFile f(folder + "data.db");
+             ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+             f.seek(100);
+             f.write(QByteArray(2000, '\x5A'));
+         }},
+        {"scrap", [](const QString &folder) { ASSERT_TRUE(QFile::resize(folder + "data.db", 100)); }},
+        {"another installation's key",
+         [&other](const QString &folder) {
+             QFile::remove(folder + InstallConfig::fileName());
+             ASSERT_TRUE(QFile::copy(other.folder() + InstallConfig::fileName(), folder + InstallConfig::fileName()));
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        TempInstall inst;
+        inst.database().DbRUN(false);
+        c.damage(inst.folder());
+        const QStringList before = filesIn(inst.folder());
+        const QByteArray data = bytesOf(inst.folder() + "data.db");
+        try {
+            repairMainDatabase(inst.folder());
+            ADD_FAILURE() << "repaired";
+        } catch (const DbError &e) {
+            EXPECT_TRUE(e.message().startsWith(QStringLiteral("Aucune donnée ne peut être lue dans data.db")))
+                << qPrintable(e.message());
+            EXPECT_TRUE(e.message().contains(QStringLiteral("Rien n'a été modifié.")));
+        }
+        EXPECT_EQ(filesIn(inst.folder()), before);
+        EXPECT_EQ(bytesOf(inst.folder() + "data.db"), data);
+    }
+}
+
+// Lost rows leave ids behind in the rows that pointed at them: the COMPTER counters and the
+// auto-numbers rise above those too, and the report names the orphans.
+TEST(Salvage, NumberingRisesAboveTheIdsLostRowsLeaveBehind) {
+    QTemporaryDir dir;
+    copyShop(shop().folder(), dir.path());
+    qint64 lastMachine = 0, lastFamily = 0, orphanStates = 0;
+    {
+        Database db(dir.path());
+        db.DbRUN(true);
+        Connection &c = db.main();
+        lastMachine = c.scalar("SELECT max(Id_machine) FROM BonEntreDetails").toLongLong();
+        lastFamily = c.scalar("SELECT max(Id_famille) FROM BonEntreDetails").toLongLong();
+        orphanStates = c.scalar("SELECT count(*) FROM historique_etat WHERE Id_machine = ?", {lastMachine}).toLongLong();
+        // As if their pages were lost: the counter row, the last machine, the family machines use.
+        c.exec("DELETE FROM COMPTER");
+        c.scalar("DELETE FROM BonEntreDetails WHERE Id_machine = ?", {lastMachine});
+        c.scalar("DELETE FROM familles WHERE id_famille = ?", {lastFamily});
+        c.exec("DELETE FROM sqlite_sequence WHERE name = 'familles'");
+        c.exec("DROP TABLE depenses"); // needs the rebuild
+        db.DbRUN(false);
+    }
+    const RepairReport r = repairMainDatabase(dir.path());
+    ASSERT_TRUE(r.rebuilt);
+    EXPECT_TRUE(r.restored.contains(QStringLiteral("le compteur des numéros (COMPTER)")));
+    bool named = false;
+    for (const ConsistencyCheck &c : r.problems)
+        named = named || (c.what == QStringLiteral("lignes d'historique des états sans leur machine") && c.count == orphanStates);
+    EXPECT_TRUE(named);
+    Database db(dir.path());
+    db.DbRUN(true);
+    EXPECT_EQ(test::numberingFaults(db.main()), QStringList());
+    EXPECT_EQ(Counters(db.main()).peekNext(Counter::Code_Machine), lastMachine + 1);
+    db.main().exec("INSERT INTO familles (famille) VALUES ('NOUVELLE')");
+    EXPECT_GT(db.main().scalar("SELECT id_famille FROM familles WHERE famille = 'NOUVELLE'").toLongLong(), lastFamily);
+}
+
+// What an interrupted repair leaves (the file being rebuilt, the working copy) goes at the
+// next start of the program and at the next repair; the kept damaged files stay.
+TEST(Salvage, AnInterruptedRepairsLeftoversAreCleanedAtTheNextRun) {
+    TempInstall inst;
+    const QStringList leftovers = {"data.db.reconstruction", "data.db.reconstruction-journal", "data.db.sauvetage",
+                                   "data.db.sauvetage-wal"};
+    auto leave = [&inst](const QStringList &names) {
+        for (const QString &name : names) {
+            QFile f(inst.folder() + name);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write("partial");
+        }
+    };
+    inst.database().DbRUN(false);
+    leave(leftovers + QStringList{"data.db.endommage-20240101-101010"});
+    inst.database().DbRUN(true);
+    for (const QString &name : leftovers)
+        EXPECT_FALSE(QFile::exists(inst.folder() + name)) << name.toStdString();
+    EXPECT_TRUE(QFile::exists(inst.folder() + "data.db.endommage-20240101-101010"));
+
+    inst.database().DbRUN(false);
+    leave(leftovers);
+    EXPECT_FALSE(repairMainDatabase(inst.folder()).rebuilt); // sound: nothing else done
+    for (const QString &name : leftovers)
+        EXPECT_FALSE(QFile::exists(inst.folder() + name)) << name.toStdString();
+}
