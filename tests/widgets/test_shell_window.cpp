@@ -630,7 +630,7 @@ TEST_F(ShellWindow, RepairFromTheLoginPageRebuildsADamagedFileAndLeavesASoundOne
     } cases[] = {
         {nullptr, "La base de données est intacte : aucune réparation n'est nécessaire.", 0},
         {nullptr, "La base de données est intacte : aucune réparation n'est nécessaire.", 0}, // clicked again
-        {"DROP TABLE depenses", "<b>La base de données a été réparée.</b>", 1},
+        {"DROP TABLE depenses", "<b>La base de données a été reconstruite : ", 1},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.says);
@@ -645,6 +645,10 @@ TEST_F(ShellWindow, RepairFromTheLoginPageRebuildsADamagedFileAndLeavesASoundOne
         EXPECT_TRUE(DialogScript::lastMessage().startsWith(QString::fromUtf8(c.says)))
             << DialogScript::lastMessage().toStdString();
         EXPECT_EQ(QDir(inst.folder()).entryList(copies, QDir::Files).size(), c.copies);
+        if (c.damage) {
+            EXPECT_TRUE(DialogScript::lastMessage().contains("<br>Tables absentes du fichier, recréées vides : depenses."))
+                << DialogScript::lastMessage().toStdString();
+        }
         ASSERT_TRUE(session->database().isOpen());
         EXPECT_EQ(session->db().scalar("SELECT count(*) FROM User_Historique").toInt(), 1);
         EXPECT_EQ(session->db().scalar("SELECT count(*) FROM depenses").toInt(), 0);
