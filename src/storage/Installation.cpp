@@ -126,9 +126,9 @@ QStringList restoreFirstRows(Connection &db) {
     return restored;
 }
 
-// "ok", or the engine's findings one per line.
-QString integrityOf(Connection &db) {
-    Statement st = db.prepare(QStringLiteral("PRAGMA integrity_check"));
+// "ok", or the engine's findings one per line (at most `findings` of them).
+QString integrityOf(Connection &db, int findings = 100) {
+    Statement st = db.prepare(QStringLiteral("PRAGMA integrity_check(%1)").arg(findings));
     QStringList lines;
     while (st.step())
         lines << st.text(0);
@@ -327,7 +327,8 @@ RepairReport repairMainDatabase(const QString &folder) {
         // Rebuilt at this program's version, a newer file would lose its newer layout.
         refuseNewerFile(*src);
         try {
-            report.integrity = integrityOf(*src);
+            // The first findings: after a damaged page the engine repeats that it cannot read.
+            report.integrity = integrityOf(*src, 3);
         } catch (const DbError &e) {
             report.integrity = e.message();
         }
@@ -346,11 +347,25 @@ RepairReport repairMainDatabase(const QString &folder) {
 
         Connection target(fresh, cfg.mainKey, true);
         target.exec(QStringLiteral("PRAGMA journal_mode = DELETE"));
-        Schema::createMain(target);
         {
+            // The tables (with their keys, which refuse a duplicate row) first; the other
+            // indexes are built once the rows are in, which is quicker than row by row.
             Transaction tx(target);
+            QStringList indexes;
+            for (const QString &sql : Schema::mainStatements()) {
+                if (sql.startsWith(QLatin1String("CREATE INDEX")))
+                    indexes << sql;
+                else
+                    target.exec(sql);
+            }
             for (const QString &table : Schema::mainTables())
                 report.tables << salvageTable(*src, target, table);
+            for (const QString &sql : indexes)
+                target.exec(sql);
+            Schema::setVersion(target, Schema::currentVersion);
+            // The engine's statistics, when the damaged file had them, so queries keep their plans.
+            if (src->tableNames().contains(QStringLiteral("sqlite_stat1")))
+                target.exec(QStringLiteral("ANALYZE"));
             report.restored = restoreFirstRows(target);
             raiseNumbering(target, autoNumbers(*src));
             tx.commit();

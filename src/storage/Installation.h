@@ -26,7 +26,7 @@ CheckReport checkInstallation(const QString &folder);
 
 struct RepairReport {
     bool rebuilt = false;   // false: the file was sound and left untouched (no copy)
-    QString integrity;      // result of the integrity check before the rebuild
+    QString integrity;      // the integrity check before the rebuild: "ok" or its first findings
     qint64 padded = 0;      // bytes of zeros added to a file cut short before reading it
     QList<TableSalvage> tables;        // every table of data.db, in layout order (when rebuilt)
     QList<ConsistencyCheck> problems;  // the cross-table checks that found rows, after the rebuild

@@ -242,6 +242,121 @@ TEST(Salvage, ADamagedPageCostsOnlyTheRowsItHeld) {
     std::printf("%d of %d damaged pages cost rows\n", withLoss, runs);
 }
 
+namespace {
+
+const QByteArray kKey("00112233445566778899aabbccddeeff00112233445566778899aabbccddeeff");
+
+// A table of wide rows (four to a page) with an index: sparse rowids around a stretch of
+// close ones that fits one page.
+QString wideTable(const QString &folder) {
+    const QString path = folder + "/wide.db";
+    Connection db(path, kKey, true);
+    db.exec("CREATE TABLE T (n INTEGER, payload TEXT); CREATE INDEX T_n ON T(n)");
+    Transaction tx(db);
+    Statement st = db.prepare("INSERT INTO T (rowid, n, payload) VALUES (?, ?, ?)");
+    qint64 rowid = 0;
+    for (int n = 0; n < 120; ++n) {
+        rowid += n >= 60 && n < 64 ? 1 : 5000;
+        st.reset();
+        st.bindInt(1, rowid).bindInt(2, n).bindText(3, QString(900, QChar(u'A' + n % 26)));
+        st.exec();
+    }
+    tx.commit();
+    db.exec("PRAGMA wal_checkpoint(TRUNCATE)");
+    return path;
+}
+
+void overwritePages(const QString &path, const QList<qint64> &pages) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    for (qint64 page : pages) {
+        f.seek((page - 1) * kPage);
+        f.write(QByteArray(kPage, '\x77'));
+    }
+}
+
+// Salvages table T of `damaged` into a fresh file; the rows kept, and what can be read row by row.
+struct WideSalvage {
+    TableSalvage report;
+    Rows kept, readable;
+};
+WideSalvage salvageWide(const QString &damaged, const Rows &original) {
+    WideSalvage out;
+    Connection src(damaged, kKey, false);
+    out.readable = readableRows(src, {{QStringLiteral("T"), original}}).at(QStringLiteral("T"));
+    QTemporaryDir dir;
+    Connection dst(dir.path() + "/fresh.db", kKey, true);
+    dst.exec("CREATE TABLE T (n INTEGER, payload TEXT)");
+    out.report = salvageTable(src, dst, QStringLiteral("T"));
+    Statement st = dst.prepare("SELECT rowid, * FROM T");
+    while (st.step())
+        out.kept[st.integer(0)] = rowText(st);
+    return out;
+}
+
+} // namespace
+
+// Two damaged pages with a page of close rowids between them, far from where the reading
+// failed: the rows between are kept (the table's index points at them). A damaged root page
+// loses the whole table, and the index still counts its rows.
+TEST(Salvage, RowsBetweenDamagedPagesAreKeptAndLostRowsCounted) {
+    QTemporaryDir dir;
+    const QString path = wideTable(dir.path());
+    Rows original;
+    qint64 root = 0;
+    {
+        Connection db(path, kKey, false);
+        Statement st = db.prepare("SELECT rowid, * FROM T");
+        while (st.step())
+            original[st.integer(0)] = rowText(st);
+        root = db.scalar("SELECT rootpage FROM sqlite_master WHERE name = 'T'").toLongLong();
+    }
+    // Which rows each page holds: damage it alone and see which rows no longer read.
+    const qint64 pages = QFileInfo(path).size() / kPage;
+    std::map<qint64, qint64> pageOf; // rowid -> its page
+    for (qint64 page = 2; page <= pages; ++page) {
+        QTemporaryDir probe;
+        QFile::copy(path, probe.path() + "/p.db");
+        overwritePages(probe.path() + "/p.db", {page});
+        Connection c(probe.path() + "/p.db", kKey, false);
+        const Rows readable = readableRows(c, {{QStringLiteral("T"), original}}).at(QStringLiteral("T"));
+        if (readable.size() + 20 < original.size())
+            continue; // an inner page of the table
+        for (const auto &[id, text] : original)
+            if (!readable.count(id))
+                pageOf[id] = page;
+    }
+    // The close rowids (the 61st to the 64th row) share a page; damage its neighbours.
+    auto nth = [&original](int n) { return std::next(original.begin(), n)->first; };
+    const qint64 island = pageOf.at(nth(61));
+    qint64 before = 0, after = 0;
+    for (const auto &[id, page] : pageOf) {
+        if (id < nth(60) && page != island)
+            before = page;
+        if (id > nth(64) && page != island && !after)
+            after = page;
+    }
+    ASSERT_TRUE(before && after && before != after);
+
+    struct Case {
+        const char *what;
+        QList<qint64> pages;
+    } cases[] = {{"two pages around close rows", {before, after}}, {"the root page", {root}}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir work;
+        QFile::copy(path, work.path() + "/d.db");
+        overwritePages(work.path() + "/d.db", c.pages);
+        const WideSalvage w = salvageWide(work.path() + "/d.db", original);
+        EXPECT_EQ(difference(w.readable, w.kept), "");
+        EXPECT_EQ(w.report.before, qint64(original.size()));
+        EXPECT_EQ(w.report.recovered, qint64(w.kept.size()));
+        EXPECT_EQ(w.report.lost(), qint64(original.size() - w.kept.size()));
+        EXPECT_GT(w.report.unreadableRanges, 0);
+        EXPECT_LT(w.kept.size(), original.size());
+    }
+}
+
 // A file cut short (the end of a copy that ran out of space): the repair pads it and keeps
 // every row the remaining pages hold, as reading a zero-padded copy shows.
 TEST(Salvage, AFileCutShortIsPaddedAndRead) {
