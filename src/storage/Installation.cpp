@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QLocale>
 
 #include <algorithm>
@@ -396,12 +397,50 @@ namespace {
 
 QString countText(qint64 n) { return QLocale(QLocale::French).toString(n); }
 
+// What a table holds, in the shop's words, with its name for whoever restores a backup.
+QString tableTitle(const QString &table) {
+    static const QHash<QString, QString> titles = {
+        {QStringLiteral("Clients"), QStringLiteral("Clients")},
+        {QStringLiteral("ClientsDeleted"), QStringLiteral("Clients supprimés")},
+        {QStringLiteral("BonEntre"), QStringLiteral("Bons de réception")},
+        {QStringLiteral("BonEntreDetails"), QStringLiteral("Machines")},
+        {QStringLiteral("panes_dclare"), QStringLiteral("Pannes déclarées")},
+        {QStringLiteral("historique_etat"), QStringLiteral("Historique des états")},
+        {QStringLiteral("Trav_effect"), QStringLiteral("Travaux")},
+        {QStringLiteral("Remarques"), QStringLiteral("Remarques")},
+        {QStringLiteral("BonSortie"), QStringLiteral("Bons de sortie")},
+        {QStringLiteral("BonSortieDetails"), QStringLiteral("Lignes des bons de sortie")},
+        {QStringLiteral("VersementListe"), QStringLiteral("Versements")},
+        {QStringLiteral("depenses"), QStringLiteral("Dépenses")},
+        {QStringLiteral("User_Historique"), QStringLiteral("Historique des actions")},
+        {QStringLiteral("COMPTER"), QStringLiteral("Compteurs des numéros")},
+        {QStringLiteral("familles"), QStringLiteral("Familles")},
+        {QStringLiteral("Marques"), QStringLiteral("Marques")},
+        {QStringLiteral("Models"), QStringLiteral("Modèles")},
+        {QStringLiteral("References_list"), QStringLiteral("Références")},
+        {QStringLiteral("Liste_panes"), QStringLiteral("Liste des pannes")},
+        {QStringLiteral("Liste_traveaux"), QStringLiteral("Liste des travaux")},
+        {QStringLiteral("Utilisateurs"), QStringLiteral("Utilisateurs")},
+        {QStringLiteral("User_Autorisations"), QStringLiteral("Droits des utilisateurs")},
+        {QStringLiteral("MyParams"), QStringLiteral("Paramètres")},
+        {QStringLiteral("ZevConfig"), QStringLiteral("Réglages")},
+        {QStringLiteral("societe"), QStringLiteral("Identité de l'atelier")},
+        {QStringLiteral("Stylish"), QStringLiteral("Thèmes")},
+    };
+    const QString title = titles.value(table);
+    return title.isEmpty() || title == table ? table : QStringLiteral("%1 (%2)").arg(title, table);
+}
+
 QString tableLine(const TableSalvage &t) {
     if (t.before < 0)
         return QStringLiteral("%1 : %2 lignes récupérées, des lignes illisibles sont perdues (nombre inconnu)")
-            .arg(t.table, countText(t.recovered));
+            .arg(tableTitle(t.table), countText(t.recovered));
     return QStringLiteral("%1 : %2 lignes récupérées sur %3, %4 perdues")
-        .arg(t.table, countText(t.recovered), countText(t.before), countText(t.lost()));
+        .arg(tableTitle(t.table), countText(t.recovered), countText(t.before), countText(t.lost()));
+}
+
+QString tablesText(qint64 n) {
+    return n == 1 ? QStringLiteral("1 table") : QStringLiteral("%1 tables").arg(countText(n));
 }
 
 } // namespace
@@ -427,8 +466,8 @@ QStringList repairReportLines(const RepairReport &report) {
         if (unknown)
             lost = report.rowsLost() > 0 ? QStringLiteral("au moins ") + lost : QStringLiteral("un nombre inconnu de");
         lines << QStringLiteral("La base de données a été reconstruite, mais des données sont perdues : %1 lignes "
-                                "récupérées, %2 lignes perdues dans %3 table(s).")
-                     .arg(countText(report.rowsRecovered()), lost, countText(damaged.size()));
+                                "récupérées, %2 lignes perdues dans %3.")
+                     .arg(countText(report.rowsRecovered()), lost, tablesText(damaged.size()));
         for (const TableSalvage &t : damaged)
             lines << tableLine(t);
     } else if (!absent.isEmpty()) {

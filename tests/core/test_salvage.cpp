@@ -231,9 +231,9 @@ TEST(Salvage, ADamagedPageCostsOnlyTheRowsItHeld) {
             EXPECT_EQ(r.rowsLost(), lost);
             EXPECT_TRUE(lines.first().contains(QStringLiteral("des données sont perdues"))) << qPrintable(lines.first());
             for (const TableSalvage &t : r.damagedTables())
-                EXPECT_TRUE(lines.contains(QStringLiteral("%1 : %2 lignes récupérées sur %3, %4 perdues")
-                                               .arg(t.table, fr.toString(t.recovered), fr.toString(t.before),
-                                                    fr.toString(t.lost()))))
+                EXPECT_TRUE(lines.join(u'\n').contains(QStringLiteral("(%1) : %2 lignes récupérées sur %3, %4 perdues\n")
+                                                          .arg(t.table, fr.toString(t.recovered), fr.toString(t.before),
+                                                               fr.toString(t.lost()))))
                     << qPrintable(lines.join(u'\n'));
         } else {
             EXPECT_TRUE(lines.first().contains(QStringLiteral("sans perte"))) << qPrintable(lines.first());
