@@ -492,7 +492,7 @@ QStringList repairReportLines(const RepairReport &report) {
                      u'.';
     }
     if (!report.restored.isEmpty())
-        lines << QStringLiteral("Recréé comme dans une nouvelle installation : ") +
+        lines << QStringLiteral("Recréés comme dans une nouvelle installation : ") +
                      report.restored.join(QStringLiteral(", ")) + u'.';
     lines << QStringLiteral("Le fichier endommagé est conservé : ") + report.safetyCopy;
     if (!damaged.isEmpty() || !report.problems.isEmpty())
