@@ -483,7 +483,11 @@ QStringList repairReportLines(const RepairReport &report) {
         lines << QStringLiteral("Tables absentes du fichier, recréées vides : ") + absent.join(QStringLiteral(", ")) +
                      u'.';
     if (report.padded > 0)
-        lines << QStringLiteral("Le fichier était incomplet (coupé avant sa fin) : la partie manquante est perdue.");
+        lines << (damaged.isEmpty()
+                      ? QStringLiteral("Le fichier était incomplet (coupé avant sa fin), mais sa partie manquante ne "
+                                       "contenait aucune ligne.")
+                      : QStringLiteral("Le fichier était incomplet (coupé avant sa fin) : les lignes de sa partie "
+                                       "manquante sont perdues."));
     if (!report.problems.isEmpty()) {
         QStringList parts;
         for (const ConsistencyCheck &c : report.problems)
