@@ -208,7 +208,7 @@ TEST(Crash, KilledWritersLeaveASoundShopHoldingEveryCommittedAction) {
         const Cycle c = Cycle::of(seed);
         SCOPED_TRACE("crash cycle " + std::to_string(seed) + " (ZUD_CRASH_SEED=" + std::to_string(seed) + ")");
         const Outcome o = runCycle(c);
-        EXPECT_EQ(o.faults, QStringList()) << "seed " << seed;
+        EXPECT_EQ(test::faultText(o.faults), "") << "seed " << seed;
         killed += o.killed ? 1 : 0;
         selfKilled += o.killed && c.selfKill ? 1 : 0;
         committed += o.committed;
@@ -232,7 +232,7 @@ TEST(Crash, TheChecksSeeEachKindOfDamage) {
     {
         Database db(worked.path());
         db.DbRUN(true);
-        ASSERT_EQ(test::shopFaults(db.main()) + verifyActions(db.main(), log), QStringList());
+        ASSERT_EQ(test::faultText(test::shopFaults(db.main()) + verifyActions(db.main(), log)), "");
     }
     // What the writer committed last of each kind.
     QHash<QString, QStringList> lastDone;
@@ -310,13 +310,13 @@ TEST(Crash, AKilledRepairAlwaysLeavesADataDb) {
         if (bytesOf(path) != damaged) { // already replaced: the rebuilt file
             Database db(dir.path());
             ASSERT_NO_THROW(db.DbRUN(true));
-            EXPECT_EQ(test::integrityFaults(db.main()), QStringList());
+            EXPECT_EQ(test::faultText(test::integrityFaults(db.main())), "");
         }
         repairMainDatabase(dir.path()); // finishes the work, or finds the rebuilt file sound
         Database db(dir.path());
         ASSERT_NO_THROW(db.DbRUN(true));
-        EXPECT_EQ(test::integrityFaults(db.main()), QStringList());
-        EXPECT_EQ(test::numberingFaults(db.main()), QStringList());
+        EXPECT_EQ(test::faultText(test::integrityFaults(db.main())), "");
+        EXPECT_EQ(test::faultText(test::numberingFaults(db.main())), "");
         for (const QString &name : QDir(dir.path()).entryList(QDir::Files))
             EXPECT_FALSE(name.contains(QStringLiteral("reconstruction")) || name.contains(QStringLiteral("sauvetage")))
                 << name.toStdString();

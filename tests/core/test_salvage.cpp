@@ -155,8 +155,8 @@ void expectKept(const QString &folder, const Tables &expected, const RepairRepor
             EXPECT_EQ(t.lost(), t.before - t.recovered);
         }
     }
-    EXPECT_EQ(test::integrityFaults(db.main()), QStringList());
-    EXPECT_EQ(test::numberingFaults(db.main()), QStringList());
+    EXPECT_EQ(test::faultText(test::integrityFaults(db.main())), "");
+    EXPECT_EQ(test::faultText(test::numberingFaults(db.main())), "");
     EXPECT_GE(db.main().scalar("SELECT count(*) FROM Utilisateurs WHERE Autorisations <> 0").toInt(), 1);
 }
 
@@ -484,7 +484,7 @@ TEST(Salvage, NumberingRisesAboveTheIdsLostRowsLeaveBehind) {
     EXPECT_TRUE(named);
     Database db(dir.path());
     db.DbRUN(true);
-    EXPECT_EQ(test::numberingFaults(db.main()), QStringList());
+    EXPECT_EQ(test::faultText(test::numberingFaults(db.main())), "");
     EXPECT_EQ(Counters(db.main()).peekNext(Counter::Code_Machine), lastMachine + 1);
     db.main().exec("INSERT INTO familles (famille) VALUES ('NOUVELLE')");
     EXPECT_GT(db.main().scalar("SELECT id_famille FROM familles WHERE famille = 'NOUVELLE'").toLongLong(), lastFamily);

@@ -9,6 +9,8 @@
 
 #include <QStringList>
 
+#include <string>
+
 namespace zud::test {
 
 QStringList integrityFaults(storage::Connection &db);
@@ -18,5 +20,8 @@ QStringList numberingFaults(storage::Connection &db);
 QStringList balanceFaults(storage::Connection &db);
 // All of the above.
 QStringList shopFaults(storage::Connection &db);
+
+// The faults one per line, for an assertion's message: EXPECT_EQ(faultText(f), "").
+inline std::string faultText(const QStringList &faults) { return faults.join(u'\n').toStdString(); }
 
 } // namespace zud::test
