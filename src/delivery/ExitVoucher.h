@@ -18,7 +18,7 @@
 
 namespace zud::delivery {
 
-using storage::Money;
+using zud::Money; // amounts in whole cents (storage/Money.h)
 
 // Texts shown by the delivery windows and pages.
 namespace text {
