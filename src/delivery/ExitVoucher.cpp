@@ -304,13 +304,11 @@ qint64 ExitVoucher::save(shell::Changes *changed) {
     if (!isNew_) {
         // The client the stored voucher had (an emptied voucher may have changed client).
         local.clients += integers(db_, QStringLiteral("SELECT id_client FROM BonSortie WHERE id_bonS=?"), {N});
-        // Machines taken off the voucher in this run and not put back: free again.
-        QList<qint64> onLines = machinesOnVoucher();
+        // Machines taken off the voucher in this run and not put back (addMachineLine forgets
+        // those): free again.
         Statement free = db_.prepare(QStringLiteral(
             "UPDATE BonEntreDetails SET sortie=0, bonSortie=-1 WHERE Id_machine=? AND bonSortie=?"));
         for (qint64 m : savedToRestore_) {
-            if (onLines.contains(m))
-                continue;
             free.reset();
             free.bindInt(1, m).bindInt(2, N);
             free.exec();

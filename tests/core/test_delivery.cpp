@@ -190,6 +190,13 @@ TEST(ExitVoucher, SaveNeedsAClientAndAFreeNumber) {
     EXPECT_THROW(again.save(), DbError);
     EXPECT_EQ(s.stored(), stored) << "nothing written: machine 104 stays in the workshop";
     EXPECT_EQ(again.lineCount(), 1) << "the typed lines are kept";
+
+    // A machine that went on another voucher meanwhile is not taken from it.
+    s.db.exec("UPDATE COMPTER SET Code_BonSortie=1; UPDATE BonSortieTemp SET id_bonS=2; UPDATE BonSortieDetailsTemp SET id_bonS=2;"
+              "UPDATE BonEntreDetails SET sortie=1, bonSortie=9 WHERE Id_machine=104");
+    const QString elsewhere = s.stored();
+    EXPECT_THROW(again.save(), DbError);
+    EXPECT_EQ(s.stored(), elsewhere);
 }
 
 TEST(ExitVoucher, StartForAMachineRefusesAMissingMachineOrOneAlreadyOnAVoucher) {
@@ -299,6 +306,21 @@ TEST(Validation, ValidateDevalidateValidateFollowsTheBalanceRule) {
     EXPECT_EQ(toggleValidation(s.db, 42, 1), Toggle::NotFound);
     EXPECT_EQ(exitVoucherClient(s.db, N), 5);
     EXPECT_EQ(exitVoucherClient(s.db, 42), 0);
+}
+
+TEST(Validation, AMachineAlreadyHandedBackKeepsTheStateItHadBefore) {
+    Shop s;
+    const qint64 N = s.savedVoucher();
+    // Machine 101 is in state 6 already (left on an earlier validation), repaired before that.
+    s.db.exec("UPDATE BonEntreDetails SET etat_ent=6, LastEtat_ent=2 WHERE Id_machine=101;"
+              "UPDATE BonEntreDetails SET etat_ent=1, LastEtat_ent=0 WHERE Id_machine=102");
+    toggleValidation(s.db, N, 1);
+    EXPECT_EQ(dump(s.db, "select Id_machine, etat_ent, LastEtat_ent from BonEntreDetails where Id_machine in (101, 102)"),
+              QStringLiteral("101|6|2\n102|6|1"));
+    s.db.exec("UPDATE BonEntreDetails SET etat_ent=3 WHERE Id_machine=102"); // moved while validated
+    toggleValidation(s.db, N, 1);
+    EXPECT_EQ(dump(s.db, "select Id_machine, etat_ent from BonEntreDetails where Id_machine in (101, 102)"),
+              QStringLiteral("101|2\n102|3"));
 }
 
 TEST(Validation, APaymentOfZeroAndFreeLinesOnly) {
