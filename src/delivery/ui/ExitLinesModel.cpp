@@ -80,8 +80,11 @@ QVariant ExitLinesModel::headerData(int section, Qt::Orientation o, int role) co
         default: return QString();
         }
     }
-    if (role == Qt::TextAlignmentRole && section != Designation)
-        return QVariant::fromValue(Qt::AlignCenter);
+    // Titles sit over their values: amounts on the right, the quantity centred.
+    if (role == Qt::TextAlignmentRole)
+        return QVariant::fromValue(section == Designation ? Qt::AlignLeft | Qt::AlignVCenter
+                                   : section == Qte       ? Qt::AlignCenter
+                                                          : Qt::AlignRight | Qt::AlignVCenter);
     return {};
 }
 

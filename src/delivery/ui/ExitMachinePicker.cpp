@@ -169,7 +169,7 @@ Tfrm_Client_machines_BonSortie::Tfrm_Client_machines_BonSortie(zud::ui::AppConte
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
     connect(grid_, &FilteredGrid::activated, this, [this] { btn_AjouterClick(); });
     search_->installEventFilter(this);
-    resize(1060, 480);
+    resize(1140, 440);
 }
 
 void Tfrm_Client_machines_BonSortie::open(qint64 idClient, const QList<qint64> &excluded,

@@ -27,9 +27,12 @@
 #include <QLabel>
 #include <QPixmap>
 #include <QPushButton>
+#include <QScreen>
 #include <QSpinBox>
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace zud::delivery::ui {
 
@@ -118,7 +121,8 @@ Tfrm_Bon_de_sortie::Tfrm_Bon_de_sortie(zud::ui::AppContext &ctx, QWidget *parent
         "QPushButton#btn_Save{background:$accent;color:$onAccent;border:none;border-radius:3px;font-weight:bold;padding:8px 24px;}"
         "QPushButton#btn_Save:hover{background:$accentHover;}"
         "QPushButton#btn_AjouterReparation{font-weight:bold;}"
-        "QPushButton#btn_SupprimerLigne{color:$dangerStrong;border:none;background:transparent;padding:2px 8px;font-weight:bold;}"
+        "QPushButton#btn_SupprimerLigne{color:$dangerStrong;background:$surface;border:1px solid $dangerBorder;border-radius:3px;"
+        "padding:1px 8px;margin:2px 6px;font-weight:bold;}"
         "QPushButton#btn_SupprimerLigne:hover{background:$dangerSoft;}"
         "QGroupBox{background:$surface;border:1px solid $borderSoft;border-radius:4px;margin-top:16px;padding:8px;font-weight:bold;color:$accent;}"
         "QGroupBox::title{subcontrol-origin:margin;left:10px;padding:0 4px;}"
@@ -556,7 +560,21 @@ void Tfrm_Bon_de_sortie::btn_AjouterReparationClick() {
     if (!zud::ui::guardedRead(this, [&] { onVoucher = voucher_->machinesOnVoucher(); }))
         return;
     restorable = voucher_->savedToRestore();
+    placePicker();
     picker_->open(voucher_->header().id_client, onVoucher, restorable);
+}
+
+void Tfrm_Bon_de_sortie::placePicker() {
+    // Over the lower part of the voucher, leaving its first lines and the number of lines in
+    // sight, centred on the window and kept on the screen.
+    const QPoint lines = grid_->viewport()->mapToGlobal(QPoint(0, 0));
+    QPoint at(geometry().center().x() - picker_->width() / 2, lines.y() + 3 * 26 + 6);
+    if (const QScreen *screen = this->screen()) {
+        const QRect avail = screen->availableGeometry();
+        at.setX(std::clamp(at.x(), avail.left(), std::max(avail.left(), avail.right() + 1 - picker_->width())));
+        at.setY(std::clamp(at.y(), avail.top(), std::max(avail.top(), avail.bottom() + 1 - picker_->height())));
+    }
+    picker_->move(at);
 }
 
 bool Tfrm_Bon_de_sortie::addMachine(qint64 idMachine) {

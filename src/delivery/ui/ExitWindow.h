@@ -84,6 +84,7 @@ private:
     // Runs the client selection when the voucher has no client; whether it has one now.
     bool ensureClient();
     void showClient();
+    void placePicker();
     void refreshLines(qint64 selectLine = 0);
     void showTotals();
     void commitPayment();

@@ -28,7 +28,8 @@ Tfrm_Ajt_BS_Autres::Tfrm_Ajt_BS_Autres(QWidget *parent) : QDialog(parent, Qt::Di
     setStyleSheet(zud::ui::css(QStringLiteral(
         "QDialog#Tfrm_Ajt_BS_Autres{background:$window;border:1px solid $accent;}"
         "QLabel{color:$text;}"
-        "QLineEdit,QSpinBox{padding:5px;border:1px solid $borderInput;border-radius:3px;background:$surface;min-height:18px;}"
+        "QLineEdit{padding:5px;border:1px solid $borderInput;border-radius:3px;background:$surface;min-height:18px;}"
+        "QSpinBox{min-height:26px;}"
         "QPushButton{padding:7px 14px;}"
         "QPushButton#btn_Ajouter{background:$accent;color:$onAccent;border:none;border-radius:3px;font-weight:bold;padding:8px 22px;}"
         "QPushButton#btn_Ajouter:hover{background:$accentHover;}")));
