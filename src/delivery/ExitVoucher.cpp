@@ -288,6 +288,11 @@ qint64 ExitVoucher::save(shell::Changes *changed) {
     if (h.id_client <= 0)
         throw DbError(-1, text::saveWithoutClient());
     const qint64 N = h.id_bonS;
+    // Validated since it was opened: replacing it by the draft copy would undo the validation
+    // but keep its payment record and its machines handed back.
+    if (!isNew_ && exitVoucherValidated(db_, N))
+        throw DbError(-1, QStringLiteral("Le bon de sortie %1 a été validé entre-temps : dévalidez-le avant de le "
+                                         "modifier.").arg(N));
     // A machine line whose machine went on another voucher in the meantime is not taken from it.
     const qint64 elsewhere =
         db_.scalar(QStringLiteral("SELECT count(*) FROM BonSortieDetailsTemp l INNER JOIN BonEntreDetails d "

@@ -352,6 +352,14 @@ TEST(Validation, AValidatedVoucherIsReadOnly) {
     EXPECT_EQ(v.save(&changed), N);
     EXPECT_EQ(s.stored(), stored);
     EXPECT_TRUE(changed.isEmpty());
+
+    // A draft copy of a voucher validated since it was opened is not saved over it.
+    toggleValidation(s.db, N, 1);
+    ASSERT_TRUE(v.openExisting(N));
+    toggleValidation(s.db, N, 1);
+    const QString validated = s.stored();
+    EXPECT_THROW(v.save(), DbError);
+    EXPECT_EQ(s.stored(), validated);
 }
 
 TEST(Transactions, AnEngineErrorLeavesEverythingAsItWas) {
