@@ -184,8 +184,12 @@ TEST_F(PaymentsUi, WindowShowsTheClientAndItsPaymentsWithTheirTotal) {
         EXPECT_EQ(total(), QStringLiteral("Total versements :  ") + amount(6000));
     });
     EXPECT_EQ(versment(karim), 6000);
-    // Without a payment to show it opens on the newest one; the window always closes with OK.
+    // Without a payment to show it opens on the latest one (by date, whatever the numbers); the
+    // window always closes with OK.
+    db().exec(QStringLiteral("INSERT INTO VersementListe (Id_Client, date_ent, Time_ent, id_BonS, Montant, pSupprimer) "
+                             "VALUES (%1, '2030-12-01', '08:00:00', 3, 100, 0)").arg(karim));
     openWindow(karim, 0, [&] {
+        EXPECT_EQ(grid()->model()->rowCount(), 3);
         EXPECT_EQ(window->currentPaymentId(), freePay);
         focusGrid();
         QTest::keyClick(grid(), Qt::Key_Escape);

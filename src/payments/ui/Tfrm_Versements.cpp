@@ -227,8 +227,7 @@ bool Tfrm_Versements::openFor(qint64 client, qint64 payment) {
     client_ = client;
     fillClient(*c);
     grid_->setRows(std::move(rows), pc::Id_versement);
-    if (!(payment > 0 && grid_->locate(payment)) && !grid_->locate(grid_->model()->highestId()))
-        grid_->selectFirst();
+    locateOrLatest(payment);
     updateTotal();
     selectClient_->setEnabled(bool(ctx_.actions.selectClient));
     return true;
@@ -248,9 +247,17 @@ void Tfrm_Versements::fillClient(const clients::Client &c) {
 
 void Tfrm_Versements::reload(qint64 payment) {
     zud::ui::guardedRead(this, [&] { grid_->setRows(loadClientPayments(ctx_.db(), client_), pc::Id_versement); });
-    if (!(payment > 0 && grid_->locate(payment)) && !grid_->locate(grid_->model()->highestId()))
-        grid_->selectFirst();
+    locateOrLatest(payment);
     updateTotal();
+}
+
+void Tfrm_Versements::locateOrLatest(qint64 payment) {
+    if (payment > 0 && grid_->locate(payment))
+        return;
+    // The payments are read oldest first: the latest is the last row read.
+    const RowSet &rows = grid_->model()->rows();
+    if (!(rows.rowCount() > 0 && grid_->locate(rows.integer(rows.rowCount() - 1, pc::Id_versement))))
+        grid_->selectFirst();
 }
 
 void Tfrm_Versements::updateTotal() {

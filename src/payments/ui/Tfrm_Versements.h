@@ -27,7 +27,7 @@ public:
     Tfrm_Versements(zud::ui::AppContext &ctx, PaymentCommands &commands, QWidget *parent);
 
     // Shows `client`'s panel and payments, on payment `payment` when listed, else on the
-    // newest. False when the client could not be read (the failure was shown).
+    // latest. False when the client could not be read (the failure was shown).
     bool openFor(qint64 client, qint64 payment = 0);
     qint64 clientId() const { return client_; }
     qint64 currentPaymentId() const;
@@ -52,8 +52,10 @@ protected:
 private:
     void buildColumns();
     void fillClient(const clients::Client &c);
-    // Reads the client's payments again and puts the list on `payment` (else the newest).
+    // Reads the client's payments again and puts the list on `payment` (else the latest).
     void reload(qint64 payment);
+    // Makes `payment` current, or the latest payment (the last by date) when it is not listed.
+    void locateOrLatest(qint64 payment);
     void updateTotal();
 
     zud::ui::AppContext &ctx_;
