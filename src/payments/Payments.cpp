@@ -32,13 +32,17 @@ std::optional<Payment> loadPayment(Connection &db, qint64 Id_versement) {
 
 QString outcomeText(Outcome o, bool deleting) {
     switch (o) {
-    case Outcome::Ok: return {};
-    case Outcome::NotPositive: return amountRefusalText();
+    case Outcome::Ok:
+        return {};
+    case Outcome::NotPositive:
+        return amountRefusalText();
     case Outcome::VoucherPayment:
         return deleting ? QStringLiteral("Impossible de supprimer les versements des bons !")
                         : QStringLiteral("Impossible de modifier les versements des bons ici !");
-    case Outcome::NoPayment: return QStringLiteral("Ce versement n'existe plus.");
-    case Outcome::NoClient: return QStringLiteral("Ce client n'existe plus.");
+    case Outcome::NoPayment:
+        return QStringLiteral("Ce versement n'existe plus.");
+    case Outcome::NoClient:
+        return QStringLiteral("Ce client n'existe plus.");
     }
     return {};
 }
@@ -70,9 +74,9 @@ Added addPayment(Connection &db, qint64 client, const Entry &entry, const QDate 
     storage::Transaction tx(db);
     if (!db.scalar(QStringLiteral("SELECT 1 FROM Clients WHERE id_client = ?"), {client}).isValid())
         return {Outcome::NoClient, 0};
-    Statement st = db.prepare(QStringLiteral(
-        "INSERT INTO VersementListe (Id_Client, date_ent, Time_ent, id_BonS, Details_ent, Montant, pSupprimer, "
-        "Utilisateur) VALUES (?, ?, ?, NULL, ?, ?, 1, ?)"));
+    Statement st = db.prepare(
+        QStringLiteral("INSERT INTO VersementListe (Id_Client, date_ent, Time_ent, id_BonS, Details_ent, Montant, pSupprimer, "
+                       "Utilisateur) VALUES (?, ?, ?, NULL, ?, ?, 1, ?)"));
     st.bindInt(1, client).bindDate(2, today).bindTime(3, now).bindText(4, storedDetails(entry.Details_ent));
     st.bindInt(5, entry.Montant.cents()).bindInt(6, user);
     st.exec();
@@ -84,17 +88,17 @@ Added addPayment(Connection &db, qint64 client, const Entry &entry, const QDate 
     return {Outcome::Ok, id};
 }
 
-Outcome modifyPayment(Connection &db, qint64 Id_versement, const Entry &entry, const QDate &today, const QTime &now,
-                      qint64 user, shell::Changes *changed) {
+Outcome modifyPayment(Connection &db, qint64 Id_versement, const Entry &entry, const QDate &today, const QTime &now, qint64 user,
+                      shell::Changes *changed) {
     if (entry.Montant.cents() <= 0)
         return Outcome::NotPositive;
     storage::Transaction tx(db);
     const std::optional<Payment> p = loadPayment(db, Id_versement);
     if (const Outcome o = changeable(p); o != Outcome::Ok)
         return o;
-    Statement st = db.prepare(QStringLiteral(
-        "UPDATE VersementListe SET Montant = ?, Details_ent = ?, date_ent = ?, Time_ent = ?, pSupprimer = 1, "
-        "Utilisateur = ? WHERE Id_versement = ?"));
+    Statement st = db.prepare(
+        QStringLiteral("UPDATE VersementListe SET Montant = ?, Details_ent = ?, date_ent = ?, Time_ent = ?, pSupprimer = 1, "
+                       "Utilisateur = ? WHERE Id_versement = ?"));
     st.bindInt(1, entry.Montant.cents()).bindText(2, storedDetails(entry.Details_ent)).bindDate(3, today);
     st.bindTime(4, now).bindInt(5, user).bindInt(6, Id_versement);
     st.exec();
@@ -123,11 +127,10 @@ Outcome deletePayment(Connection &db, qint64 Id_versement, qint64 user, shell::C
 // ---- The payments of one client ------------------------------------------------------
 
 QString clientPaymentsSql() {
-    return QStringLiteral(
-        "SELECT Id_versement, date_ent, Time_ent, Details_ent, coalesce(Montant, 0) AS Montant, "
-        "coalesce(id_BonS, 0) AS id_BonS, coalesce(pSupprimer, 1) AS pSupprimer\n"
-        "FROM VersementListe WHERE Id_Client = ?\n"
-        "ORDER BY date_ent, Time_ent, Id_versement");
+    return QStringLiteral("SELECT Id_versement, date_ent, Time_ent, Details_ent, coalesce(Montant, 0) AS Montant, "
+                          "coalesce(id_BonS, 0) AS id_BonS, coalesce(pSupprimer, 1) AS pSupprimer\n"
+                          "FROM VersementListe WHERE Id_Client = ?\n"
+                          "ORDER BY date_ent, Time_ent, Id_versement");
 }
 
 storage::RowSet loadClientPayments(Connection &db, qint64 client) {

@@ -69,11 +69,11 @@ struct Added {
     qint64 Id_versement = 0; // the new payment when Ok
 };
 // A free payment of `client` (pSupprimer true, no voucher), recorded by `user`.
-Added addPayment(storage::Connection &db, qint64 client, const Entry &entry, const QDate &today, const QTime &now,
-                 qint64 user, shell::Changes *changed = nullptr);
+Added addPayment(storage::Connection &db, qint64 client, const Entry &entry, const QDate &today, const QTime &now, qint64 user,
+                 shell::Changes *changed = nullptr);
 // A free payment's new amount and details; its date and time move to `today` and `now`.
-Outcome modifyPayment(storage::Connection &db, qint64 Id_versement, const Entry &entry, const QDate &today,
-                      const QTime &now, qint64 user, shell::Changes *changed = nullptr);
+Outcome modifyPayment(storage::Connection &db, qint64 Id_versement, const Entry &entry, const QDate &today, const QTime &now,
+                      qint64 user, shell::Changes *changed = nullptr);
 // Deletes a free payment.
 Outcome deletePayment(storage::Connection &db, qint64 Id_versement, qint64 user, shell::Changes *changed = nullptr);
 
@@ -90,9 +90,8 @@ inline constexpr auto columns = storage::columnList({{"Id_versement", K::Int},
                                                      {"id_BonS", K::Int},
                                                      {"pSupprimer", K::Int}});
 inline constexpr int Id_versement = columns.at("Id_versement"), date_ent = columns.at("date_ent"),
-                     Time_ent = columns.at("Time_ent"), Details_ent = columns.at("Details_ent"),
-                     Montant = columns.at("Montant"), id_BonS = columns.at("id_BonS"),
-                     pSupprimer = columns.at("pSupprimer");
+                     Time_ent = columns.at("Time_ent"), Details_ent = columns.at("Details_ent"), Montant = columns.at("Montant"),
+                     id_BonS = columns.at("id_BonS"), pSupprimer = columns.at("pSupprimer");
 } // namespace pc
 
 // Every payment of `client`, oldest first (date, time, then number).

@@ -27,10 +27,12 @@ protected:
         client = clients::createClient(db(), c, kUser);
         // A validated exit voucher of 7100 whose validation recorded a payment of 5000.
         db().exec(QStringLiteral("INSERT INTO BonSortie (id_bonS, id_client, Date_sortie, MontantTotal, versement, Valider) "
-                                 "VALUES (7, %1, '2031-01-02', 7100, 5000, 1)").arg(client));
+                                 "VALUES (7, %1, '2031-01-02', 7100, 5000, 1)")
+                      .arg(client));
         db().exec(QStringLiteral("INSERT INTO VersementListe (Id_Client, date_ent, Time_ent, id_BonS, Details_ent, Montant, "
                                  "pSupprimer, Utilisateur) VALUES (%1, '2031-01-02', '10:00:00', 7, 'Versement du bon = 7', "
-                                 "5000, 0, 1)").arg(client));
+                                 "5000, 0, 1)")
+                      .arg(client));
         voucherPayment = db().lastInsertId();
         clients::applyBalanceRule(db(), client);
     }

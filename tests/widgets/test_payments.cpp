@@ -29,11 +29,11 @@
 using namespace zud;
 using namespace zud::payments;
 using namespace zud::payments::ui;
+using shell::Perm;
 using zud::ui::MainWindow;
 using zud::ui::mrCancel;
 using zud::ui::mrOk;
 using zud::ui::mrYes;
-using shell::Perm;
 namespace DS = zud::ui::DialogScript;
 
 QT_BEGIN_NAMESPACE
@@ -72,10 +72,12 @@ protected:
         // A validated voucher's payment of 5000 (made by validation) and a free one of 1000.
         db().exec(QStringLiteral("INSERT INTO VersementListe (Id_Client, date_ent, Time_ent, id_BonS, Details_ent, Montant, "
                                  "pSupprimer, Utilisateur) VALUES (%1, '2031-01-02', '10:00:00', 7, "
-                                 "'Versement du bon = 7', 5000, 0, 1)").arg(karim));
+                                 "'Versement du bon = 7', 5000, 0, 1)")
+                      .arg(karim));
         voucherPay = db().lastInsertId();
         freePay = payments::addPayment(db(), karim, {Money::fromCents(1000), QStringLiteral("ACOMPTE")}, QDate(2031, 3, 14),
-                                    QTime(9, 30), 1).Id_versement;
+                                       QTime(9, 30), 1)
+                      .Id_versement;
         payments::addPayment(db(), other, {Money::fromCents(777), {}}, QDate(2031, 3, 15), QTime(9, 0), 1);
         w->selectTab(MainWindow::TabClients);
         w->refreshHub().RefreshDATABASE();
@@ -105,8 +107,9 @@ protected:
     // The payments and the journal, to see that a refusal wrote nothing.
     QString snapshot() {
         QStringList out;
-        for (const char *sql : {"SELECT Id_versement, Id_Client, Montant, Details_ent, date_ent FROM VersementListe",
-                                "SELECT hAction, hObject, hLien FROM User_Historique", "SELECT id_client, Versment FROM Clients"}) {
+        for (const char *sql :
+             {"SELECT Id_versement, Id_Client, Montant, Details_ent, date_ent FROM VersementListe",
+              "SELECT hAction, hObject, hLien FROM User_Historique", "SELECT id_client, Versment FROM Clients"}) {
             auto st = db().prepare(QLatin1String(sql));
             while (st.step()) {
                 QStringList row;
@@ -130,8 +133,7 @@ protected:
         EXPECT_TRUE(ran);
     }
     // Queues the entry dialog's handler: types `typed` and saves (cancels when empty).
-    void queueEntry(const QString &typed, const QString &details = {}, QString *shownAmount = nullptr,
-                    QString *title = nullptr) {
+    void queueEntry(const QString &typed, const QString &details = {}, QString *shownAmount = nullptr, QString *title = nullptr) {
         DS::onNextForm([=](QDialog *d) {
             auto *e = qobject_cast<Tfrm_EditVersement *>(d);
             EXPECT_NE(e, nullptr);
@@ -187,7 +189,8 @@ TEST_F(PaymentsUi, WindowShowsTheClientAndItsPaymentsWithTheirTotal) {
     // Without a payment to show it opens on the latest one (by date, whatever the numbers); the
     // window always closes with OK.
     db().exec(QStringLiteral("INSERT INTO VersementListe (Id_Client, date_ent, Time_ent, id_BonS, Montant, pSupprimer) "
-                             "VALUES (%1, '2030-12-01', '08:00:00', 3, 100, 0)").arg(karim));
+                             "VALUES (%1, '2030-12-01', '08:00:00', 3, 100, 0)")
+                  .arg(karim));
     openWindow(karim, 0, [&] {
         EXPECT_EQ(grid()->model()->rowCount(), 3);
         EXPECT_EQ(window->currentPaymentId(), freePay);
@@ -251,9 +254,9 @@ TEST_F(PaymentsUi, EntryDialogAddsModifiesAndDeletesFreePayments) {
         EXPECT_EQ(grid()->model()->rowCount(), 2);
         EXPECT_EQ(versment(karim), 6000);
         EXPECT_EQ(listedVersment(karim), 6000);
-        EXPECT_EQ(db().scalar(QStringLiteral("SELECT count(*) FROM User_Historique WHERE hObject=3 AND hLien=?"), {added})
-                      .toInt(),
-                  3); // added, modified, deleted
+        EXPECT_EQ(
+            db().scalar(QStringLiteral("SELECT count(*) FROM User_Historique WHERE hObject=3 AND hLien=?"), {added}).toInt(),
+            3); // added, modified, deleted
     });
 }
 
@@ -378,8 +381,8 @@ TEST_F(PaymentsUi, JournalEntryOpensTheWindowOnThePayment) {
         QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
         QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, at);
     };
-    const qint64 second = payments::addPayment(db(), karim, {Money::fromCents(400), {}}, QDate(2031, 3, 20),
-                                               QTime(8, 0), 1).Id_versement;
+    const qint64 second =
+        payments::addPayment(db(), karim, {Money::fromCents(400), {}}, QDate(2031, 3, 20), QTime(8, 0), 1).Id_versement;
     ASSERT_TRUE(page->locate(other));
     qint64 shownClient = 0, shownPayment = 0;
     auto expectWindow = [&] {

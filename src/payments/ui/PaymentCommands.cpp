@@ -35,9 +35,8 @@ qint64 PaymentCommands::add(QWidget *parent, qint64 client) {
     const Entry entry = editor_->entry();
     const QDateTime now = QDateTime::currentDateTime();
     shell::Changes changed;
-    const auto added = zud::ui::guarded(parent, [&] {
-        return addPayment(ctx_.db(), client, entry, now.date(), now.time(), ctx_.session.CurrentUser, &changed);
-    });
+    const auto added = zud::ui::guarded(
+        parent, [&] { return addPayment(ctx_.db(), client, entry, now.date(), now.time(), ctx_.session.CurrentUser, &changed); });
     if (!added || refusedBy(added->outcome, false, parent))
         return 0;
     ctx_.refresh.RefreshDATABASE(changed);
@@ -62,9 +61,8 @@ bool PaymentCommands::modify(QWidget *parent, qint64 id) {
     const Entry entry = editor_->entry();
     const QDateTime now = QDateTime::currentDateTime();
     shell::Changes changed;
-    const auto o = zud::ui::guarded(parent, [&] {
-        return modifyPayment(ctx_.db(), id, entry, now.date(), now.time(), ctx_.session.CurrentUser, &changed);
-    });
+    const auto o = zud::ui::guarded(
+        parent, [&] { return modifyPayment(ctx_.db(), id, entry, now.date(), now.time(), ctx_.session.CurrentUser, &changed); });
     if (!o || refusedBy(*o, false, parent))
         return false;
     ctx_.refresh.RefreshDATABASE(changed);

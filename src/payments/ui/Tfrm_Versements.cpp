@@ -66,14 +66,14 @@ Tfrm_Versements::Tfrm_Versements(zud::ui::AppContext &ctx, PaymentCommands &comm
     setWindowTitle(QStringLiteral("Paiements / Versements "));
     setAccessibleName(QStringLiteral("Paiements / Versements"));
     setModal(true);
-    setStyleSheet(paymentsStyleSheet(objectName()) +
-                  zud::ui::css(QStringLiteral(
-                      "QFrame#pnl_Client{background:$surfaceAlt;border:1px solid $border;border-radius:4px;}"
-                      "QLabel#lbl_RaisonSocial{font-size:14pt;font-weight:bold;color:$text;}"
-                      "QLabel#lbl_Telephone, QLabel#lbl_Ville, QLabel#lbl_Region{color:$textCaption;}"
-                      "QLabel#img_Client{background:$surface;border:1px solid $borderInput;}"
-                      "QLabel#lbl_TotalVersements{font-size:12pt;font-weight:bold;color:$text;padding:6px 8px;"
-                      "background:$header;}")));
+    setStyleSheet(
+        paymentsStyleSheet(objectName()) +
+        zud::ui::css(QStringLiteral("QFrame#pnl_Client{background:$surfaceAlt;border:1px solid $border;border-radius:4px;}"
+                                    "QLabel#lbl_RaisonSocial{font-size:14pt;font-weight:bold;color:$text;}"
+                                    "QLabel#lbl_Telephone, QLabel#lbl_Ville, QLabel#lbl_Region{color:$textCaption;}"
+                                    "QLabel#img_Client{background:$surface;border:1px solid $borderInput;}"
+                                    "QLabel#lbl_TotalVersements{font-size:12pt;font-weight:bold;color:$text;padding:6px 8px;"
+                                    "background:$header;}")));
 
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(1, 1, 1, 1);
@@ -141,10 +141,10 @@ Tfrm_Versements::Tfrm_Versements(zud::ui::AppContext &ctx, PaymentCommands &comm
     buttons->setSpacing(8);
     add_ = commandButton(QStringLiteral("+Nouveau paiement/versement"), QStringLiteral("btn_Versements_Ajouter"),
                          QStringLiteral("primary"), QStringLiteral("F1"), this);
-    modify_ = commandButton(QStringLiteral("* Modifier "), QStringLiteral("btn_Versements_Modifier"),
-                            QStringLiteral("secondary"), QStringLiteral("F4"), this);
-    remove_ = commandButton(QStringLiteral("- Supprimer"), QStringLiteral("btn_Versements_Supprimer"),
-                            QStringLiteral("danger"), QString(), this);
+    modify_ = commandButton(QStringLiteral("* Modifier "), QStringLiteral("btn_Versements_Modifier"), QStringLiteral("secondary"),
+                            QStringLiteral("F4"), this);
+    remove_ = commandButton(QStringLiteral("- Supprimer"), QStringLiteral("btn_Versements_Supprimer"), QStringLiteral("danger"),
+                            QString(), this);
     close_ = commandButton(QStringLiteral("Fermer"), QStringLiteral("btn_Versements_Fermer"), QStringLiteral("secondary"),
                            QStringLiteral("Échap"), this);
     buttons->addWidget(add_);
@@ -168,10 +168,10 @@ Tfrm_Versements::Tfrm_Versements(zud::ui::AppContext &ctx, PaymentCommands &comm
         menu_->addAction(a);
         return a;
     };
-    addAction_ = action(QStringLiteral("Nouveau paiement..."), QStringLiteral("mi_Versements_Ajouter"),
-                        QKeySequence(Qt::Key_F1), &Tfrm_Versements::btn_AjouterClick);
-    modifyAction_ = action(QStringLiteral("Modifier..."), QStringLiteral("mi_Versements_Modifier"),
-                           QKeySequence(Qt::Key_F4), &Tfrm_Versements::btn_ModifierClick);
+    addAction_ = action(QStringLiteral("Nouveau paiement..."), QStringLiteral("mi_Versements_Ajouter"), QKeySequence(Qt::Key_F1),
+                        &Tfrm_Versements::btn_AjouterClick);
+    modifyAction_ = action(QStringLiteral("Modifier..."), QStringLiteral("mi_Versements_Modifier"), QKeySequence(Qt::Key_F4),
+                           &Tfrm_Versements::btn_ModifierClick);
     removeAction_ = action(QStringLiteral("Supprimer"), QStringLiteral("mi_Versements_Supprimer"), QKeySequence(),
                            &Tfrm_Versements::btn_SupprimerClick);
 
@@ -205,8 +205,7 @@ void Tfrm_Versements::buildColumns() {
     montant.sort.value = zud::ui::integerSort(pc::Montant);
     grid_->setColumns({withLook(zud::ui::dateColumn(QStringLiteral("Date"), pc::date_ent)),
                        withLook(zud::ui::textColumn(QStringLiteral("Heure"), pc::Time_ent)),
-                       withLook(zud::ui::textColumn(QStringLiteral("Details"), pc::Details_ent)),
-                       withLook(std::move(montant))});
+                       withLook(zud::ui::textColumn(QStringLiteral("Details"), pc::Details_ent)), withLook(std::move(montant))});
     grid_->view()->horizontalHeader()->setSectionResizeMode(2, QHeaderView::Stretch);
 }
 
@@ -317,15 +316,18 @@ void Tfrm_Versements::keyPressEvent(QKeyEvent *e) {
         if (!zud::ui::pressFocusedButton(this))
             accept();
         return;
-    case Qt::Key_Escape: accept(); return;
-    default: QDialog::keyPressEvent(e);
+    case Qt::Key_Escape:
+        accept();
+        return;
+    default:
+        QDialog::keyPressEvent(e);
     }
 }
 
 bool Tfrm_Versements::eventFilter(QObject *o, QEvent *e) {
     // A double-click on the empty list adds a payment.
-    if (o == grid_->view()->viewport() && e->type() == QEvent::MouseButtonDblClick &&
-        grid_->model()->rowCount() == 0 && static_cast<QMouseEvent *>(e)->button() == Qt::LeftButton) {
+    if (o == grid_->view()->viewport() && e->type() == QEvent::MouseButtonDblClick && grid_->model()->rowCount() == 0 &&
+        static_cast<QMouseEvent *>(e)->button() == Qt::LeftButton) {
         btn_AjouterClick();
         return true;
     }
