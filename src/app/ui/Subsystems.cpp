@@ -2,6 +2,7 @@
 
 #include "catalogue/ui/CatalogueModule.h"
 #include "clients/ui/ClientsModule.h"
+#include "payments/ui/PaymentsModule.h"
 #include "reception/ui/ReceptionModule.h"
 #include "workshop/ui/WorkshopModule.h"
 
@@ -10,6 +11,7 @@ namespace zud::app {
 void installSubsystems(zud::ui::AppContext &ctx, zud::ui::PageHost &host) {
     catalogue::ui::install(ctx, host);
     clients::ui::install(ctx, host);
+    payments::ui::install(ctx, host);
     reception::ui::install(ctx, host);
     workshop::ui::install(ctx, host);
 }
