@@ -14,6 +14,7 @@
 #include "support/ShopChecks.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QHash>
 #include <QProcess>
@@ -62,31 +63,58 @@ QStringList faultsOf(Connection &db, const QString &sql, const QVariantList &par
     return {QStringLiteral("%1: %2 expected, %3 found").arg(what, expected.toString(), got.toString())};
 }
 
-// Every action of the writer's log that committed ("done") is in the database. A change of a
-// row must show the last committed value, or the value of the action that was running when
-// the writer died (committed or not, both are sound).
+// Every action of the writer's log that committed ("done") is in the database. A changed
+// value must be the last one committed, or the one of the action that was running when the
+// writer died (committed or not, both are sound).
 QStringList verifyActions(Connection &db, const QString &logPath) {
     QFile f(logPath);
     if (!f.open(QIODevice::ReadOnly))
         return {QStringLiteral("no log")};
+    // The value each changed row must end with: "<what> <id>" -> its text ("" for a row deleted).
+    static const QHash<QString, QString> valueSql = {
+        {QStringLiteral("address"), QStringLiteral("SELECT Adresse FROM Clients WHERE id_client = ?")},
+        {QStringLiteral("remark"), QStringLiteral("SELECT remarques FROM BonEntreDetails WHERE Id_machine = ?")},
+        {QStringLiteral("state"), QStringLiteral("SELECT etat_ent FROM BonEntreDetails WHERE Id_machine = ?")},
+        {QStringLiteral("validated"), QStringLiteral("SELECT Valider FROM BonSortie WHERE id_bonS = ?")},
+        {QStringLiteral("payment"), QStringLiteral("SELECT Montant FROM VersementListe WHERE Id_versement = ?")},
+    };
+    QHash<QString, QString> last;
+    // What the action running at the kill would have changed: key -> value ("*": either).
+    QPair<QString, QString> running;
+    auto changeOf = [](const QString &kind, const QStringList &a) -> QPair<QString, QString> {
+        if (kind == QLatin1String("clientmod"))
+            return {QStringLiteral("address ") + a[0], QStringLiteral("RUE ") + a[1]};
+        if (kind == QLatin1String("linemod"))
+            return {QStringLiteral("remark ") + a[0], QStringLiteral("REM ") + a[1]};
+        if (kind == QLatin1String("state"))
+            return {QStringLiteral("state ") + a[0], a[2]};
+        if (kind == QLatin1String("toggle"))
+            return {QStringLiteral("validated ") + a[0], a[1] == QLatin1String("?") ? QStringLiteral("*") : a[1]};
+        if (kind == QLatin1String("payment") && a[0] != QLatin1String("?"))
+            return {QStringLiteral("payment ") + a[0], a[2]};
+        if (kind == QLatin1String("paymod"))
+            return {QStringLiteral("payment ") + a[0], a[1]};
+        if (kind == QLatin1String("paydel"))
+            return {QStringLiteral("payment ") + a[0], QString()};
+        return {};
+    };
     QStringList faults;
-    QHash<QString, QString> last; // "clientmod 7" -> its last committed token
-    QStringList pending;          // the last "begin" without its "done"
     QString lastBegin;
-    const QStringList lines = QString::fromUtf8(f.readAll()).split(u'\n', Qt::SkipEmptyParts);
-    for (const QString &line : lines) {
+    for (const QString &line : QString::fromUtf8(f.readAll()).split(u'\n', Qt::SkipEmptyParts)) {
         const QStringList w = line.split(u' ');
         if (w.size() < 3)
             continue;
+        const QString kind = w[2];
+        const QStringList a = w.mid(3);
         if (w[0] == QLatin1String("begin")) {
             lastBegin = w[1];
-            pending = w.mid(2);
+            running = changeOf(kind, a);
             continue;
         }
         if (w[1] == lastBegin)
-            pending.clear();
-        const QString kind = w[2];
-        const QStringList a = w.mid(3);
+            running = {};
+        if (const auto change = changeOf(kind, a); !change.first.isEmpty())
+            last[change.first] = change.second;
         if (kind == QLatin1String("client")) {
             faults += faultsOf(db, "SELECT RaisonSocial FROM Clients WHERE id_client = ?", {a[0].toLongLong()},
                                QStringLiteral("CLIENT ") + a[1], QStringLiteral("client ") + a[0]);
@@ -99,30 +127,28 @@ QStringList verifyActions(Connection &db, const QString &logPath) {
         } else if (kind == QLatin1String("state")) {
             faults += faultsOf(db, "SELECT etat FROM historique_etat WHERE Id_machine = ? AND Id_historique = ?",
                                {a[0].toLongLong(), a[1].toLongLong()}, a[2].toInt(), QStringLiteral("state row ") + a[1]);
-            last[QStringLiteral("state ") + a[0]] = a[2];
         } else if (kind == QLatin1String("work")) {
             faults += faultsOf(db, "SELECT Id_machine FROM Trav_effect WHERE id_trav_effct = ?", {a[0].toLongLong()},
                                a[1].toLongLong(), QStringLiteral("work ") + a[0]);
-        } else if (kind == QLatin1String("clientmod") || kind == QLatin1String("linemod")) {
-            last[kind + u' ' + a[0]] = a[1];
+        } else if (kind == QLatin1String("exit")) {
+            faults += faultsOf(db, "SELECT count(*) FROM BonSortie WHERE id_bonS = ?", {a[0].toLongLong()}, 1,
+                               QStringLiteral("exit voucher ") + a[0]);
+            for (const QString &m : a[1].split(u',')) {
+                if (m == QLatin1String("-"))
+                    continue;
+                faults += faultsOf(db, "SELECT bonSortie FROM BonEntreDetails WHERE Id_machine = ?", {m.toLongLong()},
+                                   a[0].toLongLong(), QStringLiteral("exit machine ") + m);
+                faults += faultsOf(db, "SELECT count(*) FROM BonSortieDetails WHERE id_bonS = ? AND Id_machine = ?",
+                                   {a[0].toLongLong(), m.toLongLong()}, 1, QStringLiteral("exit line ") + m);
+            }
         }
     }
-    // Changed rows hold their last value (or the running action's).
     for (auto it = last.cbegin(); it != last.cend(); ++it) {
-        const QStringList key = it.key().split(u' ');
-        QString sql, prefix;
-        if (key[0] == QLatin1String("clientmod"))
-            sql = QStringLiteral("SELECT Adresse FROM Clients WHERE id_client = ?"), prefix = QStringLiteral("RUE ");
-        else if (key[0] == QLatin1String("linemod"))
-            sql = QStringLiteral("SELECT remarques FROM BonEntreDetails WHERE Id_machine = ?"), prefix = QStringLiteral("REM ");
-        else
-            sql = QStringLiteral("SELECT etat_ent FROM BonEntreDetails WHERE Id_machine = ?");
-        const QString got = db.scalar(sql, {key[1].toLongLong()}).toString();
-        QString running;
-        if (pending.size() >= 3 && pending[0] == key[0] && pending[1] == key[1])
-            running = prefix + pending.last();
-        if (got != prefix + it.value() && got != running)
-            faults << QStringLiteral("%1: %2 expected, %3 found").arg(it.key(), prefix + it.value(), got);
+        const QString what = it.key().section(u' ', 0, 0), id = it.key().section(u' ', 1);
+        const QString got = db.scalar(valueSql.value(what), {id.toLongLong()}).toString();
+        const bool byRunning = running.first == it.key() && (running.second == QLatin1String("*") || got == running.second);
+        if (got != it.value() && !byRunning)
+            faults << QStringLiteral("%1: %2 expected, %3 found").arg(it.key(), it.value(), got);
     }
     return faults;
 }
@@ -243,7 +269,7 @@ TEST(Crash, TheChecksSeeEachKindOfDamage) {
             if (const QStringList w = line.split(u' '); w[0] == QLatin1String("done"))
                 lastDone[w[2]] = w.mid(3);
     }
-    for (const char *kind : {"client", "clientmod", "reception", "linemod", "state", "work"})
+    for (const char *kind : {"client", "clientmod", "reception", "linemod", "state", "work", "exit", "toggle", "payment"})
         ASSERT_TRUE(lastDone.contains(QLatin1String(kind))) << kind;
     struct Case {
         const char *what;
@@ -261,9 +287,15 @@ TEST(Crash, TheChecksSeeEachKindOfDamage) {
          "the rule gives"},
         {"a committed work missing", "DELETE FROM Trav_effect WHERE id_trav_effct = " + lastDone["work"][0], "work "},
         {"a committed change undone", "UPDATE Clients SET Adresse = 'X' WHERE id_client = " + lastDone["clientmod"][0],
-         "clientmod "},
+         "address "},
         {"a committed state undone", "UPDATE BonEntreDetails SET etat_ent = 5 WHERE Id_machine = " + lastDone["state"][0],
          "state "},
+        {"a committed exit voucher missing", "DELETE FROM BonSortie WHERE id_bonS = " + lastDone["exit"][0],
+         "exit voucher "},
+        {"a validation undone", "UPDATE BonSortie SET Valider = 1 - Valider WHERE id_bonS = " + lastDone["toggle"][0],
+         "validated "},
+        {"a committed payment missing", "DELETE FROM VersementListe WHERE Id_versement = " + lastDone["payment"][0],
+         "payment "},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -290,6 +322,18 @@ TEST(Crash, AKilledRepairAlwaysLeavesADataDb) {
         f.write(QByteArray(4096, '\x33'));
     }
     const QByteArray damaged = bytesOf(damagedShop.path() + "/data.db");
+    // The kills fall anywhere within the time a whole repair takes here.
+    qint64 span = 0;
+    {
+        QTemporaryDir dir;
+        copyShop(damagedShop.path(), dir.path());
+        QProcess tool;
+        QElapsedTimer timer;
+        timer.start();
+        tool.start(QStringLiteral(ZUDMANTEL_ADMIN), {QStringLiteral("repair"), dir.path()});
+        ASSERT_TRUE(tool.waitForFinished(120000));
+        span = std::max<qint64>(timer.elapsed(), 20);
+    }
     const int kills = longRun() ? 100 : 12;
     int interrupted = 0;
     for (int i = 0; i < kills; ++i) {
@@ -301,7 +345,7 @@ TEST(Crash, AKilledRepairAlwaysLeavesADataDb) {
         QProcess tool;
         tool.start(QStringLiteral(ZUDMANTEL_ADMIN), {QStringLiteral("repair"), dir.path()});
         ASSERT_TRUE(tool.waitForStarted(30000));
-        QThread::msleep(rng() % 400);
+        QThread::msleep(rng() % quint32(span));
         tool.kill();
         tool.waitForFinished(60000);
         interrupted += tool.exitStatus() == QProcess::CrashExit ? 1 : 0;

@@ -9,10 +9,11 @@
 // file write or sync of the database files, a point the seed makes reproducible. Without
 // being killed it stops after kMaxActions actions.
 //
-// Each action is one entry of actions() below; the delivery and payments writes join the table
-// as they land (an exit voucher's save and validation, a payment's add, change and delete),
-// with their "done" lines checked by test_crash.cpp's verifyActions.
+// Each action is one entry of the table in Writer::run(); a new write of the program joins it
+// with its "done" line, which test_crash.cpp's verifyActions checks.
 #include "clients/Clients.h"
+#include "delivery/ExitVoucher.h"
+#include "payments/Payments.h"
 #include "reception/ReceptionVoucher.h"
 #include "storage/Database.h"
 #include "workshop/MachineStates.h"
@@ -22,6 +23,7 @@
 #include <QFile>
 #include <QTime>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -122,6 +124,8 @@ public:
         ids(QStringLiteral("SELECT Id_machine FROM BonEntreDetails WHERE coalesce(sortie, 0) = 0"), machines_);
         ids(QStringLiteral("SELECT id_trave FROM Liste_traveaux"), works_);
         ids(QStringLiteral("SELECT id_panes FROM Liste_panes"), faults_);
+        ids(QStringLiteral("SELECT id_bonS FROM BonSortie"), exits_);
+        ids(QStringLiteral("SELECT Id_versement FROM VersementListe WHERE coalesce(id_BonS, 0) <= 0"), payments_);
         storage::Statement st = db_.prepare(QStringLiteral(
             "SELECT m.id_famille, m.id_marque, o.id_model FROM Models o JOIN Marques m ON m.id_marque = o.id_marque"));
         while (st.step())
@@ -136,7 +140,8 @@ public:
         static const Action actions[] = {
             {2, &Writer::newClient},  {2, &Writer::modifyClient}, {3, &Writer::newReception},
             {2, &Writer::modifyLine}, {4, &Writer::changeState},  {3, &Writer::addWork},
-            {1, &Writer::balance},
+            {1, &Writer::balance},    {2, &Writer::newExit},      {2, &Writer::toggleExit},
+            {2, &Writer::addPayment}, {1, &Writer::modifyPayment}, {1, &Writer::deletePayment},
         };
         int total = 0;
         for (const Action &a : actions)
@@ -289,11 +294,78 @@ private:
         done(QStringLiteral("balance %1").arg(c));
     }
 
+    // An exit voucher for the client of a machine in the workshop: that machine and another
+    // of the same client's when there is one, a free line, a payment.
+    void newExit() {
+        const qint64 first = any(machines_);
+        const auto machine = first ? workshop::loadMachine(db_, first) : std::nullopt;
+        if (!machine || machine->sortie)
+            return;
+        delivery::ExitVoucher v(db_, user());
+        v.startNew(kDay, now());
+        v.setClient(machine->idClient);
+        QStringList taken;
+        for (qint64 m : {first, any(machines_)})
+            if (!taken.contains(QString::number(m)) && v.addMachineLine(m))
+                taken << QString::number(m);
+        v.addFreeLine(QStringLiteral("PIECE ") + token(), Money::fromCents(qint64(rng_() % 5000) + 100), 1);
+        v.setPayment(Money::fromCents(qint64(rng_() % 20000)));
+        begin(QStringLiteral("exit ? ") + taken.join(u','));
+        const qint64 N = v.save();
+        done(QStringLiteral("exit %1 %2").arg(N).arg(taken.isEmpty() ? QStringLiteral("-") : taken.join(u',')));
+        exits_.push_back(N);
+        for (const QString &m : taken)
+            machines_.erase(std::find(machines_.begin(), machines_.end(), m.toLongLong()));
+    }
+
+    void toggleExit() {
+        const qint64 N = any(exits_);
+        if (!N)
+            return;
+        begin(QStringLiteral("toggle %1 ?").arg(N));
+        const delivery::Toggle t = delivery::toggleValidation(db_, N, user());
+        if (t != delivery::Toggle::NotFound)
+            done(QStringLiteral("toggle %1 %2").arg(N).arg(t == delivery::Toggle::Validated ? 1 : 0));
+    }
+
+    void addPayment() {
+        const qint64 c = any(clients_);
+        const qint64 cents = 100 + qint64(rng_() % 50000);
+        begin(QStringLiteral("payment ? %1 %2").arg(c).arg(cents));
+        const payments::Added a =
+            payments::addPayment(db_, c, {Money::fromCents(cents), QStringLiteral("ACOMPTE")}, kDay, now(), user());
+        if (a.outcome != payments::Outcome::Ok)
+            return;
+        done(QStringLiteral("payment %1 %2 %3").arg(a.Id_versement).arg(c).arg(cents));
+        payments_.push_back(a.Id_versement);
+    }
+
+    void modifyPayment() {
+        const qint64 id = any(payments_);
+        const qint64 cents = 100 + qint64(rng_() % 50000);
+        if (!id)
+            return;
+        begin(QStringLiteral("paymod %1 %2").arg(id).arg(cents));
+        if (payments::modifyPayment(db_, id, {Money::fromCents(cents), QStringLiteral("CORRIGE")}, kDay, now(),
+                                    user()) == payments::Outcome::Ok)
+            done(QStringLiteral("paymod %1 %2").arg(id).arg(cents));
+    }
+
+    void deletePayment() {
+        const qint64 id = any(payments_);
+        if (!id)
+            return;
+        begin(QStringLiteral("paydel %1").arg(id));
+        if (payments::deletePayment(db_, id, user()) == payments::Outcome::Ok)
+            done(QStringLiteral("paydel %1").arg(id));
+        payments_.erase(std::find(payments_.begin(), payments_.end(), id));
+    }
+
     Connection &db_;
     std::mt19937 rng_;
     FILE *log_;
     int n_ = 0;
-    std::vector<qint64> clients_, users_, vouchers_, machines_, works_, faults_;
+    std::vector<qint64> clients_, users_, vouchers_, machines_, works_, faults_, exits_, payments_;
     std::vector<Model> models_;
 };
 
