@@ -433,7 +433,8 @@ QString tableTitle(const QString &table) {
 
 QString tableLine(const TableSalvage &t) {
     if (t.before < 0)
-        return QStringLiteral("%1 : %2 lignes récupérées, des lignes illisibles sont perdues (nombre inconnu)")
+        return QStringLiteral("%1 : %2 lignes récupérées ; des pages illisibles ont pu contenir d'autres lignes "
+                              "(nombre inconnu)")
             .arg(tableTitle(t.table), countText(t.recovered));
     return QStringLiteral("%1 : %2 lignes récupérées sur %3, %4 perdues")
         .arg(tableTitle(t.table), countText(t.recovered), countText(t.before), countText(t.lost()));
@@ -458,16 +459,21 @@ QStringList repairReportLines(const RepairReport &report) {
         lines << QStringLiteral("Aucune table n'a pu être lue dans data.db : une base de données neuve et vide a été "
                                 "créée.");
         absent.clear();
-    } else if (!damaged.isEmpty()) {
-        bool unknown = false;
+    } else if (report.rowsLost() > 0) {
+        bool uncounted = false;
         for (const TableSalvage &t : damaged)
-            unknown = unknown || t.before < 0;
-        QString lost = countText(report.rowsLost());
-        if (unknown)
-            lost = report.rowsLost() > 0 ? QStringLiteral("au moins ") + lost : QStringLiteral("un nombre inconnu de");
+            uncounted = uncounted || t.before < 0;
         lines << QStringLiteral("La base de données a été reconstruite, mais des données sont perdues : %1 lignes "
-                                "récupérées, %2 lignes perdues dans %3.")
-                     .arg(countText(report.rowsRecovered()), lost, tablesText(damaged.size()));
+                                "récupérées, %2%3 lignes perdues dans %4.")
+                     .arg(countText(report.rowsRecovered()), uncounted ? QStringLiteral("au moins ") : QString(),
+                          countText(report.rowsLost()), tablesText(damaged.size()));
+        for (const TableSalvage &t : damaged)
+            lines << tableLine(t);
+    } else if (!damaged.isEmpty()) {
+        // Pages that could not be read, in tables nothing could count.
+        lines << QStringLiteral("La base de données a été reconstruite : %1 lignes récupérées, mais des pages "
+                                "illisibles ont pu contenir d'autres lignes dans %2 (nombre inconnu).")
+                     .arg(countText(report.rowsRecovered()), tablesText(damaged.size()));
         for (const TableSalvage &t : damaged)
             lines << tableLine(t);
     } else if (!absent.isEmpty()) {

@@ -30,8 +30,9 @@ struct TableSalvage {
     int unreadableRanges = 0; // stretches of rows the damaged file could not give back
     // Rows lost (before - recovered); -1 when the rows before could not be counted.
     qint64 lost() const;
-    // Every row of the damaged table is in the rebuilt one.
-    bool complete() const { return found && unreadableRanges == 0 && rejected == 0 && lost() == 0; }
+    // Every row of the damaged table is in the rebuilt one (as far as it can be known: a table
+    // with unreadable pages and no way to count its rows is not complete).
+    bool complete() const { return found && lost() == 0; }
 };
 
 // Copies the rows of `table` from `src` into the same table of `dst`, keeping their rowids

@@ -223,19 +223,37 @@ TEST(Salvage, ADamagedPageCostsOnlyTheRowsItHeld) {
         }
         expectKept(dir.path(), readable, r);
         EXPECT_EQ(bytesOf(r.safetyCopy), damaged);
+        // The report: each table that lost rows with its counts, or "nombre inconnu" when nothing
+        // could count them (a damaged page of a table without an index); "sans perte" only when
+        // every table was counted whole.
         const QStringList lines = repairReportLines(r);
+        const QString text = lines.join(u'\n') + u'\n';
         const QLocale fr(QLocale::French);
-        EXPECT_FALSE(lines.join(u'\n').contains(QStringLiteral("réparée")));
-        if (lost > 0) {
+        EXPECT_FALSE(text.contains(QStringLiteral("réparée")));
+        qint64 counted = 0;
+        for (const TableSalvage &t : r.damagedTables()) {
+            const QString head = text.contains(QStringLiteral("(%1) : ").arg(t.table)) ? QStringLiteral("(%1) : ").arg(t.table)
+                                                                                      : QStringLiteral("\n%1 : ").arg(t.table);
+            if (t.before >= 0) {
+                counted += t.lost();
+                EXPECT_TRUE(text.contains(head + QStringLiteral("%1 lignes récupérées sur %2, %3 perdues\n")
+                                                     .arg(fr.toString(t.recovered), fr.toString(t.before),
+                                                          fr.toString(t.lost()))))
+                    << qPrintable(text);
+            } else {
+                EXPECT_TRUE(text.contains(head + fr.toString(t.recovered) + QStringLiteral(" lignes récupérées ; ")))
+                    << qPrintable(text);
+                EXPECT_TRUE(text.contains(QStringLiteral("(nombre inconnu)"))) << qPrintable(text);
+            }
+        }
+        EXPECT_LE(counted, lost);
+        if (lost > 0)
             ++withLoss;
-            EXPECT_EQ(r.rowsLost(), lost);
+        if (counted > 0) {
             EXPECT_TRUE(lines.first().contains(QStringLiteral("des données sont perdues"))) << qPrintable(lines.first());
-            for (const TableSalvage &t : r.damagedTables())
-                EXPECT_TRUE(lines.join(u'\n').contains(QStringLiteral("(%1) : %2 lignes récupérées sur %3, %4 perdues\n")
-                                                          .arg(t.table, fr.toString(t.recovered), fr.toString(t.before),
-                                                               fr.toString(t.lost()))))
-                    << qPrintable(lines.join(u'\n'));
-        } else {
+        }
+        if (r.damagedTables().isEmpty()) {
+            EXPECT_EQ(lost, 0);
             EXPECT_TRUE(lines.first().contains(QStringLiteral("sans perte"))) << qPrintable(lines.first());
         }
     }
