@@ -432,6 +432,8 @@ QString tableTitle(const QString &table) {
 }
 
 QString tableLine(const TableSalvage &t) {
+    if (t.before < 0 && t.recovered == 0)
+        return QStringLiteral("%1 : aucune ligne n'a pu être lue (nombre de lignes perdues inconnu)").arg(tableTitle(t.table));
     if (t.before < 0)
         return QStringLiteral("%1 : %2 lignes récupérées ; des pages illisibles ont pu contenir d'autres lignes "
                               "(nombre inconnu)")

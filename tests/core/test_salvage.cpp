@@ -241,9 +241,10 @@ TEST(Salvage, ADamagedPageCostsOnlyTheRowsItHeld) {
                                                           fr.toString(t.lost()))))
                     << qPrintable(text);
             } else {
-                EXPECT_TRUE(text.contains(head + fr.toString(t.recovered) + QStringLiteral(" lignes récupérées ; ")))
+                EXPECT_TRUE(text.contains(head + (t.recovered > 0 ? fr.toString(t.recovered) + " lignes récupérées ; "
+                                                                : QStringLiteral("aucune ligne n'a pu être lue"))))
                     << qPrintable(text);
-                EXPECT_TRUE(text.contains(QStringLiteral("(nombre inconnu)"))) << qPrintable(text);
+                EXPECT_TRUE(text.contains(QStringLiteral("inconnu)"))) << qPrintable(text);
             }
         }
         EXPECT_LE(counted, lost);
