@@ -98,22 +98,23 @@ bool isEmpty(Connection &db, const QString &table) {
 
 // Writes the first rows a rebuilt file lacks; returns what was written, in French.
 QStringList restoreFirstRows(Connection &db) {
+    struct FirstRow {
+        const char *table;
+        void (*seed)(Connection &);
+        const char *what;
+    };
+    static const FirstRow firstRows[] = {
+        {"COMPTER", seedCompter, "le compteur des numéros (COMPTER)"},
+        {"ZevConfig", seedZevConfig, "les réglages par défaut (ZevConfig)"},
+        {"societe", seedSociete, "l'identité de l'atelier (societe)"},
+        {"Stylish", seedStylish, "le thème de couleurs (Stylish)"},
+    };
     QStringList restored;
-    if (isEmpty(db, QStringLiteral("COMPTER"))) {
-        seedCompter(db);
-        restored << QStringLiteral("le compteur des numéros (COMPTER)");
-    }
-    if (isEmpty(db, QStringLiteral("ZevConfig"))) {
-        seedZevConfig(db);
-        restored << QStringLiteral("les réglages par défaut (ZevConfig)");
-    }
-    if (isEmpty(db, QStringLiteral("societe"))) {
-        seedSociete(db);
-        restored << QStringLiteral("l'identité de l'atelier (societe)");
-    }
-    if (isEmpty(db, QStringLiteral("Stylish"))) {
-        seedStylish(db);
-        restored << QStringLiteral("le thème de couleurs (Stylish)");
+    for (const FirstRow &f : firstRows) {
+        if (isEmpty(db, QLatin1String(f.table))) {
+            f.seed(db);
+            restored << QString::fromUtf8(f.what);
+        }
     }
     if (db.scalar(QStringLiteral("SELECT count(*) FROM Utilisateurs WHERE coalesce(Autorisations, 0) <> 0")).toLongLong() ==
         0) {
