@@ -10,6 +10,8 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QScrollBar>
 #include <QSpinBox>
 #include <QToolButton>
@@ -200,7 +202,7 @@ PreviewWindow::PreviewWindow(const ReportDocument &doc, QWidget *parent)
         "QPushButton:hover{background:$accentSoft;}"
         "QPushButton#btn_ApercuImprimer{background:$accent;color:$onAccent;border:none;font-weight:bold;}"
         "QPushButton#btn_ApercuImprimer:hover{background:$accentHover;}"
-        "QToolButton{padding:4px 8px;font-size:11pt;border-radius:3px;}"
+        "QToolButton{padding:2px 9px;font-size:14pt;border-radius:3px;}"
         "QToolButton:hover{background:$accentSoft;}"
         "QComboBox,QSpinBox{padding:4px 6px;border:1px solid $borderInput;border-radius:3px;background:$surface;}"
         "QLabel#lbl_ApercuPages{color:$textMuted;}")));
@@ -247,8 +249,8 @@ PreviewWindow::PreviewWindow(const ReportDocument &doc, QWidget *parent)
     h->addWidget(zoomIn_);
     h->addSpacing(18);
 
-    first_ = toolButton(QStringLiteral("⏮"), QStringLiteral("btn_ApercuPremiere"), QStringLiteral("Première page (Début)"), bar);
-    prev_ = toolButton(QStringLiteral("◀"), QStringLiteral("btn_ApercuPrecedente"), QStringLiteral("Page précédente (Page préc.)"), bar);
+    first_ = toolButton(QStringLiteral("«"), QStringLiteral("btn_ApercuPremiere"), QStringLiteral("Première page (Début)"), bar);
+    prev_ = toolButton(QStringLiteral("‹"), QStringLiteral("btn_ApercuPrecedente"), QStringLiteral("Page précédente (Page préc.)"), bar);
     pageBox_ = new QSpinBox(bar);
     pageBox_->setObjectName(QStringLiteral("sp_ApercuPage"));
     pageBox_->setAccessibleName(QStringLiteral("Page affichée"));
@@ -258,8 +260,8 @@ PreviewWindow::PreviewWindow(const ReportDocument &doc, QWidget *parent)
     pageBox_->setMinimumWidth(48);
     pageTotal_ = new QLabel(QStringLiteral("/ %1").arg(doc.pageCount()), bar);
     pageTotal_->setObjectName(QStringLiteral("lbl_ApercuPages"));
-    next_ = toolButton(QStringLiteral("▶"), QStringLiteral("btn_ApercuSuivante"), QStringLiteral("Page suivante (Page suiv.)"), bar);
-    last_ = toolButton(QStringLiteral("⏭"), QStringLiteral("btn_ApercuDerniere"), QStringLiteral("Dernière page (Fin)"), bar);
+    next_ = toolButton(QStringLiteral("›"), QStringLiteral("btn_ApercuSuivante"), QStringLiteral("Page suivante (Page suiv.)"), bar);
+    last_ = toolButton(QStringLiteral("»"), QStringLiteral("btn_ApercuDerniere"), QStringLiteral("Dernière page (Fin)"), bar);
     h->addWidget(first_);
     h->addWidget(prev_);
     h->addWidget(new QLabel(QStringLiteral("Page"), bar));
@@ -299,9 +301,13 @@ PreviewWindow::PreviewWindow(const ReportDocument &doc, QWidget *parent)
     connect(view_, &PageView::currentPageChanged, this, &PreviewWindow::updatePageControls);
     updatePageControls(0);
 
-    // A sheet fits the window: an A4 page whole, a label large enough to read.
-    const QSizeF mm = doc.pageSizeMm();
-    resize(mm.height() > 200 ? QSize(900, 900) : QSize(820, 640));
+    // Tall enough for an A4 page to be read whole, within the screen.
+    QSize size = doc.pageSizeMm().height() > 200 ? QSize(900, 980) : QSize(820, 640);
+    if (const QScreen *screen = (parent ? parent->screen() : QGuiApplication::primaryScreen())) {
+        const QRect avail = screen->availableGeometry();
+        size = size.boundedTo(QSize(avail.width() * 94 / 100, avail.height() * 94 / 100));
+    }
+    resize(size);
 }
 
 int PreviewWindow::pageCount() const { return doc_.pageCount(); }

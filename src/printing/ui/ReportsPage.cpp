@@ -49,7 +49,7 @@ ReportsPage::ReportsPage(zud::ui::AppContext &ctx, PrintService *service, QWidge
         "QLabel[role=\"sectionTitle\"]{font-weight:bold;color:$accent;letter-spacing:1px;}"
         "QLabel[role=\"hint\"]{color:$textMuted;}"
         "QLabel#lbl_ImprimanteAbsente{color:$dangerText;}"
-        "QComboBox{padding:5px 8px;border:1px solid $borderInput;border-radius:3px;background:$surface;min-width:300px;}"
+        "QComboBox{padding:5px 8px;border:1px solid $borderInput;border-radius:3px;background:$surface;min-width:320px;}"
         "QPushButton{padding:6px 14px;border:1px solid $borderStrong;border-radius:3px;background:$button;color:$text;}"
         "QPushButton:hover{background:$accentSoftHover;border-color:$accentHover;}")));
 
@@ -63,8 +63,10 @@ ReportsPage::ReportsPage(zud::ui::AppContext &ctx, PrintService *service, QWidge
     // Labels.
     QFrame *labels = section(QStringLiteral("ÉTIQUETTES CODE BARRE"), lay, this);
     auto *form = new QFormLayout;
-    form->setLabelAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    form->setLabelAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    form->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
     form->setHorizontalSpacing(14);
+    form->setVerticalSpacing(8);
     size_ = new QComboBox(labels);
     size_->setObjectName(QStringLiteral("ETT_Codebarre_liste"));
     size_->setAccessibleName(QStringLiteral("Etiquette Codebarre (par défaut)"));
@@ -74,7 +76,7 @@ ReportsPage::ReportsPage(zud::ui::AppContext &ctx, PrintService *service, QWidge
     printer_->setObjectName(QStringLiteral("Ett_Printer"));
     printer_->setAccessibleName(QStringLiteral("Imprimante etiquette  (par défaut)"));
     form->addRow(QStringLiteral("Imprimante etiquette  (par défaut)"), printer_);
-    labels->layout()->addItem(form);
+    static_cast<QVBoxLayout *>(labels->layout())->addLayout(form);
     printerWarning_ = new QLabel(labels);
     printerWarning_->setObjectName(QStringLiteral("lbl_ImprimanteAbsente"));
     printerWarning_->setWordWrap(true);

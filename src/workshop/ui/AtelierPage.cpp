@@ -327,7 +327,10 @@ void AtelierPage::buildActionBar() {
     smart_->setCheckable(true);
     smart_->setAutoDefault(false);
     actionBar_->setStyleSheet(zud::ui::css(QStringLiteral("QPushButton#chk_VueIntelligente:checked{background:$accentHover;color:$onAccent;"
-                                             "border-color:$accentHover;}")));
+                                             "border-color:$accentHover;}"
+                                             "QToolButton#btn_Atelier_Imprimer{padding:5px 24px 5px 12px;border:1px solid $borderInput;"
+                                             "border-radius:3px;background:$surface;}"
+                                             "QToolButton#btn_Atelier_Imprimer:hover{background:$header;}")));
     connect(smart_, &QPushButton::toggled, this, &AtelierPage::setSmartView);
     // Print drop-down: the entries of the context menu's "Imprimer" (made with the menu).
     printBtn_ = new QToolButton(actionBar_);
