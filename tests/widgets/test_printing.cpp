@@ -25,6 +25,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -306,6 +307,12 @@ TEST(PrintPreview, PagesZoomNavigationPrintAndPdf) {
         const double z = w->view()->zoom();
         w->zoomIn();
         EXPECT_GT(w->view()->zoom(), z);
+        // "Rechercher": the page of the machine found.
+        EXPECT_TRUE(w->findNext(QStringLiteral("sn-41")));
+        EXPECT_EQ(w->view()->currentPage(), 1);
+        EXPECT_TRUE(w->findNext(QStringLiteral("PANNE 40")));
+        EXPECT_EQ(w->view()->currentPage(), 0);
+        EXPECT_FALSE(w->findNext(QStringLiteral("SN-99")));
         w->findChild<QPushButton *>(QStringLiteral("btn_ApercuPDF"))->click();
         w->findChild<QPushButton *>(QStringLiteral("btn_ApercuImprimer"))->click();
         return zud::ui::mrCancel;
@@ -315,6 +322,22 @@ TEST(PrintPreview, PagesZoomNavigationPrintAndPdf) {
     ASSERT_EQ(app.sent.size(), 1u); // "Imprimer..." asks for the printer
     EXPECT_TRUE(app.sent.back().ask);
     EXPECT_EQ(DS::pendingAnswers(), 0);
+}
+
+TEST(PrintDialog, IsScriptedLikeAForm) {
+    DS::activate();
+    DS::reset();
+    QPrinter printer;
+    QString seen;
+    DS::onNextForm([&](QDialog *d) {
+        seen = d->objectName();
+        return zud::ui::mrOk;
+    });
+    EXPECT_EQ(zud::ui::askPrinter(&printer), zud::ui::mrOk);
+    EXPECT_EQ(seen, QStringLiteral("PrinterDialog"));
+    DS::onNextForm([](QDialog *) { return zud::ui::mrCancel; });
+    EXPECT_EQ(zud::ui::askPrinter(&printer), zud::ui::mrCancel);
+    EXPECT_TRUE(DS::errors().isEmpty());
 }
 
 TEST(PrintSettingsPage, LabelSizeAndPrinterAreSavedAtOnce) {

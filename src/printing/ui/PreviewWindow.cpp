@@ -8,6 +8,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
 #include <QGuiApplication>
@@ -47,6 +48,12 @@ QSize PageView::pageSizePx() const {
     const QSizeF mm = doc_.pageSizeMm();
     return QSize(std::max(1, int(std::lround(mm.width() * kPxPerMm * zoom_))),
                  std::max(1, int(std::lround(mm.height() * kPxPerMm * zoom_))));
+}
+
+void PageView::setMark(int page, const QRectF &rect) {
+    markPage_ = page;
+    markRect_ = rect;
+    viewport()->update();
 }
 
 void PageView::setZoom(double z) {
@@ -170,6 +177,13 @@ void PageView::paintEvent(QPaintEvent *) {
         const QRect on = r.translated(-offset);
         p.fillRect(on.translated(3, 4), QColor(0, 0, 0, 70)); // shadow
         p.drawImage(on.topLeft(), pageImage(i));
+        if (i == markPage_) {
+            const QRectF m(on.left() + markRect_.left() * zoom_, on.top() + markRect_.top() * zoom_,
+                           markRect_.width() * zoom_, markRect_.height() * zoom_);
+            QColor found(pal.stateWaiting);
+            found.setAlpha(90);
+            p.fillRect(m.adjusted(-2, -1, 2, 1), found);
+        }
     }
 }
 
@@ -204,7 +218,8 @@ PreviewWindow::PreviewWindow(const ReportDocument &doc, QWidget *parent)
         "QPushButton#btn_ApercuImprimer:hover{background:$accentHover;}"
         "QToolButton{padding:2px 9px;font-size:14pt;border-radius:3px;}"
         "QToolButton:hover{background:$accentSoft;}"
-        "QComboBox,QSpinBox{padding:4px 6px;border:1px solid $borderInput;border-radius:3px;background:$surface;}"
+        "QComboBox,QSpinBox,QLineEdit{padding:4px 6px;border:1px solid $borderInput;border-radius:3px;background:$surface;}"
+        "QLabel#lbl_ApercuTrouve{color:$textMuted;}"
         "QLabel#lbl_ApercuPages{color:$textMuted;}")));
 
     auto *outer = new QVBoxLayout(this);
@@ -232,7 +247,7 @@ PreviewWindow::PreviewWindow(const ReportDocument &doc, QWidget *parent)
     }
     h->addWidget(print_);
     h->addWidget(pdf_);
-    h->addSpacing(18);
+    h->addSpacing(10);
 
     zoomOut_ = toolButton(QStringLiteral("−"), QStringLiteral("btn_ApercuZoomMoins"), QStringLiteral("Zoom arrière (Ctrl+-)"), bar);
     zoomBox_ = new QComboBox(bar);
@@ -247,7 +262,7 @@ PreviewWindow::PreviewWindow(const ReportDocument &doc, QWidget *parent)
     h->addWidget(zoomOut_);
     h->addWidget(zoomBox_);
     h->addWidget(zoomIn_);
-    h->addSpacing(18);
+    h->addSpacing(10);
 
     first_ = toolButton(QStringLiteral("«"), QStringLiteral("btn_ApercuPremiere"), QStringLiteral("Première page (Début)"), bar);
     prev_ = toolButton(QStringLiteral("‹"), QStringLiteral("btn_ApercuPrecedente"), QStringLiteral("Page précédente (Page préc.)"), bar);
@@ -270,6 +285,18 @@ PreviewWindow::PreviewWindow(const ReportDocument &doc, QWidget *parent)
     h->addWidget(next_);
     h->addWidget(last_);
     h->addStretch();
+    find_ = new QLineEdit(bar);
+    find_->setObjectName(QStringLiteral("ed_ApercuRechercher"));
+    find_->setPlaceholderText(QStringLiteral("Rechercher (Ctrl+F)"));
+    find_->setAccessibleName(QStringLiteral("Rechercher dans le document"));
+    find_->setClearButtonEnabled(true);
+    find_->setMinimumWidth(150);
+    find_->setEnabled(!doc.isEmpty());
+    found_ = new QLabel(bar);
+    found_->setObjectName(QStringLiteral("lbl_ApercuTrouve"));
+    h->addWidget(find_);
+    h->addWidget(found_);
+    h->addSpacing(8);
     auto *close = new QPushButton(QStringLiteral("Fermer"), bar);
     close->setObjectName(QStringLiteral("btn_ApercuFermer"));
     close->setAutoDefault(false);
@@ -299,10 +326,15 @@ PreviewWindow::PreviewWindow(const ReportDocument &doc, QWidget *parent)
     connect(last_, &QToolButton::clicked, this, [this] { goToPage(doc_.pageCount() - 1); });
     connect(pageBox_, &QSpinBox::editingFinished, this, [this] { goToPage(pageBox_->value() - 1); });
     connect(view_, &PageView::currentPageChanged, this, &PreviewWindow::updatePageControls);
+    connect(find_, &QLineEdit::returnPressed, this, [this] { findNext(find_->text()); });
+    connect(find_, &QLineEdit::textChanged, this, [this] {
+        found_->clear();
+        view_->setMark(-1, {});
+    });
     updatePageControls(0);
 
     // Tall enough for an A4 page to be read whole, within the screen.
-    QSize size = doc.pageSizeMm().height() > 200 ? QSize(900, 980) : QSize(820, 640);
+    QSize size = doc.pageSizeMm().height() > 200 ? QSize(1040, 980) : QSize(1040, 680);
     if (const QScreen *screen = (parent ? parent->screen() : QGuiApplication::primaryScreen())) {
         const QRect avail = screen->availableGeometry();
         size = size.boundedTo(QSize(avail.width() * 94 / 100, avail.height() * 94 / 100));
@@ -315,6 +347,23 @@ int PreviewWindow::pageCount() const { return doc_.pageCount(); }
 void PreviewWindow::goToPage(int index) {
     view_->showPage(index);
     updatePageControls(view_->currentPage());
+}
+
+bool PreviewWindow::findNext(const QString &text) {
+    const std::vector<ReportDocument::Hit> hits = doc_.find(text);
+    if (hits.empty()) {
+        found_->setText(text.trimmed().isEmpty() ? QString() : QStringLiteral("Aucun résultat"));
+        view_->setMark(-1, {});
+        lastFind_.clear();
+        return false;
+    }
+    lastHit_ = text == lastFind_ ? (lastHit_ + 1) % int(hits.size()) : 0;
+    lastFind_ = text;
+    const ReportDocument::Hit &hit = hits[size_t(lastHit_)];
+    goToPage(hit.page);
+    view_->setMark(hit.page, hit.rect);
+    found_->setText(QStringLiteral("%1 / %2").arg(lastHit_ + 1).arg(hits.size()));
+    return true;
 }
 
 void PreviewWindow::updatePageControls(int index) {
@@ -389,6 +438,13 @@ void PreviewWindow::keyPressEvent(QKeyEvent *e) {
     case Qt::Key_P:
         if (ctrl && print_->isEnabled()) {
             print_->click();
+            return;
+        }
+        break;
+    case Qt::Key_F:
+        if (ctrl && find_->isEnabled()) {
+            find_->setFocus();
+            find_->selectAll();
             return;
         }
         break;

@@ -9,6 +9,7 @@
 
 class QComboBox;
 class QLabel;
+class QLineEdit;
 class QPushButton;
 class QSpinBox;
 class QToolButton;
@@ -32,6 +33,8 @@ public:
     int currentPage() const;
     void showPage(int index);
     QSize pageSizePx() const; // at the current zoom
+    // A found text marked on its page (`rect` in CSS pixels of the sheet); page -1: none.
+    void setMark(int page, const QRectF &rect);
 
 signals:
     void currentPageChanged(int index);
@@ -49,6 +52,8 @@ private:
     const ReportDocument &doc_;
     double zoom_ = 1.0;
     int lastReportedPage_ = -1;
+    int markPage_ = -1;
+    QRectF markRect_;
     QHash<int, QImage> cache_; // pages drawn at the current zoom
 };
 
@@ -65,6 +70,9 @@ public:
     // "Page entière" / "Largeur de la page".
     void fitPage();
     void fitWidth();
+    // "Rechercher": the next place of `text` after the one shown (from the start for a new
+    // text), its page shown and the text marked; false when the document does not hold it.
+    bool findNext(const QString &text);
 
     // "Imprimer..." and "Enregistrer en PDF": set by the print module.
     std::function<void()> onPrint;
@@ -85,6 +93,10 @@ private:
     QComboBox *zoomBox_;
     QSpinBox *pageBox_;
     QLabel *pageTotal_;
+    QLineEdit *find_;
+    QLabel *found_;
+    QString lastFind_;
+    int lastHit_ = -1;
     bool fitOnShow_ = true;
 };
 

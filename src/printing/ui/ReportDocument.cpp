@@ -14,6 +14,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextFrame>
+#include <QTextLayout>
 #include <QTextObjectInterface>
 #include <QUrl>
 
@@ -194,6 +195,35 @@ void ReportDocument::paintPage(QPainter &p, int index, const QRectF &target) con
         p.restore();
     }
     p.restore();
+}
+
+std::vector<ReportDocument::Hit> ReportDocument::find(const QString &text) const {
+    std::vector<Hit> hits;
+    if (text.trimmed().isEmpty())
+        return hits;
+    const double pageHeight = page_.size.height() * kPxPerMm;
+    for (const auto &copy : copies_) {
+        QTextDocument &doc = *copy->body;
+        for (QTextCursor c = doc.find(text); !c.isNull(); c = doc.find(text, c)) {
+            const QTextBlock block = c.block();
+            const QTextLayout *layout = block.layout();
+            if (!layout)
+                continue;
+            const int start = c.selectionStart() - block.position();
+            const int end = c.selectionEnd() - block.position();
+            const QTextLine line = layout->lineForTextPosition(start);
+            if (!line.isValid())
+                continue;
+            // The block's place in the document, then the line's in the block.
+            const QRectF blockRect = doc.documentLayout()->blockBoundingRect(block);
+            const double x1 = line.cursorToX(start), x2 = line.cursorToX(end);
+            const QRectF r(blockRect.left() + std::min(x1, x2), blockRect.top() + line.y(), std::abs(x2 - x1),
+                           line.height());
+            const int local = std::max(0, int(r.top() / pageHeight));
+            hits.push_back({copy->firstPage + std::min(local, copy->pages - 1), r.translated(0, -local * pageHeight)});
+        }
+    }
+    return hits;
 }
 
 void setUpPage(QPagedPaintDevice &device, const ReportDocument &doc) {

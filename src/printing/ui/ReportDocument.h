@@ -5,6 +5,7 @@
 // page counter. Pages are painted as vectors on any painter: the preview, a PDF, a printer.
 #include "printing/PrintJobs.h"
 
+#include <QRectF>
 #include <QSizeF>
 #include <memory>
 #include <vector>
@@ -33,6 +34,14 @@ public:
     // Paints page `index` (from 0) so that the whole sheet fills `target`, in the painter's
     // coordinates.
     void paintPage(QPainter &painter, int index, const QRectF &target) const;
+
+    // Where `text` occurs in the pages' bodies (letter case ignored), in the order of the
+    // pages: the page and the place on it, in CSS pixels of the sheet (96 per inch).
+    struct Hit {
+        int page;
+        QRectF rect;
+    };
+    std::vector<Hit> find(const QString &text) const;
 
 private:
     struct Copy;
