@@ -15,6 +15,9 @@
 #include "delivery/ExitVoucher.h"
 #include "payments/Payments.h"
 #include "payments/ui/Tfrm_Versements.h"
+#include "printing/PrintJobs.h"
+#include "printing/ui/PreviewWindow.h"
+#include "printing/ui/ReportDocument.h"
 #include "reception/ReceptionList.h"
 #include "reception/ReceptionVoucher.h"
 #include "reception/ui/ReceptionListPage.h"
@@ -149,6 +152,7 @@ struct Result {
     bool userAction = false; // a user waits for it: target 100 ms (50 for a keystroke)
     bool keystroke = false;
     bool listLoad = false;   // target: within 1.5 times the bare engine
+    double limitMs = 0;      // a target of its own (printing)
 };
 std::vector<Result> g_results;
 int g_reps = 7;
@@ -192,7 +196,9 @@ void printTable(const QString &demo, long peakKb) {
             bareText = QString::number(b, 'f', 2);
             ratio = QString::number(p / b, 'f', 2);
         }
-        if (r.listLoad)
+        if (r.limitMs > 0)
+            target = QStringLiteral("< %1 ms: %2").arg(r.limitMs).arg(p < r.limitMs ? QStringLiteral("ok") : QStringLiteral("OVER"));
+        else if (r.listLoad)
             target = r.bare.empty() || p / median(r.bare) <= 1.5 ? QStringLiteral("≤ 1.5 × bare: ok")
                                                                 : QStringLiteral("≤ 1.5 × bare: OVER");
         else if (r.keystroke)
@@ -825,6 +831,88 @@ int main(int argc, char **argv) {
                          ui::DialogScript::messages().join(QStringLiteral("; ")).toUtf8().constData());
             return 2;
         }
+    }
+
+    // ---- Printing: the templates of the repository beside the run's copy.
+    {
+        const QDir src(QStringLiteral(ZUD_SOURCE_DIR "/assets/Reports"));
+        QDir(dir).mkpath(QStringLiteral("Reports"));
+        for (const QString &f : src.entryList(QDir::Files))
+            copyFile(src.filePath(f), dir + QStringLiteral("/Reports/") + f);
+    }
+    // The statements a reception print reads, through the bare engine.
+    auto bareReceptionPrint = [&](qint64 id) {
+        bare.stepAll(QStringLiteral("SELECT br.id_bonR, br.Date_entre, c.RaisonSocial, c.Telephone FROM BonEntre br "
+                                    "LEFT JOIN Clients c ON c.id_client = br.id_client WHERE br.id_bonR = ?"),
+                     {id});
+        bare.stepAll(QStringLiteral("SELECT brd.Id_machine, fam.famille, mrq.marque, modl.Model_ent, refr.Reference_ent, "
+                                    "brd.serial_n, brd.mPannes, brd.remarques, brd.Code_barre FROM BonEntreDetails brd "
+                                    "LEFT JOIN familles fam ON fam.id_famille = brd.Id_famille "
+                                    "LEFT JOIN Marques mrq ON mrq.id_marque = brd.id_marque "
+                                    "LEFT JOIN Models modl ON modl.id_model = brd.id_model "
+                                    "LEFT JOIN References_list refr ON refr.id_reference = brd.Id_reference "
+                                    "WHERE brd.id_bonR = ? ORDER BY brd.Id_machine"),
+                     {id});
+        bare.stepAll(QStringLiteral("SELECT pd.Id_machine, pd.id_pane, lp.Pane_ent FROM panes_dclare pd "
+                                    "LEFT JOIN Liste_panes lp ON lp.id_panes = pd.id_pane WHERE pd.Id_bonR = ?"),
+                     {id});
+        bare.stepAll(QStringLiteral("SELECT * FROM societe LIMIT 1"));
+    };
+    {
+        // A voucher of 50 machines, saved as the program saves one.
+        auto big = std::make_unique<reception::ReceptionVoucher>(db, user);
+        big->startNew();
+        big->setClient(client);
+        storage::Statement cat = db.prepare(QStringLiteral(
+            "SELECT Id_famille, id_marque, id_model, Id_reference FROM BonEntreDetails ORDER BY Id_machine DESC LIMIT 1"));
+        cat.step();
+        for (int i = 0; i < 50; ++i) {
+            reception::MachineLine l = big->newLine({cat.integer(0), user});
+            l.id_marque = cat.integer(1);
+            l.id_model = cat.integer(2);
+            l.Id_reference = cat.integer(3);
+            l.serial_n = QStringLiteral("SN-BENCH-%1").arg(i);
+            l.remarques = QStringLiteral("RAYURE SUR LE COTE GAUCHE");
+            l.mPannes = QStringLiteral("NE S'ALLUME PAS, PAS DE SON");
+            big->addLine(l, {});
+        }
+        const qint64 bigId = big->save();
+        const QString pdf = dir + QStringLiteral("/bench-print.pdf");
+        int pages = 0;
+        measure(QStringLiteral("reception voucher of 50 machines to PDF (A4)"), nullptr,
+                [&] {
+                    const printing::PrintJob job = printing::receptionJob(db, dir, bigId, printing::Document::ReceptionA4, 0, 0);
+                    const printing::ui::ReportDocument doc(job, dir + QStringLiteral("/Reports"));
+                    printing::ui::writePdf(doc, pdf);
+                    pages = doc.pageCount();
+                },
+                [&] { bareReceptionPrint(bigId); })
+            .limitMs = 1000;
+        std::fprintf(stderr, "  (%d pages)\n", pages);
+    }
+    {
+        // The preview of the newest voucher of the demo (one page), from the call to the
+        // window painted on screen.
+        const qint64 small = bare.scalar(QStringLiteral(
+            "SELECT id_bonR FROM BonEntreDetails GROUP BY id_bonR HAVING count(*) <= 3 ORDER BY id_bonR DESC LIMIT 1"));
+        double shownAt = 0;
+        Clock::time_point t0;
+        measure(QStringLiteral("preview of a one-page reception voucher opens"), nullptr,
+                [&] {
+                    ui::DialogScript::onNextForm([&](QDialog *d) {
+                        auto *preview = qobject_cast<printing::ui::PreviewWindow *>(d);
+                        if (preview)
+                            preview->view()->viewport()->repaint();
+                        pump();
+                        shownAt = msSince(t0);
+                        return ui::mrCancel;
+                    });
+                    t0 = Clock::now();
+                    ctx.actions.printReception(&win, small, ui::ReceptionDoc::VoucherA4, 0, {true, false});
+                },
+                [&] { bareReceptionPrint(small); })
+            .limitMs = 300;
+        (void)shownAt;
     }
 
     // ---- Every list loaded: the peak resident memory.
