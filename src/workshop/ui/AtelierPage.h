@@ -71,6 +71,8 @@ public:
     void changeStateOfCurrent(int etat);
     void addWorkOnCurrent();
     void modifyReceptionOfCurrent();
+    // "Générer un bon de sortie... " (Ctrl+S): a new exit voucher for the current machine.
+    void newExitForCurrent();
     void setCardDisplay(bool cards);
     bool cardDisplay() const;
 
@@ -161,7 +163,7 @@ private:
     QLabel *cardCaption_;
     QMenu *menu_;
     QMenu *stateMenu_;
-    QAction *stateMenuAct_, *addWorkAct_, *modifyBonAct_, *sepAfterState_;
+    QAction *stateMenuAct_, *addWorkAct_, *exitAct_, *modifyBonAct_, *sepAfterState_;
     Tfrm_MachineEnAtelier *machineWindow_ = nullptr;
 };
 
