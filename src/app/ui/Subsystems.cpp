@@ -2,6 +2,7 @@
 
 #include "catalogue/ui/CatalogueModule.h"
 #include "clients/ui/ClientsModule.h"
+#include "delivery/ui/DeliveryModule.h"
 #include "reception/ui/ReceptionModule.h"
 #include "workshop/ui/WorkshopModule.h"
 
@@ -12,6 +13,7 @@ void installSubsystems(zud::ui::AppContext &ctx, zud::ui::PageHost &host) {
     clients::ui::install(ctx, host);
     reception::ui::install(ctx, host);
     workshop::ui::install(ctx, host);
+    delivery::ui::install(ctx, host);
 }
 
 } // namespace zud::app
