@@ -410,3 +410,54 @@ TEST(ExitPage, LocatingAVoucherPutsTheListOnIt) {
     s.ctx.actions.locateExit(130);
     EXPECT_EQ(s.page->currentId(), 130);
 }
+
+TEST(ExitPage, PrintCommandsHandTheVoucherToThePrintingModule) {
+    Shop s;
+    auto *a4 = child<QAction>(s.page->printMenu(), "pbnS_A4");
+    EXPECT_FALSE(a4->isEnabled()); // no printing module: greyed
+    struct Call {
+        qint64 id;
+        bool balance, preview, options;
+        bool operator==(const Call &) const = default;
+    };
+    std::vector<Call> calls;
+    s.ctx.actions.printExit = [&](QWidget *, qint64 id, bool balance, bool preview, bool options) {
+        calls.push_back({id, balance, preview, options});
+    };
+    s.page->hide();
+    s.page->show(); // what the page offers is read again when it shows
+    ASSERT_TRUE(a4->isEnabled());
+
+    // The list's keys: the current voucher, with the balance or not, through the preview as ticked.
+    ASSERT_TRUE(s.page->locate(12));
+    auto *view = s.page->grid()->view();
+    QApplication::setActiveWindow(&s.host.win);
+    view->setFocus();
+    QTest::keyClick(view, Qt::Key_P, Qt::ControlModifier);
+    s.page->previewOption()->setChecked(false);
+    QTest::keyClick(view, Qt::Key_P, Qt::ControlModifier | Qt::AltModifier);
+    EXPECT_EQ(calls, (std::vector<Call>{{12, false, true, false}, {12, true, false, false}}));
+
+    // "Imprimer le bon Format A4" ticked in the window: the voucher just saved, as its boxes say.
+    calls.clear();
+    DS::onNextForm([&](QDialog *) {
+        Tfrm_Bon_de_sortie *w = s.window();
+        EXPECT_TRUE(w->addMachine(401));
+        child<QCheckBox>(w, "cbFormatA4")->setChecked(true);
+        child<QCheckBox>(w, "cbAvecSolde")->setChecked(true);
+        child<QCheckBox>(w, "cbApercu")->setChecked(false);
+        child<QCheckBox>(w, "cbPrinterOptions")->setChecked(true);
+        DS::onNextForm([](QDialog *) { return int(zud::ui::mrOk); }); // "VERSEMENT !!"
+        w->btn_SaveClick();
+        return -1;
+    });
+    s.ctx.actions.newExit(5);
+    EXPECT_EQ(calls, (std::vector<Call>{{121, true, false, true}}));
+
+    // Nothing to print in an empty list.
+    calls.clear();
+    QTest::keyClicks(s.page->searchBox(), QStringLiteral("XYZ"));
+    a4->trigger();
+    EXPECT_TRUE(calls.empty());
+    EXPECT_EQ(DS::lastMessage(), QStringLiteral("Liste est vide"));
+}

@@ -278,9 +278,9 @@ ExitListPage::ExitListPage(zud::ui::AppContext &ctx, QWidget *parent) : QWidget(
     cModify->setObjectName(QStringLiteral("act_ModifierBonSortie"));
     cModify->setShortcut(Qt::Key_F2);
     contextMenu_->addSeparator();
-    QMenu *printSub = contextMenu_->addMenu(QStringLiteral("Imprimer"));
-    printSub->setObjectName(QStringLiteral("mnu_ImprimerBonSortie"));
-    printSub->addActions(printMenu_->actions());
+    printSub_ = contextMenu_->addMenu(QStringLiteral("Imprimer"));
+    printSub_->setObjectName(QStringLiteral("mnu_ImprimerBonSortie"));
+    printSub_->addActions(printMenu_->actions());
     contextMenu_->addSeparator();
     validateAct_ = contextMenu_->addAction(validateCaption(false));
     validateAct_->setObjectName(QStringLiteral("act_ValiderBonSortie"));
@@ -427,6 +427,7 @@ void ExitListPage::updatePrintAvailability() {
     for (QAction *a : printMenu_->actions())
         a->setEnabled(can);
     print_->setEnabled(can);
+    printSub_->menuAction()->setEnabled(can);
     apercu_->setEnabled(can);
     print_->setToolTip(can ? QString() : QStringLiteral("L'impression n'est pas disponible"));
 }

@@ -92,6 +92,7 @@ private:
     QLabel *resultText_;
     QMenu *contextMenu_;
     QMenu *printMenu_;
+    QMenu *printSub_;
     QAction *validateAct_;
     ExitSearchMode mode_ = ExitSearchMode::Tous;
 };
