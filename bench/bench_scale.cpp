@@ -11,6 +11,8 @@
 #include "clients/Clients.h"
 #include "clients/ui/ClientDetails.h"
 #include "clients/ui/ClientsPage.h"
+#include "delivery/ExitLists.h"
+#include "delivery/ExitVoucher.h"
 #include "reception/ReceptionList.h"
 #include "reception/ReceptionVoucher.h"
 #include "reception/ui/ReceptionListPage.h"
@@ -20,6 +22,7 @@
 #include "shell/ui/Dialogs.h"
 #include "shell/ui/HistoryList.h"
 #include "shell/ui/MainWindow.h"
+#include "shell/ui/RowSetModel.h"
 #include "storage/Database.h"
 #include "storage/InstallConfig.h"
 #include "workshop/MachineStates.h"
@@ -581,6 +584,135 @@ int main(int argc, char **argv) {
             bare.stepAll(reception::receptionListSql().section(QStringLiteral(" ORDER BY"), 0, 0) +
                              QStringLiteral(" WHERE b.id_bonR=?"),
                          {id});
+        })
+        .userAction = true;
+
+    // ---- Exit vouchers. The list is held as its page holds it (the kit's RowSetModel over the
+    // loaded rows); a save and a validation re-read the rows they touched in it and refresh the
+    // other lists through the hub (the workshop list is on screen).
+    win.selectTab(ui::MainWindow::TabAtelier);
+    pump();
+    ui::RowSetModel exitModel;
+    measure(QStringLiteral("exit voucher list (%1 vouchers)").arg(bare.scalar(QStringLiteral("SELECT count(*) FROM BonSortie"))),
+            nullptr, [&] { exitModel.setRows(delivery::loadExitList(db), delivery::xl::id_bonS); },
+            [&] { bare.stepAll(delivery::exitListSql()); })
+        .listLoad = true;
+    {
+        const QString texts[] = {QStringLiteral("MAR"), QStringLiteral("MART"), QStringLiteral("0612"),
+                                 QStringLiteral("12/2025")};
+        int i = 0;
+        measure(QStringLiteral("exit voucher search keystroke, TOUS"), [&] { exitModel.setFilter(nullptr); },
+                [&] {
+                    exitModel.setFilter(delivery::exitListFilter(exitModel.rows(), delivery::ExitSearchMode::Tous, false,
+                                                                 texts[i++ % 4]));
+                },
+                nullptr)
+            .keystroke = true;
+        exitModel.setFilter(nullptr);
+    }
+    auto rereadExits = [&](const shell::Changes &changed) {
+        using delivery::xl::id_bonS;
+        const QList<qint64> ids = delivery::exitRowsToReread(db, exitModel.rows(), changed);
+        const storage::RowSet fresh = delivery::loadExitVouchers(db, ids);
+        exitModel.editRows([&](storage::RowSet &list) {
+            for (qint64 id : ids)
+                for (int r = list.findInt(id_bonS, id); r >= 0; r = list.findInt(id_bonS, id))
+                    list.removeRow(r);
+            for (int r = 0; r < fresh.rowCount(); ++r)
+                list.insertRow(delivery::exitInsertPosition(list, fresh.integer(r, id_bonS)), fresh, r);
+        });
+        ctx.refresh.RefreshDATABASE(changed);
+        pump();
+    };
+    // Repaired machines still in the workshop, one new voucher each: the machine and a free line.
+    QList<std::pair<qint64, qint64>> free; // machine, client
+    {
+        storage::Statement st = db.prepare(QStringLiteral(
+            "SELECT d.Id_machine, b.id_client FROM BonEntreDetails d JOIN BonEntre b ON b.id_bonR = d.id_bonR "
+            "WHERE d.sortie = 0 AND d.etat_ent = 2 ORDER BY d.Id_machine DESC LIMIT 64"));
+        while (st.step())
+            free << std::pair{st.integer(0), st.integer(1)};
+    }
+    int nextFree = 0;
+    QList<qint64> savedByProgram, savedByBare;
+    std::unique_ptr<delivery::ExitVoucher> exitVoucher;
+    const QString oneExit = delivery::exitListSql().section(QStringLiteral("ORDER BY"), 0, 0) +
+                            QStringLiteral("WHERE b.id_bonS=?");
+    measure(
+        QStringLiteral("save a new exit voucher (lists refreshed)"),
+        [&] {
+            const auto [m, c] = free[nextFree++ % free.size()];
+            exitVoucher = std::make_unique<delivery::ExitVoucher>(db, user);
+            exitVoucher->startNew(QDate::currentDate(), QTime::currentTime());
+            exitVoucher->setClient(c);
+            exitVoucher->addMachineLine(m);
+            exitVoucher->addFreeLine(QStringLiteral("CABLE"), Money::fromCents(150000), 2);
+            exitVoucher->setPayment(exitVoucher->total());
+        },
+        [&] {
+            shell::Changes changed;
+            savedByProgram << exitVoucher->save(&changed);
+            rereadExits(changed);
+        },
+        [&] {
+            const qint64 id = bare.scalar(QStringLiteral("SELECT id_bonS FROM BonSortieTemp LIMIT 1"));
+            bare.exec("BEGIN");
+            bare.stepAll(QStringLiteral("SELECT count(*) FROM BonSortie WHERE id_bonS=?"), {id});
+            bare.stepAll(QStringLiteral("SELECT SUM(Montant*article_Qte) FROM BonSortieDetailsTemp WHERE id_bons=?"), {id});
+            bare.stepAll(QStringLiteral("SELECT SUM(PrixFraisTotal) FROM BonSortieDetailsTemp WHERE id_bons=?"), {id});
+            bare.stepAll(QStringLiteral("UPDATE BonSortieTemp SET MontantTotal=(SELECT SUM(Montant*article_Qte) FROM "
+                                        "BonSortieDetailsTemp), Utilisateur_Code=? WHERE id_bonS=?"),
+                         {user, id});
+            bare.stepAll(QStringLiteral("UPDATE BonEntreDetails SET sortie=1, bonSortie=?1 WHERE Id_machine IN "
+                                        "(SELECT Id_machine FROM BonSortieDetailsTemp WHERE TYPE_Details=1 AND id_bonS=?1)"),
+                         {id});
+            bare.exec("UPDATE COMPTER SET Code_BonSortie = Code_BonSortie + 1;"
+                      "INSERT INTO BonSortie SELECT * FROM BonSortieTemp;"
+                      "INSERT INTO BonSortieDetails SELECT * FROM BonSortieDetailsTemp;"
+                      "DELETE FROM BonSortieTemp; DELETE FROM BonSortieDetailsTemp;");
+            bare.stepAll(QStringLiteral("INSERT INTO User_Historique (hUtilisateur, hAction, hObject, hLien, Date_ent, TIME_ent) "
+                                        "VALUES (?, 3, 2, ?, '2026-01-01', '10:00:00')"),
+                         {user, id});
+            bare.exec("COMMIT");
+            bare.stepAll(oneExit, {id});
+            savedByBare << id;
+        })
+        .userAction = true;
+    int nextSaved = 0;
+    qint64 toValidate = 0;
+    measure(
+        QStringLiteral("validate an exit voucher (lists refreshed)"),
+        [&] { toValidate = nextSaved < savedByProgram.size() ? savedByProgram[nextSaved] : 0; },
+        [&] {
+            shell::Changes changed;
+            delivery::toggleValidation(db, toValidate, user, &changed);
+            rereadExits(changed);
+        },
+        [&] {
+            const qint64 id = savedByBare.value(nextSaved++);
+            const qint64 c = bare.scalar(QStringLiteral("SELECT id_client FROM BonSortie WHERE id_bonS=?"), {id});
+            bare.exec("BEGIN");
+            bare.stepAll(QStringLiteral("SELECT * FROM BonSortie WHERE id_bonS=?"), {id});
+            bare.stepAll(QStringLiteral("UPDATE BonSortie SET Valider=1 WHERE id_bonS=?"), {id});
+            bare.stepAll(QStringLiteral("SELECT Id_versement FROM VersementListe WHERE id_BonS=?"), {id});
+            bare.stepAll(QStringLiteral("INSERT INTO VersementListe (Id_Client, date_ent, Time_ent, id_BonS, Details_ent, "
+                                        "Montant, pSupprimer, Utilisateur) SELECT id_client, Date_sortie, Time_ent, id_bonS, "
+                                        "'Versement du bon', versement, 0, ? FROM BonSortie WHERE id_bonS=?"),
+                         {user, id});
+            bare.stepAll(QStringLiteral("SELECT * FROM Clients WHERE id_client=?"), {c});
+            bare.stepAll(QStringLiteral("UPDATE Clients SET TotalVente=(SELECT SUM(MontantTotal) FROM BonSortie WHERE "
+                                        "id_client=?1 AND Valider=1), Versment=(SELECT SUM(Montant) FROM VersementListe "
+                                        "WHERE Id_Client=?1) WHERE id_client=?1"),
+                         {c});
+            bare.stepAll(QStringLiteral("UPDATE BonEntreDetails SET sortie=1, LastEtat_ent=etat_ent, etat_ent=6 WHERE "
+                                        "Id_machine IN (SELECT Id_machine FROM BonSortieDetails WHERE id_bonS=? AND "
+                                        "TYPE_Details=1)"),
+                         {id});
+            bare.stepAll(QStringLiteral("INSERT INTO User_Historique (hUtilisateur, hAction, hObject, hLien, Date_ent, TIME_ent) "
+                                        "VALUES (?, 4, 2, ?, '2026-01-01', '10:00:00')"),
+                         {user, id});
+            bare.exec("COMMIT");
+            bare.stepAll(oneExit, {id});
         })
         .userAction = true;
 

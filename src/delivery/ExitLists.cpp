@@ -81,20 +81,9 @@ RowSet loadExitList(storage::Connection &db) {
 }
 
 RowSet loadExitVouchers(storage::Connection &db, const QList<qint64> &ids) {
-    QList<qint64> sorted = ids;
-    storage::sortUnique(sorted);
     Statement st = db.prepare(QLatin1String(kListSelect) + QStringLiteral("WHERE b.id_bonS = ? ") +
                               QLatin1String(kListOrder));
-    RowSet rows;
-    for (qint64 id : sorted) {
-        st.reset();
-        st.bindInt(1, id);
-        RowSet one;
-        one.load(st, xl::columns);
-        for (int r = 0; r < one.rowCount(); ++r)
-            rows.insertRow(rows.rowCount(), one, r);
-    }
-    return rows;
+    return storage::loadForIds(st, xl::columns, ids);
 }
 
 QList<qint64> exitRowsToReread(storage::Connection &, const RowSet &listed, const shell::Changes &changed) {
@@ -111,15 +100,7 @@ QList<qint64> exitRowsToReread(storage::Connection &, const RowSet &listed, cons
 
 int exitInsertPosition(const RowSet &rows, qint64 idBonS) {
     // The list is ordered by voucher number: the first row with a larger number.
-    int lo = 0, hi = rows.rowCount();
-    while (lo < hi) {
-        const int mid = (lo + hi) / 2;
-        if (rows.integer(mid, xl::id_bonS) <= idBonS)
-            lo = mid + 1;
-        else
-            hi = mid;
-    }
-    return lo;
+    return storage::insertPosition(rows, xl::id_bonS, idBonS);
 }
 
 RowFilter exitListFilter(const RowSet &, ExitSearchMode mode, bool motEntier, const QString &T) {

@@ -288,6 +288,11 @@ qint64 ExitVoucher::save(shell::Changes *changed) {
     if (h.id_client <= 0)
         throw DbError(-1, text::saveWithoutClient());
     const qint64 N = h.id_bonS;
+    // Validated since it was opened: replacing it by the draft copy would undo the validation
+    // but keep its payment record and its machines handed back.
+    if (!isNew_ && exitVoucherValidated(db_, N))
+        throw DbError(-1, QStringLiteral("Le bon de sortie %1 a été validé entre-temps : dévalidez-le avant de le "
+                                         "modifier.").arg(N));
     // A machine line whose machine went on another voucher in the meantime is not taken from it.
     const qint64 elsewhere =
         db_.scalar(QStringLiteral("SELECT count(*) FROM BonSortieDetailsTemp l INNER JOIN BonEntreDetails d "
@@ -298,12 +303,11 @@ qint64 ExitVoucher::save(shell::Changes *changed) {
     if (elsewhere > 0)
         throw DbError(-1, QStringLiteral("Une machine de ce bon est déjà sur un autre bon de sortie."));
 
+    // The client row is not written: the lists that show a voucher's client find it from the
+    // voucher.
     shell::Changes local;
     local.exits << N;
-    local.clients << h.id_client;
     if (!isNew_) {
-        // The client the stored voucher had (an emptied voucher may have changed client).
-        local.clients += integers(db_, QStringLiteral("SELECT id_client FROM BonSortie WHERE id_bonS=?"), {N});
         // Machines taken off the voucher in this run and not put back (addMachineLine forgets
         // those): free again.
         Statement free = db_.prepare(QStringLiteral(
@@ -323,7 +327,6 @@ qint64 ExitVoucher::save(shell::Changes *changed) {
     savedToRestore_.clear();
     if (changed) {
         storage::sortUnique(local.machines);
-        storage::sortUnique(local.clients);
         changed->merge(local);
     }
     return N;
@@ -392,9 +395,12 @@ Toggle toggleValidation(Connection &db, qint64 N, qint64 currentUser, shell::Cha
     else
         execWithIds(db, QStringLiteral("DELETE FROM VersementListe WHERE id_BonS=?"), {N});
 
+    // Only the client's totals move, which only the client list shows: it finds the client
+    // from the voucher (clients::clientRowsToReread), so the client is not reported, and the
+    // lists that show its name do not re-read all its rows.
     shell::Changes local;
     local.exits << N;
-    clients::applyBalanceRule(db, v->client, &local);
+    clients::applyBalanceRule(db, v->client);
 
     // The machines of the voucher's machine lines; free lines name none.
     const QString onVoucher = QStringLiteral(

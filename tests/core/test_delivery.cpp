@@ -149,7 +149,7 @@ TEST(ExitVoucher, SaveTotalsTheLinesTakesTheMachinesOutAndJournals) {
     EXPECT_EQ(Counters(s.db).current(Counter::bonS_details), 3);
     EXPECT_EQ(changed.exits, QList<qint64>{1});
     EXPECT_EQ(changed.machines, (QList<qint64>{101, 102}));
-    EXPECT_EQ(changed.clients, QList<qint64>{5});
+    EXPECT_TRUE(changed.clients.isEmpty());
 
     // Modifying it again: its number and its lines' numbers stay, journal 2/2.
     ASSERT_TRUE(v.openExisting(1));
@@ -286,8 +286,8 @@ TEST(Validation, ValidateDevalidateValidateFollowsTheBalanceRule) {
               QStringLiteral("101|1|2026-12-14|6|2\n102|1|2026-12-14|6|3"));
     EXPECT_EQ(s.n("select count(*) from User_Historique where hAction=4 and hObject=2 and hLien=1 and hUtilisateur=2"), 1);
     EXPECT_EQ(changed.exits, QList<qint64>{1});
-    EXPECT_EQ(changed.clients, QList<qint64>{5});
     EXPECT_EQ(changed.machines, (QList<qint64>{101, 102}));
+    EXPECT_EQ(clients::clientRowsToReread(s.db, changed), QList<qint64>{5}) << "the client list shows the new totals";
 
     EXPECT_EQ(toggleValidation(s.db, N, 1), Toggle::Devalidated);
     c = clients::loadClient(s.db, 5);
@@ -352,6 +352,14 @@ TEST(Validation, AValidatedVoucherIsReadOnly) {
     EXPECT_EQ(v.save(&changed), N);
     EXPECT_EQ(s.stored(), stored);
     EXPECT_TRUE(changed.isEmpty());
+
+    // A draft copy of a voucher validated since it was opened is not saved over it.
+    toggleValidation(s.db, N, 1);
+    ASSERT_TRUE(v.openExisting(N));
+    toggleValidation(s.db, N, 1);
+    const QString validated = s.stored();
+    EXPECT_THROW(v.save(), DbError);
+    EXPECT_EQ(s.stored(), validated);
 }
 
 TEST(Transactions, AnEngineErrorLeavesEverythingAsItWas) {
