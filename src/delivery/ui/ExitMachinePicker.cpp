@@ -10,7 +10,6 @@
 #include "shell/ui/MachineLook.h"
 #include "shell/ui/Palette.h"
 
-#include <QActionGroup>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -18,7 +17,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMenu>
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -76,27 +74,15 @@ Tfrm_Client_machines_BonSortie::Tfrm_Client_machines_BonSortie(zud::ui::AppConte
     for (const auto &[v, caption] : viewEntries())
         viewBox_->addItem(caption, int(v));
     viewLabel->setBuddy(viewBox_);
-    modeButton_ = new QToolButton(this);
-    modeButton_->setObjectName(QStringLiteral("btn_SearchBy"));
-    modeButton_->setText(QStringLiteral("Recherche par ..."));
-    modeButton_->setPopupMode(QToolButton::InstantPopup);
-    auto *menu = new QMenu(modeButton_);
-    menu->setObjectName(QStringLiteral("pm_SearchOptions"));
-    modes_ = new QActionGroup(this);
-    for (const ModeInfo &m : kModes) {
-        QAction *a = menu->addAction(QString::fromUtf8(m.caption));
-        a->setCheckable(true);
-        a->setData(int(m.mode));
-        a->setChecked(m.mode == PickerSearchMode::Tous);
-        modes_->addAction(a);
-        connect(a, &QAction::triggered, this, [this, m] { setMode(m.mode); });
-    }
-    menu->addSeparator();
-    motEntier_ = menu->addAction(QStringLiteral("Mot entier"));
-    motEntier_->setObjectName(QStringLiteral("O_motentier"));
-    motEntier_->setCheckable(true);
-    connect(motEntier_, &QAction::toggled, this, [this] { search(); });
-    modeButton_->setMenu(menu);
+    QList<std::pair<int, QString>> modeEntries;
+    for (const ModeInfo &m : kModes)
+        modeEntries.append({int(m.mode), QString::fromUtf8(m.caption)});
+    const reception::ui::SearchModeMenu menu = reception::ui::searchModeMenu(
+        this, modeEntries, int(PickerSearchMode::Tous), [this](int m) { setMode(PickerSearchMode(m)); },
+        [this] { search(); });
+    modeButton_ = menu.button;
+    modes_ = menu.modes;
+    motEntier_ = menu.motEntier;
     search_ = new QLineEdit(this);
     search_->setObjectName(QStringLiteral("edt_Recherche"));
     search_->setAccessibleName(QStringLiteral("Recherche"));
@@ -253,13 +239,8 @@ void Tfrm_Client_machines_BonSortie::btn_AjouterClick() {
 }
 
 bool Tfrm_Client_machines_BonSortie::eventFilter(QObject *o, QEvent *e) {
-    if (o == search_ && e->type() == QEvent::KeyPress && grid_->view()->currentIndex().isValid()) {
-        auto *k = static_cast<QKeyEvent *>(e);
-        if (k->key() == Qt::Key_Up || k->key() == Qt::Key_Down) {
-            grid_->view()->moveCurrent(k->key() == Qt::Key_Up ? -1 : 1);
-            return true;
-        }
-    }
+    if (reception::ui::moveListFromSearchBox(o, e, search_, grid_->view()))
+        return true;
     return QDialog::eventFilter(o, e);
 }
 

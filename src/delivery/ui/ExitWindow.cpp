@@ -14,10 +14,10 @@
 #include "shell/ui/ListView.h"
 #include "shell/ui/Palette.h"
 #include "shell/ui/TitleBar.h"
+#include "shell/ui/VoucherHead.h"
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QCloseEvent>
 #include <QDateEdit>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -25,7 +25,6 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QPixmap>
 #include <QPushButton>
 #include <QScreen>
 #include <QSpinBox>
@@ -38,12 +37,6 @@ namespace zud::delivery::ui {
 
 namespace {
 bool isEnter(const QKeyEvent *k) { return k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter; }
-
-QLabel *caption(const QString &t, QWidget *parent) {
-    auto *l = new QLabel(t, parent);
-    l->setStyleSheet(zud::ui::css(QStringLiteral("color:$textHint;")));
-    return l;
-}
 
 QPushButton *button(const QString &text, const QString &name, QWidget *parent) {
     auto *b = new QPushButton(text, parent);
@@ -99,22 +92,16 @@ public:
 } // namespace
 
 Tfrm_Bon_de_sortie::Tfrm_Bon_de_sortie(zud::ui::AppContext &ctx, QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), ctx_(ctx) {
+    : VoucherDialog(text::askSaveChanges(), parent), ctx_(ctx) {
     setObjectName(QStringLiteral("Tfrm_Bon_de_sortie"));
     setAccessibleName(QStringLiteral("Bon de sortie"));
     setStyleSheet(zud::ui::css(QStringLiteral(
         "QDialog#Tfrm_Bon_de_sortie{background:$window;border:1px solid $accent;}"
-        "QFrame#VoucherPanel{background:$surface;border:1px solid $borderSoft;border-radius:4px;}"
-        "QLabel#lbl_Bon{color:$textHint;font-weight:bold;}"
-        "QLabel#lbl_idBonS{color:$accent;font-size:20pt;font-weight:bold;}"
-        "QLabel#Client{font-size:12pt;font-weight:bold;color:$text;}"
-        "QLabel#img_Client{background:$header;border-radius:4px;}"
         "QLabel#img_Valide{color:$success;border:2px solid $success;border-radius:4px;padding:3px 10px;font-weight:bold;}"
         "QLabel#lbl_count{color:$accent;font-weight:bold;}"
         "QFrame#GridFooter{background:$header;border:1px solid $borderSoft;border-top:none;}"
         "QLabel#lbl_MontantTotal{font-weight:bold;font-size:12pt;color:$text;}"
         "QLabel#lbl_Reste{font-weight:bold;color:$text;}"
-        "QDateEdit{padding:5px;border:1px solid $borderInput;border-radius:3px;background:$surface;}"
         "QLineEdit#edt_Versement{padding:5px;border:1px solid $borderInput;border-radius:3px;background:$surface;font-size:11pt;font-weight:bold;}"
         "QLineEdit#edt_Versement:disabled{background:$fieldDisabled;color:$textDisabled;}"
         "QPushButton{padding:7px 14px;}"
@@ -134,75 +121,10 @@ Tfrm_Bon_de_sortie::Tfrm_Bon_de_sortie(zud::ui::AppContext &ctx, QWidget *parent
     connect(title_, &zud::ui::TitleBar::closeRequested, this, &Tfrm_Bon_de_sortie::closeClick);
     lay->addWidget(title_);
 
-    auto *top = new QHBoxLayout;
-    top->setContentsMargins(12, 0, 12, 0);
-    top->setSpacing(12);
-    // Voucher panel: number and date.
-    auto *voucherPanel = new QFrame(this);
-    voucherPanel->setObjectName(QStringLiteral("VoucherPanel"));
-    auto *vp = new QVBoxLayout(voucherPanel);
-    vp->setContentsMargins(16, 10, 16, 10);
-    auto *bon = new QLabel(QStringLiteral("BON"), voucherPanel);
-    bon->setObjectName(QStringLiteral("lbl_Bon"));
-    number_ = new QLabel(voucherPanel);
-    number_->setObjectName(QStringLiteral("lbl_idBonS"));
-    number_->setAccessibleName(QStringLiteral("Numéro du bon"));
-    auto *dateRow = new QHBoxLayout;
-    dateRow->addWidget(new QLabel(QStringLiteral("Date :"), voucherPanel));
-    date_ = new QDateEdit(voucherPanel);
-    date_->setObjectName(QStringLiteral("Date_sortie"));
-    date_->setAccessibleName(QStringLiteral("Date du bon"));
-    date_->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
-    date_->setCalendarPopup(true);
-    dateRow->addWidget(date_, 1);
-    vp->addWidget(bon);
-    vp->addWidget(number_);
-    vp->addStretch();
-    vp->addLayout(dateRow);
-    voucherPanel->setFixedWidth(230);
-    top->addWidget(voucherPanel);
-
-    // Client panel.
-    clientPanel_ = new QFrame(this);
-    clientPanel_->setObjectName(QStringLiteral("SmoothP1"));
-    clientPanel_->setAccessibleName(QStringLiteral("Client"));
-    auto *cp = new QHBoxLayout(clientPanel_);
-    cp->setContentsMargins(12, 10, 12, 10);
-    cp->setSpacing(14);
-    picture_ = new QLabel(clientPanel_);
-    picture_->setObjectName(QStringLiteral("img_Client"));
-    picture_->setAccessibleName(QStringLiteral("Photo du client"));
-    picture_->setFixedSize(84, 84);
-    picture_->setAlignment(Qt::AlignCenter);
-    cp->addWidget(picture_);
-    auto *info = new QGridLayout;
-    info->setVerticalSpacing(3);
-    client_ = new QLabel(clientPanel_);
-    client_->setObjectName(QStringLiteral("Client"));
-    tel_ = new QLabel(clientPanel_);
-    tel_->setObjectName(QStringLiteral("Tel"));
-    ville_ = new QLabel(clientPanel_);
-    ville_->setObjectName(QStringLiteral("ville"));
-    region_ = new QLabel(clientPanel_);
-    region_->setObjectName(QStringLiteral("Region"));
-    info->addWidget(client_, 0, 0, 1, 2);
-    info->addWidget(caption(QStringLiteral("Tél : "), clientPanel_), 1, 0);
-    info->addWidget(tel_, 1, 1);
-    info->addWidget(caption(QStringLiteral("Ville  : "), clientPanel_), 2, 0);
-    info->addWidget(ville_, 2, 1);
-    info->addWidget(caption(QStringLiteral("Région : "), clientPanel_), 3, 0);
-    info->addWidget(region_, 3, 1);
-    info->setColumnStretch(1, 1);
-    cp->addLayout(info, 1);
-    btnSelect_ = button(QStringLiteral("Selectioner un client [ F1 ]"), QStringLiteral("Btn_Select"), clientPanel_);
-    btnSelect_->setToolTip(QStringLiteral("F1 ou Alt+Entrée"));
-    cp->addWidget(btnSelect_, 0, Qt::AlignVCenter);
-    clientPanel_->installEventFilter(this);
-    for (QWidget *w : {static_cast<QWidget *>(picture_), static_cast<QWidget *>(client_), static_cast<QWidget *>(tel_),
-                       static_cast<QWidget *>(ville_), static_cast<QWidget *>(region_)})
-        w->installEventFilter(this);
-    top->addWidget(clientPanel_, 1);
-    lay->addLayout(top);
+    head_ = new zud::ui::VoucherHead({QStringLiteral("lbl_idBonS"), QStringLiteral("Date_sortie")},
+                                     QStringLiteral("Selectioner un client [ F1 ]"), this);
+    head_->layout()->setContentsMargins(12, 0, 12, 0);
+    lay->addWidget(head_);
 
     // Line commands, the validated stamp and the line counter.
     auto *tools = new QHBoxLayout;
@@ -320,7 +242,8 @@ Tfrm_Bon_de_sortie::Tfrm_Bon_de_sortie(zud::ui::AppContext &ctx, QWidget *parent
     freeLine_->setAddLine([this](const QString &d, Money m, int q) { return addFreeLine(d, m, q); });
     confirm_ = new TFrm_BS_confirmVersement(this);
 
-    connect(btnSelect_, &QPushButton::clicked, this, &Tfrm_Bon_de_sortie::Btn_SelectClick);
+    connect(head_->selectButton(), &QPushButton::clicked, this, &Tfrm_Bon_de_sortie::Btn_SelectClick);
+    connect(head_, &zud::ui::VoucherHead::selectRequested, this, &Tfrm_Bon_de_sortie::Btn_SelectClick);
     connect(btnAddMachine_, &QPushButton::clicked, this, &Tfrm_Bon_de_sortie::btn_AjouterReparationClick);
     connect(btnAddOther_, &QPushButton::clicked, this, &Tfrm_Bon_de_sortie::btn_AjouterAutresClick);
     connect(btnFill_, &QPushButton::clicked, this, &Tfrm_Bon_de_sortie::btn_VersementTotalClick);
@@ -331,7 +254,7 @@ Tfrm_Bon_de_sortie::Tfrm_Bon_de_sortie(zud::ui::AppContext &ctx, QWidget *parent
         showTotals();
     });
     connect(versement_, &QLineEdit::editingFinished, this, &Tfrm_Bon_de_sortie::commitPayment);
-    connect(date_, &QDateEdit::dateChanged, this, [this](const QDate &d) {
+    connect(head_->dateEdit(), &QDateEdit::dateChanged, this, [this](const QDate &d) {
         if (!voucher_ || readOnly_ || !d.isValid())
             return;
         if (zud::ui::guarded(this, [&] { voucher_->setDate(d); }))
@@ -359,17 +282,17 @@ void Tfrm_Bon_de_sortie::begin(ExitVoucher *voucher, const QString &title) {
     voucher_ = voucher;
     savedId_ = 0;
     saved_ = {};
-    modified_ = false;
+    clearModified();
     picker_->hide();
     title_->setTitle(title);
     ExitHeader h;
     if (!zud::ui::guardedRead(this, [&] { h = voucher_->header(); }))
         h = {};
     readOnly_ = h.Valider;
-    number_->setText(QString::number(h.id_bonS));
+    head_->setNumber(h.id_bonS);
     {
-        QSignalBlocker b(date_);
-        date_->setDate(h.Date_sortie.isValid() ? h.Date_sortie : QDate::currentDate());
+        QSignalBlocker b(head_->dateEdit());
+        head_->dateEdit()->setDate(h.Date_sortie.isValid() ? h.Date_sortie : QDate::currentDate());
     }
     payment_ = h.versement;
     versement_->setValue(h.versement);
@@ -392,12 +315,12 @@ void Tfrm_Bon_de_sortie::begin(ExitVoucher *voucher, const QString &title) {
 
 void Tfrm_Bon_de_sortie::applyReadOnly() {
     const bool edit = !readOnly_;
-    btnSelect_->setEnabled(edit && bool(ctx_.actions.selectClient));
-    btnSelect_->setToolTip(ctx_.actions.selectClient ? QStringLiteral("F1 ou Alt+Entrée")
+    head_->selectButton()->setEnabled(edit && bool(ctx_.actions.selectClient));
+    head_->selectButton()->setToolTip(ctx_.actions.selectClient ? QStringLiteral("F1 ou Alt+Entrée")
                                                      : QStringLiteral("La sélection des clients n'est pas disponible"));
     btnAddMachine_->setEnabled(edit);
     btnAddOther_->setEnabled(edit);
-    date_->setEnabled(edit);
+    head_->dateEdit()->setEnabled(edit);
     versement_->setEnabled(edit);
     btnFill_->setEnabled(edit);
     validStamp_->setVisible(readOnly_);
@@ -443,21 +366,15 @@ void Tfrm_Bon_de_sortie::showClient() {
         if (id > 0)
             c = clients::loadClient(ctx_.db(), id);
     });
-    client_->setText(c ? c->RaisonSocial : QStringLiteral("Aucun client choisi"));
-    client_->setStyleSheet(zud::ui::css(c ? QString() : QStringLiteral("color:$dangerStrong;")));
-    tel_->setText(c ? c->Telephone : QString());
-    ville_->setText(c ? c->Ville : QString());
-    region_->setText(c ? c->Region : QString());
-    picture_->clear();
+    zud::ui::VoucherHead::Client shown{id >= 1, c.has_value(), {}, {}, {}, {}, {}};
     if (c) {
-        const QPixmap p = clients::ui::clientPicture(ctx_.session.AppPath(), c->ImgUrl, c->Sexe);
-        if (!p.isNull())
-            picture_->setPixmap(p.scaled(picture_->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+        shown.name = c->RaisonSocial;
+        shown.tel = c->Telephone;
+        shown.ville = c->Ville;
+        shown.region = c->Region;
+        shown.picture = clients::ui::clientPicture(ctx_.session.AppPath(), c->ImgUrl, c->Sexe);
     }
-    // Red, thicker border while the voucher has no client.
-    clientPanel_->setStyleSheet(zud::ui::css(
-        id < 1 ? QStringLiteral("QFrame#SmoothP1{background:$surface;border:2px solid $dangerStrong;border-radius:4px;}")
-               : QStringLiteral("QFrame#SmoothP1{background:$surface;border:1px solid $borderSoft;border-radius:4px;}")));
+    head_->showClient(shown);
 }
 
 void Tfrm_Bon_de_sortie::refreshLines(qint64 selectLine) {
@@ -662,48 +579,12 @@ void Tfrm_Bon_de_sortie::btn_SaveClick() {
     }
     if (!zud::ui::guarded(this, [&] { savedId_ = voucher_->save(&saved_); }))
         return;
-    modified_ = false;
-    closingByCommand_ = true;
-    accept();
-}
-
-void Tfrm_Bon_de_sortie::Annuler_btnClick() {
-    modified_ = false;
-    closingByCommand_ = true;
-    reject();
-}
-
-void Tfrm_Bon_de_sortie::closeClick() {
-    if (!modified_) {
-        Annuler_btnClick();
-        return;
-    }
-    switch (zud::ui::asConfirmation(text::askSaveChanges(), QString(), this)) {
-    case zud::ui::mrYes:
-        // A refused save keeps the window open: the lines entered are not thrown away.
-        btn_SaveClick();
-        break;
-    case zud::ui::mrNo:
-        Annuler_btnClick();
-        break;
-    default:
-        break;
-    }
+    closeSaved();
 }
 
 void Tfrm_Bon_de_sortie::done(int r) {
-    closingByCommand_ = false;
     picker_->hide();
-    QDialog::done(r);
-}
-
-void Tfrm_Bon_de_sortie::closeEvent(QCloseEvent *e) {
-    if (closingByCommand_ || !isVisible()) {
-        QDialog::closeEvent(e);
-        return;
-    }
-    e->ignore();
-    closeClick();
+    VoucherDialog::done(r);
 }
 
 bool Tfrm_Bon_de_sortie::eventFilter(QObject *o, QEvent *e) {
@@ -717,10 +598,6 @@ bool Tfrm_Bon_de_sortie::eventFilter(QObject *o, QEvent *e) {
                 return true;
             }
             return false;
-        }
-        if (o == clientPanel_ || (static_cast<QWidget *>(o)->parentWidget() == clientPanel_ && o != btnSelect_)) {
-            Btn_SelectClick();
-            return true;
         }
     }
     if (o == grid_ && e->type() == QEvent::KeyPress && !readOnly_ && !editingCell()) {
@@ -736,34 +613,14 @@ bool Tfrm_Bon_de_sortie::eventFilter(QObject *o, QEvent *e) {
 }
 
 void Tfrm_Bon_de_sortie::keyPressEvent(QKeyEvent *e) {
-    const bool enter = isEnter(e);
     // Enter while a price or a quantity is being typed confirms that cell only.
-    if (enter && editingCell())
+    if (isEnter(e) && editingCell())
         return;
-    if (e->key() == Qt::Key_F1 || (enter && (e->modifiers() & Qt::AltModifier))) {
-        Btn_SelectClick();
-        return;
-    }
-    if (e->key() == Qt::Key_F2 || (enter && (e->modifiers() & Qt::ControlModifier))) {
-        btn_AjouterReparationClick();
-        return;
-    }
     if (e->key() == Qt::Key_F3) {
         btn_AjouterAutresClick();
         return;
     }
-    if (enter) {
-        // On a button, Enter presses it ("Annuler" cancels); in the fields it saves.
-        if (!zud::ui::pressFocusedButton(this))
-            btn_SaveClick();
-        return;
-    }
-    if (e->key() == Qt::Key_Escape) {
-        // As the "X": a voucher with changes asks before they are thrown away.
-        closeClick();
-        return;
-    }
-    QDialog::keyPressEvent(e);
+    VoucherDialog::keyPressEvent(e);
 }
 
 } // namespace zud::delivery::ui

@@ -8,12 +8,10 @@
 // "Dévalider" box asks the caller to devalidate it.
 #include "delivery/ExitVoucher.h"
 #include "shell/ui/AppContext.h"
+#include "shell/ui/VoucherDialog.h"
 
-#include <QDialog>
 
 class QCheckBox;
-class QDateEdit;
-class QFrame;
 class QLabel;
 class QPushButton;
 
@@ -24,6 +22,7 @@ class MoneyEdit;
 namespace zud::ui {
 class ListView;
 class TitleBar;
+class VoucherHead;
 } // namespace zud::ui
 
 namespace zud::delivery::ui {
@@ -38,7 +37,7 @@ struct ExitWindowChoice {
     bool validate = false, printA4 = false, withBalance = false, preview = false, printerOptions = false;
 };
 
-class Tfrm_Bon_de_sortie : public QDialog {
+class Tfrm_Bon_de_sortie : public zud::ui::VoucherDialog {
     Q_OBJECT
 public:
     Tfrm_Bon_de_sortie(zud::ui::AppContext &ctx, QWidget *parent = nullptr);
@@ -49,21 +48,18 @@ public:
     qint64 savedId() const { return savedId_; }
     // What that save wrote (empty before).
     const shell::Changes &savedChanges() const { return saved_; }
-    bool isModified() const { return modified_; }
+    // isModified(), Annuler_btnClick() and closeClick() (the "X") are the VoucherDialog's.
     // A validated voucher, shown read-only.
     bool isReadOnly() const { return readOnly_; }
     ExitWindowChoice choice() const;
 
     // Commands of the window.
-    void Btn_SelectClick();
+    void Btn_SelectClick() override;
     void btn_AjouterReparationClick(); // machine lines, through the picker
     void btn_AjouterAutresClick();     // free lines
     void deleteLineClick(qint64 idBondetail);
     void btn_VersementTotalClick();
-    void btn_SaveClick();
-    void Annuler_btnClick();
-    // The "X" and the title-bar double-click.
-    void closeClick();
+    void btn_SaveClick() override;
     // Adds machine `idMachine`'s line (the picker's "Ajouter "); false when not added.
     bool addMachine(qint64 idMachine);
 
@@ -75,7 +71,7 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent *e) override;
-    void closeEvent(QCloseEvent *e) override;
+    void addLineKey() override { btn_AjouterReparationClick(); }
     bool eventFilter(QObject *o, QEvent *e) override;
     void done(int r) override;
 
@@ -90,25 +86,18 @@ private:
     void commitPayment();
     void updateOptions();
     void applyReadOnly();
-    void setModified() { modified_ = true; }
     Money linesTotal() const;
     bool editingCell() const; // a price or quantity is being typed
 
     zud::ui::AppContext &ctx_;
     ExitVoucher *voucher_ = nullptr;
     bool readOnly_ = false;
-    bool modified_ = false;
-    bool closingByCommand_ = false;
     qint64 savedId_ = 0;
     shell::Changes saved_;
     Money payment_; // as written to the voucher
 
     zud::ui::TitleBar *title_;
-    QLabel *number_;
-    QDateEdit *date_;
-    QFrame *clientPanel_;
-    QLabel *picture_, *client_, *tel_, *ville_, *region_;
-    QPushButton *btnSelect_;
+    zud::ui::VoucherHead *head_;
     QPushButton *btnAddMachine_, *btnAddOther_;
     QLabel *validStamp_, *count_;
     zud::ui::ListView *grid_;
