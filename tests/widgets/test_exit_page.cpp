@@ -226,6 +226,22 @@ TEST(ExitPage, SearchModesFilterTheLoadedRowsAndReportTheirResult) {
     QTest::keyClicks(box, QStringLiteral("3"));
     s.hub.clearSearches();
     EXPECT_TRUE(box->text().isEmpty());
+
+    // "Vue intelligente": a filter box per column. It stays on, as the search mode does, when the
+    // page comes back; switched off, its boxes are emptied.
+    s.page->smartButton()->click();
+    zud::ui::ColumnFilterRow *row = s.page->grid()->filterRow();
+    ASSERT_TRUE(row->isVisible());
+    QTest::keyClicks(row->box(4), QStringLiteral("zed"));
+    EXPECT_EQ(s.shown(), QList<qint64>{3});
+    s.page->hide();
+    s.page->show();
+    EXPECT_TRUE(row->isVisible());
+    EXPECT_EQ(s.shown(), QList<qint64>{3});
+    EXPECT_EQ(s.page->modeButton()->text(), QStringLiteral("N° bon"));
+    s.page->smartButton()->click();
+    EXPECT_FALSE(row->isVisible());
+    EXPECT_EQ(s.shown().size(), 4);
 }
 
 TEST(ExitPage, ValidateTogglesTheCurrentVoucherAndItsCaptionFollowsTheRow) {

@@ -443,7 +443,7 @@ void ExitListPage::showEvent(QShowEvent *e) {
     } else {
         ctx_.refresh.ensureFresh(zud::ui::lists::Exits);
     }
-    grid_->setFilterRowVisible(false);
+    // The search mode, "Mot entier" and "Vue intelligente" stay as the user left them.
 }
 
 bool ExitListPage::eventFilter(QObject *o, QEvent *e) {
