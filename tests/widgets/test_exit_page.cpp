@@ -416,6 +416,24 @@ TEST(ExitPage, WorkshopCommandsStartAVoucherForTheMachine) {
     EXPECT_EQ(s.page->currentId(), 25);
 }
 
+TEST(ExitPage, AVoucherSavedWhileThePageIsHiddenIsCurrentWhenItShows) {
+    Shop s;
+    ASSERT_TRUE(s.page->locate(3));
+    s.page->hide();
+    const int loads = s.hub.loadCount(zud::ui::lists::Exits);
+    DS::onNextForm([&](QDialog *) { // the voucher opens with the machine's line
+        DS::onNextForm([](QDialog *) { return int(zud::ui::mrOk); }); // "VERSEMENT !!"
+        s.window()->btn_SaveClick();
+        return -1;
+    });
+    s.ctx.actions.newExitForMachine(nullptr, 401);
+    EXPECT_EQ(s.n("SELECT bonSortie FROM BonEntreDetails WHERE Id_machine=401"), 121);
+    EXPECT_EQ(s.hub.loadCount(zud::ui::lists::Exits), loads); // nothing read off screen
+    s.page->show();
+    EXPECT_EQ(s.page->currentId(), 121);
+    EXPECT_EQ(s.cell(121, 4), QStringLiteral("BENALI AHMED"));
+}
+
 TEST(ExitPage, LocatingAVoucherPutsTheListOnIt) {
     Shop s;
     s.ctx.actions.locateExit(3);

@@ -40,6 +40,11 @@ void DeliveryCommands::dropScratch(ExitVoucher &voucher) {
 }
 
 void DeliveryCommands::showInList(qint64 id) {
+    // Off screen the list was only marked by the refresh: it goes to the voucher when it shows.
+    if (!page_->isVisible()) {
+        page_->locateWhenShown(id);
+        return;
+    }
     if (!page_->locate(id) && zud::ui::guardedRead(dialogParent_, [this] { page_->reload(); }))
         page_->locate(id);
 }

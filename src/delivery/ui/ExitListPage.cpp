@@ -22,6 +22,7 @@
 #include <QSignalBlocker>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <utility>
 
 namespace zud::delivery::ui {
 
@@ -442,6 +443,11 @@ void ExitListPage::showEvent(QShowEvent *e) {
             grid_->locate(grid_->model()->highestId());
     } else {
         ctx_.refresh.ensureFresh(zud::ui::lists::Exits);
+    }
+    // A voucher written while the page was off screen (saved from the workshop...).
+    if (const qint64 id = std::exchange(pendingLocate_, 0); id > 0 && loaded_) {
+        if (!locate(id) && zud::ui::guardedRead(this, [this] { reload(); }))
+            locate(id);
     }
     // The search mode, "Mot entier" and "Vue intelligente" stay as the user left them.
 }

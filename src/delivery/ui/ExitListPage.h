@@ -57,6 +57,8 @@ public:
     // Whether the current voucher is validated (false when the list has none).
     bool currentValidated() const;
     bool locate(qint64 id);
+    // Voucher `id` becomes current the next time the page shows (after its rows are fresh).
+    void locateWhenShown(qint64 id) { pendingLocate_ = id; }
     void selectFirst();
 
     void setMode(ExitSearchMode m);
@@ -78,6 +80,7 @@ private:
     void updatePrintAvailability();
     zud::ui::AppContext &ctx_;
     bool loaded_ = false;
+    qint64 pendingLocate_ = 0;
     QWidget *actionBar_;
     zud::ui::FilteredGrid *grid_;
     QLineEdit *search_;
