@@ -16,6 +16,8 @@
 #include "delivery/ui/DeliveryModule.h"
 #include "delivery/ui/ExitListPage.h"
 #include "delivery/ui/ExitWindow.h"
+#include "payments/Payments.h"
+#include "payments/ui/Tfrm_Versements.h"
 #include "reception/ReceptionList.h"
 #include "reception/ReceptionVoucher.h"
 #include "reception/ui/ReceptionListPage.h"
@@ -39,6 +41,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QThread>
 #include <algorithm>
@@ -730,6 +733,84 @@ int main(int argc, char **argv) {
                          {client});
         })
         .userAction = true;
+
+    // ---- The payments window of the client with the most payments, and a payment added in it.
+    {
+        const qint64 payer = bare.scalar(
+            QStringLiteral("SELECT Id_Client FROM VersementListe GROUP BY Id_Client ORDER BY count(*) DESC LIMIT 1"));
+        const qint64 count = bare.scalar(QStringLiteral("SELECT count(*) FROM VersementListe WHERE Id_Client=?"), {payer});
+        const QString clientRow = clients::clientListSql().section(QStringLiteral(" ORDER BY"), 0, 0) +
+                                  QStringLiteral(" WHERE id_client=?");
+        auto *paymentsWindow = find<payments::ui::Tfrm_Versements>(&win);
+        clientsPage->locate(payer);
+        // Opening: the client's panel and payments read, the window shown (the script closes it).
+        measure(
+            QStringLiteral("payments window of the busiest client (%1 payments)").arg(count),
+            [&] { ui::DialogScript::onNextForm([](QDialog *) { return ui::mrOk; }); },
+            [&] {
+                ctx.actions.openPayments(payer, 0);
+                pump();
+            },
+            [&] {
+                ui::DialogScript::reset(); // the handler queued for this run is not used
+                bare.stepAll(QStringLiteral("SELECT * FROM Clients WHERE id_client=?"), {payer});
+                bare.stepAll(payments::clientPaymentsSql(), {payer});
+            })
+            .userAction = true;
+        // "Sauvegarder " in the entry dialog: the payment, its journal entry and the client's totals
+        // stored, the client list's row and the window's list read again.
+        paymentsWindow->openFor(payer, 0);
+        paymentsWindow->show();
+        pump();
+        auto *add = paymentsWindow->findChild<QPushButton *>(QStringLiteral("btn_Versements_Ajouter"));
+        measure(
+            QStringLiteral("add a payment (balance, lists refreshed)"),
+            [&] {
+                ui::DialogScript::onNextForm([](QDialog *d) {
+                    d->findChild<QLineEdit *>(QStringLiteral("edt_Montant"))->setText(QStringLiteral("10"));
+                    d->findChild<QPushButton *>(QStringLiteral("btn_Sauvegarder"))->click();
+                    return -1;
+                });
+            },
+            [&] {
+                add->click();
+                pump();
+            },
+            [&] {
+                ui::DialogScript::reset();
+                bare.exec("BEGIN");
+                bare.stepAll(QStringLiteral("SELECT 1 FROM Clients WHERE id_client=?"), {payer});
+                bare.stepAll(QStringLiteral("INSERT INTO VersementListe (Id_Client, date_ent, Time_ent, id_BonS, Details_ent, "
+                                            "Montant, pSupprimer, Utilisateur) VALUES (?, '2026-01-01', '10:00:00', NULL, "
+                                            "'BENCH', 1000, 1, ?)"),
+                             {payer, user});
+                bare.stepAll(
+                    QStringLiteral("INSERT INTO User_Historique (hUtilisateur, hAction, hObject, hLien, Date_ent, TIME_ent) "
+                                   "VALUES (?, 0, 3, last_insert_rowid(), '2026-01-01', '10:00:00')"),
+                    {user});
+                const qint64 sales = bare.scalar(
+                    QStringLiteral("SELECT coalesce(SUM(MontantTotal), 0) FROM BonSortie WHERE Id_Client=? AND Valider=1"),
+                    {payer});
+                const qint64 paid = bare.scalar(
+                    QStringLiteral("SELECT coalesce(SUM(Montant), 0) FROM VersementListe WHERE Id_Client=?"), {payer});
+                bare.stepAll(QStringLiteral("UPDATE Clients SET TotalVente=?, Versment=? WHERE id_client=?"),
+                             {sales, paid, payer});
+                bare.exec("COMMIT");
+                bare.stepAll(clientRow, {payer});
+                bare.stepAll(payments::clientPaymentsSql(), {payer});
+            })
+            .userAction = true;
+        paymentsWindow->hide();
+        // Each program run saved one payment, without details (the bare runs write 'BENCH').
+        const qint64 saved = db.scalar(QStringLiteral("SELECT count(*) FROM VersementListe WHERE Id_Client=? AND Details_ent=''"),
+                                       {payer})
+                                 .toLongLong();
+        if (saved != g_reps) {
+            std::fprintf(stderr, "the payments were not saved: %s\n",
+                         ui::DialogScript::messages().join(QStringLiteral("; ")).toUtf8().constData());
+            return 2;
+        }
+    }
 
     // ---- Every list loaded: the peak resident memory.
     win.selectTab(ui::MainWindow::TabAtelier);

@@ -240,7 +240,7 @@ TEST(ExitWindow, ClientIsLockedWhileLinesExistAndALineIsDeletedOnlyAfterYes) {
         return app.win->lineGrid()->indexWidget(app.lines()->index(0, ExitLinesModel::Delete));
     };
     DS::answerConfirmation(zud::ui::mrNo);
-    static_cast<QPushButton *>(deleteButton())->click();
+    QTest::keyClick(app.win->lineGrid(), Qt::Key_Delete); // the Delete key asks the same
     EXPECT_EQ(app.voucher->lineCount(), 1);
     DS::answerConfirmation(zud::ui::mrYes);
     static_cast<QPushButton *>(deleteButton())->click();
@@ -368,6 +368,7 @@ TEST(ExitWindow, ValidatedVoucherIsShownReadOnlyAndItsSaveWritesNothing) {
     EXPECT_FALSE(app.find<QLineEdit>("edt_Versement")->isEnabled());
     EXPECT_TRUE(app.win->lineGrid()->isColumnHidden(ExitLinesModel::Delete));
     EXPECT_EQ(app.win->lineGrid()->selectionMode(), QAbstractItemView::NoSelection);
+    EXPECT_EQ(app.win->lineGrid()->emptyText(), "Le bon est vide");
     for (int c : {ExitLinesModel::MontantU, ExitLinesModel::Qte})
         EXPECT_FALSE(app.lines()->flags(app.lines()->index(1, c)) & Qt::ItemIsEditable);
     auto *box = app.find<QCheckBox>("cb_Valider");

@@ -3,6 +3,7 @@
 #include "catalogue/ui/CatalogueModule.h"
 #include "clients/ui/ClientsModule.h"
 #include "delivery/ui/DeliveryModule.h"
+#include "payments/ui/PaymentsModule.h"
 #include "reception/ui/ReceptionModule.h"
 #include "workshop/ui/WorkshopModule.h"
 
@@ -11,6 +12,7 @@ namespace zud::app {
 void installSubsystems(zud::ui::AppContext &ctx, zud::ui::PageHost &host) {
     catalogue::ui::install(ctx, host);
     clients::ui::install(ctx, host);
+    payments::ui::install(ctx, host);
     reception::ui::install(ctx, host);
     workshop::ui::install(ctx, host);
     delivery::ui::install(ctx, host);

@@ -176,7 +176,7 @@ Tfrm_Bon_de_sortie::Tfrm_Bon_de_sortie(zud::ui::AppContext &ctx, QWidget *parent
     total_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     total_->setMinimumWidth(150);
     fl->addWidget(total_);
-    fl->addSpacing(110);
+    fl->addSpacing(104); // the delete column, less the cells' own margin: the total sits under its column
     auto *gridBox = new QVBoxLayout;
     gridBox->setContentsMargins(12, 0, 12, 0);
     gridBox->setSpacing(0);

@@ -127,6 +127,7 @@ struct AppActions {
     // TFrm_Load_Select_Client: the client chosen with OK, nothing when closed otherwise.
     std::function<std::optional<qint64>(QWidget *parent)> selectClient;
     std::function<void(qint64 id)> locateClient;
+    std::function<qint64()> currentClient;                  // the client list's current client, 0 when none
     // Catalogue: add action of level `kind` (catalogue::Kind: 0 family, 1 brand, 2 model,
     // 3 reference, 4 fault) under `parentId` (ignored for families and faults); the editor
     // opens with `text` (the caller's typed text, may be empty). Returns the new key, 0 when
@@ -155,10 +156,12 @@ struct AppActions {
     // Workshop
     std::function<void(qint64 machineId)> locateMachine;    // all machines view, located, page shown
     std::function<void()> reloadTasks;                      // Load_MesTaches
-    // Payments: the payments window of a client, on a payment when it still exists (0: none).
+    // Payments: the payments window of a client (0: the client list's current client), on a
+    // payment when it still exists (0: none). Each change made in it refreshes the lists.
     std::function<void(qint64 clientId, qint64 paymentId)> openPayments;
     // Payments: the add-payment command for a client without showing its payments window
-    // (the account details window's "+ VERSEMENT"); true when a payment was saved.
+    // (the account details window's "+ VERSEMENT"); true when a payment was saved (the lists
+    // are then refreshed).
     std::function<bool(QWidget *parent, qint64 clientId)> addPayment;
     // Settings and appearance: program parameters (Load_Myparam / Save_Myparam).
     std::function<void()> loadParams;
