@@ -1,4 +1,4 @@
-#include "catalogue/ui/MoneyEdit.h"
+#include "shell/ui/MoneyEdit.h"
 #include "delivery/ExitVoucher.h"
 #include "delivery/ui/ExitLinesModel.h"
 #include "delivery/ui/ExitMachinePicker.h"
@@ -189,7 +189,7 @@ TEST(ExitWindow, PickerAndFreeLinesFillTheGridAndTheSaveStoresWhatItShowsInCents
     const QModelIndex price = app.lines()->index(app.rowOfMachine(12), ExitLinesModel::MontantU);
     grid->setCurrentIndex(price);
     grid->edit(price);
-    auto *editor = grid->findChild<zud::catalogue::ui::MoneyEdit *>("edt_MontantU");
+    auto *editor = grid->findChild<zud::ui::MoneyEdit *>("edt_MontantU");
     ASSERT_NE(editor, nullptr);
     editor->setText("2600,50");
     QTest::keyClick(editor, Qt::Key_Return);

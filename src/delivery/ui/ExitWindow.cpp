@@ -1,6 +1,6 @@
 #include "delivery/ui/ExitWindow.h"
 
-#include "catalogue/ui/MoneyEdit.h"
+#include "shell/ui/MoneyEdit.h"
 #include "clients/Clients.h"
 #include "clients/ui/ClientWidgets.h"
 #include "delivery/ExitDefaults.h"
@@ -56,7 +56,7 @@ public:
 
     QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &, const QModelIndex &index) const override {
         if (index.column() == ExitLinesModel::MontantU) {
-            auto *e = new catalogue::ui::MoneyEdit(parent);
+            auto *e = new zud::ui::MoneyEdit(parent);
             e->setObjectName(QStringLiteral("edt_MontantU"));
             e->setAccessibleName(QStringLiteral("Montant unitaire"));
             e->setMaximumWidth(QWIDGETSIZE_MAX);
@@ -73,13 +73,13 @@ public:
         return nullptr;
     }
     void setEditorData(QWidget *editor, const QModelIndex &index) const override {
-        if (auto *e = qobject_cast<catalogue::ui::MoneyEdit *>(editor))
+        if (auto *e = qobject_cast<zud::ui::MoneyEdit *>(editor))
             e->setValue(Money::fromCents(index.data(Qt::EditRole).toLongLong()));
         else if (auto *s = qobject_cast<QSpinBox *>(editor))
             s->setValue(index.data(Qt::EditRole).toInt());
     }
     void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override {
-        if (auto *e = qobject_cast<catalogue::ui::MoneyEdit *>(editor)) {
+        if (auto *e = qobject_cast<zud::ui::MoneyEdit *>(editor)) {
             // An emptied field keeps the price the line had.
             if (const std::optional<Money> v = e->value())
                 model->setData(index, v->cents(), Qt::EditRole);
@@ -191,7 +191,7 @@ Tfrm_Bon_de_sortie::Tfrm_Bon_de_sortie(zud::ui::AppContext &ctx, QWidget *parent
     auto *pay = new QGroupBox(QStringLiteral("Paiement"), this);
     auto *pg = new QGridLayout(pay);
     auto *payLabel = new QLabel(QStringLiteral("Versement :"), pay);
-    versement_ = new catalogue::ui::MoneyEdit(pay);
+    versement_ = new zud::ui::MoneyEdit(pay);
     versement_->setObjectName(QStringLiteral("edt_Versement"));
     versement_->setAccessibleName(QStringLiteral("Versement"));
     versement_->setMinimumWidth(130);

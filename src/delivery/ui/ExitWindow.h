@@ -15,7 +15,7 @@ class QCheckBox;
 class QLabel;
 class QPushButton;
 
-namespace zud::catalogue::ui {
+namespace zud::ui {
 class MoneyEdit;
 }
 
@@ -103,7 +103,7 @@ private:
     zud::ui::ListView *grid_;
     ExitLinesModel *model_;
     QLabel *total_;
-    catalogue::ui::MoneyEdit *versement_;
+    zud::ui::MoneyEdit *versement_;
     QPushButton *btnFill_;
     QLabel *rest_;
     QCheckBox *cbValider_, *cbFormatA4_, *cbAvecSolde_, *cbApercu_, *cbPrinterOptions_;

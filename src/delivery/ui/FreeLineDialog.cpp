@@ -1,6 +1,6 @@
 #include "delivery/ui/FreeLineDialog.h"
 
-#include "catalogue/ui/MoneyEdit.h"
+#include "shell/ui/MoneyEdit.h"
 #include "delivery/ExitVoucher.h"
 #include "reception/ui/ReceptionWidgets.h"
 #include "shell/ui/Dialogs.h"
@@ -41,7 +41,7 @@ Tfrm_Ajt_BS_Autres::Tfrm_Ajt_BS_Autres(QWidget *parent) : QDialog(parent, Qt::Di
     designation_->setAccessibleName(QStringLiteral("Désignation"));
     designation_->setMaxLength(kDesignationWidth);
     designation_->setMinimumWidth(320);
-    amount_ = new catalogue::ui::MoneyEdit(this);
+    amount_ = new zud::ui::MoneyEdit(this);
     amount_->setObjectName(QStringLiteral("edt_Montant"));
     amount_->setAccessibleName(QStringLiteral("Montant"));
     quantity_ = new QSpinBox(this);

@@ -10,7 +10,7 @@
 class QLineEdit;
 class QSpinBox;
 
-namespace zud::catalogue::ui {
+namespace zud::ui {
 class MoneyEdit;
 }
 
@@ -37,7 +37,7 @@ public:
     void btn_AjouterNouveauClick();
 
     QLineEdit *designationEdit() const { return designation_; }
-    catalogue::ui::MoneyEdit *amountEdit() const { return amount_; }
+    zud::ui::MoneyEdit *amountEdit() const { return amount_; }
     QSpinBox *quantityEdit() const { return quantity_; }
 
 protected:
@@ -47,7 +47,7 @@ private:
     bool checkMandatory();
 
     QLineEdit *designation_;
-    catalogue::ui::MoneyEdit *amount_;
+    zud::ui::MoneyEdit *amount_;
     QSpinBox *quantity_;
     AddLine addLine_;
 };

@@ -1,6 +1,6 @@
 #include "delivery/ui/PaymentConfirmDialog.h"
 
-#include "catalogue/ui/MoneyEdit.h"
+#include "shell/ui/MoneyEdit.h"
 #include "reception/ui/ReceptionWidgets.h"
 #include "shell/ui/Dialogs.h"
 #include "shell/ui/Palette.h"
@@ -38,7 +38,7 @@ TFrm_BS_confirmVersement::TFrm_BS_confirmVersement(QWidget *parent)
     total_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     grid->addWidget(total_, 0, 1);
     grid->addWidget(new QLabel(QStringLiteral("Versement :"), this), 1, 0);
-    payment_ = new catalogue::ui::MoneyEdit(this);
+    payment_ = new zud::ui::MoneyEdit(this);
     payment_->setObjectName(QStringLiteral("edt_Versement"));
     payment_->setAccessibleName(QStringLiteral("Versement"));
     grid->addWidget(payment_, 1, 1);

@@ -8,7 +8,7 @@
 
 class QLabel;
 
-namespace zud::catalogue::ui {
+namespace zud::ui {
 class MoneyEdit;
 }
 
@@ -26,14 +26,14 @@ public:
 
     void btn_ConfirmerClick();
     void btn_VersementTotalClick();
-    catalogue::ui::MoneyEdit *paymentEdit() const { return payment_; }
+    zud::ui::MoneyEdit *paymentEdit() const { return payment_; }
 
 protected:
     void keyPressEvent(QKeyEvent *e) override;
 
 private:
     QLabel *total_;
-    catalogue::ui::MoneyEdit *payment_;
+    zud::ui::MoneyEdit *payment_;
     Money totalAmount_;
 };
 
