@@ -13,6 +13,9 @@
 #include "clients/ui/ClientsPage.h"
 #include "delivery/ExitLists.h"
 #include "delivery/ExitVoucher.h"
+#include "delivery/ui/DeliveryModule.h"
+#include "delivery/ui/ExitListPage.h"
+#include "delivery/ui/ExitWindow.h"
 #include "payments/Payments.h"
 #include "payments/ui/Tfrm_Versements.h"
 #include "printing/PrintJobs.h"
@@ -27,7 +30,6 @@
 #include "shell/ui/Dialogs.h"
 #include "shell/ui/HistoryList.h"
 #include "shell/ui/MainWindow.h"
-#include "shell/ui/RowSetModel.h"
 #include "storage/Database.h"
 #include "storage/InstallConfig.h"
 #include "workshop/MachineStates.h"
@@ -596,43 +598,25 @@ int main(int argc, char **argv) {
         })
         .userAction = true;
 
-    // ---- Exit vouchers. The list is held as its page holds it (the kit's RowSetModel over the
-    // loaded rows); a save and a validation re-read the rows they touched in it and refresh the
-    // other lists through the hub (the workshop list is on screen).
-    win.selectTab(ui::MainWindow::TabAtelier);
+    // ---- Exit vouchers, on their page: the list, a search keystroke, then a save and a validation
+    // through the page's commands, each with its refresh (the page on screen re-reads the rows the
+    // write touched, the other lists are marked).
+    win.selectTab(ui::MainWindow::TabSortie);
     pump();
-    ui::RowSetModel exitModel;
+    auto *exitPage = find<delivery::ui::ExitListPage>(&win);
+    auto *exitCommands = exitPage->findChild<delivery::ui::DeliveryCommands *>();
     measure(QStringLiteral("exit voucher list (%1 vouchers)").arg(bare.scalar(QStringLiteral("SELECT count(*) FROM BonSortie"))),
-            nullptr, [&] { exitModel.setRows(delivery::loadExitList(db), delivery::xl::id_bonS); },
-            [&] { bare.stepAll(delivery::exitListSql()); })
+            nullptr, [&] { exitPage->reload(); pump(); }, [&] { bare.stepAll(delivery::exitListSql()); })
         .listLoad = true;
     {
         const QString texts[] = {QStringLiteral("MAR"), QStringLiteral("MART"), QStringLiteral("0612"),
                                  QStringLiteral("12/2025")};
         int i = 0;
-        measure(QStringLiteral("exit voucher search keystroke, TOUS"), [&] { exitModel.setFilter(nullptr); },
-                [&] {
-                    exitModel.setFilter(delivery::exitListFilter(exitModel.rows(), delivery::ExitSearchMode::Tous, false,
-                                                                 texts[i++ % 4]));
-                },
-                nullptr)
+        measure(QStringLiteral("exit voucher search keystroke, TOUS"), [&] { exitPage->searchBox()->clear(); pump(); },
+                [&] { exitPage->searchBox()->setText(texts[i++ % 4]); pump(); }, nullptr)
             .keystroke = true;
-        exitModel.setFilter(nullptr);
+        exitPage->searchBox()->clear();
     }
-    auto rereadExits = [&](const shell::Changes &changed) {
-        using delivery::xl::id_bonS;
-        const QList<qint64> ids = delivery::exitRowsToReread(db, exitModel.rows(), changed);
-        const storage::RowSet fresh = delivery::loadExitVouchers(db, ids);
-        exitModel.editRows([&](storage::RowSet &list) {
-            for (qint64 id : ids)
-                for (int r = list.findInt(id_bonS, id); r >= 0; r = list.findInt(id_bonS, id))
-                    list.removeRow(r);
-            for (int r = 0; r < fresh.rowCount(); ++r)
-                list.insertRow(delivery::exitInsertPosition(list, fresh.integer(r, id_bonS)), fresh, r);
-        });
-        ctx.refresh.RefreshDATABASE(changed);
-        pump();
-    };
     // Repaired machines still in the workshop, one new voucher each: the machine and a free line.
     QList<std::pair<qint64, qint64>> free; // machine, client
     {
@@ -660,8 +644,10 @@ int main(int argc, char **argv) {
         },
         [&] {
             shell::Changes changed;
-            savedByProgram << exitVoucher->save(&changed);
-            rereadExits(changed);
+            const qint64 id = exitVoucher->save(&changed);
+            savedByProgram << id;
+            exitCommands->afterSave(id, changed, delivery::ui::ExitWindowChoice{});
+            pump();
         },
         [&] {
             const qint64 id = bare.scalar(QStringLiteral("SELECT id_bonS FROM BonSortieTemp LIMIT 1"));
@@ -693,9 +679,8 @@ int main(int argc, char **argv) {
         QStringLiteral("validate an exit voucher (lists refreshed)"),
         [&] { toValidate = nextSaved < savedByProgram.size() ? savedByProgram[nextSaved] : 0; },
         [&] {
-            shell::Changes changed;
-            delivery::toggleValidation(db, toValidate, user, &changed);
-            rereadExits(changed);
+            exitCommands->toggleVoucher(toValidate);
+            pump();
         },
         [&] {
             const qint64 id = savedByBare.value(nextSaved++);

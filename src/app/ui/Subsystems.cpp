@@ -2,6 +2,7 @@
 
 #include "catalogue/ui/CatalogueModule.h"
 #include "clients/ui/ClientsModule.h"
+#include "delivery/ui/DeliveryModule.h"
 #include "payments/ui/PaymentsModule.h"
 #include "printing/ui/PrintingModule.h"
 #include "reception/ui/ReceptionModule.h"
@@ -17,6 +18,7 @@ void installSubsystems(zud::ui::AppContext &ctx, zud::ui::PageHost &host) {
     payments::ui::install(ctx, host);
     reception::ui::install(ctx, host);
     workshop::ui::install(ctx, host);
+    delivery::ui::install(ctx, host);
 }
 
 } // namespace zud::app

@@ -150,9 +150,12 @@ struct AppActions {
     std::function<void(qint64 id)> locateReception;
     // Delivery
     std::function<void(qint64 clientId)> newExit;           // F12; the voucher opens for `clientId` (0: none)
-    // New_BONSortie_FromAtlier: a new voucher for machine `machineId` (workshop Ctrl+S, the
-    // machine window's "Générer un bon de sortie" box and its "BON DE SORTIE " button).
+    // New_BONSortie_FromAtlier: a new voucher for machine `machineId` (workshop Ctrl+S and the
+    // machine window's "Générer un bon de sortie" box).
     std::function<void(QWidget *parent, qint64 machineId)> newExitForMachine;
+    // Modify voucher idBonS: the exit list shown on it, then its window (the machine window's
+    // "BON DE SORTIE " button).
+    std::function<void(qint64 idBonS)> editExit;
     std::function<void(qint64 id)> locateExit;
     // Printing: exit voucher `idBonS` in A4, with the client's balance when `withBalance`,
     // through the preview when `preview`, with the printer dialog when `printerOptions`.

@@ -372,6 +372,8 @@ void AtelierPage::buildMenu() {
     stateMenuAct_ = menu_->addMenu(stateMenu_);
     addWorkAct_ = addMenuAction(menu_, QStringLiteral("Ajouter un travail..."), QKeySequence(Qt::Key_F1),
                                 "act_AjouterUnTravail", [this] { addWorkOnCurrent(); });
+    exitAct_ = addMenuAction(menu_, QStringLiteral("Générer un bon de sortie... "), QKeySequence(QStringLiteral("Ctrl+S")),
+                             "act_GenererBonSortie", [this] { newExitForCurrent(); });
     sepAfterState_ = menu_->addSeparator();
     addMenuAction(menu_, QStringLiteral("Liste des travaux..."), QKeySequence(Qt::Key_F9), "act_ListeTravaux",
                   [this] { openDetails(Tfrm_MachineEnAtelier::TabTravaux); });
@@ -696,12 +698,21 @@ void AtelierPage::openDetails(int tab, bool addWork) {
         return;
     }
     zud::ui::ShowFFform(w);
+    // Left through "BON DE SORTIE ": no closing steps, the machine's exit voucher opens.
+    if (const qint64 exit = w->exitRequested()) {
+        if (ctx_.actions.editExit)
+            ctx_.actions.editExit(exit);
+        return;
+    }
     setUpdatesEnabled(false);
     // What the window wrote (its closing stores the machine's totals), with its voucher when
     // "MODIFIER..." may have rewritten it.
     ctx_.refresh.RefreshDATABASE(w->changes());
     locate(id);
     setUpdatesEnabled(true);
+    // "Générer un bon de sortie" ticked: a new exit voucher for the machine.
+    if (w->generateExit() && ctx_.actions.newExitForMachine)
+        ctx_.actions.newExitForMachine(this, id);
 }
 
 void AtelierPage::changeStateOfCurrent(int e) {
@@ -745,6 +756,17 @@ void AtelierPage::printCurrent(zud::ui::ReceptionDoc doc) {
     ctx_.actions.printReception(this, rs.integer(r, ac::id_bonR), doc, machine, {apercu_->isChecked(), false});
 }
 
+void AtelierPage::newExitForCurrent() {
+    if (!ctx_.actions.newExitForMachine)
+        return;
+    if (!hasCurrent()) {
+        As_MSG(shell::emptyListText(), true, this);
+        return;
+    }
+    // The exit command says when the machine is already on a voucher, and checks the right.
+    ctx_.actions.newExitForMachine(this, currentId());
+}
+
 void AtelierPage::modifyReceptionOfCurrent() {
     if (!checkCurrent() || !ctx_.actions.editReception)
         return;
@@ -774,6 +796,8 @@ void AtelierPage::Pm_AtelierPopup() {
     addWorkAct_->setVisible(!sortie && ctx_.session.can(Perm::ATL_AjouterUnTrav));
     modifyBonAct_->setVisible(!sortie);
     modifyBonAct_->setEnabled(bool(ctx_.actions.editReception));
+    exitAct_->setVisible(!sortie);
+    exitAct_->setEnabled(bool(ctx_.actions.newExitForMachine));
     sepAfterState_->setVisible(!sortie);
     updatePrintCommands();
 }
@@ -782,7 +806,7 @@ void AtelierPage::showMenu(const QPoint &global) {
     Pm_AtelierPopup();
     menu_->exec(global);
     // Entries hidden for one row keep their keys for the next one: the commands check again.
-    for (QAction *a : {stateMenuAct_, addWorkAct_, modifyBonAct_, sepAfterState_})
+    for (QAction *a : {stateMenuAct_, addWorkAct_, exitAct_, modifyBonAct_, sepAfterState_})
         a->setVisible(true);
 }
 

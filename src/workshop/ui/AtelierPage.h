@@ -78,6 +78,8 @@ public:
     void updatePrintCommands();
     QMenu *printMenu() const { return printMenu_; }
     QCheckBox *previewOption() const { return apercu_; }
+    // "Générer un bon de sortie... " (Ctrl+S): a new exit voucher for the current machine.
+    void newExitForCurrent();
     void setCardDisplay(bool cards);
     bool cardDisplay() const;
 
@@ -171,7 +173,7 @@ private:
     QLabel *cardCaption_;
     QMenu *menu_;
     QMenu *stateMenu_;
-    QAction *stateMenuAct_, *addWorkAct_, *modifyBonAct_, *sepAfterState_;
+    QAction *stateMenuAct_, *addWorkAct_, *exitAct_, *modifyBonAct_, *sepAfterState_;
     Tfrm_MachineEnAtelier *machineWindow_ = nullptr;
 };
 
