@@ -13,8 +13,14 @@
 #include "clients/ui/ClientsPage.h"
 #include "delivery/ExitLists.h"
 #include "delivery/ExitVoucher.h"
+#include "delivery/ui/DeliveryModule.h"
+#include "delivery/ui/ExitListPage.h"
+#include "delivery/ui/ExitWindow.h"
 #include "payments/Payments.h"
 #include "payments/ui/Tfrm_Versements.h"
+#include "printing/PrintJobs.h"
+#include "printing/ui/PreviewWindow.h"
+#include "printing/ui/ReportDocument.h"
 #include "reception/ReceptionList.h"
 #include "reception/ReceptionVoucher.h"
 #include "reception/ui/ReceptionListPage.h"
@@ -24,7 +30,6 @@
 #include "shell/ui/Dialogs.h"
 #include "shell/ui/HistoryList.h"
 #include "shell/ui/MainWindow.h"
-#include "shell/ui/RowSetModel.h"
 #include "storage/Database.h"
 #include "storage/InstallConfig.h"
 #include "workshop/MachineStates.h"
@@ -149,6 +154,7 @@ struct Result {
     bool userAction = false; // a user waits for it: target 100 ms (50 for a keystroke)
     bool keystroke = false;
     bool listLoad = false;   // target: within 1.5 times the bare engine
+    double limitMs = 0;      // a target of its own (printing)
 };
 std::vector<Result> g_results;
 int g_reps = 7;
@@ -192,7 +198,9 @@ void printTable(const QString &demo, long peakKb) {
             bareText = QString::number(b, 'f', 2);
             ratio = QString::number(p / b, 'f', 2);
         }
-        if (r.listLoad)
+        if (r.limitMs > 0)
+            target = QStringLiteral("< %1 ms: %2").arg(r.limitMs).arg(p < r.limitMs ? QStringLiteral("ok") : QStringLiteral("OVER"));
+        else if (r.listLoad)
             target = r.bare.empty() || p / median(r.bare) <= 1.5 ? QStringLiteral("≤ 1.5 × bare: ok")
                                                                 : QStringLiteral("≤ 1.5 × bare: OVER");
         else if (r.keystroke)
@@ -590,43 +598,25 @@ int main(int argc, char **argv) {
         })
         .userAction = true;
 
-    // ---- Exit vouchers. The list is held as its page holds it (the kit's RowSetModel over the
-    // loaded rows); a save and a validation re-read the rows they touched in it and refresh the
-    // other lists through the hub (the workshop list is on screen).
-    win.selectTab(ui::MainWindow::TabAtelier);
+    // ---- Exit vouchers, on their page: the list, a search keystroke, then a save and a validation
+    // through the page's commands, each with its refresh (the page on screen re-reads the rows the
+    // write touched, the other lists are marked).
+    win.selectTab(ui::MainWindow::TabSortie);
     pump();
-    ui::RowSetModel exitModel;
+    auto *exitPage = find<delivery::ui::ExitListPage>(&win);
+    auto *exitCommands = exitPage->findChild<delivery::ui::DeliveryCommands *>();
     measure(QStringLiteral("exit voucher list (%1 vouchers)").arg(bare.scalar(QStringLiteral("SELECT count(*) FROM BonSortie"))),
-            nullptr, [&] { exitModel.setRows(delivery::loadExitList(db), delivery::xl::id_bonS); },
-            [&] { bare.stepAll(delivery::exitListSql()); })
+            nullptr, [&] { exitPage->reload(); pump(); }, [&] { bare.stepAll(delivery::exitListSql()); })
         .listLoad = true;
     {
         const QString texts[] = {QStringLiteral("MAR"), QStringLiteral("MART"), QStringLiteral("0612"),
                                  QStringLiteral("12/2025")};
         int i = 0;
-        measure(QStringLiteral("exit voucher search keystroke, TOUS"), [&] { exitModel.setFilter(nullptr); },
-                [&] {
-                    exitModel.setFilter(delivery::exitListFilter(exitModel.rows(), delivery::ExitSearchMode::Tous, false,
-                                                                 texts[i++ % 4]));
-                },
-                nullptr)
+        measure(QStringLiteral("exit voucher search keystroke, TOUS"), [&] { exitPage->searchBox()->clear(); pump(); },
+                [&] { exitPage->searchBox()->setText(texts[i++ % 4]); pump(); }, nullptr)
             .keystroke = true;
-        exitModel.setFilter(nullptr);
+        exitPage->searchBox()->clear();
     }
-    auto rereadExits = [&](const shell::Changes &changed) {
-        using delivery::xl::id_bonS;
-        const QList<qint64> ids = delivery::exitRowsToReread(db, exitModel.rows(), changed);
-        const storage::RowSet fresh = delivery::loadExitVouchers(db, ids);
-        exitModel.editRows([&](storage::RowSet &list) {
-            for (qint64 id : ids)
-                for (int r = list.findInt(id_bonS, id); r >= 0; r = list.findInt(id_bonS, id))
-                    list.removeRow(r);
-            for (int r = 0; r < fresh.rowCount(); ++r)
-                list.insertRow(delivery::exitInsertPosition(list, fresh.integer(r, id_bonS)), fresh, r);
-        });
-        ctx.refresh.RefreshDATABASE(changed);
-        pump();
-    };
     // Repaired machines still in the workshop, one new voucher each: the machine and a free line.
     QList<std::pair<qint64, qint64>> free; // machine, client
     {
@@ -654,8 +644,10 @@ int main(int argc, char **argv) {
         },
         [&] {
             shell::Changes changed;
-            savedByProgram << exitVoucher->save(&changed);
-            rereadExits(changed);
+            const qint64 id = exitVoucher->save(&changed);
+            savedByProgram << id;
+            exitCommands->afterSave(id, changed, delivery::ui::ExitWindowChoice{});
+            pump();
         },
         [&] {
             const qint64 id = bare.scalar(QStringLiteral("SELECT id_bonS FROM BonSortieTemp LIMIT 1"));
@@ -687,9 +679,8 @@ int main(int argc, char **argv) {
         QStringLiteral("validate an exit voucher (lists refreshed)"),
         [&] { toValidate = nextSaved < savedByProgram.size() ? savedByProgram[nextSaved] : 0; },
         [&] {
-            shell::Changes changed;
-            delivery::toggleValidation(db, toValidate, user, &changed);
-            rereadExits(changed);
+            exitCommands->toggleVoucher(toValidate);
+            pump();
         },
         [&] {
             const qint64 id = savedByBare.value(nextSaved++);
@@ -825,6 +816,88 @@ int main(int argc, char **argv) {
                          ui::DialogScript::messages().join(QStringLiteral("; ")).toUtf8().constData());
             return 2;
         }
+    }
+
+    // ---- Printing: the templates of the repository beside the run's copy.
+    {
+        const QDir src(QStringLiteral(ZUD_SOURCE_DIR "/assets/Reports"));
+        QDir(dir).mkpath(QStringLiteral("Reports"));
+        for (const QString &f : src.entryList(QDir::Files))
+            copyFile(src.filePath(f), dir + QStringLiteral("/Reports/") + f);
+    }
+    // The statements a reception print reads, through the bare engine.
+    auto bareReceptionPrint = [&](qint64 id) {
+        bare.stepAll(QStringLiteral("SELECT br.id_bonR, br.Date_entre, c.RaisonSocial, c.Telephone FROM BonEntre br "
+                                    "LEFT JOIN Clients c ON c.id_client = br.id_client WHERE br.id_bonR = ?"),
+                     {id});
+        bare.stepAll(QStringLiteral("SELECT brd.Id_machine, fam.famille, mrq.marque, modl.Model_ent, refr.Reference_ent, "
+                                    "brd.serial_n, brd.mPannes, brd.remarques, brd.Code_barre FROM BonEntreDetails brd "
+                                    "LEFT JOIN familles fam ON fam.id_famille = brd.Id_famille "
+                                    "LEFT JOIN Marques mrq ON mrq.id_marque = brd.id_marque "
+                                    "LEFT JOIN Models modl ON modl.id_model = brd.id_model "
+                                    "LEFT JOIN References_list refr ON refr.id_reference = brd.Id_reference "
+                                    "WHERE brd.id_bonR = ? ORDER BY brd.Id_machine"),
+                     {id});
+        bare.stepAll(QStringLiteral("SELECT pd.Id_machine, pd.id_pane, lp.Pane_ent FROM panes_dclare pd "
+                                    "LEFT JOIN Liste_panes lp ON lp.id_panes = pd.id_pane WHERE pd.Id_bonR = ?"),
+                     {id});
+        bare.stepAll(QStringLiteral("SELECT * FROM societe LIMIT 1"));
+    };
+    {
+        // A voucher of 50 machines, saved as the program saves one.
+        auto big = std::make_unique<reception::ReceptionVoucher>(db, user);
+        big->startNew();
+        big->setClient(client);
+        storage::Statement cat = db.prepare(QStringLiteral(
+            "SELECT Id_famille, id_marque, id_model, Id_reference FROM BonEntreDetails ORDER BY Id_machine DESC LIMIT 1"));
+        cat.step();
+        for (int i = 0; i < 50; ++i) {
+            reception::MachineLine l = big->newLine({cat.integer(0), user});
+            l.id_marque = cat.integer(1);
+            l.id_model = cat.integer(2);
+            l.Id_reference = cat.integer(3);
+            l.serial_n = QStringLiteral("SN-BENCH-%1").arg(i);
+            l.remarques = QStringLiteral("RAYURE SUR LE COTE GAUCHE");
+            l.mPannes = QStringLiteral("NE S'ALLUME PAS, PAS DE SON");
+            big->addLine(l, {});
+        }
+        const qint64 bigId = big->save();
+        const QString pdf = dir + QStringLiteral("/bench-print.pdf");
+        int pages = 0;
+        measure(QStringLiteral("reception voucher of 50 machines to PDF (A4)"), nullptr,
+                [&] {
+                    const printing::PrintJob job = printing::receptionJob(db, dir, bigId, printing::Document::ReceptionA4, 0, 0);
+                    const printing::ui::ReportDocument doc(job, dir + QStringLiteral("/Reports"));
+                    printing::ui::writePdf(doc, pdf);
+                    pages = doc.pageCount();
+                },
+                [&] { bareReceptionPrint(bigId); })
+            .limitMs = 1000;
+        std::fprintf(stderr, "  (%d pages)\n", pages);
+    }
+    {
+        // The preview of the newest voucher of the demo (one page), from the call to the
+        // window painted on screen.
+        const qint64 small = bare.scalar(QStringLiteral(
+            "SELECT id_bonR FROM BonEntreDetails GROUP BY id_bonR HAVING count(*) <= 3 ORDER BY id_bonR DESC LIMIT 1"));
+        double shownAt = 0;
+        Clock::time_point t0;
+        measure(QStringLiteral("preview of a one-page reception voucher opens"), nullptr,
+                [&] {
+                    ui::DialogScript::onNextForm([&](QDialog *d) {
+                        auto *preview = qobject_cast<printing::ui::PreviewWindow *>(d);
+                        if (preview)
+                            preview->view()->viewport()->repaint();
+                        pump();
+                        shownAt = msSince(t0);
+                        return ui::mrCancel;
+                    });
+                    t0 = Clock::now();
+                    ctx.actions.printReception(&win, small, ui::ReceptionDoc::VoucherA4, 0, {true, false});
+                },
+                [&] { bareReceptionPrint(small); })
+            .limitMs = 300;
+        (void)shownAt;
     }
 
     // ---- Every list loaded: the peak resident memory.

@@ -438,8 +438,18 @@ TEST_F(ClientsUi, DetailsRecomputeTotalsOnEveryShow) {
     qint64 seen = -1;
     ctx.actions.newReception = [&](qint64 client) { seen = client; };
     page->showDetails();
+    EXPECT_FALSE(child<QPushButton>(w, "btns")->isEnabled()); // no delivery module here
     child<QPushButton>(w, "btnr")->click();
     EXPECT_EQ(seen, a);
+
+    // "BON DE SORTIE" hands the client to a new exit voucher the same way.
+    std::vector<qint64> exits;
+    ctx.actions.newExit = [&](qint64 client) { exits.push_back(client); };
+    page->showDetails();
+    ASSERT_TRUE(child<QPushButton>(w, "btns")->isEnabled());
+    child<QPushButton>(w, "btns")->click();
+    EXPECT_EQ(exits, std::vector<qint64>{a});
+    EXPECT_FALSE(w->isVisible());
 }
 
 TEST_F(ClientsUi, PaymentCommandsWorkOnTheCurrentClient) {

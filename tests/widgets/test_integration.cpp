@@ -17,6 +17,8 @@
 #include "shell/ui/RowSetModel.h"
 #include "storage/Counters.h"
 #include "clients/ui/ClientSelect.h"
+#include "delivery/ExitVoucher.h"
+#include "delivery/ui/ExitListPage.h"
 #include "support/TempInstall.h"
 #include "demo/DemoData.h"
 #include "workshop/WorkshopLists.h"
@@ -57,6 +59,9 @@ protected:
         DS::activate();
         DS::reset();
         demo::generate(inst.db(), 0.02, QDate(2026, 6, 1)); // in the past, whatever the clock says
+        // A week of shop makes no exit voucher yet: eight, as the program saves them, five validated.
+        for (int i = 0; i < 8; ++i)
+            newExitVoucher(i % 3 != 0);
         session = std::make_unique<shell::Session>(inst.database());
         w = std::make_unique<MW>(*session);
         app::installSubsystems(w->context(), *w);
@@ -69,7 +74,8 @@ protected:
         tasks = w->findChild<workshop::ui::MesTachesPanel *>("MesTaches");
         clients = w->findChild<clients::ui::ClientsPage *>("ZevappsTaB_Clients");
         receptions = w->findChild<reception::ui::ReceptionListPage *>("ZevappsTaB_BonsDeReception");
-        ASSERT_TRUE(atelier && tasks && clients && receptions);
+        exits = w->findChild<delivery::ui::ExitListPage *>("ZevappsTaB_BonsSortie");
+        ASSERT_TRUE(atelier && tasks && clients && receptions && exits);
     }
     void TearDown() override {
         EXPECT_TRUE(DS::errors().isEmpty()) << DS::errors().join("; ").toStdString();
@@ -78,6 +84,26 @@ protected:
     }
     storage::Connection &db() { return inst.db(); }
     qint64 scalar(const QString &sql) { return db().scalar(sql).toLongLong(); }
+    // An exit voucher of the client of the oldest machine still in the workshop: that machine
+    // and a free line, saved; validated when asked.
+    qint64 newExitVoucher(bool validated) {
+        const qint64 machine = scalar("SELECT min(Id_machine) FROM BonEntreDetails WHERE sortie=0 AND etat_ent NOT IN (6,7)");
+        const qint64 client = db().scalar("SELECT b.id_client FROM BonEntre b JOIN BonEntreDetails d ON d.id_bonR=b.id_bonR "
+                                          "WHERE d.Id_machine=?",
+                                          {machine})
+                                  .toLongLong();
+        delivery::ExitVoucher v(db(), 1);
+        v.startNew(QDate(2026, 5, 30), QTime(10, 0));
+        EXPECT_TRUE(v.setClient(client));
+        EXPECT_TRUE(v.addMachineLine(machine));
+        EXPECT_TRUE(v.addFreeLine(QStringLiteral("CABLE USB"), Money::fromCents(150000), 1));
+        v.setPayment(Money::fromCents(100000));
+        const qint64 id = v.save();
+        if (validated) {
+            EXPECT_EQ(delivery::toggleValidation(db(), id, 1), delivery::Toggle::Validated);
+        }
+        return id;
+    }
     QLineEdit *edit(const char *name) { return w->findChild<QLineEdit *>(QLatin1String(name)); }
     reception::ui::Tfrm_Bon_de_Reception *voucherWindow() {
         return receptions->findChild<reception::ui::ReceptionCommands *>()->window();
@@ -98,6 +124,7 @@ protected:
         case MW::TabAtelier: return atelier->searchBox();
         case MW::TabClients: return clients->grid();
         case MW::TabReception: return receptions->searchBox();
+        case MW::TabSortie: return exits->searchBox();
         case kSettings: return w->findChild<QWidget *>("ZevappsTaB_Configuration");
         default: return w->findChild<QWidget *>("ZevappsTaB_Menu");
         }
@@ -110,6 +137,7 @@ protected:
     workshop::ui::MesTachesPanel *tasks = nullptr;
     clients::ui::ClientsPage *clients = nullptr;
     reception::ui::ReceptionListPage *receptions = nullptr;
+    delivery::ui::ExitListPage *exits = nullptr;
 };
 
 } // namespace
@@ -123,9 +151,11 @@ TEST_F(Integration, CreationKeysAndEscapeWorkFromEveryPage) {
     } cases[] = {
         {MW::TabMenu, Qt::Key_F11, "Tfrm_Bon_de_Reception", nullptr},
         {MW::TabMenu, Qt::Key_F7, "TFrm_ajt_Client", nullptr},
+        {MW::TabMenu, Qt::Key_F12, "Tfrm_Bon_de_sortie", nullptr},
         {MW::TabDashboard, Qt::Key_F11, "Tfrm_Bon_de_Reception", nullptr},
         {MW::TabDashboard, Qt::Key_F7, "TFrm_ajt_Client", nullptr},
         {MW::TabAtelier, Qt::Key_F11, "Tfrm_Bon_de_Reception", nullptr},
+        {MW::TabAtelier, Qt::Key_F12, "Tfrm_Bon_de_sortie", "Grid_Atelier"},
         // On the workshop page (its search box as its list) F7 is the list's "Historique des états ".
         {MW::TabAtelier, Qt::Key_F7, "Tfrm_MachineEnAtelier", nullptr},
         {MW::TabAtelier, Qt::Key_F7, "Tfrm_MachineEnAtelier", "Grid_Atelier"},
@@ -134,11 +164,18 @@ TEST_F(Integration, CreationKeysAndEscapeWorkFromEveryPage) {
         {MW::TabClients, Qt::Key_F7, "TFrm_ajt_Client", nullptr},
         {MW::TabReception, Qt::Key_F11, "Tfrm_Bon_de_Reception", nullptr},
         {MW::TabReception, Qt::Key_F7, "TFrm_ajt_Client", nullptr},
+        {MW::TabReception, Qt::Key_F12, "Tfrm_Bon_de_sortie", nullptr},
         {MW::TabReception, Qt::Key_Escape, nullptr, nullptr},
+        {MW::TabSortie, Qt::Key_F12, "Tfrm_Bon_de_sortie", nullptr},
+        {MW::TabSortie, Qt::Key_F11, "Tfrm_Bon_de_Reception", nullptr},
+        {MW::TabSortie, Qt::Key_F7, "TFrm_ajt_Client", "GridBonSortieTableView"},
+        {MW::TabSortie, Qt::Key_Escape, nullptr, nullptr},
+        {kSettings, Qt::Key_F12, "Tfrm_Bon_de_sortie", nullptr},
         {kSettings, Qt::Key_F11, "Tfrm_Bon_de_Reception", nullptr},
         {kSettings, Qt::Key_F7, "TFrm_ajt_Client", nullptr},
     };
     const qint64 vouchers = scalar("SELECT count(*) FROM BonEntre");
+    const qint64 exitVouchers = scalar("SELECT count(*) FROM BonSortie");
     const qint64 accounts = scalar("SELECT count(*) FROM Clients");
     for (const auto &c : cases) {
         SCOPED_TRACE(testing::Message() << "tab " << c.tab << " key " << c.key);
@@ -166,6 +203,7 @@ TEST_F(Integration, CreationKeysAndEscapeWorkFromEveryPage) {
     }
     // Every window was cancelled: nothing stored, the numbers stay free.
     EXPECT_EQ(scalar("SELECT count(*) FROM BonEntre"), vouchers);
+    EXPECT_EQ(scalar("SELECT count(*) FROM BonSortie"), exitVouchers);
     EXPECT_EQ(scalar("SELECT count(*) FROM Clients"), accounts);
 }
 
@@ -173,10 +211,12 @@ TEST_F(Integration, JournalDoubleClickLandsOnTheRecordWhateverTheListShowed) {
     // A supplier, while the clients list hides the suppliers.
     const qint64 client = scalar("SELECT id_client FROM Clients WHERE type_client=3 ORDER BY id_client LIMIT 1");
     const qint64 voucher = scalar("SELECT id_bonR FROM BonEntre ORDER BY id_bonR LIMIT 1 OFFSET 5");
+    const qint64 exitVoucher = scalar("SELECT id_bonS FROM BonSortie ORDER BY id_bonS LIMIT 1 OFFSET 5");
     // A waiting machine, while the workshop shows the repaired ones through a column filter.
     const qint64 machine = scalar("SELECT Id_machine FROM BonEntreDetails WHERE etat_ent=0 ORDER BY Id_machine LIMIT 1");
     ASSERT_GT(client, 0);
     ASSERT_GT(voucher, 0);
+    ASSERT_GT(exitVoucher, 0);
     ASSERT_GT(machine, 0);
     auto hideInWorkshop = [&] {
         atelier->setView(2);
@@ -194,6 +234,8 @@ TEST_F(Integration, JournalDoubleClickLandsOnTheRecordWhateverTheListShowed) {
          [&] { w->findChild<QComboBox *>("ClientsTypeView")->setCurrentIndex(1); }, [&] { return clients->currentId(); }},
         {1, voucher, MW::TabReception, "ZevappsTaB_BonsDeReception",
          [&] { QTest::keyClicks(edit("search_Bonsdereception"), "XQXQXQ"); }, [&] { return receptions->currentId(); }},
+        {2, exitVoucher, MW::TabSortie, "ZevappsTaB_BonsSortie",
+         [&] { QTest::keyClicks(edit("search_BonsdeSortie"), "XQXQXQ"); }, [&] { return exits->currentId(); }},
         {14, machine, MW::TabAtelier, "ZevappsTaB_Atelier", hideInWorkshop, [&] { return atelier->currentId(); }},
         {12, machine, MW::TabAtelier, "ZevappsTaB_Atelier", hideInWorkshop, [&] { return atelier->currentId(); }},
     };
@@ -223,7 +265,7 @@ TEST_F(Integration, JournalDoubleClickLandsOnTheRecordWhateverTheListShowed) {
 }
 
 TEST_F(Integration, ChoosingATabEmptiesEverySearchAndPutsTheCursorInItsOwn) {
-    const char *boxes[] = {"Clients_Edt_Recherche", "search_Bonsdereception", "search_atelier"};
+    const char *boxes[] = {"Clients_Edt_Recherche", "search_Bonsdereception", "search_atelier", "search_BonsdeSortie"};
     const struct {
         int tab;
         const char *focus; // the search box that takes the keys, or null
@@ -231,6 +273,7 @@ TEST_F(Integration, ChoosingATabEmptiesEverySearchAndPutsTheCursorInItsOwn) {
                  {MW::TabAtelier, "search_atelier"},
                  {MW::TabDashboard, nullptr},
                  {MW::TabReception, "search_Bonsdereception"},
+                 {MW::TabSortie, "search_BonsdeSortie"},
                  {MW::TabClients, "Clients_Edt_Recherche"}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.tab);
@@ -246,6 +289,7 @@ TEST_F(Integration, ChoosingATabEmptiesEverySearchAndPutsTheCursorInItsOwn) {
     }
     // The lists show every loaded row again.
     EXPECT_EQ(receptions->grid()->visibleCount(), scalar("SELECT count(*) FROM BonEntre"));
+    EXPECT_EQ(exits->grid()->visibleCount(), scalar("SELECT count(*) FROM BonSortie"));
     EXPECT_EQ(atelier->model()->rowCount(), atelier->model()->rows().rowCount());
     EXPECT_EQ(clients->model()->rowCount(), scalar("SELECT count(*) FROM Clients"));
 }
@@ -310,6 +354,41 @@ TEST_F(Integration, OtherWindowsOpenTheVoucherTheyAreAbout) {
     EXPECT_EQ(title, "NOUVEAU | BON DE RECEPTION");
     EXPECT_EQ(shownClient, name);
     EXPECT_EQ(number.toLongLong(), scalar("SELECT Code_BonReception FROM COMPTER") + 1);
+
+    // "BON DE SORTIE" beside it: a new exit voucher for that client.
+    qint64 exitNumber = 0, exitClient = 0;
+    auto expectExitWindow = [&] {
+        DS::onNextForm([&](QDialog *d) {
+            EXPECT_EQ(d->objectName(), "Tfrm_Bon_de_sortie");
+            exitNumber = scalar("SELECT id_bonS FROM BonSortieTemp");
+            exitClient = scalar("SELECT id_client FROM BonSortieTemp");
+            return mrCancel;
+        });
+    };
+    clients->CompteDtails1Click();
+    ASSERT_TRUE(details->isVisible());
+    expectExitWindow();
+    details->findChild<QPushButton *>("btns")->click();
+    EXPECT_FALSE(details->isVisible());
+    EXPECT_EQ(exitClient, client);
+    EXPECT_EQ(exitNumber, scalar("SELECT Code_BonSortie FROM COMPTER") + 1);
+
+    // "BON DE SORTIE " in the window of a machine awaiting validation: its voucher, to modify,
+    // on the exit voucher page.
+    const qint64 waiting = scalar("SELECT min(Id_machine) FROM BonEntreDetails WHERE sortie=1 AND etat_ent<>6");
+    ASSERT_GT(waiting, 0);
+    const qint64 itsExit = db().scalar("SELECT bonSortie FROM BonEntreDetails WHERE Id_machine=?", {waiting}).toLongLong();
+    w->context().actions.locateMachine(waiting);
+    ASSERT_EQ(atelier->currentId(), waiting);
+    DS::onNextForm([&](QDialog *d) {
+        expectExitWindow();
+        d->findChild<QPushButton *>("btn_BonDeSortie")->click();
+        return -1;
+    });
+    atelier->openDetails();
+    EXPECT_EQ(exitNumber, itsExit);
+    EXPECT_EQ(w->currentTab(), int(MW::TabSortie));
+    EXPECT_EQ(exits->currentId(), itsExit);
 
     // "MODIFIER..." in the machine window: that machine's voucher, to modify.
     const qint64 machine = scalar("SELECT Id_machine FROM BonEntreDetails WHERE sortie=0 ORDER BY Id_machine DESC LIMIT 1");
@@ -392,6 +471,7 @@ TEST_F(Integration, EachCommandChecksItsOwnRightOnly) {
     db().exec(QStringLiteral("UPDATE BonEntreDetails SET Reparateur=1 WHERE Id_machine=%1").arg(machine));
     const qint64 bon = scalar(QStringLiteral("SELECT id_bonR FROM BonEntreDetails WHERE Id_machine=%1").arg(machine));
     const qint64 client = scalar("SELECT min(id_client) FROM Clients");
+    const qint64 exitVoucher = scalar("SELECT min(id_bonS) FROM BonSortie");
     w->context().refresh.RefreshDATABASE();
     // A state other than the machine's, by its key.
     const QKeySequence stateKey(scalar(QStringLiteral("SELECT etat_ent FROM BonEntreDetails WHERE Id_machine=%1")
@@ -451,12 +531,29 @@ TEST_F(Integration, EachCommandChecksItsOwnRightOnly) {
          "Tfrm_MachineEnAtelier"},
         {"add work (tasks)", Perm::ATL_AjouterUnTrav, [&] { inTasks(QKeySequence(Qt::Key_F1)); },
          "Tfrm_MachineEnAtelier"},
+        {"new exit voucher", Perm::BonS_Ajouter,
+         [&] {
+             w->selectTab(MW::TabSortie);
+             press(exits->searchBox(), QKeySequence(Qt::Key_F12));
+         },
+         "Tfrm_Bon_de_sortie"},
+        {"exit voucher for the machine", Perm::BonS_Ajouter, [&] { inAtelier(QKeySequence(QStringLiteral("Ctrl+S"))); },
+         "Tfrm_Bon_de_sortie"},
+        {"modify exit voucher", Perm::BonS_Modifier,
+         [&] {
+             w->selectTab(MW::TabSortie);
+             ASSERT_TRUE(exits->locate(exitVoucher));
+             press(exits->grid()->view(), QKeySequence(Qt::Key_F2));
+         },
+         "Tfrm_Bon_de_sortie"},
     };
-    const Perm rights[] = {Perm::Client_Ajouter, Perm::Client_Modifier, Perm::BonR_Ajouter,
-                           Perm::BonR_Modifier,  Perm::ATL_ChangerEtat, Perm::ATL_AjouterUnTrav};
+    const Perm rights[] = {Perm::Client_Ajouter,   Perm::Client_Modifier, Perm::BonR_Ajouter,
+                           Perm::BonR_Modifier,    Perm::ATL_ChangerEtat, Perm::ATL_AjouterUnTrav,
+                           Perm::BonS_Ajouter,     Perm::BonS_Modifier};
     auto snapshot = [this] {
         return db().scalar(QStringLiteral(
                                "SELECT (SELECT count(*) FROM Clients) || '/' || (SELECT count(*) FROM BonEntre) || '/' || "
+                               "(SELECT count(*) FROM BonSortie) || '/' || (SELECT coalesce(sum(sortie), 0) FROM BonEntreDetails) || '/' || "
                                "(SELECT count(*) FROM historique_etat) || '/' || (SELECT count(*) FROM Trav_effect) || '/' || "
                                "(SELECT coalesce(sum(etat_ent * Id_machine), 0) FROM BonEntreDetails) || '/' || "
                                "(SELECT count(*) FROM User_Historique)"))
@@ -515,13 +612,14 @@ TEST_F(Integration, PageKeysWorkWhereverTheFocusIsOnThePageAndActOnTheCurrentRow
         // Runs after the key: checks what it did on the current row `current`.
         std::function<void(qint64 current)> check;
     };
-    QString opened, number, field;
+    QString opened, number, field, title;
     qint64 machineShown = 0;
     // Queues a handler noting the form the key opens and what it shows.
     auto expectForm = [&] {
         opened.clear();
         DS::onNextForm([&](QDialog *d) {
             opened = d->objectName();
+            title = d->windowTitle();
             if (auto *n = d->findChild<QLabel *>("lbl_idBonR"))
                 number = n->text();
             if (auto *e = d->findChild<QLineEdit *>("edt_RaisonSocial"))
@@ -549,6 +647,11 @@ TEST_F(Integration, PageKeysWorkWhereverTheFocusIsOnThePageAndActOnTheCurrentRow
           {Qt::Key_F1, {}, [&](qint64) {
                EXPECT_EQ(opened, "Tfrm_Bon_de_Reception");
                EXPECT_EQ(number.toLongLong(), scalar("SELECT Code_BonReception FROM COMPTER") + 1);
+           }},
+          // The list's "Aperçu" is ticked at start: the voucher in the preview.
+          {Qt::Key_P, Qt::ControlModifier, [&](qint64 cur) {
+               EXPECT_EQ(opened, "PrintPreview");
+               EXPECT_EQ(title, QStringLiteral("Aperçu — Bon de réception N° %1").arg(cur));
            }}}},
         {MW::TabClients,
          {"Clients_Edt_Recherche", "Grid_Clients_DBTv1", "Btn_Clients_Modifer", "ClientsTypeView"},
@@ -579,6 +682,10 @@ TEST_F(Integration, PageKeysWorkWhereverTheFocusIsOnThePageAndActOnTheCurrentRow
                EXPECT_EQ(machineShown, cur);
            }},
           {Qt::Key_F8, {}, [&](qint64 cur) { EXPECT_EQ(machineShown, cur); }},
+          {Qt::Key_P, Qt::ControlModifier | Qt::AltModifier, [&](qint64 cur) {
+               EXPECT_EQ(opened, "PrintPreview");
+               EXPECT_TRUE(title.endsWith(QStringLiteral(" — machine %1").arg(cur))) << title.toStdString();
+           }},
           {Qt::Key_C, Qt::ControlModifier | Qt::AltModifier, [&](qint64 cur) {
                // The state change asks about the current machine (answered "Non": nothing written).
                ASSERT_EQ(DS::confirmations().size(), 1);
@@ -601,7 +708,7 @@ TEST_F(Integration, PageKeysWorkWhereverTheFocusIsOnThePageAndActOnTheCurrentRow
                 paymentsOf = machineShown = 0;
                 number.clear();
                 field.clear();
-                if (k.mods & Qt::AltModifier)
+                if (k.key == Qt::Key_C && (k.mods & Qt::AltModifier))
                     DS::answerConfirmation(mrNo);
                 else if (k.key != Qt::Key_F4 && k.key != Qt::Key_F5)
                     expectForm();
@@ -837,6 +944,8 @@ TEST_F(Integration, ListsLoadOnceAndOpenOnTheirNewestRow) {
          clients->grid(), edit("Clients_Edt_Recherche")},
         {MW::TabReception, lists::Receptions, scalar("SELECT max(id_bonR) FROM BonEntre"),
          [&] { return receptions->currentId(); }, receptions->grid()->view(), receptions->searchBox()},
+        {MW::TabSortie, lists::Exits, scalar("SELECT max(id_bonS) FROM BonSortie"), [&] { return exits->currentId(); },
+         exits->grid()->view(), exits->searchBox()},
     };
     for (const Page &p : pages) {
         SCOPED_TRACE(p.list.text());

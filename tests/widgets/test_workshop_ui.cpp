@@ -17,6 +17,7 @@
 #include "workshop/ui/WorkshopModule.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -223,6 +224,87 @@ TEST(AtelierPage, MenusHideStateChangeForAMachineOnAnExitVoucherOrWithoutPermiss
     w.page->changeStateOfCurrent(etat::Repare);
     EXPECT_TRUE(DS::messages().isEmpty());
     EXPECT_EQ(w.etatOf(1), etat::EnCours);
+}
+
+TEST(AtelierPage, ExitVoucherEntryCallsTheDeliveryHookForTheCurrentMachine) {
+    Workshop w;
+    w.f.machine(10, 1, {.etat = etat::Repare});
+    w.f.machine(10, 2, {.etat = etat::Repare, .sortie = true});
+    w.show();
+    auto *entry = child<QAction>(w.page, "act_GenererBonSortie");
+    EXPECT_EQ(entry->shortcut(), QKeySequence(QStringLiteral("Ctrl+S")));
+    // Without the delivery module the entry is greyed and its key does nothing.
+    ASSERT_TRUE(w.page->locate(1));
+    w.page->Pm_AtelierPopup();
+    EXPECT_TRUE(entry->isVisible());
+    EXPECT_FALSE(entry->isEnabled());
+    w.page->newExitForCurrent();
+    EXPECT_TRUE(DS::messages().isEmpty());
+
+    QList<qint64> started;
+    w.ctx.actions.newExitForMachine = [&](QWidget *, qint64 id) { started << id; };
+    w.page->Pm_AtelierPopup();
+    ASSERT_TRUE(entry->isEnabled());
+    entry->trigger();
+    EXPECT_EQ(started, QList<qint64>{1});
+    // Hidden for a machine already on a voucher.
+    ASSERT_TRUE(w.page->locate(2));
+    w.page->Pm_AtelierPopup();
+    EXPECT_FALSE(entry->isVisible());
+}
+
+TEST(MachineWindow, ExitVoucherBoxAndButtonLeadToTheDeliveryHooks) {
+    Workshop w;
+    w.f.machine(10, 1, {.etat = etat::Repare});
+    w.f.machine(10, 2, {.etat = etat::Repare, .sortie = true}); // on exit voucher 1, awaiting validation
+    w.db.exec(QStringLiteral("INSERT INTO Trav_effect (Id_machine, Prix, Designation, PrixFrais) VALUES (2, 50000, 'DIAGNOSTIC', 0)"));
+    w.show();
+    auto close = [](QDialog *d) { QTest::keyClick(d, Qt::Key_Escape); };
+    // Without the delivery module: no box, no button.
+    ASSERT_TRUE(w.page->locate(1));
+    DS::onNextForm([&](QDialog *d) {
+        EXPECT_FALSE(child<QCheckBox>(d, "CB_GenererBonSortie")->isVisible());
+        close(d);
+        return -1;
+    });
+    w.page->openDetails();
+
+    QList<qint64> started, edited;
+    w.ctx.actions.newExitForMachine = [&](QWidget *, qint64 id) { started << id; };
+    w.ctx.actions.editExit = [&](qint64 id) { edited << id; };
+    // Ticked: the voucher starts once the window is closed; the next showing starts unticked.
+    DS::onNextForm([&](QDialog *d) {
+        auto *box = child<QCheckBox>(d, "CB_GenererBonSortie");
+        EXPECT_TRUE(box->isVisible());
+        box->setChecked(true);
+        EXPECT_TRUE(started.isEmpty());
+        close(d);
+        return -1;
+    });
+    w.page->openDetails();
+    EXPECT_EQ(started, QList<qint64>{1});
+    DS::onNextForm([&](QDialog *d) {
+        EXPECT_FALSE(child<QCheckBox>(d, "CB_GenererBonSortie")->isChecked());
+        close(d);
+        return -1;
+    });
+    w.page->openDetails();
+    EXPECT_EQ(started.size(), 1);
+
+    // On a voucher: no box; "BON DE SORTIE " opens that voucher, leaving without the closing
+    // steps (the machine's total is not computed again).
+    ASSERT_TRUE(w.page->locate(2));
+    DS::onNextForm([&](QDialog *d) {
+        EXPECT_FALSE(child<QCheckBox>(d, "CB_GenererBonSortie")->isVisible());
+        auto *button = child<QPushButton>(d, "btn_BonDeSortie");
+        EXPECT_TRUE(button->isVisible());
+        button->click();
+        EXPECT_TRUE(edited.isEmpty()); // the window closes first
+        return -1;
+    });
+    w.page->openDetails();
+    EXPECT_EQ(edited, QList<qint64>{1});
+    EXPECT_EQ(w.n("select MontantTotal from BonEntreDetails where Id_machine=2"), 0);
 }
 
 TEST(MachineWindow, TwoWorksArePricedForTheClientAndTheirTotalsStoredOnClose) {

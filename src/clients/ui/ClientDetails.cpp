@@ -128,8 +128,7 @@ Tfrm_UserProper::Tfrm_UserProper(zud::ui::AppContext &ctx, ClientsPage &page, QW
     btns_ = new QPushButton(QStringLiteral("NOUVEAU\nBON DE SORTIE"), this);
     btns_->setObjectName(QStringLiteral("btns"));
     btns_->setAccessibleName(QStringLiteral("Nouveau bon de sortie"));
-    btns_->setToolTip(QStringLiteral("Créez les bons de sortie depuis la page BONS DE SORTIE"));
-    btns_->setEnabled(false);
+    btns_->setAutoDefault(false);
     actions->addWidget(btnr_);
     actions->addWidget(btns_);
     body->addLayout(actions);
@@ -154,6 +153,7 @@ Tfrm_UserProper::Tfrm_UserProper(zud::ui::AppContext &ctx, ClientsPage &page, QW
     connect(versements_, &QPushButton::clicked, this, &Tfrm_UserProper::lnk_versementsClick);
     connect(btnv_, &QPushButton::clicked, this, &Tfrm_UserProper::btnvClick);
     connect(btnr_, &QPushButton::clicked, this, &Tfrm_UserProper::btnrClick);
+    connect(btns_, &QPushButton::clicked, this, &Tfrm_UserProper::btnsClick);
     connect(prev_, &QToolButton::clicked, this, [this] { navigate(-1); });
     connect(next_, &QToolButton::clicked, this, [this] { navigate(1); });
     setMinimumWidth(420);
@@ -193,6 +193,7 @@ void Tfrm_UserProper::fill() {
     soldeInitial_->setText(c.SoldeIinital.toString());
     solde_->setText(c.Solde().toString());
     btnr_->setEnabled(bool(ctx_.actions.newReception));
+    btns_->setEnabled(bool(ctx_.actions.newExit));
     versements_->setEnabled(bool(ctx_.actions.openPayments));
     btnv_->setEnabled(bool(ctx_.actions.addPayment));
     title_->setTitle(QStringLiteral("Compte Détails  —  N° ") + QString::number(c.id_client));
@@ -209,6 +210,14 @@ void Tfrm_UserProper::btnrClick() {
     const qint64 client = client_.id_client;
     close();
     ctx_.actions.newReception(client);
+}
+
+void Tfrm_UserProper::btnsClick() {
+    if (client_.id_client <= 0 || !ctx_.actions.newExit)
+        return;
+    const qint64 client = client_.id_client;
+    close();
+    ctx_.actions.newExit(client);
 }
 
 void Tfrm_UserProper::lnk_versementsClick() {

@@ -30,6 +30,8 @@ public:
 
     void lnk_modifierClick();
     void btnrClick();
+    // "NOUVEAU / BON DE SORTIE": a new exit voucher for this client, as its reception twin.
+    void btnsClick();
     void lnk_versementsClick();
     void btnvClick();
     void navigate(int delta);

@@ -334,11 +334,9 @@ void Tfrm_Bon_de_sortie::applyReadOnly() {
 }
 
 void Tfrm_Bon_de_sortie::updateOptions() {
-    // Printing happens after the save, through the printing hook and with the right to print.
-    const bool canPrint = bool(ctx_.actions.printExit) && ctx_.session.can(shell::Perm::BonS_Imprimer);
-    const QString why = !ctx_.actions.printExit ? QStringLiteral("L'impression n'est pas disponible")
-                        : !canPrint             ? QStringLiteral("Vous n'avez pas l'autorisation d'imprimer les bons")
-                                                : QString();
+    // Printing happens after the save, through the printing hook; every user may print.
+    const bool canPrint = bool(ctx_.actions.printExit);
+    const QString why = canPrint ? QString() : QStringLiteral("L'impression n'est pas disponible");
     const bool doc = canPrint && cbFormatA4_->isChecked();
     cbFormatA4_->setEnabled(canPrint);
     cbAvecSolde_->setEnabled(doc);

@@ -161,6 +161,7 @@ void Tfrm_Bon_de_Reception::FormShow(qint64 clientId) {
     }
     showClient();
     head_->selectButton()->setEnabled(bool(ctx_.actions.selectClient));
+    updatePrintOptions();
     refreshLines();
     btnSave_->setFocus();
 }
@@ -221,16 +222,22 @@ qint64 Tfrm_Bon_de_Reception::currentMachine() const {
 }
 
 void Tfrm_Bon_de_Reception::updatePrintOptions() {
-    const bool doc = cbFormatA4_->isChecked() || cbFormatA6_->isChecked() || cbCodeBarre_->isChecked();
+    // Without the printing module nothing would be printed: the options do not offer it.
+    const bool can = bool(ctx_.actions.printReception);
+    for (QCheckBox *c : {cbFormatA4_, cbFormatA6_, cbCodeBarre_}) {
+        c->setEnabled(can);
+        c->setToolTip(can ? QString() : QStringLiteral("L'impression n'est pas disponible"));
+    }
+    const bool doc = can && (cbFormatA4_->isChecked() || cbFormatA6_->isChecked() || cbCodeBarre_->isChecked());
     cbApercu_->setEnabled(doc);
     cbPrinterOptions_->setEnabled(doc && !cbApercu_->isChecked());
 }
 
 PrintChoice Tfrm_Bon_de_Reception::printChoice() const {
     PrintChoice p;
-    p.formatA4 = cbFormatA4_->isChecked();
-    p.formatA6 = cbFormatA6_->isChecked();
-    p.labels = cbCodeBarre_->isChecked();
+    p.formatA4 = cbFormatA4_->isEnabled() && cbFormatA4_->isChecked();
+    p.formatA6 = cbFormatA6_->isEnabled() && cbFormatA6_->isChecked();
+    p.labels = cbCodeBarre_->isEnabled() && cbCodeBarre_->isChecked();
     p.preview = cbApercu_->isEnabled() && cbApercu_->isChecked();
     p.printerOptions = cbPrinterOptions_->isEnabled() && cbPrinterOptions_->isChecked();
     return p;

@@ -118,6 +118,13 @@ inline constexpr shell::ListName Faults{"Pannes"};
 inline constexpr shell::ListName Works{"Travaux"};
 } // namespace lists
 
+// Printing: the documents of a reception voucher, and how a document is put out.
+enum class ReceptionDoc { VoucherA4, SheetA6, Labels };
+struct PrintMode {
+    bool preview = false;       // shown in the preview window ("Aperçu")
+    bool printerDialog = false; // printed at once after the printer dialog ("Paramètres de l'imprimante")
+};
+
 struct AppActions {
     // Shell
     std::function<void(Tab tab)> selectTab;                 // shows the tab's page (when its tab is shown)
@@ -143,13 +150,22 @@ struct AppActions {
     std::function<void(qint64 id)> locateReception;
     // Delivery
     std::function<void(qint64 clientId)> newExit;           // F12; the voucher opens for `clientId` (0: none)
-    // New_BONSortie_FromAtlier: a new voucher for machine `machineId` (workshop Ctrl+S, the
-    // machine window's "Générer un bon de sortie" box and its "BON DE SORTIE " button).
+    // New_BONSortie_FromAtlier: a new voucher for machine `machineId` (workshop Ctrl+S and the
+    // machine window's "Générer un bon de sortie" box).
     std::function<void(QWidget *parent, qint64 machineId)> newExitForMachine;
+    // Modify voucher idBonS: the exit list shown on it, then its window (the machine window's
+    // "BON DE SORTIE " button).
+    std::function<void(qint64 idBonS)> editExit;
     std::function<void(qint64 id)> locateExit;
     // Printing: exit voucher `idBonS` in A4, with the client's balance when `withBalance`,
     // through the preview when `preview`, with the printer dialog when `printerOptions`.
     std::function<void(QWidget *parent, qint64 idBonS, bool withBalance, bool preview, bool printerOptions)> printExit;
+    // Printing: document `doc` of reception voucher `idBonR`. `machineId` > 0 prints that machine
+    // only (its A6 sheet, its label), 0 every machine of the voucher (one A6 sheet each, a label
+    // each); the A4 voucher always lists them all. A voucher no longer stored gives "Liste est
+    // vide"; a machine not on the voucher prints nothing. Labels go to the label printer.
+    std::function<void(QWidget *parent, qint64 idBonR, ReceptionDoc doc, qint64 machineId, PrintMode mode)>
+        printReception;
     // Workshop
     std::function<void(qint64 machineId)> locateMachine;    // all machines view, located, page shown
     std::function<void()> reloadTasks;                      // Load_MesTaches

@@ -48,6 +48,7 @@
     X(messageBackground, "#1F2A36")                                                                               \
     X(messageBorder, "#3B4A5A")                                                                                   \
     X(veil, "#50000000") /* dark veil over a window while a box is up */                                          \
+    X(previewDesk, "#707C89") /* behind the pages of the print preview */                                        \
     /* lines */                                                                                                   \
     X(border, "#DDE3EA")                                                                                          \
     X(borderSoft, "#D5DDE6")                                                                                      \
@@ -75,6 +76,13 @@
     X(warningSoft, "#FFF1D6")                                                                                     \
     X(warningText, "#8A5A00")                                                                                     \
     X(warningBorder, "#F0C36D")                                                                                   \
+    /* exit vouchers: the validation notices, the validation mark and the list's three amounts */                 \
+    X(validated, "#00CC6A")   /* "a été validé" notice, "VALIDE" mark */                                          \
+    X(devalidated, "#FFBA66") /* "a été dévalidé" notice */                                                       \
+    X(notValidated, "#E08A1E") /* "NON-VALIDE" mark */                                                            \
+    X(amountDue, "#1F4E8C")   /* "MONTANT TOTAL" */                                                               \
+    X(amountPaid, "#2E7D32")  /* "VERSEMENT" */                                                                   \
+    X(amountRest, "#B23A48")  /* "RESTE A PAYER" still owed */                                                    \
     /* machine states */                                                                                          \
     X(stateWaiting, "#F0A202")                                                                                    \
     X(stateInProgress, "#2B8CDB")                                                                                 \

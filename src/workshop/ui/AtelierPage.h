@@ -71,6 +71,15 @@ public:
     void changeStateOfCurrent(int etat);
     void addWorkOnCurrent();
     void modifyReceptionOfCurrent();
+    // BonNBON1Click, BonFormatA6Nmachine1Click, Imprimerltiquette1Click: the voucher of the
+    // current machine in A4, the machine's A6 sheet, its label; through the preview when
+    // "Aperçu" (CB_Atelier_AprPrint) is ticked. Disabled while printing is not installed.
+    void printCurrent(zud::ui::ReceptionDoc doc);
+    void updatePrintCommands();
+    QMenu *printMenu() const { return printMenu_; }
+    QCheckBox *previewOption() const { return apercu_; }
+    // "Générer un bon de sortie... " (Ctrl+S): a new exit voucher for the current machine.
+    void newExitForCurrent();
     void setCardDisplay(bool cards);
     bool cardDisplay() const;
 
@@ -148,6 +157,9 @@ private:
     QLabel *counter_;
     QPushButton *smart_;
     QPushButton *detailsBtn_;
+    QToolButton *printBtn_;
+    QCheckBox *apercu_;
+    QMenu *printMenu_;
     QToolButton *modeBtn_;
     QAction *motEntierAct_;
     std::vector<QAction *> modeActs_;
@@ -161,7 +173,7 @@ private:
     QLabel *cardCaption_;
     QMenu *menu_;
     QMenu *stateMenu_;
-    QAction *stateMenuAct_, *addWorkAct_, *modifyBonAct_, *sepAfterState_;
+    QAction *stateMenuAct_, *addWorkAct_, *exitAct_, *modifyBonAct_, *sepAfterState_;
     Tfrm_MachineEnAtelier *machineWindow_ = nullptr;
 };
 

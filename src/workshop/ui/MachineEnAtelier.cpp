@@ -9,6 +9,7 @@
 #include "workshop/WorkshopLists.h"
 #include "workshop/ui/WorkshopUi.h"
 
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QFormLayout>
@@ -301,14 +302,27 @@ Tfrm_MachineEnAtelier::Tfrm_MachineEnAtelier(zud::ui::AppContext &ctx, QWidget *
 void Tfrm_MachineEnAtelier::buildUi() {
     setStyleSheet(zud::ui::css(workshopStyleSheet() + QStringLiteral(
                                              "QDialog#Tfrm_MachineEnAtelier{background:$window;}"
-                                             "QLabel#lbl_SortieEnAttente{background:$warningSoft;color:$warningText;"
-                                             "border:1px solid $warningBorder;border-radius:3px;padding:6px;font-weight:bold;}")));
+                                             "QFrame#pnl_SortieEnAttente{background:$warningSoft;"
+                                             "border:1px solid $warningBorder;border-radius:3px;}"
+                                             "QLabel#lbl_SortieEnAttente{color:$warningText;font-weight:bold;}")));
     resize(980, 640);
     QVBoxLayout *lay = withTitleBar(this);
     lay->setSpacing(8);
 
-    banner_ = new QLabel(QStringLiteral("[Sortie] En attente de validation"), this);
-    banner_->setObjectName(QStringLiteral("lbl_SortieEnAttente"));
+    banner_ = new QFrame(this);
+    banner_->setObjectName(QStringLiteral("pnl_SortieEnAttente"));
+    auto *bannerLay = new QHBoxLayout(banner_);
+    bannerLay->setContentsMargins(8, 4, 6, 4);
+    auto *bannerText = new QLabel(QStringLiteral("[Sortie] En attente de validation"), banner_);
+    bannerText->setObjectName(QStringLiteral("lbl_SortieEnAttente"));
+    exitBtn_ = new QPushButton(QStringLiteral("BON DE SORTIE "), banner_);
+    exitBtn_->setObjectName(QStringLiteral("btn_BonDeSortie"));
+    exitBtn_->setAccessibleName(QStringLiteral("Ouvrir le bon de sortie"));
+    exitBtn_->setToolTip(QStringLiteral("Ouvrir le bon de sortie de cette machine"));
+    exitBtn_->setAutoDefault(false);
+    connect(exitBtn_, &QPushButton::clicked, this, &Tfrm_MachineEnAtelier::goToExitVoucher);
+    bannerLay->addWidget(bannerText, 1);
+    bannerLay->addWidget(exitBtn_);
     lay->addWidget(banner_);
 
     auto *panels = new QHBoxLayout;
@@ -470,6 +484,10 @@ void Tfrm_MachineEnAtelier::buildUi() {
     lay->addWidget(tabs_, 1);
 
     auto *bottom = new QHBoxLayout;
+    generateExit_ = new QCheckBox(QStringLiteral("Générer un bon de sortie"), this);
+    generateExit_->setObjectName(QStringLiteral("CB_GenererBonSortie"));
+    generateExit_->setToolTip(QStringLiteral("Créer un bon de sortie pour cette machine en fermant la fenêtre"));
+    bottom->addWidget(generateExit_);
     bottom->addStretch();
     closeBtn_ = new QPushButton(QStringLiteral("FERMER"), this);
     closeBtn_->setObjectName(QStringLiteral("btn_Fermer"));
@@ -487,6 +505,8 @@ bool Tfrm_MachineEnAtelier::openMachine(qint64 idMachine, int tab, bool addWorkO
         return false;
     machine_ = *m;
     closing_ = false;
+    exitRequested_ = 0;
+    generateExit_->setChecked(false);
     receptionModified_ = false;
     changes_ = {};
     addOnShow_ = addWorkOnShow;
@@ -554,6 +574,8 @@ void Tfrm_MachineEnAtelier::applyModes() {
     modifier_->setVisible(!ro);
     modifier_->setEnabled(bool(ctx_.actions.editReception));
     banner_->setVisible(machine_.situation() == Situation::AwaitingValidation);
+    exitBtn_->setVisible(machine_.bonSortie > 0 && bool(ctx_.actions.editExit));
+    generateExit_->setVisible(!ro && bool(ctx_.actions.newExitForMachine));
     cAvantSortie_->setVisible(machine_.etat == etat::Sortie);
     vAvantSortie_->setVisible(machine_.etat == etat::Sortie);
     works_->setEditTriggers(canEditWorks() ? QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
@@ -808,6 +830,20 @@ void Tfrm_MachineEnAtelier::modifyReception() {
     changes_ = before;
     receptionModified_ = true;
     etatArmed_ = true;
+}
+
+bool Tfrm_MachineEnAtelier::generateExit() const {
+    return generateExit_->isChecked() && !machine_.sortie && bool(ctx_.actions.newExitForMachine);
+}
+
+void Tfrm_MachineEnAtelier::goToExitVoucher() {
+    if (machine_.bonSortie <= 0 || !ctx_.actions.editExit || closing_)
+        return;
+    // Leaves without the closing steps (the machine is on a voucher: nothing here was editable);
+    // the caller opens the voucher.
+    exitRequested_ = machine_.bonSortie;
+    closing_ = true;
+    done(zud::ui::mrCancel);
 }
 
 void Tfrm_MachineEnAtelier::finish() {

@@ -84,6 +84,10 @@ public:
     // What the window's writes reported since it opened, and its voucher when "MODIFIER..."
     // opened the voucher editor.
     const shell::Changes &changes() const { return changes_; }
+    // "Générer un bon de sortie" ticked when the window closed: the caller starts the voucher.
+    bool generateExit() const;
+    // The exit voucher to open when the window was left through "BON DE SORTIE " (0: not).
+    qint64 exitRequested() const { return exitRequested_; }
 
     // Commands of the window (also reached by their buttons and keys).
     void addWork();                 // "Ajouter un travail"
@@ -91,6 +95,7 @@ public:
     void showWorkDetails(int row);  // "Détails" of a work row
     void finish();                  // "FERMER": totals, repairer, close
     void modifyReception();         // "MODIFIER..."
+    void goToExitVoucher();         // "BON DE SORTIE "
     void postRepairer();
     void cancelRepairer();
 
@@ -131,7 +136,10 @@ private:
     TFrm_Loadtrav *picker_;
     TFrm_utrav_effectdetails *notes_;
 
-    QLabel *banner_;
+    qint64 exitRequested_ = 0;
+    QFrame *banner_;
+    QPushButton *exitBtn_;
+    QCheckBox *generateExit_;
     QLabel *vDesignation_, *vSerie_, *vPeriorite_, *vRemarques_, *vFamille_, *vMachineNo_;
     QLabel *vBon_, *vDateBon_, *vClient_, *vTel_, *vVille_;
     QLabel *vEtat_, *vSms_, *cAvantSortie_, *vAvantSortie_, *cSelector_;
