@@ -107,7 +107,28 @@ public:
         }
     }
 };
+
+// Turns a label left in Qt::AutoText (which reads anything that looks like a tag as markup)
+// to plain text before it is first shown. Tool tips keep Qt's own handling.
+class PlainLabels : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject *o, QEvent *e) override {
+        if (e->type() == QEvent::Polish)
+            if (auto *l = qobject_cast<QLabel *>(o); l && l->textFormat() == Qt::AutoText && !o->inherits("QTipLabel"))
+                l->setTextFormat(Qt::PlainText);
+        return false;
+    }
+};
 } // namespace
+
+void installPlainTextLabels() {
+    static QPointer<PlainLabels> filter;
+    if (filter || !qApp)
+        return;
+    filter = new PlainLabels(qApp);
+    qApp->installEventFilter(filter);
+}
 
 void installApplicationLook() {
     static QPointer<DisabledLook> look;

@@ -54,6 +54,11 @@ private:
     bool bold_ = true;
 };
 
+// Every label shows its text as plain text unless it asks for Qt::RichText itself, so that
+// a name typed by a user is never read as markup. Installed by the program's application
+// object (GuardedApplication); idempotent.
+void installPlainTextLabels();
+
 // The look set once for the application: disabled buttons and tool buttons are drawn faded
 // whatever style sheet colours them, and disabled menu entries greyed. Idempotent.
 void installApplicationLook();

@@ -130,7 +130,7 @@ TFrm_Ajt_Utilisateur::TFrm_Ajt_Utilisateur(QWidget *parent) : QDialog(parent, Qt
     name_ = new QLineEdit(body);
     name_->setObjectName(QStringLiteral("E_FullName"));
     name_->setAccessibleName(QStringLiteral("Nom et Prénom"));
-    name_->setMaxLength(60);
+    name_->setMaxLength(shell::kNameWidth);
     connect(name_, &QLineEdit::textEdited, this, [this](const QString &t) {
         const int pos = name_->cursorPosition();
         name_->setText(t.toUpper());
