@@ -31,6 +31,12 @@ void makeUpperCase(QLineEdit *edit, bool digitsOnly = false);
 // text set by the program as it is; `edit` keeps its own validator.
 void upperCaseAsTyped(QLineEdit *edit);
 
+// Limits `edit` to `width` UTF-16 units, as QLineEdit::setMaxLength does (what the core
+// writes cut a column's text to, storage::fitWidth), but a character cut at the limit (half
+// of an emoji typed, pasted or set there) is dropped whole instead of leaving half of it,
+// which would be stored as "?". May be called again to change the width.
+void limitWidth(QLineEdit *edit, int width);
+
 // "background: rgb(r, g, b);" of a search result: found (green) or nothing found (red).
 QString searchResultStyle(bool found);
 

@@ -1,4 +1,6 @@
 #include "shell/ui/UserForm.h"
+#include "shell/MessageText.h"
+#include "shell/ui/Kit.h"
 #include "shell/ui/TitleBar.h"
 
 #include "shell/Passwords.h"
@@ -130,7 +132,7 @@ TFrm_Ajt_Utilisateur::TFrm_Ajt_Utilisateur(QWidget *parent) : QDialog(parent, Qt
     name_ = new QLineEdit(body);
     name_->setObjectName(QStringLiteral("E_FullName"));
     name_->setAccessibleName(QStringLiteral("Nom et Prénom"));
-    name_->setMaxLength(shell::kNameWidth);
+    limitWidth(name_, shell::kNameWidth);
     connect(name_, &QLineEdit::textEdited, this, [this](const QString &t) {
         const int pos = name_->cursorPosition();
         name_->setText(t.toUpper());
@@ -142,7 +144,7 @@ TFrm_Ajt_Utilisateur::TFrm_Ajt_Utilisateur(QWidget *parent) : QDialog(parent, Qt
     password_->setObjectName(QStringLiteral("E_Password"));
     password_->setAccessibleName(QStringLiteral("Mot de passe"));
     password_->setEchoMode(QLineEdit::Password);
-    password_->setMaxLength(shell::kMaxPasswordLength);
+    limitWidth(password_, shell::kMaxPasswordLength);
     ident->addWidget(password_);
     showPassword_ = new QCheckBox(QStringLiteral("Afficher le mot de passe "), body);
     showPassword_->setObjectName(QStringLiteral("cb_AfficherMotDePasse"));
@@ -360,7 +362,7 @@ void TFrm_Ajt_Utilisateur::changePicture() {
     QImageReader reader(file);
     const QImage img = reader.read();
     if (img.isNull()) {
-        As_MSG(QStringLiteral("Impossible de charger l'image :<br>") + reader.errorString(), true, this);
+        As_MSG(QStringLiteral("Impossible de charger l'image :<br>") + shell::literal(reader.errorString()), true, this);
         return;
     }
     picture_ = storedPicture(img);
