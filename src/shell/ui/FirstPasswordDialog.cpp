@@ -37,15 +37,7 @@ TFrm_ChoixMotDePasse::TFrm_ChoixMotDePasse(QWidget *parent) : QDialog(parent, Qt
     lay->setContentsMargins(0, 0, 0, 0);
     lay->setSpacing(0);
 
-    TitleBar::Names names;
-    names.bar = QStringLiteral("FormTopBar");
-    names.label = QStringLiteral("FormTitle");
-    names.close = QStringLiteral("btn_Fermer");
-    auto *bar = new TitleBar(this, QStringLiteral("Mot de passe de l'administrateur"), names);
-    bar->useAncestorStyle();
-    bar->layout()->setContentsMargins(18, 8, 8, 8);
-    bar->closeButton()->setProperty("role", QStringLiteral("close"));
-    connect(bar, &TitleBar::closeRequested, this, &QDialog::reject);
+    auto *bar = formTitleBar(this, QStringLiteral("Mot de passe de l'administrateur"));
     lay->addWidget(bar);
 
     auto *body = new QWidget(this);

@@ -80,18 +80,10 @@ TFrm_Ajt_Utilisateur::TFrm_Ajt_Utilisateur(QWidget *parent) : QDialog(parent, Qt
     lay->setSpacing(0);
 
     // The kit's title bar, in the window's theme colours (the main window's style sheet).
-    TitleBar::Names names;
-    names.bar = QStringLiteral("FormTopBar");
-    names.label = QStringLiteral("FormTitle");
-    names.close = QStringLiteral("btn_Fermer");
-    topBar_ = new TitleBar(this, QString(), names);
-    topBar_->useAncestorStyle();
-    topBar_->layout()->setContentsMargins(18, 8, 8, 8);
-    topBar_->closeButton()->setProperty("role", QStringLiteral("close"));
+    topBar_ = formTitleBar(this);
     topBar_->closeButton()->setToolTip(QString());
     topBar_->closeButton()->setFocusPolicy(Qt::StrongFocus);
     title_ = topBar_->label();
-    connect(topBar_, &TitleBar::closeRequested, this, &QDialog::reject);
     connect(topBar_, &TitleBar::doubleClicked, this, &QDialog::reject);
     lay->addWidget(topBar_);
 
