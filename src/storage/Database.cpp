@@ -81,7 +81,7 @@ void Database::DbRUN(bool active) {
     const QString shownBackup = QDir::toNativeSeparators(backupFile());
     if (!QFileInfo::exists(backupFile()))
         throw InstallFileError(FaultKind::MissingBackupFile, backupFile(),
-                               QStringLiteral("Le fichier %1 est introuvable. Remettez-le en place depuis une "
+                               QStringLiteral("Le fichier %1 est introuvable.\nRemettez-le en place depuis une "
                                               "sauvegarde de l'installation (la réparation de la base de données "
                                               "ne le recrée pas).")
                                    .arg(shownBackup));
@@ -101,7 +101,7 @@ void Database::DbRUN(bool active) {
             throw StorageFault(f, e.code(), e.systemErrno());
         }
         throw InstallFileError(FaultKind::BackupUnreadable, backupFile(),
-                               QStringLiteral("Le fichier %1 ne peut pas être lu : %2. Remettez-le en place depuis "
+                               QStringLiteral("Le fichier %1 ne peut pas être lu : %2.\nRemettez-le en place depuis "
                                               "une sauvegarde de l'installation (la réparation de la base de "
                                               "données ne concerne que data.db).")
                                    .arg(shownBackup, e.message()));

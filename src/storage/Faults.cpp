@@ -57,7 +57,7 @@ Fault make(FaultKind kind, const QString &file, const QString &engine = QString(
     f.file = file.isEmpty() ? QString() : shown(file);
     f.text = faultText(kind, file, engine);
     if (kind != FaultKind::Other && !engine.isEmpty())
-        f.text += QStringLiteral(" (détail technique : %1)").arg(engine);
+        f.text += QStringLiteral("\n(détail technique : %1)").arg(engine);
     f.repairHelps = kind == FaultKind::Damaged || kind == FaultKind::Truncated || kind == FaultKind::Other;
     return f;
 }
@@ -99,6 +99,7 @@ FaultKind engineFaultKind(int code, int systemErrno) {
 }
 
 QString faultText(FaultKind kind, const QString &path, const QString &detail) {
+    // What happened, then (after a line break) what to do.
     const QString file = shown(path);
     const QString folder = path.isEmpty() ? QString() : folderOf(path);
     switch (kind) {
@@ -107,10 +108,10 @@ QString faultText(FaultKind kind, const QString &path, const QString &detail) {
     case FaultKind::DiskFull:
         if (path.isEmpty())
             return QStringLiteral("Le disque est plein (disque plein) : Zudmantel ne peut plus écrire dans la base de "
-                                  "données. Libérez de la place sur le disque, puis recommencez. Les données déjà "
+                                  "données.\nLibérez de la place sur le disque, puis recommencez. Les données déjà "
                                   "enregistrées ne sont pas touchées.");
-        return QStringLiteral("Le disque est plein (disque plein) : Zudmantel ne peut plus écrire dans %1. Libérez de "
-                              "la place sur le disque du dossier %2 (supprimez ou déplacez des fichiers dont vous "
+        return QStringLiteral("Le disque est plein (disque plein) : Zudmantel ne peut plus écrire dans %1.\nLibérez "
+                              "de la place sur le disque du dossier %2 (supprimez ou déplacez des fichiers dont vous "
                               "n'avez plus besoin), puis recommencez. Les données déjà enregistrées ne sont pas "
                               "touchées.")
             .arg(file, folder);
@@ -118,47 +119,47 @@ QString faultText(FaultKind kind, const QString &path, const QString &detail) {
         const qint64 limit = fileSizeLimit();
         const QString size = limit >= 0 ? QStringLiteral(" (%1 octets)").arg(QLocale().toString(limit)) : QString();
         return QStringLiteral("Le fichier %1 a atteint la taille maximale que le système accorde à Zudmantel%2 : "
-                              "l'écriture a été refusée. Demandez à l'administrateur de l'ordinateur de lever cette "
+                              "l'écriture a été refusée.\nDemandez à l'administrateur de l'ordinateur de lever cette "
                               "limite de taille des fichiers (ulimit -f), puis relancez Zudmantel. Les données déjà "
                               "enregistrées ne sont pas touchées.")
             .arg(path.isEmpty() ? QStringLiteral("de la base de données") : file, size);
     }
     case FaultKind::ReadOnly:
         if (path.isEmpty())
-            return QStringLiteral("La base de données est en lecture seule : Zudmantel ne peut rien y enregistrer. "
+            return QStringLiteral("La base de données est en lecture seule : Zudmantel ne peut rien y enregistrer.\n"
                                   "Donnez à votre compte le droit d'écrire dans le dossier du programme et dans ses "
                                   "fichiers, puis relancez le programme.");
         if (QFileInfo(path).isDir())
             return QStringLiteral("Le dossier %1 est en lecture seule : Zudmantel doit pouvoir y écrire (la base de "
-                                  "données y tient son journal). Donnez à votre compte le droit d'écrire dans ce "
-                                  "dossier, ou installez Zudmantel dans un dossier modifiable, puis relancez le "
-                                  "programme. Rien n'a été modifié.")
+                                  "données y tient son journal). Rien n'a été modifié.\nDonnez à votre compte le droit "
+                                  "d'écrire dans ce dossier, ou installez Zudmantel dans un dossier modifiable, puis "
+                                  "relancez le programme.")
                 .arg(file);
-        return QStringLiteral("Le fichier %1 est en lecture seule : Zudmantel ne peut rien y enregistrer. Donnez à "
-                              "votre compte le droit d'écrire dans ce fichier (ou copiez-le depuis un support en lecture "
-                              "seule vers un dossier modifiable), puis relancez le programme. Rien n'a été modifié.")
+        return QStringLiteral("Le fichier %1 est en lecture seule : Zudmantel ne peut rien y enregistrer. Rien n'a été "
+                              "modifié.\nDonnez à votre compte le droit d'écrire dans ce fichier (ou copiez-le depuis un "
+                              "support en lecture seule vers un dossier modifiable), puis relancez le programme.")
             .arg(file);
     case FaultKind::Damaged:
         if (path.isEmpty())
             return QStringLiteral("La base de données est endommagée : une partie de son contenu ne peut plus être "
-                                  "lue. La réparation (page de connexion, Outils) recopie tout ce qui est encore lisible "
-                                  "dans un nouveau fichier et garde l'ancien à côté.");
-        return QStringLiteral("Le fichier %1 est endommagé : une partie de son contenu ne peut plus être lue. La "
+                                  "lue.\nLa réparation (page de connexion, Outils) recopie tout ce qui est encore "
+                                  "lisible dans un nouveau fichier et garde l'ancien à côté.");
+        return QStringLiteral("Le fichier %1 est endommagé : une partie de son contenu ne peut plus être lue.\nLa "
                               "réparation recopie tout ce qui est encore lisible dans un nouveau fichier et garde "
                               "l'ancien à côté ; une sauvegarde récente peut aussi être restaurée.")
             .arg(file);
     case FaultKind::Truncated:
         if (sizeOf(path) == 0)
             return QStringLiteral("Le fichier %1 est vide (0 octet) : son contenu a été perdu (copie interrompue, "
-                                  "disque plein ou panne). Restaurez de préférence une sauvegarde ; la réparation, "
+                                  "disque plein ou panne).\nRestaurez de préférence une sauvegarde ; la réparation, "
                                   "elle, ne peut que recréer une base vide avec le compte administrateur.")
                 .arg(file);
         return QStringLiteral("Le fichier %1 est tronqué : il est plus court que ne l'indique son en-tête (copie "
-                              "interrompue, disque plein ou panne). La réparation recopie toutes les lignes encore "
+                              "interrompue, disque plein ou panne).\nLa réparation recopie toutes les lignes encore "
                               "lisibles dans un nouveau fichier et garde l'ancien à côté.")
             .arg(file);
     case FaultKind::WrongKey:
-        return QStringLiteral("La clé de chiffrement de l'installation n'ouvre pas %1. Le plus souvent, ce fichier "
+        return QStringLiteral("La clé de chiffrement de l'installation n'ouvre pas %1.\nLe plus souvent, ce fichier "
                               "vient d'une autre installation (copié d'un autre ordinateur) : remettez à côté de lui "
                               "le fichier des clés (zudmantel.conf) de cette installation-là. Sinon, le début du "
                               "fichier est endommagé : restaurez une sauvegarde. La réparation ne peut rien récupérer "
@@ -215,9 +216,9 @@ Fault diagnoseOpenFailure(const DbError &e, const QString &dataPath, const QByte
     Fault f = make(kind, dataPath, e.message());
     if (kind == FaultKind::WrongKey && probeFile(backupPath, backupKey) != SQLITE_OK)
         f.text = QStringLiteral("La clé de chiffrement n'ouvre ni %1 ni %2 : le fichier des clés (zudmantel.conf) "
-                                "n'est pas celui de cette installation. Remettez en place le fichier des clés de "
+                                "n'est pas celui de cette installation.\nRemettez en place le fichier des clés de "
                                 "cette installation, depuis une sauvegarde, puis relancez Zudmantel. La réparation ne "
-                                "peut rien récupérer sans la bonne clé. (détail technique : %3)")
+                                "peut rien récupérer sans la bonne clé.\n(détail technique : %3)")
                      .arg(shown(dataPath), shown(backupPath), e.message());
     return f;
 }

@@ -109,7 +109,7 @@ InstallConfig InstallConfig::load(const QString &appPath) {
         throw InstallFileError(FaultKind::MissingKeyFile, confPath,
                                QStringLiteral("Le fichier des clés %1 est introuvable. Il contient les clés de "
                                               "chiffrement de la base de données : sans lui, les données ne peuvent "
-                                              "pas être lues. Remettez-le en place depuis une sauvegarde de "
+                                              "pas être lues.\nRemettez-le en place depuis une sauvegarde de "
                                               "l'installation.")
                                    .arg(shown(confPath)));
     ConfLines lines = parse(conf);
@@ -120,7 +120,7 @@ InstallConfig InstallConfig::load(const QString &appPath) {
         if (!keys.open(QIODevice::ReadOnly | QIODevice::Text))
             throw InstallFileError(FaultKind::MissingKeyFile, keysPath,
                                    QStringLiteral("Le fichier des clés %1 (indiqué par la ligne key_file de %2) est "
-                                                  "introuvable ou illisible. S'il se trouve sur un support amovible "
+                                                  "introuvable ou illisible.\nS'il se trouve sur un support amovible "
                                                   "(clé USB…), branchez celui-ci, puis relancez Zudmantel. Sans lui, "
                                                   "les données ne peuvent pas être lues.")
                                        .arg(shown(keysPath), shown(confPath)));
@@ -130,7 +130,7 @@ InstallConfig InstallConfig::load(const QString &appPath) {
     if (!validKey(cfg.mainKey) || !validKey(cfg.backupKey))
         throw InstallFileError(FaultKind::BadKeyFile, keysPath,
                                QStringLiteral("Clés de chiffrement absentes ou invalides dans %1 : sans elles, les "
-                                              "données ne peuvent pas être lues. Remettez le fichier en place depuis "
+                                              "données ne peuvent pas être lues.\nRemettez le fichier en place depuis "
                                               "une sauvegarde de l'installation.")
                                    .arg(shown(keysPath)));
     return cfg;

@@ -82,7 +82,8 @@ QString toRichText(const QString &msg) {
         qsizetype close = msg.indexOf(shell::kLiteralClose, open + 1);
         if (close < 0)
             close = msg.size();
-        html += msg.mid(open + 1, close - open - 1).toHtmlEscaped();
+        // As written: escaped, its own line breaks kept.
+        html += msg.mid(open + 1, close - open - 1).toHtmlEscaped().replace(u'\n', QStringLiteral("<br>"));
         at = close + 1;
     }
     return html;
