@@ -222,8 +222,12 @@ TEST(PlainText, UserTextIsNeverReadAsMarkup) {
     auto *object = box->findChild<QLabel *>("ConfObject");
     EXPECT_EQ(object->textFormat(), Qt::PlainText);
     EXPECT_EQ(object->text(), fault);
+    // The question itself keeps the program's light markup.
+    EXPECT_EQ(box->findChild<QLabel *>("ConfText")->textFormat(), Qt::RichText);
 
     std::unique_ptr<QDialog> msg(createMessageBox("<b>Montant invalide :</b><br>" + shell::literal(fault + "<br><b>")));
+    msg->show();
+    EXPECT_EQ(msg->findChild<QLabel *>("MsgText")->textFormat(), Qt::RichText);
     EXPECT_EQ(msg->findChild<QLabel *>("MsgText")->text(),
               "<b>Montant invalide :</b><br>&lt;H1&gt;PANNE&lt;/H1&gt;&lt;FONT COLOR=RED&gt;ECRAN&lt;br&gt;&lt;b&gt;");
 

@@ -124,7 +124,7 @@ public:
         if (parent)
             setFixedWidth(parent->width());
         else
-            setMinimumWidth(480);
+            setMinimumWidth(640); // before the window shows: the start-up messages explain at length
         setMinimumHeight(160);
     }
 
@@ -173,8 +173,10 @@ public:
         top->addStretch();
         top->addWidget(close);
         lay->addLayout(top);
-        auto *text = new QLabel(toRichText(msg), this);
+        auto *text = new QLabel(this);
         text->setObjectName(QStringLiteral("ConfText"));
+        text->setTextFormat(Qt::RichText); // the light markup ("<br>", "<b>"); user text in it is escaped
+        text->setText(toRichText(msg));
         text->setWordWrap(true);
         // The name of the thing concerned, exactly as written (a name is never markup).
         auto *obj = new QLabel(shell::withoutLiteralMarks(object), this);
