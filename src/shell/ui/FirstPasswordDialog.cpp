@@ -78,8 +78,11 @@ TFrm_ChoixMotDePasse::TFrm_ChoixMotDePasse(QWidget *parent) : QDialog(parent, Qt
     el->setContentsMargins(12, 4, 12, 4);
     errorText_ = new QLabel(error_);
     errorText_->setObjectName(QStringLiteral("FormErrorText"));
-    errorText_->setWordWrap(true);
     el->addWidget(errorText_, 1);
+    // Its place is kept while hidden: showing it never squeezes the explanation above.
+    QSizePolicy keep = error_->sizePolicy();
+    keep.setRetainSizeWhenHidden(true);
+    error_->setSizePolicy(keep);
     error_->hide();
     b->addWidget(error_);
     lay->addWidget(body, 1);
@@ -107,7 +110,7 @@ TFrm_ChoixMotDePasse::TFrm_ChoixMotDePasse(QWidget *parent) : QDialog(parent, Qt
     connect(without, &QPushButton::clicked, this, &TFrm_ChoixMotDePasse::btn_SansMotDePasseClick);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(save, &QPushButton::clicked, this, &TFrm_ChoixMotDePasse::btn_SaveClick);
-    setMinimumWidth(520);
+    setFixedWidth(600);
 }
 
 void TFrm_ChoixMotDePasse::openFor(const QString &fullName) {
@@ -129,13 +132,12 @@ void TFrm_ChoixMotDePasse::showError(const QString &text) {
 
 void TFrm_ChoixMotDePasse::btn_SaveClick() {
     if (password_->text().isEmpty()) {
-        showError(QStringLiteral("Saisissez un mot de passe, ou choisissez « Continuer sans mot de passe »."));
+        showError(QStringLiteral("Saisissez un mot de passe (ou « Continuer sans mot de passe »)."));
         password_->setFocus();
         return;
     }
     if (confirm_->text() != password_->text()) {
-        showError(QStringLiteral("Les deux mots de passe ne sont pas identiques : saisissez-le de nouveau dans le "
-                                 "second champ."));
+        showError(QStringLiteral("Les deux mots de passe ne sont pas identiques."));
         confirm_->clear();
         confirm_->setFocus();
         return;
