@@ -5,6 +5,7 @@
 #include "storage/Database.h"
 #include "storage/Faults.h"
 #include "storage/InstallConfig.h"
+#include "storage/InstallLock.h"
 #include "storage/Installation.h"
 #include "storage/Sql.h"
 #include "support/TempInstall.h"
@@ -221,7 +222,13 @@ TEST(StorageFaults, AReadOnlyFileOrFolderIsRefusedBeforeAnyWrite) {
                 return 1;
             if (f->kind != FaultKind::ReadOnly || f->repairHelps)
                 return 2;
-            return f->text.startsWith(expected) ? 0 : 3;
+            if (!f->text.startsWith(expected))
+                return 3;
+            // The program's first step, the installation lock, names the read-only folder too.
+            InstallLock lock(folder);
+            if (!*c.file && (lock.tryLock() || !lock.programRefusalText().contains(expected)))
+                return 4;
+            return 0;
         });
         if (code < 0)
             GTEST_SKIP() << "the tests run as root and cannot drop to an ordinary account here: file modes do "
