@@ -118,11 +118,11 @@ QString faultText(FaultKind kind, const QString &path, const QString &detail) {
     case FaultKind::FileTooLarge: {
         const qint64 limit = fileSizeLimit();
         const QString size = limit >= 0 ? QStringLiteral(" (%1 octets)").arg(QLocale().toString(limit)) : QString();
-        return QStringLiteral("Le fichier %1 a atteint la taille maximale que le système accorde à Zudmantel%2 : "
-                              "l'écriture a été refusée.\nDemandez à l'administrateur de l'ordinateur de lever cette "
+        return QStringLiteral("L'écriture dans %1 dépasse la taille maximale des fichiers que le système accorde à "
+                              "Zudmantel%2 : elle a été refusée.\nDemandez à l'administrateur de l'ordinateur de lever cette "
                               "limite de taille des fichiers (ulimit -f), puis relancez Zudmantel. Les données déjà "
                               "enregistrées ne sont pas touchées.")
-            .arg(path.isEmpty() ? QStringLiteral("de la base de données") : file, size);
+            .arg(path.isEmpty() ? QStringLiteral("la base de données") : file, size);
     }
     case FaultKind::ReadOnly:
         if (path.isEmpty())

@@ -284,8 +284,8 @@ TEST(StorageFaults, TheFileSizeLimitRefusesTheWriteWithoutEndingTheProgram) {
     ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
     ASSERT_TRUE(got.startsWith(QByteArray::number(int(FaultKind::FileTooLarge)) + '|')) << got.toStdString();
     const QString text = QString::fromUtf8(got.mid(got.indexOf('|') + 1));
-    EXPECT_TRUE(text.startsWith("Le fichier " + inst.folder() + "data.db a atteint la taille maximale que le "
-                                "système accorde à Zudmantel ("))
+    EXPECT_TRUE(text.startsWith("L'écriture dans " + inst.folder() + "data.db dépasse la taille maximale des "
+                                "fichiers que le système accorde à Zudmantel ("))
         << text.toStdString();
     EXPECT_TRUE(text.contains("ulimit -f"));
     inst.database().DbRUN(true);
