@@ -145,7 +145,7 @@ QString faultText(FaultKind kind, const QString &path, const QString &detail) {
                                   "lue.\nLa réparation (page de connexion, Outils) recopie tout ce qui est encore "
                                   "lisible dans un nouveau fichier et garde l'ancien à côté.");
         return QStringLiteral("Le fichier %1 est endommagé : une partie de son contenu ne peut plus être lue.\nLa "
-                              "réparation recopie tout ce qui est encore lisible dans un nouveau fichier et garde "
+                              "réparation (page de connexion, Outils) recopie tout ce qui est encore lisible dans un nouveau fichier et garde "
                               "l'ancien à côté ; une sauvegarde récente peut aussi être restaurée.")
             .arg(file);
     case FaultKind::Truncated:
