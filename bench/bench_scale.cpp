@@ -11,6 +11,13 @@
 #include "clients/Clients.h"
 #include "clients/ui/ClientDetails.h"
 #include "clients/ui/ClientsPage.h"
+#include "delivery/ExitLists.h"
+#include "delivery/ExitVoucher.h"
+#include "payments/Payments.h"
+#include "payments/ui/Tfrm_Versements.h"
+#include "printing/PrintJobs.h"
+#include "printing/ui/PreviewWindow.h"
+#include "printing/ui/ReportDocument.h"
 #include "reception/ReceptionList.h"
 #include "reception/ReceptionVoucher.h"
 #include "reception/ui/ReceptionListPage.h"
@@ -20,6 +27,7 @@
 #include "shell/ui/Dialogs.h"
 #include "shell/ui/HistoryList.h"
 #include "shell/ui/MainWindow.h"
+#include "shell/ui/RowSetModel.h"
 #include "storage/Database.h"
 #include "storage/InstallConfig.h"
 #include "workshop/MachineStates.h"
@@ -34,6 +42,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QThread>
 #include <algorithm>
@@ -143,6 +152,7 @@ struct Result {
     bool userAction = false; // a user waits for it: target 100 ms (50 for a keystroke)
     bool keystroke = false;
     bool listLoad = false;   // target: within 1.5 times the bare engine
+    double limitMs = 0;      // a target of its own (printing)
 };
 std::vector<Result> g_results;
 int g_reps = 7;
@@ -186,7 +196,9 @@ void printTable(const QString &demo, long peakKb) {
             bareText = QString::number(b, 'f', 2);
             ratio = QString::number(p / b, 'f', 2);
         }
-        if (r.listLoad)
+        if (r.limitMs > 0)
+            target = QStringLiteral("< %1 ms: %2").arg(r.limitMs).arg(p < r.limitMs ? QStringLiteral("ok") : QStringLiteral("OVER"));
+        else if (r.listLoad)
             target = r.bare.empty() || p / median(r.bare) <= 1.5 ? QStringLiteral("≤ 1.5 × bare: ok")
                                                                 : QStringLiteral("≤ 1.5 × bare: OVER");
         else if (r.keystroke)
@@ -584,6 +596,135 @@ int main(int argc, char **argv) {
         })
         .userAction = true;
 
+    // ---- Exit vouchers. The list is held as its page holds it (the kit's RowSetModel over the
+    // loaded rows); a save and a validation re-read the rows they touched in it and refresh the
+    // other lists through the hub (the workshop list is on screen).
+    win.selectTab(ui::MainWindow::TabAtelier);
+    pump();
+    ui::RowSetModel exitModel;
+    measure(QStringLiteral("exit voucher list (%1 vouchers)").arg(bare.scalar(QStringLiteral("SELECT count(*) FROM BonSortie"))),
+            nullptr, [&] { exitModel.setRows(delivery::loadExitList(db), delivery::xl::id_bonS); },
+            [&] { bare.stepAll(delivery::exitListSql()); })
+        .listLoad = true;
+    {
+        const QString texts[] = {QStringLiteral("MAR"), QStringLiteral("MART"), QStringLiteral("0612"),
+                                 QStringLiteral("12/2025")};
+        int i = 0;
+        measure(QStringLiteral("exit voucher search keystroke, TOUS"), [&] { exitModel.setFilter(nullptr); },
+                [&] {
+                    exitModel.setFilter(delivery::exitListFilter(exitModel.rows(), delivery::ExitSearchMode::Tous, false,
+                                                                 texts[i++ % 4]));
+                },
+                nullptr)
+            .keystroke = true;
+        exitModel.setFilter(nullptr);
+    }
+    auto rereadExits = [&](const shell::Changes &changed) {
+        using delivery::xl::id_bonS;
+        const QList<qint64> ids = delivery::exitRowsToReread(db, exitModel.rows(), changed);
+        const storage::RowSet fresh = delivery::loadExitVouchers(db, ids);
+        exitModel.editRows([&](storage::RowSet &list) {
+            for (qint64 id : ids)
+                for (int r = list.findInt(id_bonS, id); r >= 0; r = list.findInt(id_bonS, id))
+                    list.removeRow(r);
+            for (int r = 0; r < fresh.rowCount(); ++r)
+                list.insertRow(delivery::exitInsertPosition(list, fresh.integer(r, id_bonS)), fresh, r);
+        });
+        ctx.refresh.RefreshDATABASE(changed);
+        pump();
+    };
+    // Repaired machines still in the workshop, one new voucher each: the machine and a free line.
+    QList<std::pair<qint64, qint64>> free; // machine, client
+    {
+        storage::Statement st = db.prepare(QStringLiteral(
+            "SELECT d.Id_machine, b.id_client FROM BonEntreDetails d JOIN BonEntre b ON b.id_bonR = d.id_bonR "
+            "WHERE d.sortie = 0 AND d.etat_ent = 2 ORDER BY d.Id_machine DESC LIMIT 64"));
+        while (st.step())
+            free << std::pair{st.integer(0), st.integer(1)};
+    }
+    int nextFree = 0;
+    QList<qint64> savedByProgram, savedByBare;
+    std::unique_ptr<delivery::ExitVoucher> exitVoucher;
+    const QString oneExit = delivery::exitListSql().section(QStringLiteral("ORDER BY"), 0, 0) +
+                            QStringLiteral("WHERE b.id_bonS=?");
+    measure(
+        QStringLiteral("save a new exit voucher (lists refreshed)"),
+        [&] {
+            const auto [m, c] = free[nextFree++ % free.size()];
+            exitVoucher = std::make_unique<delivery::ExitVoucher>(db, user);
+            exitVoucher->startNew(QDate::currentDate(), QTime::currentTime());
+            exitVoucher->setClient(c);
+            exitVoucher->addMachineLine(m);
+            exitVoucher->addFreeLine(QStringLiteral("CABLE"), Money::fromCents(150000), 2);
+            exitVoucher->setPayment(exitVoucher->total());
+        },
+        [&] {
+            shell::Changes changed;
+            savedByProgram << exitVoucher->save(&changed);
+            rereadExits(changed);
+        },
+        [&] {
+            const qint64 id = bare.scalar(QStringLiteral("SELECT id_bonS FROM BonSortieTemp LIMIT 1"));
+            bare.exec("BEGIN");
+            bare.stepAll(QStringLiteral("SELECT count(*) FROM BonSortie WHERE id_bonS=?"), {id});
+            bare.stepAll(QStringLiteral("SELECT SUM(Montant*article_Qte) FROM BonSortieDetailsTemp WHERE id_bons=?"), {id});
+            bare.stepAll(QStringLiteral("SELECT SUM(PrixFraisTotal) FROM BonSortieDetailsTemp WHERE id_bons=?"), {id});
+            bare.stepAll(QStringLiteral("UPDATE BonSortieTemp SET MontantTotal=(SELECT SUM(Montant*article_Qte) FROM "
+                                        "BonSortieDetailsTemp), Utilisateur_Code=? WHERE id_bonS=?"),
+                         {user, id});
+            bare.stepAll(QStringLiteral("UPDATE BonEntreDetails SET sortie=1, bonSortie=?1 WHERE Id_machine IN "
+                                        "(SELECT Id_machine FROM BonSortieDetailsTemp WHERE TYPE_Details=1 AND id_bonS=?1)"),
+                         {id});
+            bare.exec("UPDATE COMPTER SET Code_BonSortie = Code_BonSortie + 1;"
+                      "INSERT INTO BonSortie SELECT * FROM BonSortieTemp;"
+                      "INSERT INTO BonSortieDetails SELECT * FROM BonSortieDetailsTemp;"
+                      "DELETE FROM BonSortieTemp; DELETE FROM BonSortieDetailsTemp;");
+            bare.stepAll(QStringLiteral("INSERT INTO User_Historique (hUtilisateur, hAction, hObject, hLien, Date_ent, TIME_ent) "
+                                        "VALUES (?, 3, 2, ?, '2026-01-01', '10:00:00')"),
+                         {user, id});
+            bare.exec("COMMIT");
+            bare.stepAll(oneExit, {id});
+            savedByBare << id;
+        })
+        .userAction = true;
+    int nextSaved = 0;
+    qint64 toValidate = 0;
+    measure(
+        QStringLiteral("validate an exit voucher (lists refreshed)"),
+        [&] { toValidate = nextSaved < savedByProgram.size() ? savedByProgram[nextSaved] : 0; },
+        [&] {
+            shell::Changes changed;
+            delivery::toggleValidation(db, toValidate, user, &changed);
+            rereadExits(changed);
+        },
+        [&] {
+            const qint64 id = savedByBare.value(nextSaved++);
+            const qint64 c = bare.scalar(QStringLiteral("SELECT id_client FROM BonSortie WHERE id_bonS=?"), {id});
+            bare.exec("BEGIN");
+            bare.stepAll(QStringLiteral("SELECT * FROM BonSortie WHERE id_bonS=?"), {id});
+            bare.stepAll(QStringLiteral("UPDATE BonSortie SET Valider=1 WHERE id_bonS=?"), {id});
+            bare.stepAll(QStringLiteral("SELECT Id_versement FROM VersementListe WHERE id_BonS=?"), {id});
+            bare.stepAll(QStringLiteral("INSERT INTO VersementListe (Id_Client, date_ent, Time_ent, id_BonS, Details_ent, "
+                                        "Montant, pSupprimer, Utilisateur) SELECT id_client, Date_sortie, Time_ent, id_bonS, "
+                                        "'Versement du bon', versement, 0, ? FROM BonSortie WHERE id_bonS=?"),
+                         {user, id});
+            bare.stepAll(QStringLiteral("SELECT * FROM Clients WHERE id_client=?"), {c});
+            bare.stepAll(QStringLiteral("UPDATE Clients SET TotalVente=(SELECT SUM(MontantTotal) FROM BonSortie WHERE "
+                                        "id_client=?1 AND Valider=1), Versment=(SELECT SUM(Montant) FROM VersementListe "
+                                        "WHERE Id_Client=?1) WHERE id_client=?1"),
+                         {c});
+            bare.stepAll(QStringLiteral("UPDATE BonEntreDetails SET sortie=1, LastEtat_ent=etat_ent, etat_ent=6 WHERE "
+                                        "Id_machine IN (SELECT Id_machine FROM BonSortieDetails WHERE id_bonS=? AND "
+                                        "TYPE_Details=1)"),
+                         {id});
+            bare.stepAll(QStringLiteral("INSERT INTO User_Historique (hUtilisateur, hAction, hObject, hLien, Date_ent, TIME_ent) "
+                                        "VALUES (?, 4, 2, ?, '2026-01-01', '10:00:00')"),
+                         {user, id});
+            bare.exec("COMMIT");
+            bare.stepAll(oneExit, {id});
+        })
+        .userAction = true;
+
     // ---- A client edit from the client list.
     win.selectTab(ui::MainWindow::TabClients);
     pump();
@@ -613,6 +754,166 @@ int main(int argc, char **argv) {
                          {client});
         })
         .userAction = true;
+
+    // ---- The payments window of the client with the most payments, and a payment added in it.
+    {
+        const qint64 payer = bare.scalar(
+            QStringLiteral("SELECT Id_Client FROM VersementListe GROUP BY Id_Client ORDER BY count(*) DESC LIMIT 1"));
+        const qint64 count = bare.scalar(QStringLiteral("SELECT count(*) FROM VersementListe WHERE Id_Client=?"), {payer});
+        const QString clientRow = clients::clientListSql().section(QStringLiteral(" ORDER BY"), 0, 0) +
+                                  QStringLiteral(" WHERE id_client=?");
+        auto *paymentsWindow = find<payments::ui::Tfrm_Versements>(&win);
+        clientsPage->locate(payer);
+        // Opening: the client's panel and payments read, the window shown (the script closes it).
+        measure(
+            QStringLiteral("payments window of the busiest client (%1 payments)").arg(count),
+            [&] { ui::DialogScript::onNextForm([](QDialog *) { return ui::mrOk; }); },
+            [&] {
+                ctx.actions.openPayments(payer, 0);
+                pump();
+            },
+            [&] {
+                ui::DialogScript::reset(); // the handler queued for this run is not used
+                bare.stepAll(QStringLiteral("SELECT * FROM Clients WHERE id_client=?"), {payer});
+                bare.stepAll(payments::clientPaymentsSql(), {payer});
+            })
+            .userAction = true;
+        // "Sauvegarder " in the entry dialog: the payment, its journal entry and the client's totals
+        // stored, the client list's row and the window's list read again.
+        paymentsWindow->openFor(payer, 0);
+        paymentsWindow->show();
+        pump();
+        auto *add = paymentsWindow->findChild<QPushButton *>(QStringLiteral("btn_Versements_Ajouter"));
+        measure(
+            QStringLiteral("add a payment (balance, lists refreshed)"),
+            [&] {
+                ui::DialogScript::onNextForm([](QDialog *d) {
+                    d->findChild<QLineEdit *>(QStringLiteral("edt_Montant"))->setText(QStringLiteral("10"));
+                    d->findChild<QPushButton *>(QStringLiteral("btn_Sauvegarder"))->click();
+                    return -1;
+                });
+            },
+            [&] {
+                add->click();
+                pump();
+            },
+            [&] {
+                ui::DialogScript::reset();
+                bare.exec("BEGIN");
+                bare.stepAll(QStringLiteral("SELECT 1 FROM Clients WHERE id_client=?"), {payer});
+                bare.stepAll(QStringLiteral("INSERT INTO VersementListe (Id_Client, date_ent, Time_ent, id_BonS, Details_ent, "
+                                            "Montant, pSupprimer, Utilisateur) VALUES (?, '2026-01-01', '10:00:00', NULL, "
+                                            "'BENCH', 1000, 1, ?)"),
+                             {payer, user});
+                bare.stepAll(
+                    QStringLiteral("INSERT INTO User_Historique (hUtilisateur, hAction, hObject, hLien, Date_ent, TIME_ent) "
+                                   "VALUES (?, 0, 3, last_insert_rowid(), '2026-01-01', '10:00:00')"),
+                    {user});
+                const qint64 sales = bare.scalar(
+                    QStringLiteral("SELECT coalesce(SUM(MontantTotal), 0) FROM BonSortie WHERE Id_Client=? AND Valider=1"),
+                    {payer});
+                const qint64 paid = bare.scalar(
+                    QStringLiteral("SELECT coalesce(SUM(Montant), 0) FROM VersementListe WHERE Id_Client=?"), {payer});
+                bare.stepAll(QStringLiteral("UPDATE Clients SET TotalVente=?, Versment=? WHERE id_client=?"),
+                             {sales, paid, payer});
+                bare.exec("COMMIT");
+                bare.stepAll(clientRow, {payer});
+                bare.stepAll(payments::clientPaymentsSql(), {payer});
+            })
+            .userAction = true;
+        paymentsWindow->hide();
+        // Each program run saved one payment, without details (the bare runs write 'BENCH').
+        const qint64 saved = db.scalar(QStringLiteral("SELECT count(*) FROM VersementListe WHERE Id_Client=? AND Details_ent=''"),
+                                       {payer})
+                                 .toLongLong();
+        if (saved != g_reps) {
+            std::fprintf(stderr, "the payments were not saved: %s\n",
+                         ui::DialogScript::messages().join(QStringLiteral("; ")).toUtf8().constData());
+            return 2;
+        }
+    }
+
+    // ---- Printing: the templates of the repository beside the run's copy.
+    {
+        const QDir src(QStringLiteral(ZUD_SOURCE_DIR "/assets/Reports"));
+        QDir(dir).mkpath(QStringLiteral("Reports"));
+        for (const QString &f : src.entryList(QDir::Files))
+            copyFile(src.filePath(f), dir + QStringLiteral("/Reports/") + f);
+    }
+    // The statements a reception print reads, through the bare engine.
+    auto bareReceptionPrint = [&](qint64 id) {
+        bare.stepAll(QStringLiteral("SELECT br.id_bonR, br.Date_entre, c.RaisonSocial, c.Telephone FROM BonEntre br "
+                                    "LEFT JOIN Clients c ON c.id_client = br.id_client WHERE br.id_bonR = ?"),
+                     {id});
+        bare.stepAll(QStringLiteral("SELECT brd.Id_machine, fam.famille, mrq.marque, modl.Model_ent, refr.Reference_ent, "
+                                    "brd.serial_n, brd.mPannes, brd.remarques, brd.Code_barre FROM BonEntreDetails brd "
+                                    "LEFT JOIN familles fam ON fam.id_famille = brd.Id_famille "
+                                    "LEFT JOIN Marques mrq ON mrq.id_marque = brd.id_marque "
+                                    "LEFT JOIN Models modl ON modl.id_model = brd.id_model "
+                                    "LEFT JOIN References_list refr ON refr.id_reference = brd.Id_reference "
+                                    "WHERE brd.id_bonR = ? ORDER BY brd.Id_machine"),
+                     {id});
+        bare.stepAll(QStringLiteral("SELECT pd.Id_machine, pd.id_pane, lp.Pane_ent FROM panes_dclare pd "
+                                    "LEFT JOIN Liste_panes lp ON lp.id_panes = pd.id_pane WHERE pd.Id_bonR = ?"),
+                     {id});
+        bare.stepAll(QStringLiteral("SELECT * FROM societe LIMIT 1"));
+    };
+    {
+        // A voucher of 50 machines, saved as the program saves one.
+        auto big = std::make_unique<reception::ReceptionVoucher>(db, user);
+        big->startNew();
+        big->setClient(client);
+        storage::Statement cat = db.prepare(QStringLiteral(
+            "SELECT Id_famille, id_marque, id_model, Id_reference FROM BonEntreDetails ORDER BY Id_machine DESC LIMIT 1"));
+        cat.step();
+        for (int i = 0; i < 50; ++i) {
+            reception::MachineLine l = big->newLine({cat.integer(0), user});
+            l.id_marque = cat.integer(1);
+            l.id_model = cat.integer(2);
+            l.Id_reference = cat.integer(3);
+            l.serial_n = QStringLiteral("SN-BENCH-%1").arg(i);
+            l.remarques = QStringLiteral("RAYURE SUR LE COTE GAUCHE");
+            l.mPannes = QStringLiteral("NE S'ALLUME PAS, PAS DE SON");
+            big->addLine(l, {});
+        }
+        const qint64 bigId = big->save();
+        const QString pdf = dir + QStringLiteral("/bench-print.pdf");
+        int pages = 0;
+        measure(QStringLiteral("reception voucher of 50 machines to PDF (A4)"), nullptr,
+                [&] {
+                    const printing::PrintJob job = printing::receptionJob(db, dir, bigId, printing::Document::ReceptionA4, 0, 0);
+                    const printing::ui::ReportDocument doc(job, dir + QStringLiteral("/Reports"));
+                    printing::ui::writePdf(doc, pdf);
+                    pages = doc.pageCount();
+                },
+                [&] { bareReceptionPrint(bigId); })
+            .limitMs = 1000;
+        std::fprintf(stderr, "  (%d pages)\n", pages);
+    }
+    {
+        // The preview of the newest voucher of the demo (one page), from the call to the
+        // window painted on screen.
+        const qint64 small = bare.scalar(QStringLiteral(
+            "SELECT id_bonR FROM BonEntreDetails GROUP BY id_bonR HAVING count(*) <= 3 ORDER BY id_bonR DESC LIMIT 1"));
+        double shownAt = 0;
+        Clock::time_point t0;
+        measure(QStringLiteral("preview of a one-page reception voucher opens"), nullptr,
+                [&] {
+                    ui::DialogScript::onNextForm([&](QDialog *d) {
+                        auto *preview = qobject_cast<printing::ui::PreviewWindow *>(d);
+                        if (preview)
+                            preview->view()->viewport()->repaint();
+                        pump();
+                        shownAt = msSince(t0);
+                        return ui::mrCancel;
+                    });
+                    t0 = Clock::now();
+                    ctx.actions.printReception(&win, small, ui::ReceptionDoc::VoucherA4, 0, {true, false});
+                },
+                [&] { bareReceptionPrint(small); })
+            .limitMs = 300;
+        (void)shownAt;
+    }
 
     // ---- Every list loaded: the peak resident memory.
     win.selectTab(ui::MainWindow::TabAtelier);

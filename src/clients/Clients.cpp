@@ -243,22 +243,10 @@ storage::RowSet loadClientRows(storage::Connection &db) {
 }
 
 storage::RowSet loadClientRows(storage::Connection &db, const QList<qint64> &ids) {
-    QList<qint64> sorted = ids;
-    std::sort(sorted.begin(), sorted.end());
-    sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
     QString sql = clientListSql();
     sql.replace(QStringLiteral(" FROM Clients ORDER BY"), QStringLiteral(" FROM Clients WHERE id_client=? ORDER BY"));
     Statement st = db.prepare(sql);
-    storage::RowSet rows;
-    for (qint64 id : sorted) {
-        st.reset();
-        st.bindInt(1, id);
-        storage::RowSet one;
-        one.load(st, col::columns);
-        for (int r = 0; r < one.rowCount(); ++r)
-            rows.insertRow(rows.rowCount(), one, r);
-    }
-    return rows;
+    return storage::loadForIds(st, col::columns, ids);
 }
 
 QList<qint64> clientRowsToReread(storage::Connection &db, const shell::Changes &changed) {
@@ -270,15 +258,7 @@ QList<qint64> clientRowsToReread(storage::Connection &db, const shell::Changes &
 }
 
 int clientInsertPosition(const storage::RowSet &rows, qint64 id) {
-    int lo = 0, hi = rows.rowCount();
-    while (lo < hi) {
-        const int mid = (lo + hi) / 2;
-        if (rows.integer(mid, col::id_client) <= id)
-            lo = mid + 1;
-        else
-            hi = mid;
-    }
-    return lo;
+    return storage::insertPosition(rows, col::id_client, id);
 }
 
 // ---- Search -----------------------------------------------------------------------

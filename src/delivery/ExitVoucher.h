@@ -18,7 +18,7 @@
 
 namespace zud::delivery {
 
-using storage::Money;
+using zud::Money; // amounts in whole cents (storage/Money.h)
 
 // Texts shown by the delivery windows and pages.
 namespace text {
@@ -129,7 +129,8 @@ public:
     // one transaction. A new voucher whose number is already stored is refused
     // (storage::DbError, nothing written). A validated voucher is not saved: returns its
     // number and writes nothing. Requires a client (id_client > 0; otherwise DbError).
-    // Reports exits N, the machines marked or freed and the client in `changed`.
+    // Reports exits N and the machines marked or freed in `changed` (the client row is not
+    // written; the client list finds the voucher's client from exits).
     qint64 save(shell::Changes *changed = nullptr);
     // Drops the scratch copy; the stored voucher and its machines stay as they were.
     void cancel();
@@ -150,7 +151,8 @@ enum class Toggle { NotFound, Validated, Devalidated };
 // machine line's machine: sortie true, Date_sortie of the voucher, LastEtat_ent = its
 // state, state 6; journal 4/2. Devalidation: Valider false; the payment record deleted;
 // the balance rule; machines: sortie true, Date_sortie of the voucher, state back to
-// LastEtat_ent; journal 5/2. Free lines touch no machine.
+// LastEtat_ent; journal 5/2. Free lines touch no machine. Reports exits N and the voucher's
+// machines in `changed`; the client's new totals reach the client list through exits N.
 Toggle toggleValidation(storage::Connection &db, qint64 N, qint64 currentUser, shell::Changes *changed = nullptr);
 
 // Client of a stored voucher, 0 when there is none.

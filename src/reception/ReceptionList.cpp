@@ -85,21 +85,9 @@ RowSet loadReceptionList(storage::Connection &db) {
 }
 
 RowSet loadReceptionVouchers(storage::Connection &db, const QList<qint64> &ids) {
-    QList<qint64> sorted = ids;
-    std::sort(sorted.begin(), sorted.end());
-    sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
     Statement st = db.prepare(QLatin1String(kListSelect) + QStringLiteral("WHERE b.id_bonR = ? ") +
                               QLatin1String(kListOrder));
-    RowSet rows;
-    for (qint64 id : sorted) {
-        st.reset();
-        st.bindInt(1, id);
-        RowSet one;
-        one.load(st, rl::columns);
-        for (int r = 0; r < one.rowCount(); ++r)
-            rows.insertRow(rows.rowCount(), one, r);
-    }
-    return rows;
+    return storage::loadForIds(st, rl::columns, ids);
 }
 
 QList<qint64> receptionRowsToReread(storage::Connection &db, const RowSet &listed, const shell::Changes &changed) {
@@ -118,15 +106,7 @@ QList<qint64> receptionRowsToReread(storage::Connection &db, const RowSet &liste
 
 int receptionInsertPosition(const RowSet &rows, qint64 idBonR) {
     // The list is ordered by voucher number: the first row with a larger number.
-    int lo = 0, hi = rows.rowCount();
-    while (lo < hi) {
-        const int mid = (lo + hi) / 2;
-        if (rows.integer(mid, rl::id_bonR) <= idBonR)
-            lo = mid + 1;
-        else
-            hi = mid;
-    }
-    return lo;
+    return storage::insertPosition(rows, rl::id_bonR, idBonR);
 }
 
 RowFilter receptionListFilter(const RowSet &rows, ListSearchMode mode, bool motEntier, const QString &T) {

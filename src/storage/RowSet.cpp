@@ -33,6 +33,32 @@ QString quoted(std::string_view name) {
 }
 } // namespace
 
+RowSet loadForIds(Statement &st, std::span<const RowSet::Expected> columns, QList<qint64> ids) {
+    sortUnique(ids);
+    RowSet rows;
+    for (qint64 id : ids) {
+        st.reset();
+        st.bindInt(1, id);
+        RowSet one;
+        one.load(st, columns);
+        for (int r = 0; r < one.rowCount(); ++r)
+            rows.insertRow(rows.rowCount(), one, r);
+    }
+    return rows;
+}
+
+int insertPosition(const RowSet &rows, int col, qint64 id) {
+    int lo = 0, hi = rows.rowCount();
+    while (lo < hi) {
+        const int mid = (lo + hi) / 2;
+        if (rows.integer(mid, col) <= id)
+            lo = mid + 1;
+        else
+            hi = mid;
+    }
+    return lo;
+}
+
 void checkColumns(const Statement &st, std::span<const RowSet::Expected> columns) {
     const int n = st.columnCount();
     const int expected = int(columns.size());

@@ -5,6 +5,7 @@
 #include "storage/Sql.h"
 
 #include <QByteArrayView>
+#include <QList>
 #include <QString>
 #include <array>
 #include <cstddef>
@@ -73,6 +74,13 @@ private:
 
 // Throws ColumnMismatch unless the result columns of `st` are `columns` (names, order).
 void checkColumns(const Statement &st, std::span<const RowSet::Expected> columns);
+
+// The rows of a few ids, for a list's partial re-read: runs `st` (one "?" for the id) once per
+// id, ascending and once each, and keeps the rows in that order.
+RowSet loadForIds(Statement &st, std::span<const RowSet::Expected> columns, QList<qint64> ids);
+// Where a row of integer `id` goes in rows ordered by the ascending integer column `col`:
+// after every row whose value is at most `id`.
+int insertPosition(const RowSet &rows, int col, qint64 id);
 
 // The result columns of one SELECT, in order, as its readers know them. The readers' column
 // numbers come from it by name, at compile time:

@@ -45,6 +45,26 @@ TEST(DemoData, FollowsTheProgramsRules) {
          "select count(*) from Clients c where TotalVente <> coalesce((select sum(MontantTotal) from BonSortie b where "
          "b.id_client=c.id_client and Valider=1),0) or Versment <> coalesce((select sum(Montant) from VersementListe p "
          "where p.Id_Client=c.id_client),0)", 0},
+        {"exit voucher costs are the sums of their lines and the rest to pay is total minus payment",
+         "select count(*) from BonSortie b where PrixFraisTotal <> (select coalesce(sum(PrixFraisTotal),0) from BonSortieDetails l "
+         "where l.id_bonS=b.id_bonS) or resteapayer <> MontantTotal - versement", 0},
+        {"free lines name no machine",
+         "select count(*) from BonSortieDetails where TYPE_Details=0 and (id_bonR<>-2 or Id_machine<>-1 or Id_famille<>-1 "
+         "or id_marque<>-1 or Id_reference<>-1 or id_model<>-1 or PrixFraisTotal is not null or AutresDesignation is null)", 0},
+        {"machine lines name a machine of the voucher's client, on that voucher",
+         "select count(*) from BonSortieDetails l join BonSortie b on b.id_bonS=l.id_bonS where l.TYPE_Details=1 and not exists "
+         "(select 1 from BonEntreDetails d join BonEntre r on r.id_bonR=d.id_bonR where d.Id_machine=l.Id_machine "
+         "and d.id_bonR=l.id_bonR and r.id_client=b.id_client and d.sortie=1 and d.bonSortie=l.id_bonS)", 0},
+        {"machines on a voucher have their line on it",
+         "select count(*) from BonEntreDetails d where sortie=1 and not exists (select 1 from BonSortieDetails l "
+         "where l.id_bonS=d.bonSortie and l.Id_machine=d.Id_machine and l.TYPE_Details=1)", 0},
+        {"a validated voucher's payment record is its payment, dated like it",
+         "select count(*) from BonSortie b join VersementListe p on p.id_BonS=b.id_bonS where p.Montant<>b.versement "
+         "or p.Id_Client<>b.id_client or p.date_ent<>b.Date_sortie or p.Time_ent<>b.Time_ent or p.pSupprimer<>0 "
+         "or p.Details_ent<>'Versement du bon = ' || b.id_bonS", 0},
+        {"machines of validated vouchers left on its date and remember their state before",
+         "select count(*) from BonEntreDetails d join BonSortie b on b.id_bonS=d.bonSortie where b.Valider=1 and "
+         "(d.Date_sortie is null or d.Date_sortie<>b.Date_sortie or d.LastEtat_ent is null or d.LastEtat_ent in (5, 6))", 0},
         {"barcodes follow the label rule", "select count(*) from BonEntreDetails where Code_barre not like '6%' or length(Code_barre) < 10", 0},
         {"no machine in the non-state 5", "select count(*) from BonEntreDetails where etat_ent=5", 0},
     };

@@ -515,13 +515,14 @@ TEST_F(Integration, PageKeysWorkWhereverTheFocusIsOnThePageAndActOnTheCurrentRow
         // Runs after the key: checks what it did on the current row `current`.
         std::function<void(qint64 current)> check;
     };
-    QString opened, number, field;
+    QString opened, number, field, title;
     qint64 machineShown = 0;
     // Queues a handler noting the form the key opens and what it shows.
     auto expectForm = [&] {
         opened.clear();
         DS::onNextForm([&](QDialog *d) {
             opened = d->objectName();
+            title = d->windowTitle();
             if (auto *n = d->findChild<QLabel *>("lbl_idBonR"))
                 number = n->text();
             if (auto *e = d->findChild<QLineEdit *>("edt_RaisonSocial"))
@@ -549,6 +550,11 @@ TEST_F(Integration, PageKeysWorkWhereverTheFocusIsOnThePageAndActOnTheCurrentRow
           {Qt::Key_F1, {}, [&](qint64) {
                EXPECT_EQ(opened, "Tfrm_Bon_de_Reception");
                EXPECT_EQ(number.toLongLong(), scalar("SELECT Code_BonReception FROM COMPTER") + 1);
+           }},
+          // The list's "Aperçu" is ticked at start: the voucher in the preview.
+          {Qt::Key_P, Qt::ControlModifier, [&](qint64 cur) {
+               EXPECT_EQ(opened, "PrintPreview");
+               EXPECT_EQ(title, QStringLiteral("Aperçu — Bon de réception N° %1").arg(cur));
            }}}},
         {MW::TabClients,
          {"Clients_Edt_Recherche", "Grid_Clients_DBTv1", "Btn_Clients_Modifer", "ClientsTypeView"},
@@ -579,6 +585,10 @@ TEST_F(Integration, PageKeysWorkWhereverTheFocusIsOnThePageAndActOnTheCurrentRow
                EXPECT_EQ(machineShown, cur);
            }},
           {Qt::Key_F8, {}, [&](qint64 cur) { EXPECT_EQ(machineShown, cur); }},
+          {Qt::Key_P, Qt::ControlModifier | Qt::AltModifier, [&](qint64 cur) {
+               EXPECT_EQ(opened, "PrintPreview");
+               EXPECT_TRUE(title.endsWith(QStringLiteral(" — machine %1").arg(cur))) << title.toStdString();
+           }},
           {Qt::Key_C, Qt::ControlModifier | Qt::AltModifier, [&](qint64 cur) {
                // The state change asks about the current machine (answered "Non": nothing written).
                ASSERT_EQ(DS::confirmations().size(), 1);
@@ -601,7 +611,7 @@ TEST_F(Integration, PageKeysWorkWhereverTheFocusIsOnThePageAndActOnTheCurrentRow
                 paymentsOf = machineShown = 0;
                 number.clear();
                 field.clear();
-                if (k.mods & Qt::AltModifier)
+                if (k.key == Qt::Key_C && (k.mods & Qt::AltModifier))
                     DS::answerConfirmation(mrNo);
                 else if (k.key != Qt::Key_F4 && k.key != Qt::Key_F5)
                     expectForm();

@@ -677,22 +677,47 @@ TEST(ReceptionList, ModifyOnEmptyListAndPrintOptionRules) {
 
     auto *w = app.win();
     auto *a4 = w->findChild<QCheckBox *>("cbFormatA4");
+    auto *a6 = w->findChild<QCheckBox *>("cbFormatA6");
+    auto *labels = w->findChild<QCheckBox *>("cbCodeBarre");
     auto *apercu = w->findChild<QCheckBox *>("cbApercu");
     auto *params = w->findChild<QCheckBox *>("cbPrinterOptions");
+    // Without the printing module no option offers to print.
+    for (QCheckBox *c : {a4, a6, labels, apercu, params})
+        EXPECT_FALSE(c->isEnabled()) << c->objectName().toStdString();
+
+    using zud::ui::ReceptionDoc;
+    struct Printed {
+        qint64 id;
+        ReceptionDoc doc;
+        qint64 machine;
+        bool preview, dialog;
+        bool operator==(const Printed &) const = default;
+    };
+    std::vector<Printed> printed;
+    app.ctx.actions.printReception = [&](QWidget *, qint64 id, ReceptionDoc doc, qint64 machine, zud::ui::PrintMode m) {
+        printed.push_back({id, doc, machine, m.preview, m.printerDialog});
+    };
     EXPECT_FALSE(a4->isChecked());
-    EXPECT_FALSE(apercu->isEnabled());
-    EXPECT_FALSE(params->isEnabled());
     a4->setChecked(true);
+    EXPECT_TRUE(a6->isEnabled());
     EXPECT_TRUE(apercu->isEnabled());
     EXPECT_TRUE(params->isEnabled());
     apercu->setChecked(true);
     EXPECT_FALSE(params->isEnabled());
 
-    // The options keep their state between vouchers and the print hook gets the saved voucher.
-    std::vector<std::pair<qint64, bool>> printed;
-    app.commands->print = [&](qint64 id, const PrintChoice &c) { printed.emplace_back(id, c.formatA4 && c.preview); };
+    // The options keep their state between vouchers; the saved voucher's documents print in
+    // the order A4, A6 sheets, labels, each for every machine.
     app.saveOneVoucher();
-    EXPECT_EQ(printed, (std::vector<std::pair<qint64, bool>>{{1, true}}));
+    EXPECT_EQ(printed, (std::vector<Printed>{{1, ReceptionDoc::VoucherA4, 0, true, false}}));
+    printed.clear();
+    labels->setChecked(true);
+    a6->setChecked(true);
+    apercu->setChecked(false);
+    params->setChecked(true);
+    app.saveOneVoucher();
+    EXPECT_EQ(printed, (std::vector<Printed>{{2, ReceptionDoc::VoucherA4, 0, false, true},
+                                             {2, ReceptionDoc::SheetA6, 0, false, true},
+                                             {2, ReceptionDoc::Labels, 0, false, true}}));
 }
 
 TEST(ReceptionWindow, KeysSelectTheClientOrAddALine) {

@@ -1,5 +1,6 @@
 #include "demo/DemoData.h"
 
+#include "clients/Clients.h"
 #include "reception/ReceptionVoucher.h"
 #include "storage/Database.h"
 #include "storage/Installation.h"
@@ -282,6 +283,7 @@ Summary generate(storage::Connection &db, double scale, const QDate &today) {
     Statement insPay = db.prepare(QStringLiteral(
         "INSERT INTO VersementListe (Id_Client, date_ent, Time_ent, id_BonS, Details_ent, Montant, pSupprimer, Utilisateur) "
         "VALUES (?,?,?,?,?,?,?,?)"));
+    Statement exitMachinesOut = db.prepare(QStringLiteral("UPDATE BonEntreDetails SET Date_sortie=? WHERE bonSortie=?"));
     Statement insJournal = db.prepare(QStringLiteral(
         "INSERT INTO User_Historique (hUtilisateur, hAction, hObject, hLien, Date_ent, TIME_ent) VALUES (?,?,?,?,?,?)"));
     auto journal = [&](int user, int action, int object, qint64 lien, const QDate &d, const QTime &t) {
@@ -321,6 +323,7 @@ Summary generate(storage::Connection &db, double scale, const QDate &today) {
         const bool draftExit = !handedBack && age > 7 && age <= 45 && rng.chance(0.25);
         const qint64 plannedExit = (handedBack || draftExit) && exitId < v.exitVouchers ? exitId + 1 : 0;
         std::vector<Line> lines;
+        QDate lastOut = day;
         for (int k = 0; k < count; ++k) {
             const qint64 m = ++machineId;
             const Model &model = models[rng.below(int(models.size()))];
@@ -404,15 +407,16 @@ Summary generate(storage::Connection &db, double scale, const QDate &today) {
             }
             const bool out = plannedExit && finalState != 7;
             lines.push_back({out ? m : 0, model.family, model.brand, ref, model.model, price, cost});
-            const QDate exitDay = std::min(today, changed.addDays(1 + rng.below(10)));
+            // A machine handed back leaves some days after its last state; its voucher takes the
+            // latest of those days, which validation then writes on every machine of it.
+            const QDate leaves = std::min(today, changed.addDays(1 + rng.below(10)));
+            if (out && handedBack)
+                lastOut = std::max(lastOut, leaves);
             insMachine.reset();
             insMachine.bindInt(1, bon).bindInt(2, m).bindInt(3, model.family).bindInt(4, model.brand).bindInt(5, ref)
                 .bindInt(6, model.model).bindText(7, QStringLiteral("SN%1%2").arg(rng.below(900000) + 100000).arg(m))
                 .bindInt(8, out ? 1 : 0);
-            if (out && handedBack)
-                insMachine.bindDate(9, exitDay); // validated: the machine is handed back
-            else
-                insMachine.bindNull(9);
+            insMachine.bindNull(9); // Date_sortie: written below when the voucher is validated
             insMachine.bindInt(10, out && handedBack ? 6 : finalState)
                 .bindText(11, rng.chance(0.3) ? QStringLiteral("SANS CHARGEUR") : QString())
                 .bindInt(12, repairer).bindInt(13, rng.below(3)).bindDate(14, changed).bindDate(15, lastWork);
@@ -439,8 +443,7 @@ Summary generate(storage::Connection &db, double scale, const QDate &today) {
         if (outLines.empty())
             continue;
         const qint64 exit = ++exitId; // == plannedExit
-        const QDate exitDay = handedBack ? std::min(today, day.addDays(3 + rng.below(20)))
-                                         : day.addDays(rng.below(std::max(1, age)));
+        const QDate exitDay = handedBack ? lastOut : day.addDays(rng.below(std::max(1, age)));
         const QTime exitAt = rng.timeOfDay();
         qint64 total = 0, costs = 0;
         for (const Line &l : outLines) {
@@ -458,10 +461,11 @@ Summary generate(storage::Connection &db, double scale, const QDate &today) {
                                           "TELECOMMANDE", "FILTRE A EAU", "PILES AA (X4)", "CARTE MEMOIRE 32 GO"};
             const int qty = 1 + rng.below(3);
             const qint64 unit = (5 + rng.below(40)) * 10000;
+            // A free line names no machine: reception voucher -2, machine and catalogue keys -1, no costs.
             insExitLine.reset();
-            insExitLine.bindInt(1, exit).bindNull(2).bindInt(3, ++exitLineId).bindNull(4).bindNull(5).bindNull(6)
-                .bindNull(7).bindNull(8).bindInt(9, unit).bindInt(10, qty).bindInt(11, 0)
-                .bindText(12, QString::fromLatin1(items[rng.below(8)])).bindInt(13, 0);
+            insExitLine.bindInt(1, exit).bindInt(2, -2).bindInt(3, ++exitLineId).bindInt(4, -1).bindInt(5, -1)
+                .bindInt(6, -1).bindInt(7, -1).bindInt(8, -1).bindInt(9, unit).bindInt(10, qty).bindInt(11, 0)
+                .bindText(12, QString::fromLatin1(items[rng.below(8)])).bindNull(13);
             insExitLine.exec();
             total += unit * qty;
         }
@@ -474,6 +478,10 @@ Summary generate(storage::Connection &db, double scale, const QDate &today) {
         insExit.exec();
         journal(user, 3, 2, exit, exitDay, exitAt);
         if (handedBack) {
+            // Validation: the machines leave on the voucher's date, its payment becomes a record.
+            exitMachinesOut.reset();
+            exitMachinesOut.bindDate(1, exitDay).bindInt(2, exit);
+            exitMachinesOut.exec();
             insPay.reset();
             insPay.bindInt(1, client).bindDate(2, exitDay).bindTime(3, exitAt).bindInt(4, exit)
                 .bindText(5, QStringLiteral("Versement du bon = %1").arg(exit)).bindInt(6, paid).bindInt(7, 0).bindInt(8, user);
@@ -520,11 +528,9 @@ Summary generate(storage::Connection &db, double scale, const QDate &today) {
                 start.addDays(qint64(span) * i / v.journalFiller), rng.timeOfDay());
     }
 
-    // ---- client totals by the balance rule, and the counters
-    db.exec(QStringLiteral(
-        "UPDATE Clients SET "
-        "TotalVente = coalesce((SELECT sum(MontantTotal) FROM BonSortie b WHERE b.id_client = Clients.id_client AND b.Valider = 1), 0), "
-        "Versment = coalesce((SELECT sum(Montant) FROM VersementListe p WHERE p.Id_Client = Clients.id_client), 0)"));
+    // ---- client totals by the program's balance rule, and the counters
+    for (int id = 1; id <= v.clients; ++id)
+        clients::applyBalanceRule(db, id);
     Statement cnt = db.prepare(QStringLiteral(
         "UPDATE COMPTER SET code_user=?, code_client=?, Code_BonReception=?, Code_BonSortie=?, Code_Machine=?, "
         "Id_historique=?, bonS_details=?"));

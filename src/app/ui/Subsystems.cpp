@@ -2,14 +2,19 @@
 
 #include "catalogue/ui/CatalogueModule.h"
 #include "clients/ui/ClientsModule.h"
+#include "payments/ui/PaymentsModule.h"
+#include "printing/ui/PrintingModule.h"
 #include "reception/ui/ReceptionModule.h"
 #include "workshop/ui/WorkshopModule.h"
 
 namespace zud::app {
 
 void installSubsystems(zud::ui::AppContext &ctx, zud::ui::PageHost &host) {
+    // Printing first: the pages built after it find its print actions set.
+    printing::ui::install(ctx, host);
     catalogue::ui::install(ctx, host);
     clients::ui::install(ctx, host);
+    payments::ui::install(ctx, host);
     reception::ui::install(ctx, host);
     workshop::ui::install(ctx, host);
 }

@@ -10,9 +10,13 @@
 class QLineEdit;
 class QPushButton;
 
+namespace zud::ui {
+class MoneyEdit;
+}
+
 namespace zud::catalogue::ui {
 
-class MoneyEdit;
+using zud::ui::MoneyEdit;
 
 class Tfrm_EditTravAndService : public EditorDialog {
     Q_OBJECT

@@ -222,8 +222,7 @@ void Tfrm_UserProper::btnvClick() {
     if (id <= 0 || !ctx_.actions.addPayment)
         return;
     if (!ctx_.actions.addPayment(this, id))
-        return;
-    ctx_.refresh.RefreshDATABASE();
+        return; // a saved payment has refreshed the lists
     page_.locateShowingAll(id);
     FormShow(); // the new payment shows in the totals at once
 }

@@ -29,6 +29,7 @@ void install(zud::ui::AppContext &ctx, zud::ui::PageHost &host) {
             ctx.actions.selectTab(zud::ui::Tab::Clients);
         p->locateShowingAll(id);
     };
+    ctx.actions.currentClient = [p]() -> qint64 { return p ? p->currentId() : 0; };
     ctx.actions.selectClient = [p](QWidget *parent) -> std::optional<qint64> {
         if (!p)
             return std::nullopt;

@@ -456,9 +456,9 @@ void ClientsPage::btn_Clients_VersementsClick() {
         return;
     }
     const qint64 id = currentId();
+    // The window refreshes the lists after each change it makes; the list goes back to the
+    // client it was on (the window may have moved it to another client).
     ctx_.actions.openPayments(id, 0);
-    // The window may have changed the client's payments and balance.
-    ctx_.refresh.RefreshDATABASE();
     locate(id);
 }
 

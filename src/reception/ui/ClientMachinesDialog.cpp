@@ -6,12 +6,10 @@
 #include "shell/ui/ListColumns.h"
 #include "shell/ui/MachineLook.h"
 
-#include <QActionGroup>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QMenu>
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -46,27 +44,15 @@ Tfrm_Client_machines_BonEntre::Tfrm_Client_machines_BonEntre(zud::ui::AppContext
                                  "QPushButton,QToolButton{padding:6px 14px;}")));
     QVBoxLayout *body = framedDialogBody(this, QStringLiteral("Client machines "));
     auto *top = new QHBoxLayout;
-    modeButton_ = new QToolButton(this);
-    modeButton_->setObjectName(QStringLiteral("btn_SearchBy"));
-    modeButton_->setText(QStringLiteral("Recherche par ..."));
-    modeButton_->setPopupMode(QToolButton::InstantPopup);
-    auto *menu = new QMenu(modeButton_);
-    menu->setObjectName(QStringLiteral("pm_SearchOptions"));
-    modes_ = new QActionGroup(this);
-    for (const ModeInfo &m : kModes) {
-        QAction *a = menu->addAction(QString::fromUtf8(m.caption));
-        a->setCheckable(true);
-        a->setData(int(m.mode));
-        a->setChecked(m.mode == MachineSearchMode::Tous);
-        modes_->addAction(a);
-        connect(a, &QAction::triggered, this, [this, m] { setMode(m.mode); });
-    }
-    menu->addSeparator();
-    motEntier_ = menu->addAction(QStringLiteral("Mot entier"));
-    motEntier_->setObjectName(QStringLiteral("O_motentier"));
-    motEntier_->setCheckable(true);
-    connect(motEntier_, &QAction::toggled, this, [this] { search(); });
-    modeButton_->setMenu(menu);
+    QList<std::pair<int, QString>> modeEntries;
+    for (const ModeInfo &m : kModes)
+        modeEntries.append({int(m.mode), QString::fromUtf8(m.caption)});
+    const SearchModeMenu menu = searchModeMenu(
+        this, modeEntries, int(MachineSearchMode::Tous), [this](int m) { setMode(MachineSearchMode(m)); },
+        [this] { search(); });
+    modeButton_ = menu.button;
+    modes_ = menu.modes;
+    motEntier_ = menu.motEntier;
     search_ = new QLineEdit(this);
     search_->setObjectName(QStringLiteral("edt_Recherche"));
     search_->setAccessibleName(QStringLiteral("Recherche"));
@@ -197,13 +183,8 @@ void Tfrm_Client_machines_BonEntre::copyInto(MachineLine &line) const {
 }
 
 bool Tfrm_Client_machines_BonEntre::eventFilter(QObject *o, QEvent *e) {
-    if (o == search_ && e->type() == QEvent::KeyPress && grid_->view()->currentIndex().isValid()) {
-        auto *k = static_cast<QKeyEvent *>(e);
-        if (k->key() == Qt::Key_Up || k->key() == Qt::Key_Down) {
-            grid_->view()->moveCurrent(k->key() == Qt::Key_Up ? -1 : 1);
-            return true;
-        }
-    }
+    if (moveListFromSearchBox(o, e, search_, grid_->view()))
+        return true;
     return QDialog::eventFilter(o, e);
 }
 

@@ -3,6 +3,7 @@
 #include "shell/ui/Palette.h"
 
 #include "reception/ui/ReceptionWidgets.h"
+#include "shell/ui/Dialogs.h"
 #include "shell/ui/Guard.h"
 #include "shell/ui/ListColumns.h"
 #include "storage/DataServices.h"
@@ -76,21 +77,27 @@ ReceptionListPage::ReceptionListPage(zud::ui::AppContext &ctx, QWidget *parent) 
     print->setPopupMode(QToolButton::InstantPopup);
     printMenu_ = new QMenu(print);
     printMenu_->setObjectName(QStringLiteral("pm_bonsreception_Print"));
-    // The documents are produced by the printing module, which enables these entries.
+    // The documents of the list's voucher; offered while the printing module is there.
     struct PrintItem {
         const char *name, *text;
         QKeySequence key;
-    } printItems[] = {{"pm_Print_Bon", "Bon  (N° BON)", QKeySequence(Qt::CTRL | Qt::Key_P)},
-                      {"pm_Print_A6", "Fiches A6  (Machines)", QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_P)},
-                      {"pm_Print_Etiquettes", "Imprimer les étiquettes  (Code barre)", QKeySequence()}};
+        zud::ui::ReceptionDoc doc;
+    } printItems[] = {
+        {"MenuItem24", "Bon  (N° BON)", QKeySequence(Qt::CTRL | Qt::Key_P), zud::ui::ReceptionDoc::VoucherA4},
+        {"MenuItem25", "Les bons Format \"A6\" (N°machine)", QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_P),
+         zud::ui::ReceptionDoc::SheetA6},
+        {"MenuItem26", "Imprimer les étiquettes  (Code barre)", QKeySequence(), zud::ui::ReceptionDoc::Labels}};
     for (const PrintItem &p : printItems) {
         QAction *a = printMenu_->addAction(QString::fromUtf8(p.text));
         a->setObjectName(QString::fromLatin1(p.name));
         a->setShortcut(p.key);
         a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-        a->setEnabled(false);
+        const zud::ui::ReceptionDoc doc = p.doc;
+        connect(a, &QAction::triggered, this, [this, doc] { printCurrent(doc); });
     }
     print->setMenu(printMenu_);
+    printButton_ = print;
+    connect(printMenu_, &QMenu::aboutToShow, this, &ReceptionListPage::updatePrintCommands);
     apercu_ = new QCheckBox(QStringLiteral("Aperçu"), actionBar_);
     apercu_->setObjectName(QStringLiteral("CB_BonReception_AprPrint"));
     apercu_->setChecked(true);
@@ -179,7 +186,9 @@ ReceptionListPage::ReceptionListPage(zud::ui::AppContext &ctx, QWidget *parent) 
     cModify->setShortcut(Qt::Key_F2);
     contextMenu_->addSeparator();
     QMenu *printSub = contextMenu_->addMenu(QStringLiteral("Imprimer"));
+    printSub->setObjectName(QStringLiteral("pm_bonsreception_Imprimer"));
     printSub->addActions(printMenu_->actions());
+    connect(contextMenu_, &QMenu::aboutToShow, this, &ReceptionListPage::updatePrintCommands);
     // The page's keys work wherever the focus is on the page: the list, its filter row, the
     // search box and the rest of the action bar (which the main window places apart).
     for (QAction *a : {cCreate, cModify}) {
@@ -212,6 +221,26 @@ ReceptionListPage::ReceptionListPage(zud::ui::AppContext &ctx, QWidget *parent) 
         QSignalBlocker b(smart_);
         smart_->setChecked(on);
     });
+    updatePrintCommands();
+}
+
+void ReceptionListPage::updatePrintCommands() {
+    const bool can = bool(ctx_.actions.printReception);
+    for (QAction *a : printMenu_->actions())
+        a->setEnabled(can);
+    printButton_->setEnabled(can);
+    apercu_->setEnabled(can);
+}
+
+void ReceptionListPage::printCurrent(zud::ui::ReceptionDoc doc) {
+    if (!ctx_.actions.printReception)
+        return;
+    const qint64 id = currentId();
+    if (id <= 0) {
+        zud::ui::As_MSG(QStringLiteral("Liste est vide"), true, this);
+        return;
+    }
+    ctx_.actions.printReception(this, id, doc, 0, {apercu_->isChecked(), false});
 }
 
 QAction *ReceptionListPage::modeAction(ListSearchMode m) const {
@@ -286,6 +315,7 @@ void ReceptionListPage::showEvent(QShowEvent *e) {
         ctx_.refresh.ensureFresh(zud::ui::lists::Receptions);
     }
     grid_->setFilterRowVisible(false);
+    updatePrintCommands();
 }
 
 bool ReceptionListPage::eventFilter(QObject *o, QEvent *e) {

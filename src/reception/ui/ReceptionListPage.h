@@ -37,9 +37,13 @@ public:
     QAction *motEntier() const { return motEntier_; }
     QAction *modeAction(ListSearchMode m) const;
     QMenu *contextMenu() const { return contextMenu_; }
-    // The print menu (pm_bonsreception_Print); printing wires its actions.
+    // The print menu (pm_bonsreception_Print), also the context menu's "Imprimer"; its entries
+    // print the list's voucher through actions.printReception, with the preview when the
+    // "Aperçu" box is ticked. Disabled while that action is not set.
     QMenu *printMenu() const { return printMenu_; }
     QCheckBox *previewOption() const { return apercu_; }
+    void printCurrent(zud::ui::ReceptionDoc doc);
+    void updatePrintCommands();
 
     // Rereads Q_BonEntre (keeps the search).
     void reload();
@@ -77,6 +81,7 @@ private:
     QLabel *resultText_;
     QMenu *contextMenu_;
     QMenu *printMenu_;
+    QToolButton *printButton_;
     ListSearchMode mode_ = ListSearchMode::Tous;
 };
 

@@ -85,8 +85,16 @@ void ReceptionCommands::afterSave(qint64 id, const shell::Changes &changed) {
     if (!page_->locate(id) && zud::ui::guardedRead(dialogParent_, [this] { page_->reload(); }))
         page_->locate(id);
     const PrintChoice choice = window()->printChoice();
-    if (choice.any() && print)
-        print(id, choice);
+    if (!choice.any() || !ctx_.actions.printReception)
+        return;
+    const zud::ui::PrintMode mode{choice.preview, choice.printerOptions};
+    using zud::ui::ReceptionDoc;
+    if (choice.formatA4)
+        ctx_.actions.printReception(dialogParent_, id, ReceptionDoc::VoucherA4, 0, mode);
+    if (choice.formatA6)
+        ctx_.actions.printReception(dialogParent_, id, ReceptionDoc::SheetA6, 0, mode);
+    if (choice.labels)
+        ctx_.actions.printReception(dialogParent_, id, ReceptionDoc::Labels, 0, mode);
 }
 
 void install(zud::ui::AppContext &ctx, zud::ui::PageHost &host) {

@@ -5,7 +5,6 @@
 #include "shell/ui/AppContext.h"
 
 #include <QObject>
-#include <functional>
 
 namespace zud::reception {
 class ReceptionVoucher;
@@ -15,7 +14,6 @@ namespace zud::reception::ui {
 
 class ReceptionListPage;
 class Tfrm_Bon_de_Reception;
-struct PrintChoice;
 
 // The reception commands, owned by the page; one voucher window reused for every voucher.
 class ReceptionCommands : public QObject {
@@ -32,10 +30,9 @@ public:
 
     Tfrm_Bon_de_Reception *window() const; // made on first use
     // After voucher `id` was saved (`changed`: what the save reported): the lists re-read
-    // it, the list shows it, the documents ticked in the window are printed.
+    // it, the list shows it, the documents ticked in the window are printed (through
+    // actions.printReception: the A4 voucher, an A6 sheet per machine, a label per machine).
     void afterSave(qint64 id, const shell::Changes &changed);
-    // Runs after a saved voucher when a document option is ticked (set by printing).
-    std::function<void(qint64 idBonR, const PrintChoice &)> print;
 
 private:
     // Shows the window over `voucher` (already started or opened); saved, the lists follow

@@ -4,9 +4,12 @@
 #include <QActionGroup>
 #include <QDialog>
 #include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QSignalBlocker>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace zud::reception::ui {
@@ -49,6 +52,43 @@ void setSearchBoxMode(QLineEdit *edit, const QString &placeholder, bool digitsOn
     makeUpperCase(edit, digitsOnly);
     if (digitsOnly)
         keepDigitsOnly(edit);
+}
+
+SearchModeMenu searchModeMenu(QWidget *parent, const QList<std::pair<int, QString>> &modes, int initial,
+                              const std::function<void(int)> &onMode, const std::function<void()> &onWholeWord) {
+    SearchModeMenu m;
+    m.button = new QToolButton(parent);
+    m.button->setObjectName(QStringLiteral("btn_SearchBy"));
+    m.button->setText(QStringLiteral("Recherche par ..."));
+    m.button->setPopupMode(QToolButton::InstantPopup);
+    auto *menu = new QMenu(m.button);
+    menu->setObjectName(QStringLiteral("pm_SearchOptions"));
+    m.modes = new QActionGroup(parent);
+    for (const auto &[mode, caption] : modes) {
+        QAction *a = menu->addAction(caption);
+        a->setCheckable(true);
+        a->setData(mode);
+        a->setChecked(mode == initial);
+        m.modes->addAction(a);
+        QObject::connect(a, &QAction::triggered, parent, [onMode, mode] { onMode(mode); });
+    }
+    menu->addSeparator();
+    m.motEntier = menu->addAction(QStringLiteral("Mot entier"));
+    m.motEntier->setObjectName(QStringLiteral("O_motentier"));
+    m.motEntier->setCheckable(true);
+    QObject::connect(m.motEntier, &QAction::toggled, parent, [onWholeWord] { onWholeWord(); });
+    m.button->setMenu(menu);
+    return m;
+}
+
+bool moveListFromSearchBox(const QObject *o, const QEvent *e, const QLineEdit *box, ListView *view) {
+    if (o != box || e->type() != QEvent::KeyPress || !view->currentIndex().isValid())
+        return false;
+    const int key = static_cast<const QKeyEvent *>(e)->key();
+    if (key != Qt::Key_Up && key != Qt::Key_Down)
+        return false;
+    view->moveCurrent(key == Qt::Key_Up ? -1 : 1);
+    return true;
 }
 
 QAction *actionWithData(const QActionGroup *group, int value) {

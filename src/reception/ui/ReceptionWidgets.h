@@ -8,13 +8,16 @@
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
+#include <functional>
 #include <initializer_list>
+#include <utility>
 
 class QActionGroup;
 class QAction;
 class QDialog;
 class QHBoxLayout;
 class QPushButton;
+class QToolButton;
 class QVBoxLayout;
 
 namespace zud::reception::ui {
@@ -43,6 +46,22 @@ QAction *actionWithData(const QActionGroup *group, int value);
 // Drops every character but digits from the box (a search box switched to a digits-only mode),
 // without emitting its text signals.
 void keepDigitsOnly(QLineEdit *edit);
+
+// The "Recherche par ..." button of a picking dialog's search box (btn_SearchBy, its menu
+// pm_SearchOptions): one checkable entry per mode, one checked at a time, the entry's data
+// being the mode; then "Mot entier" (O_motentier). `onMode` runs with the chosen mode,
+// `onWholeWord` when "Mot entier" changes.
+struct SearchModeMenu {
+    QToolButton *button;
+    QActionGroup *modes;
+    QAction *motEntier;
+};
+SearchModeMenu searchModeMenu(QWidget *parent, const QList<std::pair<int, QString>> &modes, int initial,
+                              const std::function<void(int)> &onMode, const std::function<void()> &onWholeWord);
+
+// Up or Down typed in `box` (the event `e` sent to `o`) moves the current row of `view`; true
+// when the key was used so (the view has a current row).
+bool moveListFromSearchBox(const QObject *o, const QEvent *e, const QLineEdit *box, ListView *view);
 
 // Green / red background of a search box (the kit's searchResultStyle).
 using zud::ui::searchResultStyle;

@@ -5,11 +5,10 @@
 #include "reception/ui/ReceptionWidgets.h"
 #include "shell/ui/Dialogs.h"
 #include "shell/ui/Guard.h"
+#include "shell/ui/VoucherHead.h"
 
 #include <QCheckBox>
-#include <QCloseEvent>
 #include <QDateEdit>
-#include <QGridLayout>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -22,13 +21,6 @@
 namespace zud::reception::ui {
 
 namespace {
-bool isEnter(const QKeyEvent *k) { return k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter; }
-
-QLabel *caption(const QString &t, QWidget *parent) {
-    auto *l = new QLabel(t, parent);
-    l->setStyleSheet(zud::ui::css(QStringLiteral("color:$textHint;")));
-    return l;
-}
 
 QPushButton *button(const QString &text, const QString &name, QWidget *parent) {
     auto *b = new QPushButton(text, parent);
@@ -39,17 +31,11 @@ QPushButton *button(const QString &text, const QString &name, QWidget *parent) {
 } // namespace
 
 Tfrm_Bon_de_Reception::Tfrm_Bon_de_Reception(zud::ui::AppContext &ctx, QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), ctx_(ctx) {
+    : VoucherDialog(text::askSaveChanges(), parent), ctx_(ctx) {
     setObjectName(QStringLiteral("Tfrm_Bon_de_Reception"));
     setAccessibleName(QStringLiteral("Bon de réception"));
     setStyleSheet(zud::ui::css(QStringLiteral(
         "QDialog#Tfrm_Bon_de_Reception{background:$window;border:1px solid $accent;}"
-        "QFrame#VoucherPanel{background:$surface;border:1px solid $borderSoft;border-radius:4px;}"
-        "QLabel#lbl_Bon{color:$textHint;font-weight:bold;}"
-        "QLabel#lbl_idBonR{color:$accent;font-size:20pt;font-weight:bold;}"
-        "QLabel#Client{font-size:12pt;font-weight:bold;color:$text;}"
-        "QLabel#img_Client{background:$header;border-radius:4px;}"
-        "QDateEdit{padding:5px;border:1px solid $borderInput;border-radius:3px;background:$surface;}"
         "QPushButton{padding:7px 14px;}"
         "QPushButton#btn_Save{background:$accent;color:$onAccent;border:none;border-radius:3px;font-weight:bold;padding:8px 24px;}"
         "QPushButton#btn_Save:hover{background:$accentHover;}"
@@ -64,74 +50,10 @@ Tfrm_Bon_de_Reception::Tfrm_Bon_de_Reception(zud::ui::AppContext &ctx, QWidget *
     connect(title_, &TitleBar::closeRequested, this, &Tfrm_Bon_de_Reception::closeClick);
     lay->addWidget(title_);
 
-    auto *top = new QHBoxLayout;
-    top->setContentsMargins(12, 0, 12, 0);
-    top->setSpacing(12);
-    // Voucher panel: number and date.
-    auto *voucherPanel = new QFrame(this);
-    voucherPanel->setObjectName(QStringLiteral("VoucherPanel"));
-    auto *vp = new QVBoxLayout(voucherPanel);
-    vp->setContentsMargins(16, 10, 16, 10);
-    auto *bon = new QLabel(QStringLiteral("BON"), voucherPanel);
-    bon->setObjectName(QStringLiteral("lbl_Bon"));
-    number_ = new QLabel(voucherPanel);
-    number_->setObjectName(QStringLiteral("lbl_idBonR"));
-    number_->setAccessibleName(QStringLiteral("Numéro du bon"));
-    auto *dateRow = new QHBoxLayout;
-    dateRow->addWidget(new QLabel(QStringLiteral("Date :"), voucherPanel));
-    date_ = new QDateEdit(voucherPanel);
-    date_->setObjectName(QStringLiteral("Date_entre"));
-    date_->setAccessibleName(QStringLiteral("Date du bon"));
-    date_->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
-    date_->setCalendarPopup(true);
-    dateRow->addWidget(date_, 1);
-    vp->addWidget(bon);
-    vp->addWidget(number_);
-    vp->addStretch();
-    vp->addLayout(dateRow);
-    voucherPanel->setFixedWidth(230);
-    top->addWidget(voucherPanel);
-
-    // Client panel.
-    clientPanel_ = new QFrame(this);
-    clientPanel_->setObjectName(QStringLiteral("SmoothP1"));
-    clientPanel_->setAccessibleName(QStringLiteral("Client"));
-    auto *cp = new QHBoxLayout(clientPanel_);
-    cp->setContentsMargins(12, 10, 12, 10);
-    cp->setSpacing(14);
-    picture_ = new QLabel(clientPanel_);
-    picture_->setObjectName(QStringLiteral("img_Client"));
-    picture_->setAccessibleName(QStringLiteral("Photo du client"));
-    picture_->setFixedSize(84, 84);
-    picture_->setAlignment(Qt::AlignCenter);
-    cp->addWidget(picture_);
-    auto *info = new QGridLayout;
-    info->setVerticalSpacing(3);
-    client_ = new QLabel(clientPanel_);
-    client_->setObjectName(QStringLiteral("Client"));
-    tel_ = new QLabel(clientPanel_);
-    tel_->setObjectName(QStringLiteral("tel"));
-    ville_ = new QLabel(clientPanel_);
-    ville_->setObjectName(QStringLiteral("ville"));
-    region_ = new QLabel(clientPanel_);
-    region_->setObjectName(QStringLiteral("Region"));
-    info->addWidget(client_, 0, 0, 1, 2);
-    info->addWidget(caption(QStringLiteral("Tél : "), clientPanel_), 1, 0);
-    info->addWidget(tel_, 1, 1);
-    info->addWidget(caption(QStringLiteral("Ville  : "), clientPanel_), 2, 0);
-    info->addWidget(ville_, 2, 1);
-    info->addWidget(caption(QStringLiteral("Région : "), clientPanel_), 3, 0);
-    info->addWidget(region_, 3, 1);
-    info->setColumnStretch(1, 1);
-    cp->addLayout(info, 1);
-    btnSelect_ = button(QStringLiteral("Selectioner un client   [F1]  "), QStringLiteral("Btn_Select"), clientPanel_);
-    cp->addWidget(btnSelect_, 0, Qt::AlignVCenter);
-    clientPanel_->installEventFilter(this);
-    for (QWidget *w : {static_cast<QWidget *>(picture_), static_cast<QWidget *>(client_), static_cast<QWidget *>(tel_),
-                       static_cast<QWidget *>(ville_), static_cast<QWidget *>(region_)})
-        w->installEventFilter(this);
-    top->addWidget(clientPanel_, 1);
-    lay->addLayout(top);
+    head_ = new zud::ui::VoucherHead({QStringLiteral("lbl_idBonR"), QStringLiteral("Date_entre")},
+                                     QStringLiteral("Selectioner un client   [F1]  "), this);
+    head_->layout()->setContentsMargins(12, 0, 12, 0);
+    lay->addWidget(head_);
 
     // Line tools and list.
     auto *tools = new QHBoxLayout;
@@ -203,13 +125,14 @@ Tfrm_Bon_de_Reception::Tfrm_Bon_de_Reception(zud::ui::AppContext &ctx, QWidget *
 
     editor_ = new TFrm_Bon_R_detailsEdt(ctx_, this);
 
-    connect(btnSelect_, &QPushButton::clicked, this, &Tfrm_Bon_de_Reception::Btn_SelectClick);
+    connect(head_->selectButton(), &QPushButton::clicked, this, &Tfrm_Bon_de_Reception::Btn_SelectClick);
+    connect(head_, &zud::ui::VoucherHead::selectRequested, this, &Tfrm_Bon_de_Reception::Btn_SelectClick);
     connect(btnInsert_, &QPushButton::clicked, this, &Tfrm_Bon_de_Reception::btn_InsertClick);
     connect(btnModify_, &QPushButton::clicked, this, &Tfrm_Bon_de_Reception::btn_DesignationModifierClick);
     connect(btnDelete_, &QPushButton::clicked, this, &Tfrm_Bon_de_Reception::btn_deleteClick);
     connect(btnSave_, &QPushButton::clicked, this, &Tfrm_Bon_de_Reception::btn_SaveClick);
     connect(btnCancel_, &QPushButton::clicked, this, &Tfrm_Bon_de_Reception::Annuler_btnClick);
-    connect(date_, &QDateEdit::dateChanged, this, [this](const QDate &d) {
+    connect(head_->dateEdit(), &QDateEdit::dateChanged, this, [this](const QDate &d) {
         if (!voucher_ || !d.isValid())
             return;
         if (zud::ui::guarded(this, [&] { voucher_->setDate(d); }))
@@ -227,17 +150,18 @@ void Tfrm_Bon_de_Reception::begin(ReceptionVoucher *voucher, const QString &titl
 }
 
 void Tfrm_Bon_de_Reception::FormShow(qint64 clientId) {
-    modified_ = false;
+    clearModified();
     if (clientId > 0)
         zud::ui::guarded(this, [&] { voucher_->setClient(clientId); });
     const VoucherHeader h = voucher_->header();
-    number_->setText(QString::number(h.id_bonR));
+    head_->setNumber(h.id_bonR);
     {
-        QSignalBlocker b(date_);
-        date_->setDate(h.Date_entre.isValid() ? h.Date_entre : QDate::currentDate());
+        QSignalBlocker b(head_->dateEdit());
+        head_->dateEdit()->setDate(h.Date_entre.isValid() ? h.Date_entre : QDate::currentDate());
     }
     showClient();
-    btnSelect_->setEnabled(bool(ctx_.actions.selectClient));
+    head_->selectButton()->setEnabled(bool(ctx_.actions.selectClient));
+    updatePrintOptions();
     refreshLines();
     btnSave_->setFocus();
 }
@@ -245,24 +169,15 @@ void Tfrm_Bon_de_Reception::FormShow(qint64 clientId) {
 void Tfrm_Bon_de_Reception::showClient() {
     const qint64 id = voucher_ ? voucher_->header().id_client : 0;
     const ClientCard c = loadClientCard(ctx_.db(), id);
-    client_->setText(c.found ? c.RaisonSocial : QStringLiteral("Aucun client choisi"));
-    client_->setStyleSheet(zud::ui::css(c.found ? QString() : QStringLiteral("color:$dangerStrong;")));
-    tel_->setText(c.Telephone);
-    ville_->setText(c.Ville);
-    region_->setText(c.Region);
-    picture_->clear();
+    zud::ui::VoucherHead::Client shown{id >= 1, c.found, c.RaisonSocial, c.Telephone, c.Ville, c.Region, {}};
     if (c.found) {
         for (const QString &f : clientPictureCandidates(ctx_.session.AppPath(), c)) {
-            QPixmap p(f);
-            if (!p.isNull()) {
-                picture_->setPixmap(p.scaled(picture_->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+            shown.picture = QPixmap(f);
+            if (!shown.picture.isNull())
                 break;
-            }
         }
     }
-    // Red, thicker border while the voucher has no client.
-    clientPanel_->setStyleSheet(zud::ui::css(id < 1 ? QStringLiteral("QFrame#SmoothP1{background:$surface;border:2px solid $dangerStrong;border-radius:4px;}")
-                                       : QStringLiteral("QFrame#SmoothP1{background:$surface;border:1px solid $borderSoft;border-radius:4px;}")));
+    head_->showClient(shown);
 }
 
 void Tfrm_Bon_de_Reception::refreshLines(qint64 selectMachine) {
@@ -307,16 +222,22 @@ qint64 Tfrm_Bon_de_Reception::currentMachine() const {
 }
 
 void Tfrm_Bon_de_Reception::updatePrintOptions() {
-    const bool doc = cbFormatA4_->isChecked() || cbFormatA6_->isChecked() || cbCodeBarre_->isChecked();
+    // Without the printing module nothing would be printed: the options do not offer it.
+    const bool can = bool(ctx_.actions.printReception);
+    for (QCheckBox *c : {cbFormatA4_, cbFormatA6_, cbCodeBarre_}) {
+        c->setEnabled(can);
+        c->setToolTip(can ? QString() : QStringLiteral("L'impression n'est pas disponible"));
+    }
+    const bool doc = can && (cbFormatA4_->isChecked() || cbFormatA6_->isChecked() || cbCodeBarre_->isChecked());
     cbApercu_->setEnabled(doc);
     cbPrinterOptions_->setEnabled(doc && !cbApercu_->isChecked());
 }
 
 PrintChoice Tfrm_Bon_de_Reception::printChoice() const {
     PrintChoice p;
-    p.formatA4 = cbFormatA4_->isChecked();
-    p.formatA6 = cbFormatA6_->isChecked();
-    p.labels = cbCodeBarre_->isChecked();
+    p.formatA4 = cbFormatA4_->isEnabled() && cbFormatA4_->isChecked();
+    p.formatA6 = cbFormatA6_->isEnabled() && cbFormatA6_->isChecked();
+    p.labels = cbCodeBarre_->isEnabled() && cbCodeBarre_->isChecked();
     p.preview = cbApercu_->isEnabled() && cbApercu_->isChecked();
     p.printerOptions = cbPrinterOptions_->isEnabled() && cbPrinterOptions_->isChecked();
     return p;
@@ -397,47 +318,7 @@ void Tfrm_Bon_de_Reception::btn_SaveClick() {
     }
     if (!zud::ui::guarded(this, [&] { savedId_ = voucher_->save(&saved_); }))
         return;
-    modified_ = false;
-    closingByCommand_ = true;
-    accept();
-}
-
-void Tfrm_Bon_de_Reception::Annuler_btnClick() {
-    modified_ = false;
-    closingByCommand_ = true;
-    reject();
-}
-
-void Tfrm_Bon_de_Reception::closeClick() {
-    if (!modified_) {
-        Annuler_btnClick();
-        return;
-    }
-    switch (zud::ui::asConfirmation(text::askSaveChanges(), QString(), this)) {
-    case zud::ui::mrYes:
-        // A refused save keeps the window open: the lines entered are not thrown away.
-        btn_SaveClick();
-        break;
-    case zud::ui::mrNo:
-        Annuler_btnClick();
-        break;
-    default:
-        break;
-    }
-}
-
-void Tfrm_Bon_de_Reception::done(int r) {
-    closingByCommand_ = false;
-    QDialog::done(r);
-}
-
-void Tfrm_Bon_de_Reception::closeEvent(QCloseEvent *e) {
-    if (closingByCommand_ || !isVisible()) {
-        QDialog::closeEvent(e);
-        return;
-    }
-    e->ignore();
-    closeClick();
+    closeSaved();
 }
 
 bool Tfrm_Bon_de_Reception::eventFilter(QObject *o, QEvent *e) {
@@ -453,36 +334,8 @@ bool Tfrm_Bon_de_Reception::eventFilter(QObject *o, QEvent *e) {
             }
             return true;
         }
-        if (o == clientPanel_ || (static_cast<QWidget *>(o)->parentWidget() == clientPanel_ && o != btnSelect_)) {
-            Btn_SelectClick();
-            return true;
-        }
     }
     return QDialog::eventFilter(o, e);
-}
-
-void Tfrm_Bon_de_Reception::keyPressEvent(QKeyEvent *e) {
-    const bool enter = isEnter(e);
-    if (e->key() == Qt::Key_F1 || (enter && (e->modifiers() & Qt::AltModifier))) {
-        Btn_SelectClick();
-        return;
-    }
-    if (e->key() == Qt::Key_F2 || (enter && (e->modifiers() & Qt::ControlModifier))) {
-        btn_InsertClick();
-        return;
-    }
-    if (enter) {
-        // On a button, Enter presses it ("Annuler" cancels); in the fields it saves.
-        if (!zud::ui::pressFocusedButton(this))
-            btn_SaveClick();
-        return;
-    }
-    if (e->key() == Qt::Key_Escape) {
-        // As the "X": a voucher with changes asks before they are thrown away.
-        closeClick();
-        return;
-    }
-    QDialog::keyPressEvent(e);
 }
 
 } // namespace zud::reception::ui

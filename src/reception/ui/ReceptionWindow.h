@@ -4,13 +4,11 @@
 // transaction, journalled) and closes with OK.
 #include "reception/ReceptionVoucher.h"
 #include "shell/ui/AppContext.h"
+#include "shell/ui/VoucherDialog.h"
 
-#include <QDialog>
 #include <functional>
 
 class QCheckBox;
-class QDateEdit;
-class QFrame;
 class QLabel;
 class QPushButton;
 class QStandardItemModel;
@@ -18,6 +16,7 @@ class QStandardItemModel;
 namespace zud::ui {
 class ListView;
 class TitleBar;
+class VoucherHead;
 }
 
 namespace zud::reception::ui {
@@ -30,7 +29,7 @@ struct PrintChoice {
     bool any() const { return formatA4 || formatA6 || labels; }
 };
 
-class Tfrm_Bon_de_Reception : public QDialog {
+class Tfrm_Bon_de_Reception : public zud::ui::VoucherDialog {
     Q_OBJECT
 public:
     Tfrm_Bon_de_Reception(zud::ui::AppContext &ctx, QWidget *parent = nullptr);
@@ -42,18 +41,14 @@ public:
     qint64 savedId() const { return savedId_; }
     // What that save wrote (empty before).
     const shell::Changes &savedChanges() const { return saved_; }
-    bool isModified() const { return modified_; }
     PrintChoice printChoice() const;
 
     // Commands of the window.
-    void Btn_SelectClick();
+    void Btn_SelectClick() override;
     void btn_InsertClick();
     void btn_DesignationModifierClick();
     void btn_deleteClick();
-    void btn_SaveClick();
-    void Annuler_btnClick();
-    // The "X" and the title-bar double-click.
-    void closeClick();
+    void btn_SaveClick() override;
 
     TFrm_Bon_R_detailsEdt *lineEditor() const { return editor_; }
     zud::ui::ListView *lineList() const { return lines_; }
@@ -61,32 +56,23 @@ public:
     bool selectLine(qint64 idMachine);
 
 protected:
-    void keyPressEvent(QKeyEvent *e) override;
-    void closeEvent(QCloseEvent *e) override;
+    void addLineKey() override { btn_InsertClick(); }
     bool eventFilter(QObject *o, QEvent *e) override;
-    void done(int r) override;
 
 private:
     void FormShow(qint64 clientId);
     void showClient();
     void refreshLines(qint64 selectMachine = 0);
     void updatePrintOptions();
-    void setModified() { modified_ = true; }
     qint64 currentMachine() const;
 
     zud::ui::AppContext &ctx_;
     ReceptionVoucher *voucher_ = nullptr;
-    bool modified_ = false;
-    bool closingByCommand_ = false;
     qint64 savedId_ = 0;
     shell::Changes saved_;
 
     zud::ui::TitleBar *title_;
-    QLabel *number_;
-    QDateEdit *date_;
-    QFrame *clientPanel_;
-    QLabel *picture_, *client_, *tel_, *ville_, *region_;
-    QPushButton *btnSelect_;
+    zud::ui::VoucherHead *head_;
     zud::ui::ListView *lines_;
     QStandardItemModel *lineModel_;
     QLabel *count_;

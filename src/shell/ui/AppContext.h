@@ -118,6 +118,13 @@ inline constexpr shell::ListName Faults{"Pannes"};
 inline constexpr shell::ListName Works{"Travaux"};
 } // namespace lists
 
+// Printing: the documents of a reception voucher, and how a document is put out.
+enum class ReceptionDoc { VoucherA4, SheetA6, Labels };
+struct PrintMode {
+    bool preview = false;       // shown in the preview window ("Aperçu")
+    bool printerDialog = false; // printed at once after the printer dialog ("Paramètres de l'imprimante")
+};
+
 struct AppActions {
     // Shell
     std::function<void(Tab tab)> selectTab;                 // shows the tab's page (when its tab is shown)
@@ -127,6 +134,7 @@ struct AppActions {
     // TFrm_Load_Select_Client: the client chosen with OK, nothing when closed otherwise.
     std::function<std::optional<qint64>(QWidget *parent)> selectClient;
     std::function<void(qint64 id)> locateClient;
+    std::function<qint64()> currentClient;                  // the client list's current client, 0 when none
     // Catalogue: add action of level `kind` (catalogue::Kind: 0 family, 1 brand, 2 model,
     // 3 reference, 4 fault) under `parentId` (ignored for families and faults); the editor
     // opens with `text` (the caller's typed text, may be empty). Returns the new key, 0 when
@@ -149,13 +157,21 @@ struct AppActions {
     // Printing: exit voucher `idBonS` in A4, with the client's balance when `withBalance`,
     // through the preview when `preview`, with the printer dialog when `printerOptions`.
     std::function<void(QWidget *parent, qint64 idBonS, bool withBalance, bool preview, bool printerOptions)> printExit;
+    // Printing: document `doc` of reception voucher `idBonR`. `machineId` > 0 prints that machine
+    // only (its A6 sheet, its label), 0 every machine of the voucher (one A6 sheet each, a label
+    // each); the A4 voucher always lists them all. A voucher no longer stored gives "Liste est
+    // vide"; a machine not on the voucher prints nothing. Labels go to the label printer.
+    std::function<void(QWidget *parent, qint64 idBonR, ReceptionDoc doc, qint64 machineId, PrintMode mode)>
+        printReception;
     // Workshop
     std::function<void(qint64 machineId)> locateMachine;    // all machines view, located, page shown
     std::function<void()> reloadTasks;                      // Load_MesTaches
-    // Payments: the payments window of a client, on a payment when it still exists (0: none).
+    // Payments: the payments window of a client (0: the client list's current client), on a
+    // payment when it still exists (0: none). Each change made in it refreshes the lists.
     std::function<void(qint64 clientId, qint64 paymentId)> openPayments;
     // Payments: the add-payment command for a client without showing its payments window
-    // (the account details window's "+ VERSEMENT"); true when a payment was saved.
+    // (the account details window's "+ VERSEMENT"); true when a payment was saved (the lists
+    // are then refreshed).
     std::function<bool(QWidget *parent, qint64 clientId)> addPayment;
     // Settings and appearance: program parameters (Load_Myparam / Save_Myparam).
     std::function<void()> loadParams;

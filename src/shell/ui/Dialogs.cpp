@@ -11,6 +11,7 @@
 #include <QMouseEvent>
 #include <QLabel>
 #include <QPointer>
+#include <QPrintDialog>
 #include <QPropertyAnimation>
 #include <QPushButton>
 #include <QScreen>
@@ -451,6 +452,13 @@ QString getOpenFileName(QWidget *parent, const QString &caption, const QString &
     if (g_script.active)
         return nextScriptedFile();
     return QFileDialog::getOpenFileName(resolveParent(parent), caption, dir, filter);
+}
+
+int askPrinter(QPrinter *printer, QWidget *parent) {
+    QPrintDialog dialog(printer, resolveParent(parent));
+    dialog.setObjectName(QStringLiteral("PrinterDialog"));
+    dialog.setWindowTitle(QStringLiteral("Imprimer"));
+    return ShowFFform(&dialog, parent) == mrOk ? mrOk : mrCancel;
 }
 
 QString getSaveFileName(QWidget *parent, const QString &caption, const QString &dir, const QString &filter) {

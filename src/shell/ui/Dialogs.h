@@ -9,6 +9,8 @@
 #include <QStringList>
 #include <functional>
 
+class QPrinter;
+
 namespace zud::ui {
 
 // Modal results.
@@ -48,6 +50,10 @@ QString getOpenFileName(QWidget *parent, const QString &caption, const QString &
 QString getSaveFileName(QWidget *parent, const QString &caption, const QString &dir = QString(),
                         const QString &filter = QString());
 QString getExistingDirectory(QWidget *parent, const QString &caption, const QString &dir = QString());
+// The printer dialog over `printer` (printer, pages, copies): mrOk when the user prints, the
+// printer then set as chosen; mrCancel otherwise. Scripted like a form (onNextForm): the handler
+// receives the QPrintDialog.
+int askPrinter(QPrinter *printer, QWidget *parent = nullptr);
 
 // The window ShowFFform and the messages attach to when no parent is given.
 void setMainWindow(QWidget *w);

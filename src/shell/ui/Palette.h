@@ -48,6 +48,7 @@
     X(messageBackground, "#1F2A36")                                                                               \
     X(messageBorder, "#3B4A5A")                                                                                   \
     X(veil, "#50000000") /* dark veil over a window while a box is up */                                          \
+    X(previewDesk, "#707C89") /* behind the pages of the print preview */                                        \
     /* lines */                                                                                                   \
     X(border, "#DDE3EA")                                                                                          \
     X(borderSoft, "#D5DDE6")                                                                                      \

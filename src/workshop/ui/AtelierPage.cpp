@@ -265,6 +265,7 @@ AtelierPage::AtelierPage(zud::ui::AppContext &ctx, QWidget *parent) : QWidget(pa
     });
 
     buildMenu();
+    updatePrintCommands();
     userHidden_.assign(col::Count, false);
     for (int c : {col::DateBon, col::Marque, col::Modele, col::Reference, col::Remarque, col::CodeMachine,
                   col::DateSortie})
@@ -326,13 +327,27 @@ void AtelierPage::buildActionBar() {
     smart_->setCheckable(true);
     smart_->setAutoDefault(false);
     actionBar_->setStyleSheet(zud::ui::css(QStringLiteral("QPushButton#chk_VueIntelligente:checked{background:$accentHover;color:$onAccent;"
-                                             "border-color:$accentHover;}")));
+                                             "border-color:$accentHover;}"
+                                             "QToolButton#btn_Atelier_Imprimer{padding:5px 24px 5px 12px;border:1px solid $borderInput;"
+                                             "border-radius:3px;background:$surface;}"
+                                             "QToolButton#btn_Atelier_Imprimer:hover{background:$header;}")));
     connect(smart_, &QPushButton::toggled, this, &AtelierPage::setSmartView);
+    // Print drop-down: the entries of the context menu's "Imprimer" (made with the menu).
+    printBtn_ = new QToolButton(actionBar_);
+    printBtn_->setObjectName(QStringLiteral("btn_Atelier_Imprimer"));
+    printBtn_->setText(QStringLiteral("Imprimer"));
+    printBtn_->setPopupMode(QToolButton::InstantPopup);
+    printBtn_->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    apercu_ = new QCheckBox(QStringLiteral("Aperçu"), actionBar_);
+    apercu_->setObjectName(QStringLiteral("CB_Atelier_AprPrint"));
+    apercu_->setChecked(true);
     detailsBtn_ = new QPushButton(QStringLiteral("Détails de la machine "), actionBar_);
     detailsBtn_->setObjectName(QStringLiteral("btn_Atelier_MachineDetails"));
     connect(detailsBtn_, &QPushButton::clicked, this, [this] { openDetails(); });
     h->addWidget(viewBox_);
     h->addWidget(counter_);
+    h->addWidget(printBtn_);
+    h->addWidget(apercu_);
     h->addStretch();
     h->addWidget(smart_);
     h->addWidget(detailsBtn_);
@@ -373,6 +388,17 @@ void AtelierPage::buildMenu() {
                   [this] { setCardDisplay(false); });
     addMenuAction(vue, QStringLiteral("MOSAIQUE"), QKeySequence(QStringLiteral("Ctrl+M")), "act_VueMosaique",
                   [this] { setCardDisplay(true); });
+    printMenu_ = menu_->addMenu(QStringLiteral("Imprimer"));
+    printMenu_->setObjectName(QStringLiteral("pm_Atelier_Print"));
+    using zud::ui::ReceptionDoc;
+    addMenuAction(printMenu_, QStringLiteral("Bon  (N° BON)"), QKeySequence(QStringLiteral("Ctrl+P")), "BonNBON1",
+                  [this] { printCurrent(ReceptionDoc::VoucherA4); });
+    addMenuAction(printMenu_, QStringLiteral("Bon Format \"A6\" (N°machine)"), QKeySequence(QStringLiteral("Ctrl+Alt+P")),
+                  "BonFormatA6Nmachine1", [this] { printCurrent(ReceptionDoc::SheetA6); });
+    addMenuAction(printMenu_, QStringLiteral("Imprimer l'étiquette (Code barre)"), QKeySequence(), "Imprimerltiquette1",
+                  [this] { printCurrent(ReceptionDoc::Labels); });
+    printBtn_->setMenu(printMenu_);
+    connect(printMenu_, &QMenu::aboutToShow, this, &AtelierPage::updatePrintCommands);
     menu_->addSeparator();
     addMenuAction(menu_, QStringLiteral("Détails de la machine... "), QKeySequence(), "act_DetailsMachine",
                   [this] { openDetails(); });
@@ -701,6 +727,24 @@ void AtelierPage::addWorkOnCurrent() {
     openDetails(Tfrm_MachineEnAtelier::TabTravaux, true);
 }
 
+void AtelierPage::updatePrintCommands() {
+    const bool can = bool(ctx_.actions.printReception);
+    for (QAction *a : printMenu_->actions())
+        a->setEnabled(can);
+    printMenu_->menuAction()->setEnabled(can);
+    printBtn_->setEnabled(can);
+    apercu_->setEnabled(can);
+}
+
+void AtelierPage::printCurrent(zud::ui::ReceptionDoc doc) {
+    if (!ctx_.actions.printReception || !checkCurrent())
+        return;
+    const RowSet &rs = model_->rows();
+    const int r = model_->sourceRow(currentVisibleRow());
+    const qint64 machine = doc == zud::ui::ReceptionDoc::VoucherA4 ? 0 : rs.integer(r, ac::Id_machine);
+    ctx_.actions.printReception(this, rs.integer(r, ac::id_bonR), doc, machine, {apercu_->isChecked(), false});
+}
+
 void AtelierPage::modifyReceptionOfCurrent() {
     if (!checkCurrent() || !ctx_.actions.editReception)
         return;
@@ -731,6 +775,7 @@ void AtelierPage::Pm_AtelierPopup() {
     modifyBonAct_->setVisible(!sortie);
     modifyBonAct_->setEnabled(bool(ctx_.actions.editReception));
     sepAfterState_->setVisible(!sortie);
+    updatePrintCommands();
 }
 
 void AtelierPage::showMenu(const QPoint &global) {
@@ -754,6 +799,7 @@ void AtelierPage::showEvent(QShowEvent *e) {
     }
     clearFilters();
     updateCounter();
+    updatePrintCommands();
 }
 
 void AtelierPage::clearFilters() {

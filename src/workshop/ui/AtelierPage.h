@@ -71,6 +71,13 @@ public:
     void changeStateOfCurrent(int etat);
     void addWorkOnCurrent();
     void modifyReceptionOfCurrent();
+    // BonNBON1Click, BonFormatA6Nmachine1Click, Imprimerltiquette1Click: the voucher of the
+    // current machine in A4, the machine's A6 sheet, its label; through the preview when
+    // "Aperçu" (CB_Atelier_AprPrint) is ticked. Disabled while printing is not installed.
+    void printCurrent(zud::ui::ReceptionDoc doc);
+    void updatePrintCommands();
+    QMenu *printMenu() const { return printMenu_; }
+    QCheckBox *previewOption() const { return apercu_; }
     void setCardDisplay(bool cards);
     bool cardDisplay() const;
 
@@ -148,6 +155,9 @@ private:
     QLabel *counter_;
     QPushButton *smart_;
     QPushButton *detailsBtn_;
+    QToolButton *printBtn_;
+    QCheckBox *apercu_;
+    QMenu *printMenu_;
     QToolButton *modeBtn_;
     QAction *motEntierAct_;
     std::vector<QAction *> modeActs_;

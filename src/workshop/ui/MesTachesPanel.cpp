@@ -136,10 +136,29 @@ MesTachesPanel::MesTachesPanel(zud::ui::AppContext &ctx, AtelierPage *atelier, Q
     menu_->addSeparator();
     addEntry(QStringLiteral("Modifier le bon de récéption "), QKeySequence(), "act_TacheModifierBon",
              [this] { onWorkshop([this] { atelier_->modifyReceptionOfCurrent(); }); });
+    // The workshop's three prints, for the task's machine (found in the workshop list first).
+    printMenu_ = menu_->addMenu(QStringLiteral("Imprimer"));
+    printMenu_->setObjectName(QStringLiteral("pm_MesTaches_Print"));
+    using zud::ui::ReceptionDoc;
+    const struct {
+        const char *text;
+        const char *key;
+        const char *name;
+        ReceptionDoc doc;
+    } prints[] = {{"Bon  (N° BON)", "Ctrl+P", "MenuItem57", ReceptionDoc::VoucherA4},
+                  {"Bon Format \"A6\" (N°machine)", "Ctrl+Alt+P", "MenuItem58", ReceptionDoc::SheetA6},
+                  {"Imprimer l'étiquette", "", "MenuItem59", ReceptionDoc::Labels}};
+    for (const auto &p : prints) {
+        QAction *a = addListEntry(printMenu_, QString::fromUtf8(p.text), QKeySequence(QString::fromLatin1(p.key)),
+                                  p.name, {grid_});
+        const ReceptionDoc doc = p.doc;
+        connect(a, &QAction::triggered, this, [this, doc] { onWorkshop([this, doc] { atelier_->printCurrent(doc); }); });
+    }
     menu_->addSeparator();
     addEntry(QStringLiteral("Détails de la machine... "), QKeySequence(), "act_TacheDetails",
              [this] { onWorkshop([this] { atelier_->openDetails(); }); });
     grid_->setContextMenuPolicy(Qt::NoContextMenu);
+    updatePrintCommands();
 }
 
 QAction *MesTachesPanel::addEntry(const QString &text, const QKeySequence &key, const char *name,
@@ -206,6 +225,14 @@ void MesTachesPanel::PM_MESTAchesPopup() {
     const bool sortie = r >= 0 && model_->rows().integer(r, tc::sortie) != 0;
     stateAct_->setVisible(!sortie && ctx_.session.can(Perm::ATL_ChangerEtat));
     addWorkAct_->setVisible(!sortie && ctx_.session.can(Perm::ATL_AjouterUnTrav));
+    updatePrintCommands();
+}
+
+void MesTachesPanel::updatePrintCommands() {
+    const bool can = bool(ctx_.actions.printReception);
+    for (QAction *a : printMenu_->actions())
+        a->setEnabled(can);
+    printMenu_->menuAction()->setEnabled(can);
 }
 
 void MesTachesPanel::PM_MESTAchesClose() {
@@ -256,6 +283,7 @@ void MesTachesPanel::showEvent(QShowEvent *e) {
     QWidget::showEvent(e);
     if (!e->spontaneous())
         zud::ui::guardedRead(this, [this] { Load_MesTaches(); });
+    updatePrintCommands();
 }
 
 bool MesTachesPanel::eventFilter(QObject *o, QEvent *e) {

@@ -40,6 +40,9 @@ public:
     void PM_MESTAchesClose();
     QMenu *menu() const { return menu_; }
     QMenu *stateMenu() const { return stateMenu_; }
+    // "Imprimer" (MenuItem57 to MenuItem59): disabled while printing is not installed.
+    QMenu *printMenu() const { return printMenu_; }
+    void updatePrintCommands();
     QTableView *grid() const { return grid_; }
     zud::ui::RowSetModel *model() const { return model_; }
     QLabel *counterValue(int i) const { return values_[i]; } // 0 MES TACHES, 1 REPARE, 2 NON-REPARE, 3 ENDOMMAGE
@@ -72,6 +75,7 @@ private:
     QLabel *badgeLabel_;
     QMenu *menu_;
     QMenu *stateMenu_;
+    QMenu *printMenu_;
     QAction *stateAct_, *addWorkAct_;
     int restoreView_ = 5;
     bool menuOpen_ = false;

@@ -1,9 +1,9 @@
-#include "catalogue/ui/MoneyEdit.h"
+#include "shell/ui/MoneyEdit.h"
 
 #include <QRegularExpressionValidator>
 #include <QTimer>
 
-namespace zud::catalogue::ui {
+namespace zud::ui {
 
 MoneyEdit::MoneyEdit(QWidget *parent) : QLineEdit(parent) {
     setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -22,4 +22,4 @@ void MoneyEdit::focusInEvent(QFocusEvent *e) {
     QTimer::singleShot(0, this, &QLineEdit::selectAll);
 }
 
-} // namespace zud::catalogue::ui
+} // namespace zud::ui

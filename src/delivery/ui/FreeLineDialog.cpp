@@ -1,0 +1,117 @@
+#include "delivery/ui/FreeLineDialog.h"
+
+#include "shell/ui/MoneyEdit.h"
+#include "delivery/ExitVoucher.h"
+#include "reception/ui/ReceptionWidgets.h"
+#include "shell/ui/Dialogs.h"
+#include "shell/ui/Palette.h"
+
+#include <QFormLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+namespace zud::delivery::ui {
+
+namespace {
+// The width of AutresDesignation.
+constexpr int kDesignationWidth = 50;
+bool isEnter(const QKeyEvent *k) { return k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter; }
+} // namespace
+
+Tfrm_Ajt_BS_Autres::Tfrm_Ajt_BS_Autres(QWidget *parent) : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint) {
+    setObjectName(QStringLiteral("Tfrm_Ajt_BS_Autres"));
+    setAccessibleName(QStringLiteral("Ajouter [Autres] "));
+    setStyleSheet(zud::ui::css(QStringLiteral(
+        "QDialog#Tfrm_Ajt_BS_Autres{background:$window;border:1px solid $accent;}"
+        "QLabel{color:$text;}"
+        "QLineEdit{padding:5px;border:1px solid $borderInput;border-radius:3px;background:$surface;min-height:18px;}"
+        "QSpinBox{min-height:26px;}"
+        "QPushButton{padding:7px 14px;}"
+        "QPushButton#btn_Ajouter{background:$accent;color:$onAccent;border:none;border-radius:3px;font-weight:bold;padding:8px 22px;}"
+        "QPushButton#btn_Ajouter:hover{background:$accentHover;}")));
+    QVBoxLayout *body = reception::ui::framedDialogBody(this, QStringLiteral("Ajouter [Autres] "));
+    auto *form = new QFormLayout;
+    form->setVerticalSpacing(10);
+    designation_ = new QLineEdit(this);
+    designation_->setObjectName(QStringLiteral("edt_Designation"));
+    designation_->setAccessibleName(QStringLiteral("Désignation"));
+    designation_->setMaxLength(kDesignationWidth);
+    designation_->setMinimumWidth(320);
+    amount_ = new zud::ui::MoneyEdit(this);
+    amount_->setObjectName(QStringLiteral("edt_Montant"));
+    amount_->setAccessibleName(QStringLiteral("Montant"));
+    quantity_ = new QSpinBox(this);
+    quantity_->setObjectName(QStringLiteral("edt_Qte"));
+    quantity_->setAccessibleName(QStringLiteral("Quantité"));
+    quantity_->setRange(1, 99999);
+    quantity_->setMaximumWidth(120);
+    form->addRow(QStringLiteral("Désignation * : "), designation_);
+    form->addRow(QStringLiteral("Montant :"), amount_);
+    form->addRow(QStringLiteral("Quantité : "), quantity_);
+    body->addLayout(form);
+    body->addSpacing(8);
+
+    auto *add = new QPushButton(QStringLiteral("Ajouter"), this);
+    add->setObjectName(QStringLiteral("btn_Ajouter"));
+    add->setToolTip(QStringLiteral("Entrée"));
+    auto *addNext = new QPushButton(QStringLiteral("Ajouter | Nouveau"), this);
+    addNext->setObjectName(QStringLiteral("btn_AjouterNouveau"));
+    addNext->setToolTip(QStringLiteral("Ctrl+Entrée"));
+    auto *cancel = new QPushButton(QStringLiteral("Annuler"), this);
+    cancel->setObjectName(QStringLiteral("btn_Annuler"));
+    reception::ui::addButtonRow(body, {add, addNext, cancel});
+    connect(add, &QPushButton::clicked, this, &Tfrm_Ajt_BS_Autres::btn_AjouterClick);
+    connect(addNext, &QPushButton::clicked, this, &Tfrm_Ajt_BS_Autres::btn_AjouterNouveauClick);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    reset();
+}
+
+void Tfrm_Ajt_BS_Autres::reset() {
+    designation_->clear();
+    amount_->setValue(Money());
+    quantity_->setValue(1);
+    designation_->setFocus();
+}
+
+QString Tfrm_Ajt_BS_Autres::designation() const { return designation_->text().trimmed(); }
+Money Tfrm_Ajt_BS_Autres::amount() const { return amount_->value().value_or(Money()); }
+int Tfrm_Ajt_BS_Autres::quantity() const { return quantity_->value(); }
+
+bool Tfrm_Ajt_BS_Autres::checkMandatory() {
+    if (!designation().isEmpty())
+        return true;
+    zud::ui::As_MSG(text::mandatoryFields(), true, this);
+    designation_->setFocus();
+    return false;
+}
+
+void Tfrm_Ajt_BS_Autres::btn_AjouterClick() {
+    if (checkMandatory())
+        accept();
+}
+
+void Tfrm_Ajt_BS_Autres::btn_AjouterNouveauClick() {
+    if (!checkMandatory() || !addLine_)
+        return;
+    if (addLine_(designation(), amount(), quantity()))
+        reset();
+}
+
+void Tfrm_Ajt_BS_Autres::keyPressEvent(QKeyEvent *e) {
+    if (isEnter(e) && (e->modifiers() & Qt::ControlModifier)) {
+        btn_AjouterNouveauClick();
+        return;
+    }
+    if (isEnter(e)) {
+        if (!zud::ui::pressFocusedButton(this))
+            btn_AjouterClick();
+        return;
+    }
+    QDialog::keyPressEvent(e);
+}
+
+} // namespace zud::delivery::ui

@@ -1,0 +1,196 @@
+#include "printing/ui/PrintService.h"
+
+#include "printing/ui/PreviewWindow.h"
+#include "printing/ui/ReportDocument.h"
+#include "shell/ui/Dialogs.h"
+#include "shell/ui/Guard.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QLocale>
+#include <QPainter>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QStandardPaths>
+
+namespace zud::printing::ui {
+
+using zud::ui::As_MSG;
+using zud::ui::PrintMode;
+using zud::ui::ReceptionDoc;
+
+namespace {
+Document documentOf(ReceptionDoc d) {
+    switch (d) {
+    case ReceptionDoc::VoucherA4: return Document::ReceptionA4;
+    case ReceptionDoc::SheetA6: return Document::MachineA6;
+    case ReceptionDoc::Labels: return Document::Label;
+    }
+    return Document::ReceptionA4;
+}
+
+QString nativePath(const QString &p) { return QDir::toNativeSeparators(p); }
+
+// Paints pages from..to (from 1; 0, 0: all) of `doc` on a printer already set up.
+bool paintRange(const ReportDocument &doc, QPrinter &printer) {
+    int from = printer.fromPage(), to = printer.toPage();
+    if (from <= 0 || to <= 0 || from > to) {
+        from = 1;
+        to = doc.pageCount();
+    }
+    to = std::min(to, doc.pageCount());
+    QPainter p;
+    if (!p.begin(&printer))
+        return false;
+    for (int i = from - 1; i < to; ++i) {
+        if (i > from - 1)
+            printer.newPage();
+        doc.paintPage(p, i, QRectF(0, 0, printer.width(), printer.height()));
+    }
+    return p.end();
+}
+} // namespace
+
+PrintService::Printers systemPrinters() {
+    PrintService::Printers p;
+    p.names = [] { return QPrinterInfo::availablePrinterNames(); };
+    p.defaultName = [] { return QPrinterInfo::defaultPrinterName(); };
+    p.send = [](const ReportDocument &doc, const QString &name, bool ask, QWidget *parent) {
+        QPrinter printer(QPrinter::HighResolution);
+        if (!name.isEmpty())
+            printer.setPrinterName(name);
+        printer.setDocName(doc.title());
+        printer.setCreator(QStringLiteral("Zudmantel"));
+        setUpPage(printer, doc);
+        if (ask) {
+            printer.setFromTo(1, doc.pageCount());
+            if (zud::ui::askPrinter(&printer, parent) != zud::ui::mrOk)
+                return false;
+            // The document decides its sheet; the dialog chose the printer, pages and copies.
+            setUpPage(printer, doc);
+        }
+        if (!paintRange(doc, printer)) {
+            As_MSG(QStringLiteral("L'impression a échoué : l'imprimante « %1 » n'a pas accepté le document.")
+                       .arg(printer.printerName()),
+                   true, parent);
+            return false;
+        }
+        return true;
+    };
+    return p;
+}
+
+PrintService::PrintService(zud::ui::AppContext &ctx, QObject *parent)
+    : QObject(parent), printers(systemPrinters()), ctx_(ctx) {}
+
+QString PrintService::reportsFolder() const { return QDir(ctx_.session.AppPath()).filePath(QStringLiteral("Reports")); }
+
+void PrintService::printReception(QWidget *parent, qint64 idBonR, ReceptionDoc doc, qint64 machineId, PrintMode mode) {
+    const std::optional<PrintJob> job = zud::ui::guardedRead(parent, [&] {
+        const PrintSettings settings = readPrintSettings(ctx_.db());
+        return receptionJob(ctx_.db(), ctx_.session.AppPath(), idBonR, documentOf(doc), machineId, settings.labelSize);
+    });
+    if (job)
+        run(*job, mode, parent);
+}
+
+void PrintService::printExit(QWidget *parent, qint64 idBonS, bool withBalance, PrintMode mode) {
+    const std::optional<PrintJob> job = zud::ui::guardedRead(parent, [&] {
+        return exitJob(ctx_.db(), ctx_.session.AppPath(), idBonS, withBalance, QLocale::system());
+    });
+    if (job)
+        run(*job, mode, parent);
+}
+
+void PrintService::run(const PrintJob &job, PrintMode mode, QWidget *parent) {
+    switch (job.status) {
+    case PrintJob::Status::VoucherMissing:
+        As_MSG(QStringLiteral("Liste est vide"), true, parent);
+        return;
+    case PrintJob::Status::MachineMissing:
+        return;
+    case PrintJob::Status::TemplateDamaged:
+        As_MSG(QStringLiteral("Le modèle d'impression « %1 » est endommagé, rien n'a été imprimé :<br>%2")
+                   .arg(nativePath(job.templatePath), job.error.toHtmlEscaped()),
+               true, parent);
+        return;
+    case PrintJob::Status::Ready:
+        break;
+    }
+    const ReportDocument doc(job, reportsFolder());
+    if (mode.preview) {
+        PreviewWindow preview(doc, parent);
+        preview.onPrint = [&] { print(doc, job, true, &preview); };
+        preview.onSavePdf = [&] { savePdfAs(doc, job, &preview); };
+        zud::ui::ShowFFform(&preview, parent);
+        return;
+    }
+    // A missing template gives an empty document: nothing goes to the printer.
+    if (doc.isEmpty())
+        return;
+    print(doc, job, mode.printerDialog, parent);
+}
+
+bool PrintService::printerFor(const ReportDocument &doc, QString *printer, QWidget *parent) {
+    printer->clear();
+    if (!doc.isLabel())
+        return true;
+    const std::optional<PrintSettings> s = zud::ui::guardedRead(parent, [this] { return readPrintSettings(ctx_.db()); });
+    if (!s)
+        return false;
+    const LabelPrinter lp = labelPrinter(*s, printers.names());
+    if (lp.missing) {
+        As_MSG(QStringLiteral("L'imprimante d'étiquettes « %1 » n'est plus installée sur cet ordinateur : les étiquettes "
+                              "n'ont pas été imprimées.<br>Choisissez l'imprimante d'étiquettes dans Paramètres, "
+                              "page « Rapports ».")
+                   .arg(lp.name.toHtmlEscaped()),
+               true, parent);
+        return false;
+    }
+    *printer = lp.name;
+    return true;
+}
+
+void PrintService::print(const ReportDocument &doc, const PrintJob &job, bool ask, QWidget *parent) {
+    QString printer;
+    if (!printerFor(doc, &printer, parent))
+        return;
+    if (!ask && printer.isEmpty() && printers.defaultName().isEmpty()) {
+        As_MSG(QStringLiteral("Aucune imprimante n'est installée sur cet ordinateur : le document n'a pas été imprimé."
+                              "<br>Cochez « Aperçu » pour l'enregistrer en PDF."),
+               true, parent);
+        return;
+    }
+    if (printers.send(doc, printer, ask, parent))
+        keepPdfCopy(doc, job, parent);
+}
+
+void PrintService::savePdfAs(const ReportDocument &doc, const PrintJob &job, QWidget *parent) {
+    const std::optional<PrintSettings> s = zud::ui::guardedRead(parent, [this] { return readPrintSettings(ctx_.db()); });
+    QString folder = s ? s->pdfFolder : QString();
+    if (folder.isEmpty() || !QFileInfo(folder).isDir())
+        folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    QString path = zud::ui::getSaveFileName(parent, QStringLiteral("Enregistrer en PDF"),
+                                            QDir(folder).filePath(job.fileName),
+                                            QStringLiteral("Documents PDF (*.pdf)"));
+    if (path.isEmpty())
+        return;
+    if (!path.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive))
+        path += QStringLiteral(".pdf");
+    QString error;
+    if (!writePdf(doc, path, &error))
+        As_MSG(error, true, parent);
+}
+
+void PrintService::keepPdfCopy(const ReportDocument &doc, const PrintJob &job, QWidget *parent) {
+    const std::optional<PrintSettings> s = zud::ui::guardedRead(parent, [this] { return readPrintSettings(ctx_.db()); });
+    if (!s || s->pdfFolder.isEmpty())
+        return;
+    QString error;
+    if (!QFileInfo(s->pdfFolder).isDir() || !writePdf(doc, QDir(s->pdfFolder).filePath(job.fileName), &error))
+        As_MSG(QStringLiteral("Le document a été imprimé, mais sa copie PDF n'a pas pu être enregistrée dans « %1 ».")
+                   .arg(nativePath(s->pdfFolder).toHtmlEscaped()),
+               true, parent);
+}
+
+} // namespace zud::printing::ui
