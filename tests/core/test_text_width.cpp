@@ -1,6 +1,7 @@
 // Stored texts keep to their column's width whatever wrote them, and are cut between whole
 // characters: an emoji or an accented letter at the limit is never cut in half.
 #include "clients/Clients.h"
+#include "payments/Payments.h"
 #include "reception/ReceptionVoucher.h"
 #include "shell/Users.h"
 #include "storage/TextWidth.h"
@@ -65,6 +66,13 @@ TEST(TextWidth, CoreWritesKeepToTheColumnWidths) {
     v.addLine(line, {}, QDate(2026, 3, 2), QTime(9, 0));
     EXPECT_EQ(db.scalar("SELECT length(serial_n) FROM BonEntreDetailsTemp").toInt(), reception::width::serial_n);
     EXPECT_EQ(db.scalar("SELECT length(remarques) FROM BonEntreDetailsTemp").toInt(), reception::width::remarques);
+
+    payments::Entry pay;
+    pay.Montant = Money::fromCents(1500);
+    pay.Details_ent = QString(59, u'D') + QStringLiteral("\U0001F600");
+    const payments::Added added = payments::addPayment(db, id, pay, QDate(2026, 3, 2), QTime(9, 0), 1);
+    ASSERT_EQ(added.outcome, payments::Outcome::Ok);
+    EXPECT_EQ(db.scalar("SELECT Details_ent FROM VersementListe").toString(), QString(59, u'D'));
 
     shell::UserRecord u;
     u.FullName = huge;
