@@ -34,6 +34,9 @@ void seedMain(Connection &db) {
         "INSERT INTO Utilisateurs (Utilisateur_Code, UtilisateurNom, FullName, Password, Adresse, Telephone, "
         "Autorisations, Fixer, Stylish_ID, ProfitPercentage) "
         "VALUES (1, 'ADMIN', 'ADMINISTRATEUR', '', '', '', 1, 1, 1, 0);"));
+    Statement firstLogin(db, QStringLiteral("INSERT INTO MyParams (Title, pVal) VALUES (?, '1')"));
+    firstLogin.bindText(1, passwordToChooseParam());
+    firstLogin.exec();
     // The first theme is the program's built-in palette.
     const ui::Palette builtIn;
     Statement theme(db, QStringLiteral("INSERT INTO Stylish (ThColor1, ThColor2, ThColor3, ThColor4, ThColor5, ThColor6) "
