@@ -1,5 +1,7 @@
 // Installation tool: creates, checks and repairs the database files of a shop.
 #include "demo/DemoData.h"
+#include "storage/Faults.h"
+#include "storage/InstallConfig.h"
 #include "storage/InstallLock.h"
 #include "storage/Installation.h"
 #include "storage/Sql.h"
@@ -19,11 +21,15 @@ static int usage(QTextStream &err) {
            "  zudmantel-admin demo DOSSIER [--scale N]\n"
            "                                   crée une installation remplie de données de démonstration\n"
            "                                   (échelle 1 : un an d'atelier ; 10 : dix ans ; défaut 1)\n"
-           "create, repair et demo refusent de travailler pendant que Zudmantel est ouvert sur le dossier.\n";
+           "  zudmantel-admin move-keys DOSSIER FICHIER\n"
+           "                                   met les clés de chiffrement dans FICHIER (par exemple sur une clé USB)\n"
+           "                                   et ne laisse dans zudmantel.conf que le chemin de ce fichier\n"
+           "create, repair, demo et move-keys refusent de travailler pendant que Zudmantel est ouvert sur le dossier.\n";
     return 2;
 }
 
 int main(int argc, char **argv) {
+    refuseWritesPastFileSizeLimit(); // a write past the limit fails with a message, not a signal
     QCoreApplication app(argc, argv);
     QTextStream out(stdout), err(stderr);
     const QStringList args = app.arguments();
@@ -34,11 +40,19 @@ int main(int argc, char **argv) {
         // Writing commands hold the installation lock: never while the program has the files open.
         std::unique_ptr<InstallLock> lock;
         const bool creates = cmd == QLatin1String("create") || cmd == QLatin1String("demo");
-        if (creates || cmd == QLatin1String("repair"))
+        if (creates || cmd == QLatin1String("repair") || cmd == QLatin1String("move-keys"))
             lock = lockForMaintenance(folder, creates);
         if (cmd == QLatin1String("create")) {
             createInstallation(folder);
             out << "Installation créée dans " << folder << "\n";
+            return 0;
+        }
+        if (cmd == QLatin1String("move-keys")) {
+            if (args.size() != 4)
+                return usage(err);
+            InstallConfig::moveKeys(folder, args.at(3));
+            out << "Clés déplacées dans " << InstallConfig::keyFilePath(folder) << " ; " << InstallConfig::fileName()
+                << " indique ce fichier. Sans lui, Zudmantel ne peut pas ouvrir la base de données.\n";
             return 0;
         }
         if (cmd == QLatin1String("check")) {

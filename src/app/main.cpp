@@ -7,6 +7,7 @@
 #include "shell/ui/SingleInstance.h"
 #include "shell/ui/Startup.h"
 #include "storage/Database.h"
+#include "storage/Faults.h"
 
 #include <QApplication>
 #include <QLibraryInfo>
@@ -40,6 +41,8 @@ QPixmap splashPicture() {
 } // namespace
 
 int main(int argc, char **argv) {
+    // A write past the system's file-size limit is refused with a message, not the end of the program.
+    zud::storage::refuseWritesPastFileSizeLimit();
     // An exception escaping an event handler or a slot is told (and the repair offered
     // for a database error) instead of ending the program.
     zud::ui::GuardedApplication app(argc, argv);
@@ -118,6 +121,10 @@ int main(int argc, char **argv) {
                 return 1;
             }
             const QString why = zud::ui::failureText(zud::ui::Failure::Read, zud::ui::engineText(e));
+            if (!zud::ui::repairMayHelp(e)) { // a full disk, a read-only file…: the message says what to do
+                zud::ui::As_MSG(why, false);
+                return 1;
+            }
             if (!zud::ui::offerRepair(database, why))
                 return 1;
         }

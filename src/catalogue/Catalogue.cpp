@@ -1,4 +1,5 @@
 #include "catalogue/Catalogue.h"
+#include "storage/TextWidth.h"
 
 #include "shell/History.h"
 
@@ -72,7 +73,7 @@ QString outcomeMessage(Outcome outcome, int kind) {
 }
 
 QString normalizeText(const QString &typed, int width) {
-    return typed.toUpper().trimmed().left(width).trimmed();
+    return storage::fitWidth(typed.toUpper().trimmed(), width).trimmed();
 }
 
 storage::RowSet Catalogue::entries(int kind, qint64 parentId) const {

@@ -1,4 +1,5 @@
 #include "clients/Clients.h"
+#include "storage/TextWidth.h"
 
 #include "shell/History.h"
 #include "storage/Counters.h"
@@ -64,14 +65,19 @@ QVariant textOrNull(const QString &s) { return s.isNull() ? QVariant() : QVarian
 QVariant dateOrNull(const QDate &d) { return d.isValid() ? QVariant(storage::isoDate(d)) : QVariant(); }
 
 // Values of the editor's fields, in the order of kEditorColumns.
+// The editor's values in kEditorColumns order, each text cut to its column's width.
 QVariantList editorValues(const Client &c) {
-    return {textOrNull(c.RaisonSocial), textOrNull(c.Nom), textOrNull(c.Prenom), textOrNull(c.Region),
-            textOrNull(c.Adresse), textOrNull(c.Ville), textOrNull(c.Telephone), textOrNull(c.Telephone2),
-            textOrNull(c.Telephone3), textOrNull(c.Telephone4), textOrNull(c.Carte_IdentNo),
-            dateOrNull(c.DatedeNaissance), textOrNull(c.LieuDeNaissance), textOrNull(c.Profession),
-            textOrNull(c.PassportNo), dateOrNull(c.PDateDeDelivrance), dateOrNull(c.PDateDeValidite),
-            textOrNull(c.PDelivrePar), textOrNull(c.RC_RC), textOrNull(c.RC_N_ART), textOrNull(c.RC_IDENT),
-            c.type_client, textOrNull(c.remarques), c.Sexe, c.SoldeIinital.cents(), textOrNull(c.ImgUrl)};
+    auto fit = [](const QString &text, int w) { return textOrNull(storage::fitWidth(text, w)); };
+    return {fit(c.RaisonSocial, width::RaisonSocial), fit(c.Nom, width::Nom), fit(c.Prenom, width::Prenom),
+            fit(c.Region, width::Region), fit(c.Adresse, width::Adresse), fit(c.Ville, width::Ville),
+            fit(c.Telephone, width::Telephone), fit(c.Telephone2, width::Telephone),
+            fit(c.Telephone3, width::Telephone), fit(c.Telephone4, width::Telephone),
+            fit(c.Carte_IdentNo, width::Carte_IdentNo), dateOrNull(c.DatedeNaissance),
+            fit(c.LieuDeNaissance, width::LieuDeNaissance), fit(c.Profession, width::Profession),
+            fit(c.PassportNo, width::PassportNo), dateOrNull(c.PDateDeDelivrance), dateOrNull(c.PDateDeValidite),
+            fit(c.PDelivrePar, width::PDelivrePar), fit(c.RC_RC, width::RC_RC), fit(c.RC_N_ART, width::RC_N_ART),
+            fit(c.RC_IDENT, width::RC_IDENT), c.type_client, textOrNull(c.remarques), c.Sexe,
+            c.SoldeIinital.cents(), textOrNull(c.ImgUrl)};
 }
 const QStringList kEditorColumns = {
     QStringLiteral("RaisonSocial"), QStringLiteral("Nom"), QStringLiteral("Prenom"), QStringLiteral("Region"),
@@ -118,8 +124,9 @@ std::optional<Client> loadClient(storage::Connection &db, qint64 id) {
     return c;
 }
 
-NameCheck checkClientName(storage::Connection &db, const QString &trimmedName, bool modifying,
+NameCheck checkClientName(storage::Connection &db, const QString &typedName, bool modifying,
                           const QString &OriginalClientName) {
+    const QString trimmedName = storage::fitWidth(typedName, width::RaisonSocial); // as it would be stored
     if (trimmedName.isEmpty())
         return NameCheck::Empty;
     // SQLite compares text byte for byte: the check is exact and case-sensitive.

@@ -18,7 +18,8 @@ inline constexpr int kRevendeur = 0, kSociete = 1, kClientFinale = 2, kFournisse
 QString typeText(int type_client); // "REVENDEUR", ... ; empty outside the table
 QString sexeText(int Sexe);        // "HOMME" / "FEMME"; empty outside
 
-// Field widths of the stored texts.
+// Field widths of the stored texts: the editor's limits, and what createClient and
+// modifyClient cut each text to (storage::fitWidth). remarques and ImgUrl are not cut.
 namespace width {
 inline constexpr int RaisonSocial = 60, Nom = 29, Prenom = 29, Telephone = 20, Ville = 35, Region = 30,
                      Adresse = 255, Carte_IdentNo = 20, LieuDeNaissance = 35, Profession = 35, PassportNo = 20,

@@ -1,4 +1,5 @@
 #include "delivery/ExitVoucher.h"
+#include "storage/TextWidth.h"
 
 #include "clients/Clients.h"
 #include "shell/History.h"
@@ -215,7 +216,7 @@ bool ExitVoucher::addMachineLine(qint64 idMachine) {
 }
 
 bool ExitVoucher::addFreeLine(const QString &designation, Money amount, int quantity) {
-    const QString text = designation.trimmed().left(kDesignationWidth);
+    const QString text = storage::fitWidth(designation.trimmed(), kDesignationWidth);
     if (text.isEmpty() || quantity < 1)
         return false;
     Transaction tx(db_);

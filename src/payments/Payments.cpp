@@ -1,4 +1,5 @@
 #include "payments/Payments.h"
+#include "storage/TextWidth.h"
 
 #include "clients/Clients.h"
 #include "shell/History.h"
@@ -49,7 +50,7 @@ QString outcomeText(Outcome o, bool deleting) {
 
 namespace {
 
-QString storedDetails(const QString &typed) { return typed.trimmed().left(width::Details_ent); }
+QString storedDetails(const QString &typed) { return storage::fitWidth(typed.trimmed(), width::Details_ent); }
 
 // The journal entry and the client's totals, inside the caller's transaction.
 void recordAndBalance(Connection &db, qint64 user, int action, qint64 Id_versement, qint64 client) {

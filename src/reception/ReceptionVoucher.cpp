@@ -4,6 +4,7 @@
 #include "storage/Counters.h"
 #include "storage/DataServices.h"
 #include "storage/Scratch.h"
+#include "storage/TextWidth.h"
 
 #include <QFileInfo>
 #include <QRandomGenerator>
@@ -16,6 +17,7 @@ using storage::Counters;
 using storage::DbError;
 using storage::Statement;
 using storage::Transaction;
+using storage::fitWidth;
 
 QString machineBarcode(int r, qint64 idMachine) {
     bool ok = false;
@@ -234,10 +236,11 @@ void ReceptionVoucher::addLine(const MachineLine &line, const FaultList &faults,
         "serial_n, sortie, etat_ent, remarques, Reparateur, Periorite, LastModifdata, LastTravauxModif, Code_barre) "
         "VALUES (?, ?, ?, ?, ?, ?, ?, 0, 0, ?, ?, ?, ?, ?, ?)"));
     st.bindInt(1, line.id_bonR).bindInt(2, line.Id_machine).bindInt(3, line.Id_famille).bindInt(4, line.id_marque);
-    st.bindInt(5, line.Id_reference).bindInt(6, line.id_model).bindText(7, line.serial_n).bindText(8, line.remarques);
+    st.bindInt(5, line.Id_reference).bindInt(6, line.id_model);
+    st.bindText(7, fitWidth(line.serial_n, width::serial_n)).bindText(8, fitWidth(line.remarques, width::remarques));
     st.bindInt(9, line.Reparateur);
     bindPeriorite(st, 10, line.Periorite);
-    st.bindDate(11, today).bindDate(12, today).bindText(13, line.Code_barre);
+    st.bindDate(11, today).bindDate(12, today).bindText(13, fitWidth(line.Code_barre, width::Code_barre));
     st.exec();
     SavePannes(line, faults);
     // First state-history row of the machine: state 0, with the voucher number.
@@ -270,7 +273,8 @@ LineRefusal ReceptionVoucher::modifyLine(const MachineLine &line, const FaultLis
         "UPDATE BonEntreDetailsTemp SET Id_famille=?, id_marque=?, id_model=?, Id_reference=?, serial_n=?, "
         "remarques=?, Reparateur=?, Periorite=?, LastModifdata=? WHERE Id_machine=?"));
     st.bindInt(1, line.Id_famille).bindInt(2, line.id_marque).bindInt(3, line.id_model).bindInt(4, line.Id_reference);
-    st.bindText(5, line.serial_n).bindText(6, line.remarques).bindInt(7, line.Reparateur);
+    st.bindText(5, fitWidth(line.serial_n, width::serial_n)).bindText(6, fitWidth(line.remarques, width::remarques));
+    st.bindInt(7, line.Reparateur);
     bindPeriorite(st, 8, line.Periorite);
     st.bindDate(9, today).bindInt(10, line.Id_machine);
     st.exec();

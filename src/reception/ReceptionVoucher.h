@@ -55,6 +55,12 @@ struct VoucherHeader {
     qint64 Utilisateur_Code = 0;
 };
 
+// Widths of a machine line's stored texts: the line editor's limits, and what addLine and
+// modifyLine cut each text to (storage::fitWidth).
+namespace width {
+inline constexpr int serial_n = 100, remarques = 255, Code_barre = 30;
+}
+
 // One machine line as the line editor sees it. Workshop columns (state, amounts, exit
 // voucher, SMS count) are not carried: a modification never writes them.
 struct MachineLine {

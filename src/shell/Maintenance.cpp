@@ -1,5 +1,7 @@
 #include "shell/Maintenance.h"
 
+#include "shell/MessageText.h"
+
 namespace zud::shell {
 
 storage::RepairReport RepairDatabase(storage::Database &database) {
@@ -34,7 +36,7 @@ QString openErrorText(const storage::DbError &e) {
         break;
     default: break;
     }
-    const QString engine = QStringLiteral("<b>") + e.message().toHtmlEscaped() + QStringLiteral("</b>");
+    const QString engine = QStringLiteral("<b>") + literal(e.message()) + QStringLiteral("</b>");
     return why.isEmpty() ? engine : why + QStringLiteral("<br>") + engine;
 }
 

@@ -1,4 +1,6 @@
 #include "shell/Users.h"
+#include "storage/Installation.h"
+#include "storage/TextWidth.h"
 
 #include "shell/Passwords.h"
 #include "storage/Counters.h"
@@ -58,7 +60,8 @@ qint64 addUser(storage::Connection &db, const UserRecord &user, const Permission
     storage::Statement st = db.prepare(QStringLiteral(
         "INSERT INTO Utilisateurs (Utilisateur_Code, UtilisateurNom, FullName, Password, Adresse, Telephone, "
         "Autorisations, Fixer, Stylish_ID, ProfitPercentage, ImageProfil) VALUES (?,?,?,?,'','',0,0,?,?,?)"));
-    st.bindInt(1, code).bindText(2, user.UtilisateurNom).bindText(3, user.FullName).bindText(4, password);
+    st.bindInt(1, code).bindText(2, storage::fitWidth(user.UtilisateurNom, kNameWidth));
+    st.bindText(3, storage::fitWidth(user.FullName, kNameWidth)).bindText(4, password);
     st.bindInt(5, user.Stylish_ID).bindInt(6, user.ProfitPercentage);
     if (user.ImageProfil.isEmpty())
         st.bindNull(7);
@@ -78,7 +81,7 @@ void updateUser(storage::Connection &db, const UserRecord &user, const Permissio
         sql += QStringLiteral(", Password=?");
     sql += QStringLiteral(" WHERE Utilisateur_Code=?");
     storage::Statement st = db.prepare(sql);
-    st.bindText(1, user.FullName).bindInt(2, user.ProfitPercentage);
+    st.bindText(1, storage::fitWidth(user.FullName, kNameWidth)).bindInt(2, user.ProfitPercentage);
     if (user.ImageProfil.isEmpty())
         st.bindNull(3);
     else
@@ -91,6 +94,26 @@ void updateUser(storage::Connection &db, const UserRecord &user, const Permissio
     if (db.changes() != 1)
         throw storage::DbError(-1, QStringLiteral("L'utilisateur n° %1 n'existe plus").arg(user.Utilisateur_Code));
     perms.save(db, user.Utilisateur_Code);
+    tx.commit();
+}
+
+bool mustChoosePassword(storage::Connection &db, qint64 code) {
+    const QVariant v = db.scalar(QStringLiteral("SELECT pVal FROM MyParams WHERE Title=?"),
+                                 {storage::passwordToChooseParam()});
+    return v.isValid() && v.toString().toLongLong() == code;
+}
+
+void choosePassword(storage::Connection &db, qint64 code, const QString &password) {
+    const QString stored = password.isEmpty() ? QString() : hashPassword(password); // before: it takes a moment
+    storage::Transaction tx(db);
+    storage::Statement st = db.prepare(QStringLiteral("UPDATE Utilisateurs SET Password=? WHERE Utilisateur_Code=?"));
+    st.bindText(1, stored.isEmpty() ? QStringLiteral("") : stored).bindInt(2, code);
+    st.exec();
+    if (db.changes() != 1)
+        throw storage::DbError(-1, QStringLiteral("L'utilisateur n° %1 n'existe plus").arg(code));
+    storage::Statement done = db.prepare(QStringLiteral("DELETE FROM MyParams WHERE Title=?"));
+    done.bindText(1, storage::passwordToChooseParam());
+    done.exec();
     tx.commit();
 }
 

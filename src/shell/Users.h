@@ -10,6 +10,9 @@
 
 namespace zud::shell {
 
+// Width of the stored user name and full name (addUser and updateUser cut them to it).
+inline constexpr int kNameWidth = 60;
+
 struct UserRecord {
     qint64 Utilisateur_Code = 0;
     QString UtilisateurNom;
@@ -51,6 +54,13 @@ qint64 addUser(storage::Connection &db, const UserRecord &user, const Permission
 void updateUser(storage::Connection &db, const UserRecord &user, const Permissions &perms, const PasswordChange &pw);
 
 // DOLogin's run values: CurrentUser, its name, theme and permission row.
+// A new installation asks its administrator to choose a password at the first login:
+// true while `code` is that administrator and has not chosen yet.
+bool mustChoosePassword(storage::Connection &db, qint64 code);
+// The administrator's choice, in one transaction: `password` becomes the user's password
+// (an empty one is the explicit choice of none) and the question is not asked again.
+void choosePassword(storage::Connection &db, qint64 code, const QString &password);
+
 void applyLogin(Session &session, const UserRecord &user);
 
 // Colours of a theme as "#RRGGBB"; the default green pair when the row is missing.

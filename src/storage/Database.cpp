@@ -1,5 +1,6 @@
 #include "storage/Database.h"
 
+#include "storage/Faults.h"
 #include "storage/Installation.h"
 #include "storage/Schema.h"
 #include "storage/Upgrade.h"
@@ -46,19 +47,42 @@ void Database::DbRUN(bool active) {
     if (main_)
         return;
     if (!mainFileExists())
-        throw DbError(-1, missingDatabaseOpenText());
+        throw StorageFault(Fault{FaultKind::MissingDatabase, QDir::toNativeSeparators(mainFile()),
+                                 missingDatabaseOpenText(), false});
     progress(0);
+    // Before anything is written: a folder or file that cannot be written is told now, and
+    // leaves no journal file behind.
+    checkFilesUsable(appPath_);
     const InstallConfig cfg = InstallConfig::load(appPath_);
-    auto main = std::make_unique<Connection>(mainFile(), cfg.mainKey, false);
+    std::unique_ptr<Connection> main;
+    try {
+        main = std::make_unique<Connection>(mainFile(), cfg.mainKey, false);
+    } catch (const DbError &e) {
+        const Fault f = diagnoseOpenFailure(e, mainFile(), cfg.mainKey, backupFile(), cfg.backupKey);
+        if (f.kind == FaultKind::Other)
+            throw;
+        throw StorageFault(f, e.code(), e.systemErrno());
+    }
     progress(20);
-    upgradeFile(*main, cfg.mainKey, Schema::mainUpgrades());
-    Schema::requireTables(*main, Schema::mainTables(), QStringLiteral("data.db"));
+    try {
+        upgradeFile(*main, cfg.mainKey, Schema::mainUpgrades());
+        Schema::requireTables(*main, Schema::mainTables(), QStringLiteral("data.db"));
+    } catch (const StorageFault &) {
+        throw;
+    } catch (const NewerFileError &) {
+        throw;
+    } catch (const DbError &e) {
+        const Fault f = describeFault(e);
+        if (f.kind == FaultKind::Other)
+            throw;
+        throw StorageFault(f, e.code(), e.systemErrno());
+    }
     progress(70);
     // bdd.dll is not what the repair rebuilds: its failures name it and say what to do.
     const QString shownBackup = QDir::toNativeSeparators(backupFile());
     if (!QFileInfo::exists(backupFile()))
-        throw InstallFileError(QStringLiteral("bdd.dll"),
-                               QStringLiteral("Le fichier %1 est introuvable. Remettez-le en place depuis une "
+        throw InstallFileError(FaultKind::MissingBackupFile, backupFile(),
+                               QStringLiteral("Le fichier %1 est introuvable.\nRemettez-le en place depuis une "
                                               "sauvegarde de l'installation (la réparation de la base de données "
                                               "ne le recrée pas).")
                                    .arg(shownBackup));
@@ -70,8 +94,15 @@ void Database::DbRUN(bool active) {
     } catch (const NewerFileError &) {
         throw;
     } catch (const DbError &e) {
-        throw InstallFileError(QStringLiteral("bdd.dll"),
-                               QStringLiteral("Le fichier %1 ne peut pas être lu : %2. Remettez-le en place depuis "
+        // A full disk, a read-only file or the file-size limit say so; anything else means
+        // the file itself cannot be read.
+        Fault f = describeFault(e);
+        if (f.kind == FaultKind::DiskFull || f.kind == FaultKind::ReadOnly || f.kind == FaultKind::FileTooLarge) {
+            f.repairHelps = false;
+            throw StorageFault(f, e.code(), e.systemErrno());
+        }
+        throw InstallFileError(FaultKind::BackupUnreadable, backupFile(),
+                               QStringLiteral("Le fichier %1 ne peut pas être lu : %2.\nRemettez-le en place depuis "
                                               "une sauvegarde de l'installation (la réparation de la base de "
                                               "données ne concerne que data.db).")
                                    .arg(shownBackup, e.message()));

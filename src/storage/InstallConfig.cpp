@@ -35,16 +35,17 @@ QByteArray InstallConfig::randomHexKey() {
 
 InstallConfig InstallConfig::generate() { return {randomHexKey(), randomHexKey()}; }
 
-InstallConfig InstallConfig::load(const QString &appPath) {
-    QFile f(appPath + fileName());
-    if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
-        throw InstallFileError(fileName(),
-                               QStringLiteral("Le fichier des clés %1 est introuvable. Il contient les clés de "
-                                              "chiffrement de la base de données : sans lui, les données ne peuvent "
-                                              "pas être lues. Remettez-le en place depuis une sauvegarde de "
-                                              "l'installation.")
-                                   .arg(QDir::toNativeSeparators(f.fileName())));
-    InstallConfig cfg;
+namespace {
+
+constexpr QFileDevice::Permissions kOwnerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                 QFileDevice::ReadUser | QFileDevice::WriteUser;
+
+struct ConfLines {
+    QByteArray dataKey, backupKey, keyFile;
+};
+
+ConfLines parse(QFile &f) {
+    ConfLines c;
     while (!f.atEnd()) {
         QByteArray line = f.readLine().trimmed();
         int eq = line.indexOf('=');
@@ -52,33 +53,126 @@ InstallConfig InstallConfig::load(const QString &appPath) {
             continue;
         QByteArray key = line.left(eq).trimmed(), value = line.mid(eq + 1).trimmed();
         if (key == "data_key")
-            cfg.mainKey = value;
+            c.dataKey = value;
         else if (key == "backup_key")
-            cfg.backupKey = value;
+            c.backupKey = value;
+        else if (key == "key_file")
+            c.keyFile = value;
     }
+    return c;
+}
+
+QString resolved(const QString &appPath, const QByteArray &keyFile) {
+    const QString path = QFile::decodeName(keyFile);
+    return QDir::cleanPath(QDir::isAbsolutePath(path) ? path : QDir(appPath).filePath(path));
+}
+
+QString shown(const QString &path) { return QDir::toNativeSeparators(path); }
+
+// Writes `content` to a new file readable by its owner only.
+void writePrivateFile(const QString &path, const QByteArray &content, bool replace) {
+    if (!replace && QFileInfo::exists(path))
+        throw DbError(-1, QStringLiteral("Le fichier %1 existe déjà").arg(shown(path)));
+    QSaveFile f(path);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Text))
+        throw DbError(-1, QStringLiteral("Impossible d'écrire %1 : %2").arg(shown(path), f.errorString()));
+    f.setPermissions(kOwnerOnly);
+    f.write(content);
+    if (!f.commit())
+        throw DbError(-1, QStringLiteral("Impossible d'écrire %1 : %2").arg(shown(path), f.errorString()));
+    QFile::setPermissions(path, kOwnerOnly);
+}
+
+QByteArray keysContent(const InstallConfig &cfg) {
+    return "# Zudmantel installation settings: database keys. Keep this file private.\n"
+           "data_key=" + cfg.mainKey + "\nbackup_key=" + cfg.backupKey + "\n";
+}
+
+} // namespace
+
+InstallFileError::InstallFileError(FaultKind kind, const QString &path, const QString &message)
+    : StorageFault(Fault{kind, shown(path), message, false}) {}
+
+QString InstallConfig::keyFilePath(const QString &appPath) {
+    const QString conf = QDir(appPath).filePath(fileName());
+    QFile f(conf);
+    if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
+        return conf;
+    const ConfLines lines = parse(f);
+    return lines.keyFile.isEmpty() ? conf : resolved(appPath, lines.keyFile);
+}
+
+InstallConfig InstallConfig::load(const QString &appPath) {
+    const QString confPath = QDir(appPath).filePath(fileName());
+    QFile conf(confPath);
+    if (!conf.open(QIODevice::ReadOnly | QIODevice::Text))
+        throw InstallFileError(FaultKind::MissingKeyFile, confPath,
+                               QStringLiteral("Le fichier des clés %1 est introuvable. Il contient les clés de "
+                                              "chiffrement de la base de données : sans lui, les données ne peuvent "
+                                              "pas être lues.\nRemettez-le en place depuis une sauvegarde de "
+                                              "l'installation.")
+                                   .arg(shown(confPath)));
+    ConfLines lines = parse(conf);
+    QString keysPath = confPath;
+    if (lines.dataKey.isEmpty() && lines.backupKey.isEmpty() && !lines.keyFile.isEmpty()) {
+        keysPath = resolved(appPath, lines.keyFile);
+        QFile keys(keysPath);
+        if (!keys.open(QIODevice::ReadOnly | QIODevice::Text))
+            throw InstallFileError(FaultKind::MissingKeyFile, keysPath,
+                                   QStringLiteral("Le fichier des clés %1 (indiqué par la ligne key_file de %2) est "
+                                                  "introuvable ou illisible.\nS'il se trouve sur un support amovible "
+                                                  "(clé USB…), branchez celui-ci, puis relancez Zudmantel. Sans lui, "
+                                                  "les données ne peuvent pas être lues.")
+                                       .arg(shown(keysPath), shown(confPath)));
+        lines = parse(keys);
+    }
+    InstallConfig cfg{lines.dataKey, lines.backupKey};
     if (!validKey(cfg.mainKey) || !validKey(cfg.backupKey))
-        throw InstallFileError(fileName(),
+        throw InstallFileError(FaultKind::BadKeyFile, keysPath,
                                QStringLiteral("Clés de chiffrement absentes ou invalides dans %1 : sans elles, les "
-                                              "données ne peuvent pas être lues. Remettez le fichier en place depuis "
+                                              "données ne peuvent pas être lues.\nRemettez le fichier en place depuis "
                                               "une sauvegarde de l'installation.")
-                                   .arg(QDir::toNativeSeparators(f.fileName())));
+                                   .arg(shown(keysPath)));
     return cfg;
 }
 
 void InstallConfig::save(const QString &appPath) const {
-    const QString path = appPath + fileName();
-    if (QFileInfo::exists(path))
-        throw DbError(-1, QStringLiteral("Le fichier %1 existe déjà").arg(path));
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Text))
-        throw DbError(-1, QStringLiteral("Impossible d'écrire %1 : %2").arg(path, f.errorString()));
-    f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    f.write("# Zudmantel installation settings: database keys. Keep this file private.\n");
-    f.write("data_key=" + mainKey + "\n");
-    f.write("backup_key=" + backupKey + "\n");
-    if (!f.commit())
-        throw DbError(-1, QStringLiteral("Impossible d'écrire %1 : %2").arg(path, f.errorString()));
-    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    writePrivateFile(QDir(appPath).filePath(fileName()), keysContent(*this), false);
+}
+
+void InstallConfig::moveKeys(const QString &appPath, const QString &keyFile) {
+    const InstallConfig cfg = load(appPath);
+    const QString target = QDir::cleanPath(QDir(appPath).absoluteFilePath(keyFile));
+    const QString confPath = QDir(appPath).filePath(fileName());
+    if (QFileInfo(target) == QFileInfo(confPath) || QFileInfo(target) == QFileInfo(keyFilePath(appPath)))
+        throw DbError(-1, QStringLiteral("Les clés sont déjà dans %1").arg(shown(target)));
+    writePrivateFile(target, keysContent(cfg), false);
+    try {
+        QFile check(target);
+        if (!check.open(QIODevice::ReadOnly | QIODevice::Text) || parse(check).dataKey != cfg.mainKey)
+            throw DbError(-1, QStringLiteral("Relecture de %1 impossible").arg(shown(target)));
+        writePrivateFile(confPath,
+                         "# Zudmantel installation settings. The database keys are in the file named below.\n"
+                         "key_file=" + QFile::encodeName(target) + "\n",
+                         true);
+    } catch (...) {
+        QFile::remove(target);
+        throw;
+    }
+}
+
+QString InstallConfig::exposedKeyFile(const QString &appPath) {
+    const QString conf = QDir(appPath).filePath(fileName());
+    if (keyFilePath(appPath) != conf || !QFileInfo::exists(conf))
+        return {};
+    const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup |
+                                            QFileDevice::ReadOther | QFileDevice::WriteOther;
+    return QFile::permissions(conf) & others ? conf : QString();
+}
+
+void InstallConfig::restrictToOwner(const QString &path) {
+    if (!QFile::setPermissions(path, kOwnerOnly) || (QFile::permissions(path) & ~kOwnerOnly))
+        throw DbError(-1, QStringLiteral("Les droits de %1 n'ont pas pu être changés").arg(shown(path)));
 }
 
 } // namespace zud::storage

@@ -1,10 +1,15 @@
 #include "storage/InstallLock.h"
 
+#include "storage/Faults.h"
 #include "storage/Sql.h"
 
 #include <QDir>
+#include <QFile>
 #include <QLockFile>
+#include <QStorageInfo>
 #include <QSysInfo>
+
+#include <unistd.h>
 
 namespace zud::storage {
 
@@ -32,6 +37,12 @@ bool InstallLock::tryLock() {
         holder_ += u')';
     } else if (file_->error() != QLockFile::LockFailedError) {
         cannotWrite_ = true;
+        // Why: a folder that cannot be written, or a disk with no room left.
+        const QString dir = QDir(folder_).absolutePath();
+        if (::access(QFile::encodeName(dir).constData(), W_OK) != 0)
+            cannotWriteWhy_ = faultText(FaultKind::ReadOnly, dir);
+        else if (const QStorageInfo disk(dir); disk.isValid() && disk.bytesAvailable() < 64 * 1024)
+            cannotWriteWhy_ = faultText(FaultKind::DiskFull, path_);
     }
     return false;
 }
@@ -41,6 +52,8 @@ bool InstallLock::isLocked() const { return file_->isLocked(); }
 QString InstallLock::holder() const { return holder_; }
 
 QString InstallLock::toolRefusalText() const {
+    if (cannotWrite_ && !cannotWriteWhy_.isEmpty())
+        return QStringLiteral("Impossible de créer le verrou %1.\n%2").arg(QDir::toNativeSeparators(path_), cannotWriteWhy_);
     if (cannotWrite_)
         return QStringLiteral("Impossible de créer le verrou %1 (droits d'accès au dossier ?). Rien n'a été modifié.")
             .arg(QDir::toNativeSeparators(path_));
@@ -50,15 +63,19 @@ QString InstallLock::toolRefusalText() const {
         .arg(folder_, who);
 }
 
+// Light markup for the message box, which shows every other character as written.
 QString InstallLock::programRefusalText() const {
+    if (cannotWrite_ && !cannotWriteWhy_.isEmpty())
+        return QStringLiteral("<b>Zudmantel ne peut pas démarrer.</b><br>") +
+               QString(cannotWriteWhy_).replace(u'\n', QStringLiteral("<br>"));
     if (cannotWrite_)
         return QStringLiteral("<b>Zudmantel ne peut pas démarrer.</b><br>Impossible de créer le verrou %1 : "
                               "vérifiez les droits d'accès au dossier du programme.")
-            .arg(QDir::toNativeSeparators(path_).toHtmlEscaped());
+            .arg(QDir::toNativeSeparators(path_));
     const QString who = holder_.isEmpty() ? QStringLiteral("un autre programme") : holder_;
     return QStringLiteral("<b>Zudmantel ne peut pas démarrer.</b><br>La base de données de ce dossier est en cours "
                           "d'utilisation par %1.<br>Attendez la fin de cette opération, puis relancez Zudmantel.")
-        .arg(who.toHtmlEscaped());
+        .arg(who);
 }
 
 std::unique_ptr<InstallLock> lockForMaintenance(const QString &folder, bool createFolder) {

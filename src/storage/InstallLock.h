@@ -41,6 +41,7 @@ private:
     std::unique_ptr<QLockFile> file_;
     QString holder_;
     bool cannotWrite_ = false;
+    QString cannotWriteWhy_; // a read-only folder or a full disk, in French; empty when not known
 };
 
 // For the creation tool: takes the lock of `folder`; throws DbError with

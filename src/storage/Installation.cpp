@@ -63,7 +63,8 @@ void seedStylish(Connection &db) {
     theme.exec();
 }
 
-// The administrator account, without password, with every permission.
+// The administrator account, without password (it chooses one at its first login), with
+// every permission.
 void seedAdministrator(Connection &db, qint64 code) {
     Statement user(db, QStringLiteral("INSERT INTO Utilisateurs (Utilisateur_Code, UtilisateurNom, FullName, Password, "
                                       "Adresse, Telephone, Autorisations, Fixer, Stylish_ID, ProfitPercentage) "
@@ -80,6 +81,12 @@ void seedAdministrator(Connection &db, qint64 code) {
                              .arg(QLatin1String(kPermissionColumns), ones));
     rights.bindInt(1, code);
     rights.exec();
+    Statement before(db, QStringLiteral("DELETE FROM MyParams WHERE Title = ?"));
+    before.bindText(1, passwordToChooseParam());
+    before.exec();
+    Statement firstLogin(db, QStringLiteral("INSERT INTO MyParams (Title, pVal) VALUES (?, ?)"));
+    firstLogin.bindText(1, passwordToChooseParam()).bindText(2, QString::number(code));
+    firstLogin.exec();
 }
 
 void seedMain(Connection &db) {
@@ -123,7 +130,9 @@ QStringList restoreFirstRows(Connection &db) {
         if (db.scalar(QStringLiteral("SELECT count(*) FROM Utilisateurs WHERE Utilisateur_Code = 1")).toLongLong() > 0)
             code = db.scalar(QStringLiteral("SELECT max(Utilisateur_Code) FROM Utilisateurs")).toLongLong() + 1;
         seedAdministrator(db, code);
-        restored << QStringLiteral("le compte administrateur ADMIN (n° %1, sans mot de passe)").arg(code);
+        restored << QStringLiteral("le compte administrateur ADMIN (n° %1, sans mot de passe : il en choisira un à "
+                                   "la première connexion)")
+                        .arg(code);
     }
     return restored;
 }
@@ -325,7 +334,7 @@ RepairReport repairMainDatabase(const QString &folder) {
     } cleanup{copy, fresh};
     copyDatabaseFile(path, copy);
     {
-        std::unique_ptr<Connection> src = openDamagedCopy(copy, cfg.mainKey, &report.padded);
+        std::unique_ptr<Connection> src = openDamagedCopy(copy, path, cfg.mainKey, &report.padded);
         // Rebuilt at this program's version, a newer file would lose its newer layout.
         refuseNewerFile(*src);
         try {

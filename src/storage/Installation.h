@@ -7,8 +7,12 @@
 
 namespace zud::storage {
 
+// The MyParams setting (Title) of a new installation whose administrator chooses a password
+// at the first login; its pVal is the administrator's Utilisateur_Code.
+inline QString passwordToChooseParam() { return QStringLiteral("MOT_DE_PASSE_A_CHOISIR"); }
+
 // Writes data.db (every table, the first rows the program needs, an administrator
-// without password), bdd.dll (both stamped with the current layout version) and zudmantel.conf with fresh random keys into `folder`.
+// without password, who is asked to choose one at the first login), bdd.dll (both stamped with the current layout version) and zudmantel.conf with fresh random keys into `folder`.
 // Refuses when any of the three files exists. Throws DbError.
 void createInstallation(const QString &folder);
 

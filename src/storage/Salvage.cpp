@@ -1,5 +1,8 @@
 #include "storage/Salvage.h"
 
+#include "storage/Faults.h"
+
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
@@ -33,7 +36,8 @@ bool resizeFile(const QString &path, qint64 size) {
 
 } // namespace
 
-std::unique_ptr<Connection> openDamagedCopy(const QString &path, const QByteArray &hexKey, qint64 *padded) {
+std::unique_ptr<Connection> openDamagedCopy(const QString &path, const QString &shownAs, const QByteArray &hexKey,
+                                            qint64 *padded) {
     const qint64 original = QFileInfo(path).size();
     qint64 size = original;
     *padded = 0;
@@ -56,12 +60,15 @@ std::unique_ptr<Connection> openDamagedCopy(const QString &path, const QByteArra
             const bool tooShort = (e.code() & 0xFF) == kCorrupt && original > 0;
             const qint64 next = added == 0 ? kPage : added * 2;
             if (!tooShort || size + next > limit) {
-                throw DbError(e.code(),
-                              QStringLiteral("Aucune donnée ne peut être lue dans data.db : la clé de "
-                                             "zudmantel.conf ne l'ouvre pas, ou le début du fichier est "
-                                             "endommagé (%1). Rien n'a été modifié. Vérifiez que zudmantel.conf "
-                                             "est bien celui de cette installation, sinon restaurez une sauvegarde.")
-                                  .arg(e.message()));
+                Fault f;
+                f.kind = FaultKind::Damaged;
+                f.file = QDir::toNativeSeparators(shownAs);
+                f.text = QStringLiteral("Aucune donnée ne peut être lue dans %1 : la clé de l'installation ne "
+                                        "l'ouvre pas, ou le début du fichier est endommagé. Rien n'a été modifié.\n"
+                                        "Vérifiez que la clé (zudmantel.conf) est bien celle de cette installation, "
+                                        "sinon restaurez une sauvegarde.")
+                             .arg(f.file);
+                throw StorageFault(f, e.code(), e.systemErrno());
             }
             added = next;
             if (!resizeFile(path, size + added))

@@ -16,9 +16,11 @@ namespace zud::storage {
 // Opens `path`, a private copy of a damaged file that may be written, with its key. A copy
 // cut short is zero-padded to a whole page and, when the engine says the file is shorter than
 // its own header records, further until it opens (the missing pages then read as damaged).
-// `padded` receives the bytes added. Throws DbError (French) when nothing can be read: the
-// key does not open the file, or its first pages are damaged.
-std::unique_ptr<Connection> openDamagedCopy(const QString &path, const QByteArray &hexKey, qint64 *padded);
+// `padded` receives the bytes added. Throws StorageFault (French, naming `shownAs`, the file
+// the copy was made from; the repair does not help) when nothing can be read: the key does
+// not open the file, or its first pages are damaged.
+std::unique_ptr<Connection> openDamagedCopy(const QString &path, const QString &shownAs, const QByteArray &hexKey,
+                                            qint64 *padded);
 
 // What the salvage of one table kept.
 struct TableSalvage {

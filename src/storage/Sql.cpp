@@ -12,6 +12,10 @@ namespace zud::storage {
 DbError::DbError(int code, const QString &message)
     : std::runtime_error(message.toStdString()), code_(code), message_(message) {}
 
+DbError::DbError(int code, const QString &message, const QString &file, int systemErrno)
+    : std::runtime_error(message.toStdString()), code_(code), message_(message), file_(file),
+      systemErrno_(systemErrno) {}
+
 QString isoDate(const QDate &d) { return d.isValid() ? d.toString(Qt::ISODate) : QString(); }
 QString isoTime(const QTime &t) { return t.isValid() ? t.toString(QStringLiteral("HH:mm:ss")) : QString(); }
 
@@ -24,9 +28,10 @@ Connection::Connection(const QString &path, const QByteArray &hexKey, bool creat
     int rc = sqlite3_open_v2(path.toUtf8().constData(), &db_, flags, nullptr);
     if (rc != SQLITE_OK) {
         QString msg = db_ ? QString::fromUtf8(sqlite3_errmsg(db_)) : QStringLiteral("out of memory");
+        const int sysErrno = db_ ? sqlite3_system_errno(db_) : 0;
         sqlite3_close(db_);
         db_ = nullptr;
-        throw DbError(rc, msg);
+        throw DbError(rc, msg, path, sysErrno);
     }
     sqlite3_extended_result_codes(db_, 1);
     sqlite3_busy_timeout(db_, 5000);
@@ -57,7 +62,7 @@ Connection::~Connection() {
 }
 
 void Connection::fail(int rc) const {
-    throw DbError(rc, QString::fromUtf8(sqlite3_errmsg(db_)));
+    throw DbError(rc, QString::fromUtf8(sqlite3_errmsg(db_)), path_, sqlite3_system_errno(db_));
 }
 
 void Connection::exec(const QString &sql) {
@@ -66,7 +71,7 @@ void Connection::exec(const QString &sql) {
     if (rc != SQLITE_OK) {
         QString msg = err ? QString::fromUtf8(err) : QString::fromUtf8(sqlite3_errmsg(db_));
         sqlite3_free(err);
-        throw DbError(rc, msg);
+        throw DbError(rc, msg, path_, sqlite3_system_errno(db_));
     }
 }
 
@@ -99,6 +104,24 @@ void Connection::attach(const QString &path, const QByteArray &hexKey, const QSt
     Statement st(*this, QStringLiteral("ATTACH DATABASE ? AS %1 KEY ?").arg(alias));
     st.bindText(1, path).bindText(2, QStringLiteral("x'%1'").arg(QString::fromLatin1(hexKey)));
     st.exec();
+}
+
+int probeFile(const QString &path, const QByteArray &hexKey, bool lenient) {
+    sqlite3 *db = nullptr;
+    int rc = sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    if (rc == SQLITE_OK) {
+        sqlite3_extended_result_codes(db, 1);
+        const QByteArray rawKey = "x'" + hexKey + "'";
+        rc = sqlite3_key(db, rawKey.constData(), rawKey.size());
+    }
+    if (rc == SQLITE_OK)
+        rc = sqlite3_exec(db, "PRAGMA cipher_page_size = 4096;", nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK && lenient)
+        rc = sqlite3_exec(db, "PRAGMA writable_schema = ON;", nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK)
+        rc = sqlite3_exec(db, "SELECT count(*) FROM sqlite_master;", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    return rc;
 }
 
 // ----------------------------------------------------------------- Statement

@@ -17,12 +17,21 @@ namespace zud::storage {
 class DbError : public std::runtime_error {
 public:
     DbError(int code, const QString &message);
+    // An engine failure on `file`, with the system's error number behind it (0 when none).
+    DbError(int code, const QString &message, const QString &file, int systemErrno);
+    // The engine's code (extended), or -1 for the program's own refusals.
     int code() const { return code_; }
     QString message() const { return message_; }
+    // The database file the failure happened on; empty when not known.
+    QString file() const { return file_; }
+    // errno of the failed system call (ENOSPC, EFBIG, EROFS…), 0 when none.
+    int systemErrno() const { return systemErrno_; }
 
 private:
     int code_;
     QString message_;
+    QString file_;
+    int systemErrno_ = 0;
 };
 
 class Connection;
@@ -104,6 +113,11 @@ private:
     sqlite3 *db_ = nullptr;
     QString path_;
 };
+
+// Reads the schema of an existing encrypted file with a raw key, writing nothing to it, and
+// returns the engine's code (0 when it reads). `lenient` accepts a file shorter than its
+// header says (what a truncated file fails on). For telling why a file does not open.
+int probeFile(const QString &path, const QByteArray &hexKey, bool lenient = false);
 
 // Savepoint-based guard: nests freely. Rolls back unless commit() was called.
 class Transaction {

@@ -1,4 +1,5 @@
 #include "workshop/Works.h"
+#include "storage/TextWidth.h"
 
 #include "catalogue/Works.h"
 
@@ -103,7 +104,7 @@ qint64 addWork(Connection &db, qint64 user, qint64 idMachine, qint64 idTrave, co
         ins.bindInt(2, prix->cents());
     else
         ins.bindNull(2);
-    ins.bindText(3, entry->description.left(kDesignationWidth));
+    ins.bindText(3, storage::fitWidth(entry->description, kDesignationWidth));
     ins.bindDate(4, today).bindTime(5, now).bindInt(6, entry->frais.cents());
     ins.exec();
     const qint64 id = db.lastInsertId();
@@ -240,7 +241,7 @@ QList<StateHistoryRow> loadStateHistory(Connection &db, qint64 idMachine) {
     return out;
 }
 
-QString normalizeRemark(const QString &text) { return text.trimmed().toUpper().left(kRemarkWidth).trimmed(); }
+QString normalizeRemark(const QString &text) { return storage::fitWidth(text.trimmed().toUpper(), kRemarkWidth).trimmed(); }
 
 QList<Remark> loadRemarks(Connection &db) {
     QList<Remark> out;

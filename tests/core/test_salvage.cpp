@@ -413,7 +413,7 @@ TEST(Salvage, AFileCutShortIsPaddedAndRead) {
 
 // An empty data.db ends as a new installation's database, not as tables nobody can log into.
 TEST(Salvage, AnEmptyFileBecomesANewInstallationsDatabase) {
-    TempInstall fresh;
+    TempInstall fresh(true); // as the creation tool leaves it
     TempInstall inst;
     inst.database().DbRUN(false);
     ASSERT_TRUE(QFile::resize(inst.folder() + "data.db", 0));
@@ -422,9 +422,10 @@ TEST(Salvage, AnEmptyFileBecomesANewInstallationsDatabase) {
     EXPECT_EQ(r.rowsRecovered(), 0);
     const QStringList lines = repairReportLines(r);
     EXPECT_TRUE(lines.first().startsWith(QStringLiteral("Aucune table n'a pu être lue dans data.db"))) << qPrintable(lines.first());
-    EXPECT_TRUE(lines.join(u'\n').contains(QStringLiteral("le compte administrateur ADMIN (n° 1, sans mot de passe)")));
+    EXPECT_TRUE(lines.join(u'\n').contains(QStringLiteral("le compte administrateur ADMIN (n° 1, sans mot de passe")));
     ASSERT_NO_THROW(inst.database().DbRUN(true));
-    for (const char *table : {"COMPTER", "ZevConfig", "societe", "Stylish", "Utilisateurs", "User_Autorisations"}) {
+    for (const char *table :
+         {"COMPTER", "ZevConfig", "societe", "Stylish", "Utilisateurs", "User_Autorisations", "MyParams"}) {
         SCOPED_TRACE(table);
         const QString sql = QStringLiteral("SELECT * FROM %1").arg(QLatin1String(table));
         EXPECT_EQ(test::dump(inst.db(), sql), test::dump(fresh.db(), sql));
@@ -464,7 +465,8 @@ TEST(Salvage, AFileNothingCanBeReadFromIsRefusedUntouched) {
             repairMainDatabase(inst.folder());
             ADD_FAILURE() << "repaired";
         } catch (const DbError &e) {
-            EXPECT_TRUE(e.message().startsWith(QStringLiteral("Aucune donnée ne peut être lue dans data.db")))
+            EXPECT_TRUE(e.message().startsWith(QStringLiteral("Aucune donnée ne peut être lue dans ") +
+                                               QDir::toNativeSeparators(inst.folder() + "data.db")))
                 << qPrintable(e.message());
             EXPECT_TRUE(e.message().contains(QStringLiteral("Rien n'a été modifié.")));
         }

@@ -2,6 +2,7 @@
 // and their targets, themes, and the refresh hub.
 #include "shell/History.h"
 #include "shell/Maintenance.h"
+#include "shell/MessageText.h"
 #include "shell/Passwords.h"
 #include "shell/Refresh.h"
 #include "shell/Users.h"
@@ -287,7 +288,7 @@ TEST(Maintenance, OpenErrorsAreExplainedInFrenchWithTheEngineText) {
         {-1, "Table introuvable dans data.db : depenses", nullptr},
     };
     for (const Case &c : cases) {
-        const QString text = openErrorText(storage::DbError(c.code, QString::fromUtf8(c.engine)));
+        const QString text = withoutLiteralMarks(openErrorText(storage::DbError(c.code, QString::fromUtf8(c.engine))));
         EXPECT_TRUE(text.contains(QStringLiteral("<b>") + QString::fromUtf8(c.engine) + "</b>")) << c.code;
         if (c.explains)
             EXPECT_TRUE(text.indexOf(QString::fromUtf8(c.explains)) >= 0 && !text.startsWith("<b>")) << text.toStdString();

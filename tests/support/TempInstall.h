@@ -9,7 +9,9 @@ namespace zud::test {
 
 class TempInstall {
 public:
-    TempInstall();
+    // The administrator of a new installation is asked to choose a password at the first
+    // login; most tests start past that (`newInstallation` false: the question is gone).
+    explicit TempInstall(bool newInstallation = false);
     QString folder() const { return dir_.path() + QStringLiteral("/"); }
     storage::Database &database() { return *db_; }
     storage::Connection &db() { return db_->main(); }

@@ -179,10 +179,24 @@ TEST(ApplicationGuard, AnExceptionEscapingASlotIsToldAndTheRepairOffered) {
             QTest::mouseClick(damaged, Qt::LeftButton);
         }
         ASSERT_EQ(DS::confirmations().size(), 1);
-        EXPECT_EQ(DS::confirmations().first(), kWriteWording + "database disk image is malformed" +
-                                                   "<br>Voulez-vous lancer la réparation de la base de données ?");
+        const QString asked = DS::confirmations().first();
+        EXPECT_TRUE(asked.startsWith(kWriteWording + "La base de données est endommagée : ")) << asked.toStdString();
+        EXPECT_TRUE(asked.endsWith("(détail technique : database disk image is malformed)"
+                                   "<br>Voulez-vous lancer la réparation de la base de données ?"))
+            << asked.toStdString();
         EXPECT_EQ(repairs, c.repairs);
     }
+
+    // A full disk: the repair would not help, so it is not offered; the message says what to do.
+    DS::reset();
+    QMetaObject::invokeMethod(
+        &window, [] { throw storage::DbError(13, QStringLiteral("database or disk is full")); }, Qt::QueuedConnection);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(DS::confirmations().isEmpty());
+    ASSERT_EQ(DS::messages().size(), 1);
+    EXPECT_TRUE(DS::messages().first().startsWith(kWriteWording + "Le disque est plein (disque plein) : "))
+        << DS::messages().first().toStdString();
+    EXPECT_EQ(repairs, 1);
 
     // Another exception from a queued call: told with the same wording, no repair offered.
     DS::reset();

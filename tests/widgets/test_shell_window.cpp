@@ -712,7 +712,7 @@ TEST(Startup, AMissingOrUnreadableKeyFileOrBddDllIsNamedWithoutTheRepair) {
         const char *says;
     } cases[] = {
         {"bdd.dll", [](const QString &f) { QFile::remove(f + "bdd.dll"); },
-         "est introuvable. Remettez-le en place depuis une sauvegarde"},
+         "est introuvable.\nRemettez-le en place depuis une sauvegarde"},
         {"zudmantel.conf", [](const QString &f) { QFile::remove(f + "zudmantel.conf"); },
          "sans lui, les données ne peuvent pas être lues"},
         {"zudmantel.conf",

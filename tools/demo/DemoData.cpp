@@ -546,6 +546,11 @@ Summary createDemo(const QString &folder, double scale) {
     storage::createInstallation(folder);
     storage::Database database(folder);
     database.DbRUN(true);
+    // A shop a year into its use: its administrator's first login is long past.
+    storage::Statement firstLogin =
+        database.main().prepare(QStringLiteral("DELETE FROM MyParams WHERE Title=?"));
+    firstLogin.bindText(1, storage::passwordToChooseParam());
+    firstLogin.exec();
     return generate(database.main(), scale);
 }
 

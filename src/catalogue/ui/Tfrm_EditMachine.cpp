@@ -1,4 +1,5 @@
 #include "catalogue/ui/Tfrm_EditMachine.h"
+#include "shell/ui/Kit.h"
 
 #include "catalogue/ui/CatalogueActions.h"
 #include "catalogue/ui/CatalogueStyle.h"
@@ -46,7 +47,7 @@ void Tfrm_EditMachine::prepare(int kind, bool isNew, const QString &text) {
     kind_ = validKind(kind) ? kind : Famille;
     isNew_ = isNew;
     saved_ = 0;
-    field_->setMaxLength(kindInfo(kind_).width);
+    zud::ui::limitWidth(field_, kindInfo(kind_).width);
     label_->setText(QString::fromUtf8(kTexts[kind_].label));
     field_->setAccessibleName(label_->text().remove(u':').trimmed());
     // A new entry is compared as new whatever text it was handed; a modified one

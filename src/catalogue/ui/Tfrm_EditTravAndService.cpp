@@ -1,4 +1,5 @@
 #include "catalogue/ui/Tfrm_EditTravAndService.h"
+#include "shell/ui/Kit.h"
 
 #include "catalogue/ui/MoneyEdit.h"
 #include "catalogue/ui/CatalogueActions.h"
@@ -31,7 +32,7 @@ Tfrm_EditTravAndService::Tfrm_EditTravAndService(QWidget *parent)
     };
     description_ = new QLineEdit(this);
     makeUpperCase(description_);
-    description_->setMaxLength(kWorkDescriptionWidth);
+    zud::ui::limitWidth(description_, kWorkDescriptionWidth);
     description_->setMinimumWidth(380);
     QFont bold = description_->font();
     bold.setBold(true);

@@ -1,4 +1,5 @@
 #include "clients/ui/ClientEditor.h"
+#include "shell/ui/Kit.h"
 #include "shell/ui/Palette.h"
 
 #include "clients/ui/ClientWidgets.h"
@@ -249,7 +250,7 @@ TFrm_ajt_Client::TFrm_ajt_Client(shell::Session &session, QWidget *parent)
 QLineEdit *TFrm_ajt_Client::addLine(const QString &name, int maxLength) {
     auto *e = new QLineEdit(this);
     e->setObjectName(QStringLiteral("edt_") + name);
-    e->setMaxLength(maxLength);
+    zud::ui::limitWidth(e, maxLength);
     e->setValidator(new UpperCaseValidator(e));
     e->setAccessibleName(name);
     return e;

@@ -1,4 +1,5 @@
 #include "delivery/ui/FreeLineDialog.h"
+#include "shell/ui/Kit.h"
 
 #include "shell/ui/MoneyEdit.h"
 #include "delivery/ExitVoucher.h"
@@ -39,7 +40,7 @@ Tfrm_Ajt_BS_Autres::Tfrm_Ajt_BS_Autres(QWidget *parent) : QDialog(parent, Qt::Di
     designation_ = new QLineEdit(this);
     designation_->setObjectName(QStringLiteral("edt_Designation"));
     designation_->setAccessibleName(QStringLiteral("Désignation"));
-    designation_->setMaxLength(kDesignationWidth);
+    zud::ui::limitWidth(designation_, kDesignationWidth);
     designation_->setMinimumWidth(320);
     amount_ = new zud::ui::MoneyEdit(this);
     amount_->setObjectName(QStringLiteral("edt_Montant"));

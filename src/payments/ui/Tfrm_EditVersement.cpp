@@ -1,4 +1,5 @@
 #include "payments/ui/Tfrm_EditVersement.h"
+#include "shell/ui/Kit.h"
 
 #include "payments/ui/PaymentsStyle.h"
 #include "shell/ui/Dialogs.h"
@@ -53,7 +54,7 @@ Tfrm_EditVersement::Tfrm_EditVersement(QWidget *parent) : QDialog(parent, Qt::Di
     details_ = new QLineEdit(this);
     details_->setObjectName(QStringLiteral("edt_Details_ent"));
     details_->setAccessibleName(QStringLiteral("Détails"));
-    details_->setMaxLength(width::Details_ent);
+    zud::ui::limitWidth(details_, width::Details_ent);
     details_->setMinimumWidth(360);
     auto *detailsLabel = new QLabel(QStringLiteral("Détails :"), this);
     detailsLabel->setProperty("role", QStringLiteral("fieldLabel"));

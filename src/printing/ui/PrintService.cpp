@@ -1,4 +1,5 @@
 #include "printing/ui/PrintService.h"
+#include "shell/MessageText.h"
 
 #include "printing/ui/PreviewWindow.h"
 #include "printing/ui/ReportDocument.h"
@@ -71,7 +72,7 @@ PrintService::Printers systemPrinters() {
         }
         if (!paintRange(doc, printer)) {
             As_MSG(QStringLiteral("L'impression a échoué : l'imprimante « %1 » n'a pas accepté le document.")
-                       .arg(printer.printerName()),
+                       .arg(zud::shell::literal(printer.printerName())),
                    true, parent);
             return false;
         }
@@ -111,7 +112,7 @@ void PrintService::run(const PrintJob &job, PrintMode mode, QWidget *parent) {
         return;
     case PrintJob::Status::TemplateDamaged:
         As_MSG(QStringLiteral("Le modèle d'impression « %1 » est endommagé, rien n'a été imprimé :<br>%2")
-                   .arg(nativePath(job.templatePath), job.error.toHtmlEscaped()),
+                   .arg(zud::shell::literal(nativePath(job.templatePath)), zud::shell::literal(job.error)),
                true, parent);
         return;
     case PrintJob::Status::Ready:
@@ -143,7 +144,7 @@ bool PrintService::printerFor(const ReportDocument &doc, QString *printer, QWidg
         As_MSG(QStringLiteral("L'imprimante d'étiquettes « %1 » n'est plus installée sur cet ordinateur : les étiquettes "
                               "n'ont pas été imprimées.<br>Choisissez l'imprimante d'étiquettes dans Paramètres, "
                               "page « Rapports ».")
-                   .arg(lp.name.toHtmlEscaped()),
+                   .arg(zud::shell::literal(lp.name)),
                true, parent);
         return false;
     }
@@ -179,7 +180,7 @@ void PrintService::savePdfAs(const ReportDocument &doc, const PrintJob &job, QWi
         path += QStringLiteral(".pdf");
     QString error;
     if (!writePdf(doc, path, &error))
-        As_MSG(error, true, parent);
+        As_MSG(zud::shell::literal(error), true, parent);
 }
 
 void PrintService::keepPdfCopy(const ReportDocument &doc, const PrintJob &job, QWidget *parent) {
@@ -189,7 +190,7 @@ void PrintService::keepPdfCopy(const ReportDocument &doc, const PrintJob &job, Q
     QString error;
     if (!QFileInfo(s->pdfFolder).isDir() || !writePdf(doc, QDir(s->pdfFolder).filePath(job.fileName), &error))
         As_MSG(QStringLiteral("Le document a été imprimé, mais sa copie PDF n'a pas pu être enregistrée dans « %1 ».")
-                   .arg(nativePath(s->pdfFolder).toHtmlEscaped()),
+                   .arg(zud::shell::literal(nativePath(s->pdfFolder))),
                true, parent);
 }
 

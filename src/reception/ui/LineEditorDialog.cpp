@@ -1,4 +1,5 @@
 #include "reception/ui/LineEditorDialog.h"
+#include "shell/ui/Kit.h"
 #include "shell/ui/Palette.h"
 
 #include "reception/ui/ClientMachinesDialog.h"
@@ -128,7 +129,7 @@ TFrm_Bon_R_detailsEdt::TFrm_Bon_R_detailsEdt(zud::ui::AppContext &ctx, QWidget *
     serial_ = new QLineEdit(ident);
     serial_->setObjectName(QStringLiteral("dbedt_nSerie"));
     serial_->setAccessibleName(QStringLiteral("N° SERIE"));
-    serial_->setMaxLength(100);
+    zud::ui::limitWidth(serial_, width::serial_n);
     serial_->installEventFilter(this);
     g->addWidget(serial_, row++, 1, 1, 2);
 
@@ -154,7 +155,7 @@ TFrm_Bon_R_detailsEdt::TFrm_Bon_R_detailsEdt(zud::ui::AppContext &ctx, QWidget *
     remarque_ = new QLineEdit(ident);
     remarque_->setObjectName(QStringLiteral("dbedt_remarque"));
     remarque_->setAccessibleName(QStringLiteral("REMARQUE"));
-    remarque_->setMaxLength(255);
+    zud::ui::limitWidth(remarque_, width::remarques);
     remarque_->setMinimumWidth(remarque_->fontMetrics().averageCharWidth() * 64); // a remark of a few words shows whole
     makeUpperCase(remarque_);
     remarks_ = new QToolButton(ident);

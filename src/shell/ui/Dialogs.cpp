@@ -1,4 +1,5 @@
 #include "shell/ui/Dialogs.h"
+#include "shell/MessageText.h"
 #include "shell/ui/Palette.h"
 
 #include <QAbstractButton>
@@ -59,12 +60,33 @@ QWidget *resolveParent(QWidget *parent) { return parent ? parent : g_mainWindow.
 
 int mapResult(int r) { return r == QDialog::Accepted ? mrOk : (r == QDialog::Rejected ? mrCancel : r); }
 
-QString toRichText(const QString &msg) {
-    // Only <br> and <b> are markup; everything else is shown as typed.
-    QString html = msg.toHtmlEscaped();
+QString lightMarkup(const QString &text) {
+    // Only <br> and <b> are markup; everything else is shown as written.
+    QString html = text.toHtmlEscaped();
     html.replace(QStringLiteral("&lt;br&gt;"), QStringLiteral("<br>"), Qt::CaseInsensitive);
     html.replace(QStringLiteral("&lt;b&gt;"), QStringLiteral("<b>"), Qt::CaseInsensitive);
     html.replace(QStringLiteral("&lt;/b&gt;"), QStringLiteral("</b>"), Qt::CaseInsensitive);
+    return html;
+}
+
+QString toRichText(const QString &msg) {
+    // Parts marked by shell::literal() are escaped whole, the rest is light markup.
+    QString html;
+    qsizetype at = 0;
+    while (at < msg.size()) {
+        const qsizetype open = msg.indexOf(shell::kLiteralOpen, at);
+        if (open < 0) {
+            html += lightMarkup(msg.mid(at));
+            break;
+        }
+        html += lightMarkup(msg.mid(at, open - at));
+        qsizetype close = msg.indexOf(shell::kLiteralClose, open + 1);
+        if (close < 0)
+            close = msg.size();
+        // As written: escaped, its own line breaks kept.
+        html += msg.mid(open + 1, close - open - 1).toHtmlEscaped().replace(u'\n', QStringLiteral("<br>"));
+        at = close + 1;
+    }
     return html;
 }
 
@@ -103,7 +125,7 @@ public:
         if (parent)
             setFixedWidth(parent->width());
         else
-            setMinimumWidth(480);
+            setMinimumWidth(640); // before the window shows: the start-up messages explain at length
         setMinimumHeight(160);
     }
 
@@ -152,11 +174,15 @@ public:
         top->addStretch();
         top->addWidget(close);
         lay->addLayout(top);
-        auto *text = new QLabel(toRichText(msg), this);
+        auto *text = new QLabel(this);
         text->setObjectName(QStringLiteral("ConfText"));
+        text->setTextFormat(Qt::RichText); // the light markup ("<br>", "<b>"); user text in it is escaped
+        text->setText(toRichText(msg));
         text->setWordWrap(true);
-        auto *obj = new QLabel(object, this);
+        // The name of the thing concerned, exactly as written (a name is never markup).
+        auto *obj = new QLabel(shell::withoutLiteralMarks(object), this);
         obj->setObjectName(QStringLiteral("ConfObject"));
+        obj->setTextFormat(Qt::PlainText);
         obj->setVisible(!object.isEmpty());
         lay->addWidget(text);
         lay->addWidget(obj);
@@ -356,7 +382,7 @@ int ShowFFform(QDialog *form, QWidget *parent) {
 
 void As_MSG(const QString &msg, bool ShowFFFormL, QWidget *parent) {
     if (g_script.active) {
-        g_script.messages << msg;
+        g_script.messages << shell::withoutLiteralMarks(msg);
         return;
     }
     QWidget *p = resolveParent(parent);
@@ -369,7 +395,7 @@ void As_MSG(const QString &msg, bool ShowFFFormL, QWidget *parent) {
 
 int asConfirmation(const QString &msg, const QString &textObject, QWidget *parent) {
     if (g_script.active) {
-        g_script.questions << msg;
+        g_script.questions << shell::withoutLiteralMarks(msg);
         if (g_script.confirmations.empty()) {
             g_script.errors << QStringLiteral("confirmation without scripted answer: ") + msg;
             return mrCancel;
@@ -388,7 +414,7 @@ int asConfirmation(const QString &msg, const QString &textObject, QWidget *paren
 void ShowValid(const QString &msg, const QColor &color, QWidget *parent) {
     static Banner *banner = nullptr;
     if (g_script.active) {
-        g_script.messages << msg;
+        g_script.messages << shell::withoutLiteralMarks(msg);
         return;
     }
     if (!banner)

@@ -1,8 +1,11 @@
 #include "shell/ui/Guard.h"
 
 #include "shell/Refresh.h"
+#include "shell/MessageText.h"
 #include "shell/ui/Dialogs.h"
+#include "shell/ui/Kit.h"
 #include "shell/ui/Startup.h"
+#include "storage/Faults.h"
 #include "storage/Sql.h"
 
 #include <QPointer>
@@ -14,18 +17,29 @@ QString failureText(Failure kind, const QString &engineText) {
     const QString wording = kind == Failure::Write
                                 ? QStringLiteral("Erreur de la base de données, rien n'a été enregistré :<br>")
                                 : QStringLiteral("Erreur de la base de données, les données n'ont pas pu être lues :<br>");
-    return wording + engineText;
+    return wording + shell::literal(engineText);
 }
 
 QString engineText(std::exception_ptr e) {
     try {
         std::rethrow_exception(e);
     } catch (const storage::DbError &db) {
-        return db.message();
+        // A full disk, a read-only file, a damaged one…: said in French, with what to do.
+        return storage::describeFault(db).text;
     } catch (const std::exception &other) {
         return QString::fromUtf8(other.what());
     } catch (...) {
         return QStringLiteral("erreur inconnue");
+    }
+}
+
+bool repairMayHelp(std::exception_ptr e) {
+    try {
+        std::rethrow_exception(e);
+    } catch (const storage::DbError &db) {
+        return storage::describeFault(db).repairHelps;
+    } catch (...) {
+        return false;
     }
 }
 
@@ -51,13 +65,15 @@ void reportFailuresOf(shell::RefreshHub &hub, QWidget *parent) {
 
 void reportEscaped(std::exception_ptr e, const std::function<void()> &repair, QWidget *parent) {
     const QString text = failureText(Failure::Write, engineText(e));
-    if (repair && isDatabaseError(e)) {
+    if (repair && repairMayHelp(e)) {
         if (asConfirmation(repairQuestion(text), QString(), parent) == mrYes)
             repair();
         return;
     }
     As_MSG(text, true, parent);
 }
+
+GuardedApplication::GuardedApplication(int &argc, char **argv) : QApplication(argc, argv) { installPlainTextLabels(); }
 
 bool GuardedApplication::notify(QObject *receiver, QEvent *event) {
     try {

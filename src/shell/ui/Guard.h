@@ -26,9 +26,13 @@ enum class Failure { Write, Read };
 
 // The wording of a failure followed by the engine's text ("<br>" breaks the line).
 QString failureText(Failure kind, const QString &engineText);
-// The engine's text of a DbError, what() of another exception.
+// What went wrong, for the message: a database failure explained in French when its kind is
+// known (full disk, read-only file, damaged file…: storage::describeFault), otherwise the
+// engine's text; what() of another exception. Plain text (failureText shows it as written).
 QString engineText(std::exception_ptr e);
 bool isDatabaseError(std::exception_ptr e);
+// A database failure the repair of data.db may cure (not a full disk, a read-only file…).
+bool repairMayHelp(std::exception_ptr e);
 // Shows failureText(kind, engineText(e)) over `parent` (the main window when null).
 void showFailure(Failure kind, std::exception_ptr e, QWidget *parent = nullptr);
 
@@ -67,8 +71,8 @@ template <class F> auto guardedRead(QWidget *parent, F &&fn) {
 void reportFailuresOf(shell::RefreshHub &hub, QWidget *parent = nullptr);
 
 // What the program does with an exception nothing else caught: the write wording (the
-// action under way did not finish) and, for a database error when `repair` is set, the
-// repair offered as at start-up ("Oui" runs `repair`).
+// action under way did not finish) and, for a database error the repair may cure when
+// `repair` is set, the repair offered as at start-up ("Oui" runs `repair`).
 void reportEscaped(std::exception_ptr e, const std::function<void()> &repair = {}, QWidget *parent = nullptr);
 
 // The application object of the program: an exception that escapes an event handler
@@ -76,7 +80,8 @@ void reportEscaped(std::exception_ptr e, const std::function<void()> &repair = {
 // handler it goes on as from QApplication.
 class GuardedApplication : public QApplication {
 public:
-    GuardedApplication(int &argc, char **argv) : QApplication(argc, argv) {}
+    // Also makes every label plain text unless it asks otherwise (installPlainTextLabels).
+    GuardedApplication(int &argc, char **argv);
     void setEscapeHandler(std::function<void(std::exception_ptr)> handler) { handler_ = std::move(handler); }
     bool notify(QObject *receiver, QEvent *event) override;
 

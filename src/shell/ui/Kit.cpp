@@ -43,6 +43,33 @@ void upperCaseAsTyped(QLineEdit *edit) {
     });
 }
 
+void limitWidth(QLineEdit *edit, int width) {
+    edit->setMaxLength(width);
+    if (edit->property("zudWidthLimit").toBool())
+        return;
+    edit->setProperty("zudWidthLimit", true);
+    QObject::connect(edit, &QLineEdit::textChanged, edit, [edit](const QString &text) {
+        if (text.isValidUtf16())
+            return;
+        // QLineEdit cut a surrogate pair at its maximum length: drop the half left.
+        QString whole;
+        whole.reserve(text.size());
+        int pos = edit->cursorPosition();
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            const QChar c = text.at(i);
+            const bool paired = c.isHighSurrogate() ? i + 1 < text.size() && text.at(i + 1).isLowSurrogate()
+                                : c.isLowSurrogate() ? i > 0 && text.at(i - 1).isHighSurrogate()
+                                                     : true;
+            if (paired)
+                whole += c;
+            else if (i < pos)
+                --pos;
+        }
+        edit->setText(whole);
+        edit->setCursorPosition(pos);
+    });
+}
+
 QString searchResultStyle(bool found) {
     const QColor c(found ? Palette::current().found : Palette::current().notFound);
     return QStringLiteral("background: rgb(%1, %2, %3);").arg(c.red()).arg(c.green()).arg(c.blue());
@@ -107,7 +134,28 @@ public:
         }
     }
 };
+
+// Turns a label left in Qt::AutoText (which reads anything that looks like a tag as markup)
+// to plain text before it is first shown. Tool tips keep Qt's own handling.
+class PlainLabels : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject *o, QEvent *e) override {
+        if (e->type() == QEvent::Polish)
+            if (auto *l = qobject_cast<QLabel *>(o); l && l->textFormat() == Qt::AutoText && !o->inherits("QTipLabel"))
+                l->setTextFormat(Qt::PlainText);
+        return false;
+    }
+};
 } // namespace
+
+void installPlainTextLabels() {
+    static QPointer<PlainLabels> filter;
+    if (filter || !qApp)
+        return;
+    filter = new PlainLabels(qApp);
+    qApp->installEventFilter(filter);
+}
 
 void installApplicationLook() {
     static QPointer<DisabledLook> look;

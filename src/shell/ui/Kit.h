@@ -31,6 +31,12 @@ void makeUpperCase(QLineEdit *edit, bool digitsOnly = false);
 // text set by the program as it is; `edit` keeps its own validator.
 void upperCaseAsTyped(QLineEdit *edit);
 
+// Limits `edit` to `width` UTF-16 units, as QLineEdit::setMaxLength does (what the core
+// writes cut a column's text to, storage::fitWidth), but a character cut at the limit (half
+// of an emoji typed, pasted or set there) is dropped whole instead of leaving half of it,
+// which would be stored as "?". May be called again to change the width.
+void limitWidth(QLineEdit *edit, int width);
+
 // "background: rgb(r, g, b);" of a search result: found (green) or nothing found (red).
 QString searchResultStyle(bool found);
 
@@ -53,6 +59,11 @@ private:
     int shown_ = -1; // colour shown: 0 not found, 1 found
     bool bold_ = true;
 };
+
+// Every label shows its text as plain text unless it asks for Qt::RichText itself, so that
+// a name typed by a user is never read as markup. Installed by the program's application
+// object (GuardedApplication); idempotent.
+void installPlainTextLabels();
 
 // The look set once for the application: disabled buttons and tool buttons are drawn faded
 // whatever style sheet colours them, and disabled menu entries greyed. Idempotent.

@@ -10,6 +10,7 @@
 #include <QHelpEvent>
 #include <QPointer>
 #include <QStyledItemDelegate>
+#include <QTextDocument>
 #include <QToolTip>
 #include <QLineEdit>
 #include <QScrollBar>
@@ -72,7 +73,8 @@ public:
             if (full.isEmpty())
                 QToolTip::hideText();
             else
-                QToolTip::showText(e->globalPos(), full, view->viewport(), option.rect);
+                // The cell's text as written: a tip would read a text that looks like a tag as markup.
+                QToolTip::showText(e->globalPos(), Qt::convertFromPlainText(full), view->viewport(), option.rect);
             return true;
         }
         return QStyledItemDelegate::helpEvent(e, view, option, index);

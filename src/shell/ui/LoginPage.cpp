@@ -1,9 +1,13 @@
 #include "shell/ui/LoginPage.h"
+#include "shell/ui/Kit.h"
 
 #include <algorithm>
 #include "shell/ui/Palette.h"
 
 #include "shell/Passwords.h"
+#include "shell/ui/Dialogs.h"
+#include "shell/ui/FirstPasswordDialog.h"
+#include "shell/ui/Guard.h"
 #include "shell/ui/Icons.h"
 
 #include <QHBoxLayout>
@@ -94,7 +98,7 @@ LoginPage::LoginPage(shell::Session &session, QWidget *parent) : QWidget(parent)
     pass_->setEchoMode(QLineEdit::Password);
     pass_->setStyleSheet(QStringLiteral("lineedit-password-character: 42;"));
     pass_->setPlaceholderText(QStringLiteral("Mot de passe "));
-    pass_->setMaxLength(shell::kMaxPasswordLength);
+    limitWidth(pass_, shell::kMaxPasswordLength);
     pass_->installEventFilter(this);
     s2->addSpacing(6);
     s2->addWidget(pass_);
@@ -220,7 +224,7 @@ void LoginPage::LoginNextClick() {
         return;
     chosen_ = users_[row];
     if (!shell::hasPassword(chosen_.Password)) {
-        if (onLogin)
+        if (passwordChosen() && onLogin)
             onLogin(chosen_);
         return;
     }
@@ -246,6 +250,29 @@ void LoginPage::LoginButtonClick() {
     hideError();
     if (onLogin)
         onLogin(chosen_);
+}
+
+bool LoginPage::passwordChosen() {
+    const qint64 code = chosen_.Utilisateur_Code;
+    const std::optional<bool> ask = guardedRead(this, [&] { return shell::mustChoosePassword(session_.db(), code); });
+    if (!ask)
+        return false;
+    if (!*ask)
+        return true;
+    if (!firstPassword_)
+        firstPassword_ = new TFrm_ChoixMotDePasse(this);
+    firstPassword_->openFor(chosen_.FullName);
+    if (ShowFFform(firstPassword_, window()) != mrOk)
+        return false;
+    const QString password = firstPassword_->password();
+    const bool saved = guarded(this, [&] {
+        shell::choosePassword(session_.db(), code, password);
+        chosen_.Password = shell::loadUser(session_.db(), code).Password;
+    });
+    if (!saved)
+        return false;
+    reload(); // the list holds the new password
+    return true;
 }
 
 void LoginPage::hideError() {

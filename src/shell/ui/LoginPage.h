@@ -15,6 +15,8 @@ class QFrame;
 
 namespace zud::ui {
 
+class TFrm_ChoixMotDePasse;
+
 class LoginPage : public QWidget {
     Q_OBJECT
 public:
@@ -40,6 +42,10 @@ protected:
     bool eventFilter(QObject *o, QEvent *e) override;
 
 private:
+    // The first login of a new installation's administrator: the password is chosen (or
+    // explicitly none) before coming in. False when the administrator cancelled or the
+    // choice could not be saved (told).
+    bool passwordChosen();
     void hideError();
     void fitListHeight();
     shell::Session &session_;
@@ -53,6 +59,7 @@ private:
     QFrame *error_;
     QPushButton *repair_;
     QTimer errorTimer_;
+    TFrm_ChoixMotDePasse *firstPassword_ = nullptr;
 };
 
 } // namespace zud::ui

@@ -1,4 +1,6 @@
 #include "shell/ui/MainWindow.h"
+#include "storage/Faults.h"
+#include "shell/MessageText.h"
 #include "shell/ui/Kit.h"
 #include "shell/ui/Palette.h"
 
@@ -749,7 +751,8 @@ void MainWindow::DOLogin(const shell::UserRecord &user) {
     headerUserButtons_->show();
     applyTheme(user.Stylish_ID);
     welcome_->setText(QStringLiteral("Bienvenue , ") + user.FullName);
-    tabs_->button(TabDashboard)->setText(user.FullName);
+    // A button reads "&" as the mark of its shortcut letter: a name shows as written.
+    tabs_->button(TabDashboard)->setText(QString(user.FullName).replace(u'&', QStringLiteral("&&")));
     logoutLink_->setDescription(QStringLiteral(" ") + user.FullName);
     headerUser_->setText(user.FullName);
     if (ctx_.actions.loadParams)
@@ -783,7 +786,8 @@ void MainWindow::RepairDatabase() {
         const storage::RepairReport report = shell::RepairDatabase(session_.database());
         text = shell::repairSummary(report);
     } catch (const storage::DbError &e) {
-        text = QStringLiteral("La réparation de la base de données a échoué :<br>") + e.message();
+        text = QStringLiteral("La réparation de la base de données a échoué :<br>") +
+               shell::literal(storage::describeFault(e).text);
     }
     QApplication::restoreOverrideCursor();
     As_MSG(text);

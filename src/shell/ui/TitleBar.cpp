@@ -2,6 +2,7 @@
 
 #include "shell/ui/Palette.h"
 
+#include <QDialog>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
@@ -61,6 +62,19 @@ void TitleBar::mouseDoubleClickEvent(QMouseEvent *e) {
     dragging_ = false;
     if (e->button() == Qt::LeftButton)
         emit doubleClicked();
+}
+
+TitleBar *formTitleBar(QDialog *form, const QString &title) {
+    TitleBarNames names;
+    names.bar = QStringLiteral("FormTopBar");
+    names.label = QStringLiteral("FormTitle");
+    names.close = QStringLiteral("btn_Fermer");
+    auto *bar = new TitleBar(form, title, names);
+    bar->useAncestorStyle();
+    bar->layout()->setContentsMargins(18, 8, 8, 8);
+    bar->closeButton()->setProperty("role", QStringLiteral("close"));
+    QObject::connect(bar, &TitleBar::closeRequested, form, &QDialog::reject);
+    return bar;
 }
 
 void makeFrameless(QWidget *window) {

@@ -4,6 +4,7 @@
 // Every frameless window uses it, so they all look and move alike.
 #include <QFrame>
 
+class QDialog;
 class QLabel;
 class QPushButton;
 
@@ -49,6 +50,10 @@ private:
     QPoint dragOffset_;
     bool dragging_ = false;
 };
+
+// The title bar of a themed form (FormTopBar, FormTitle, btn_Fermer, in the main window's
+// theme colours), added at the top of `form`'s layout by the caller; its "X" rejects the form.
+TitleBar *formTitleBar(QDialog *form, const QString &title = {});
 
 // Makes `window` frameless with a one-pixel accent border (selected by its objectName).
 void makeFrameless(QWidget *window);

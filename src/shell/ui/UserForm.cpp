@@ -1,4 +1,6 @@
 #include "shell/ui/UserForm.h"
+#include "shell/MessageText.h"
+#include "shell/ui/Kit.h"
 #include "shell/ui/TitleBar.h"
 
 #include "shell/Passwords.h"
@@ -78,18 +80,10 @@ TFrm_Ajt_Utilisateur::TFrm_Ajt_Utilisateur(QWidget *parent) : QDialog(parent, Qt
     lay->setSpacing(0);
 
     // The kit's title bar, in the window's theme colours (the main window's style sheet).
-    TitleBar::Names names;
-    names.bar = QStringLiteral("FormTopBar");
-    names.label = QStringLiteral("FormTitle");
-    names.close = QStringLiteral("btn_Fermer");
-    topBar_ = new TitleBar(this, QString(), names);
-    topBar_->useAncestorStyle();
-    topBar_->layout()->setContentsMargins(18, 8, 8, 8);
-    topBar_->closeButton()->setProperty("role", QStringLiteral("close"));
+    topBar_ = formTitleBar(this);
     topBar_->closeButton()->setToolTip(QString());
     topBar_->closeButton()->setFocusPolicy(Qt::StrongFocus);
     title_ = topBar_->label();
-    connect(topBar_, &TitleBar::closeRequested, this, &QDialog::reject);
     connect(topBar_, &TitleBar::doubleClicked, this, &QDialog::reject);
     lay->addWidget(topBar_);
 
@@ -130,7 +124,7 @@ TFrm_Ajt_Utilisateur::TFrm_Ajt_Utilisateur(QWidget *parent) : QDialog(parent, Qt
     name_ = new QLineEdit(body);
     name_->setObjectName(QStringLiteral("E_FullName"));
     name_->setAccessibleName(QStringLiteral("Nom et Prénom"));
-    name_->setMaxLength(60);
+    limitWidth(name_, shell::kNameWidth);
     connect(name_, &QLineEdit::textEdited, this, [this](const QString &t) {
         const int pos = name_->cursorPosition();
         name_->setText(t.toUpper());
@@ -142,7 +136,7 @@ TFrm_Ajt_Utilisateur::TFrm_Ajt_Utilisateur(QWidget *parent) : QDialog(parent, Qt
     password_->setObjectName(QStringLiteral("E_Password"));
     password_->setAccessibleName(QStringLiteral("Mot de passe"));
     password_->setEchoMode(QLineEdit::Password);
-    password_->setMaxLength(shell::kMaxPasswordLength);
+    limitWidth(password_, shell::kMaxPasswordLength);
     ident->addWidget(password_);
     showPassword_ = new QCheckBox(QStringLiteral("Afficher le mot de passe "), body);
     showPassword_->setObjectName(QStringLiteral("cb_AfficherMotDePasse"));
@@ -360,7 +354,7 @@ void TFrm_Ajt_Utilisateur::changePicture() {
     QImageReader reader(file);
     const QImage img = reader.read();
     if (img.isNull()) {
-        As_MSG(QStringLiteral("Impossible de charger l'image :<br>") + reader.errorString(), true, this);
+        As_MSG(QStringLiteral("Impossible de charger l'image :<br>") + shell::literal(reader.errorString()), true, this);
         return;
     }
     picture_ = storedPicture(img);

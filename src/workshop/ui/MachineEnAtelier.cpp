@@ -1,4 +1,5 @@
 #include "workshop/ui/MachineEnAtelier.h"
+#include "shell/MessageText.h"
 #include "shell/ui/Kit.h"
 #include "shell/ui/Palette.h"
 
@@ -772,7 +773,7 @@ void Tfrm_MachineEnAtelier::workCellChanged(QTableWidgetItem *item) {
     } else {
         const auto m = Money::parse(text);
         if (!m) {
-            As_MSG(QStringLiteral("Montant invalide : ") + text, true, this);
+            As_MSG(QStringLiteral("Montant invalide : ") + shell::literal(text), true, this);
             fillingWorks_ = true;
             item->setText(item->column() == 3 ? w.frais.toString() : moneyText(w.prix));
             fillingWorks_ = false;
