@@ -44,11 +44,12 @@ QString repairSummary(const storage::RepairReport &report) {
     const QStringList lines = storage::repairReportLines(report);
     if (!report.rebuilt)
         return lines.first();
-    QStringList html;
+    // Each line as written (it names files and tables), one line each, the headline in bold.
+    QStringList shown;
     for (const QString &line : lines)
-        html << line.toHtmlEscaped();
-    html.first() = QStringLiteral("<b>") + html.first() + QStringLiteral("</b>");
-    return html.join(QStringLiteral("<br>"));
+        shown << literal(line);
+    shown.first() = QStringLiteral("<b>") + shown.first() + QStringLiteral("</b>");
+    return shown.join(QStringLiteral("<br>"));
 }
 
 } // namespace zud::shell

@@ -13,8 +13,9 @@ storage::RepairReport RepairDatabase(storage::Database &database);
 // French explanation of a failure to open the database, followed by the engine's text.
 QString openErrorText(const storage::DbError &e);
 
-// French summary of a repair for the message box (storage::repairReportLines, escaped, "<br>" line
-// breaks, the headline in bold); storage::intactDatabaseText() when the file was sound.
+// French summary of a repair for the message box (storage::repairReportLines, each line shown as
+// written, "<br>" between them, the headline in bold); storage::intactDatabaseText() when the file
+// was sound.
 QString repairSummary(const storage::RepairReport &report);
 
 } // namespace zud::shell
