@@ -1,7 +1,7 @@
 #include "delivery/ui/ExitMachinePicker.h"
 
 #include "delivery/ExitVoucher.h"
-#include "reception/ui/ReceptionWidgets.h"
+#include "shell/ui/DialogWidgets.h"
 #include "shell/Machines.h"
 #include "shell/ui/Dialogs.h"
 #include "shell/ui/FilteredGrid.h"
@@ -64,7 +64,7 @@ Tfrm_Client_machines_BonSortie::Tfrm_Client_machines_BonSortie(zud::ui::AppConte
         "QPushButton,QToolButton{padding:6px 14px;}"
         "QPushButton#btn_Ajouter{background:$accent;color:$onAccent;border:none;border-radius:3px;font-weight:bold;padding:8px 22px;}"
         "QPushButton#btn_Ajouter:hover{background:$accentHover;}")));
-    QVBoxLayout *body = reception::ui::framedDialogBody(this, QStringLiteral("Ajouter une machine  dans le bon de sortie"));
+    QVBoxLayout *body = zud::ui::framedDialogBody(this, QStringLiteral("Ajouter une machine  dans le bon de sortie"));
 
     auto *top = new QHBoxLayout;
     auto *viewLabel = new QLabel(QStringLiteral("Vue :"), this);
@@ -77,7 +77,7 @@ Tfrm_Client_machines_BonSortie::Tfrm_Client_machines_BonSortie(zud::ui::AppConte
     QList<std::pair<int, QString>> modeEntries;
     for (const ModeInfo &m : kModes)
         modeEntries.append({int(m.mode), QString::fromUtf8(m.caption)});
-    const reception::ui::SearchModeMenu menu = reception::ui::searchModeMenu(
+    const zud::ui::SearchModeMenu menu = zud::ui::searchModeMenu(
         this, modeEntries, int(PickerSearchMode::Tous), [this](int m) { setMode(PickerSearchMode(m)); },
         [this] { search(); });
     modeButton_ = menu.button;
@@ -87,7 +87,7 @@ Tfrm_Client_machines_BonSortie::Tfrm_Client_machines_BonSortie(zud::ui::AppConte
     search_->setObjectName(QStringLiteral("edt_Recherche"));
     search_->setAccessibleName(QStringLiteral("Recherche"));
     search_->setClearButtonEnabled(true);
-    reception::ui::setSearchBoxMode(search_, QString::fromUtf8(kModes[0].placeholder), false);
+    zud::ui::setSearchBoxMode(search_, QString::fromUtf8(kModes[0].placeholder), false);
     auto *smart = new QPushButton(QStringLiteral("Vue intelligente"), this);
     smart->setObjectName(QStringLiteral("smrtbtn"));
     smart->setCheckable(true);
@@ -198,14 +198,14 @@ void Tfrm_Client_machines_BonSortie::setView(PickerView v) {
 }
 
 QAction *Tfrm_Client_machines_BonSortie::modeAction(PickerSearchMode m) const {
-    return reception::ui::actionWithData(modes_, int(m));
+    return zud::ui::actionWithData(modes_, int(m));
 }
 
 void Tfrm_Client_machines_BonSortie::setMode(PickerSearchMode m) {
     mode_ = m;
     for (const ModeInfo &info : kModes)
         if (info.mode == m)
-            reception::ui::setSearchBoxMode(search_, QString::fromUtf8(info.placeholder), info.digits);
+            zud::ui::setSearchBoxMode(search_, QString::fromUtf8(info.placeholder), info.digits);
     if (QAction *a = modeAction(m))
         a->setChecked(true);
     search();
@@ -215,7 +215,7 @@ void Tfrm_Client_machines_BonSortie::setMode(PickerSearchMode m) {
 void Tfrm_Client_machines_BonSortie::search() {
     const QString T = search_->text();
     grid_->setSearch(pickerFilter(grid_->model()->rows(), mode_, motEntier_->isChecked(), T));
-    search_->setStyleSheet(zud::ui::css(T.isEmpty() ? QString() : reception::ui::searchColorStyle(grid_->visibleCount() > 0)));
+    search_->setStyleSheet(zud::ui::css(T.isEmpty() ? QString() : zud::ui::searchColorStyle(grid_->visibleCount() > 0)));
     if (grid_->visibleCount() > 0 && !grid_->view()->currentIndex().isValid())
         grid_->selectFirst();
 }
@@ -239,7 +239,7 @@ void Tfrm_Client_machines_BonSortie::btn_AjouterClick() {
 }
 
 bool Tfrm_Client_machines_BonSortie::eventFilter(QObject *o, QEvent *e) {
-    if (reception::ui::moveListFromSearchBox(o, e, search_, grid_->view()))
+    if (zud::ui::moveListFromSearchBox(o, e, search_, grid_->view()))
         return true;
     return QDialog::eventFilter(o, e);
 }

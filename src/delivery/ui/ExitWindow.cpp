@@ -8,7 +8,7 @@
 #include "delivery/ui/ExitMachinePicker.h"
 #include "delivery/ui/FreeLineDialog.h"
 #include "delivery/ui/PaymentConfirmDialog.h"
-#include "reception/ui/ReceptionWidgets.h"
+#include "shell/ui/DialogWidgets.h"
 #include "shell/ui/Dialogs.h"
 #include "shell/ui/Guard.h"
 #include "shell/ui/ListView.h"
@@ -117,7 +117,7 @@ Tfrm_Bon_de_sortie::Tfrm_Bon_de_sortie(zud::ui::AppContext &ctx, QWidget *parent
     auto *lay = new QVBoxLayout(this);
     lay->setContentsMargins(0, 0, 0, 12);
     lay->setSpacing(10);
-    title_ = reception::ui::newTitleBar(QStringLiteral("lbl_Title"), this);
+    title_ = zud::ui::newTitleBar(QStringLiteral("lbl_Title"), this);
     connect(title_, &zud::ui::TitleBar::closeRequested, this, &Tfrm_Bon_de_sortie::closeClick);
     lay->addWidget(title_);
 

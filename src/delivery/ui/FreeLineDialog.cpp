@@ -3,7 +3,7 @@
 
 #include "shell/ui/MoneyEdit.h"
 #include "delivery/ExitVoucher.h"
-#include "reception/ui/ReceptionWidgets.h"
+#include "shell/ui/DialogWidgets.h"
 #include "shell/ui/Dialogs.h"
 #include "shell/ui/Palette.h"
 
@@ -34,7 +34,7 @@ Tfrm_Ajt_BS_Autres::Tfrm_Ajt_BS_Autres(QWidget *parent) : QDialog(parent, Qt::Di
         "QPushButton{padding:7px 14px;}"
         "QPushButton#btn_Ajouter{background:$accent;color:$onAccent;border:none;border-radius:3px;font-weight:bold;padding:8px 22px;}"
         "QPushButton#btn_Ajouter:hover{background:$accentHover;}")));
-    QVBoxLayout *body = reception::ui::framedDialogBody(this, QStringLiteral("Ajouter [Autres] "));
+    QVBoxLayout *body = zud::ui::framedDialogBody(this, QStringLiteral("Ajouter [Autres] "));
     auto *form = new QFormLayout;
     form->setVerticalSpacing(10);
     designation_ = new QLineEdit(this);
@@ -64,7 +64,7 @@ Tfrm_Ajt_BS_Autres::Tfrm_Ajt_BS_Autres(QWidget *parent) : QDialog(parent, Qt::Di
     addNext->setToolTip(QStringLiteral("Ctrl+Entrée"));
     auto *cancel = new QPushButton(QStringLiteral("Annuler"), this);
     cancel->setObjectName(QStringLiteral("btn_Annuler"));
-    reception::ui::addButtonRow(body, {add, addNext, cancel});
+    zud::ui::addButtonRow(body, {add, addNext, cancel});
     connect(add, &QPushButton::clicked, this, &Tfrm_Ajt_BS_Autres::btn_AjouterClick);
     connect(addNext, &QPushButton::clicked, this, &Tfrm_Ajt_BS_Autres::btn_AjouterNouveauClick);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);

@@ -1,7 +1,7 @@
 #include "delivery/ui/PaymentConfirmDialog.h"
 
 #include "shell/ui/MoneyEdit.h"
-#include "reception/ui/ReceptionWidgets.h"
+#include "shell/ui/DialogWidgets.h"
 #include "shell/ui/Dialogs.h"
 #include "shell/ui/Palette.h"
 
@@ -26,7 +26,7 @@ TFrm_BS_confirmVersement::TFrm_BS_confirmVersement(QWidget *parent)
         "QPushButton{padding:7px 14px;}"
         "QPushButton#btn_Confirmer{background:$accent;color:$onAccent;border:none;border-radius:3px;font-weight:bold;padding:8px 22px;}"
         "QPushButton#btn_Confirmer:hover{background:$accentHover;}")));
-    QVBoxLayout *body = reception::ui::framedDialogBody(this, QStringLiteral("VERSEMENT !!"));
+    QVBoxLayout *body = zud::ui::framedDialogBody(this, QStringLiteral("VERSEMENT !!"));
     auto *question = new QLabel(QStringLiteral("Aucun versement n'est saisi pour ce bon."), this);
     question->setObjectName(QStringLiteral("lbl_Question"));
     body->addWidget(question);
@@ -53,7 +53,7 @@ TFrm_BS_confirmVersement::TFrm_BS_confirmVersement(QWidget *parent)
     auto *confirm = new QPushButton(QStringLiteral("Confirmer"), this);
     confirm->setObjectName(QStringLiteral("btn_Confirmer"));
     confirm->setToolTip(QStringLiteral("Entrée"));
-    reception::ui::addButtonRow(body, {confirm});
+    zud::ui::addButtonRow(body, {confirm});
     connect(confirm, &QPushButton::clicked, this, &TFrm_BS_confirmVersement::btn_ConfirmerClick);
     connect(fill, &QPushButton::clicked, this, &TFrm_BS_confirmVersement::btn_VersementTotalClick);
     setMinimumWidth(420);

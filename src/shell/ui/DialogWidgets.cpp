@@ -1,4 +1,4 @@
-#include "reception/ui/ReceptionWidgets.h"
+#include "shell/ui/DialogWidgets.h"
 #include "shell/ui/Palette.h"
 
 #include <QActionGroup>
@@ -12,7 +12,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-namespace zud::reception::ui {
+namespace zud::ui {
 
 TitleBar *newTitleBar(const QString &labelObjectName, QWidget *parent) {
     TitleBar::Names names;
@@ -109,4 +109,4 @@ void keepDigitsOnly(QLineEdit *edit) {
     }
 }
 
-} // namespace zud::reception::ui
+} // namespace zud::ui

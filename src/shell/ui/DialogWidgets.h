@@ -1,0 +1,64 @@
+#pragma once
+// Small widgets shared by the voucher windows and their picking dialogs: the frameless title
+// bar, the picking dialog frame and the search boxes' modes.
+#include "shell/ui/FilteredGrid.h"
+#include "shell/ui/Kit.h"
+#include "shell/ui/TitleBar.h"
+
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <functional>
+#include <initializer_list>
+#include <utility>
+
+class QActionGroup;
+class QAction;
+class QDialog;
+class QHBoxLayout;
+class QPushButton;
+class QToolButton;
+class QVBoxLayout;
+
+namespace zud::ui {
+
+
+// The title bar of the picking dialogs: its caption label named `labelObjectName`;
+// the "X" and a double-click both ask the window to close (closeRequested).
+TitleBar *newTitleBar(const QString &labelObjectName, QWidget *parent);
+
+// Frame of a frameless picking dialog: the title bar (its "X" rejects the dialog) over a
+// padded body. Returns the body, already placed in the dialog, to be filled.
+QVBoxLayout *framedDialogBody(QDialog *dialog, const QString &title);
+// The buttons at the foot of such a body, on the right; none takes Enter from the dialog.
+void addButtonRow(QVBoxLayout *body, std::initializer_list<QPushButton *> buttons);
+
+// Puts a search box into a search mode: its prompt, and digits only or upper-case letters
+// (digits already typed are kept, other characters dropped).
+void setSearchBoxMode(QLineEdit *edit, const QString &placeholder, bool digitsOnly);
+// The action of `group` whose data is `value` (a search-mode menu entry), or null.
+QAction *actionWithData(const QActionGroup *group, int value);
+// Drops every character but digits from the box (a search box switched to a digits-only mode),
+// without emitting its text signals.
+void keepDigitsOnly(QLineEdit *edit);
+
+// The "Recherche par ..." button of a picking dialog's search box (btn_SearchBy, its menu
+// pm_SearchOptions): one checkable entry per mode, one checked at a time, the entry's data
+// being the mode; then "Mot entier" (O_motentier). `onMode` runs with the chosen mode,
+// `onWholeWord` when "Mot entier" changes.
+struct SearchModeMenu {
+    QToolButton *button;
+    QActionGroup *modes;
+    QAction *motEntier;
+};
+SearchModeMenu searchModeMenu(QWidget *parent, const QList<std::pair<int, QString>> &modes, int initial,
+                              const std::function<void(int)> &onMode, const std::function<void()> &onWholeWord);
+
+// Up or Down typed in `box` (the event `e` sent to `o`) moves the current row of `view`; true
+// when the key was used so (the view has a current row).
+bool moveListFromSearchBox(const QObject *o, const QEvent *e, const QLineEdit *box, ListView *view);
+
+// Green / red background of a search box (the kit's searchResultStyle).
+QString searchColorStyle(bool found);
+
+} // namespace zud::ui
