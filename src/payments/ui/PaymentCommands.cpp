@@ -21,6 +21,21 @@ bool refusedBy(Outcome o, bool deleting, QWidget *parent) {
     zud::ui::As_MSG(outcomeText(o, deleting), true, parent);
     return true;
 }
+
+// Payment `id` as read for a modification (`deleting` false) or a deletion: the user's right,
+// a current row and a free payment. Otherwise the user is told why and nothing is returned.
+std::optional<Payment> paymentToChange(zud::ui::AppContext &ctx, Perm right, qint64 id, bool deleting, QWidget *parent) {
+    if (zud::ui::refused(ctx.session, right, parent))
+        return std::nullopt;
+    if (id <= 0) {
+        zud::ui::As_MSG(noRowText(), true, parent);
+        return std::nullopt;
+    }
+    const auto p = zud::ui::guardedRead(parent, [&] { return loadPayment(ctx.db(), id); });
+    if (!p || refusedBy(changeable(*p), deleting, parent))
+        return std::nullopt;
+    return **p;
+}
 } // namespace
 
 PaymentCommands::PaymentCommands(zud::ui::AppContext &ctx, QWidget *dialogParent)
@@ -44,18 +59,10 @@ qint64 PaymentCommands::add(QWidget *parent, qint64 client) {
 }
 
 bool PaymentCommands::modify(QWidget *parent, qint64 id) {
-    if (zud::ui::refused(ctx_.session, Perm::Vers_Modifier, parent))
-        return false;
-    if (id <= 0) {
-        zud::ui::As_MSG(noRowText(), true, parent);
-        return false;
-    }
-    const auto p = zud::ui::guardedRead(parent, [&] { return loadPayment(ctx_.db(), id); });
+    const std::optional<Payment> p = paymentToChange(ctx_, Perm::Vers_Modifier, id, false, parent);
     if (!p)
         return false;
-    if (refusedBy(changeable(*p), false, parent))
-        return false;
-    editor_->prepareModify(**p);
+    editor_->prepareModify(*p);
     if (zud::ui::ShowFFform(editor_, parent) != zud::ui::mrOk)
         return false;
     const Entry entry = editor_->entry();
@@ -70,18 +77,10 @@ bool PaymentCommands::modify(QWidget *parent, qint64 id) {
 }
 
 bool PaymentCommands::remove(QWidget *parent, qint64 id) {
-    if (zud::ui::refused(ctx_.session, Perm::Vers_Suppr, parent))
-        return false;
-    if (id <= 0) {
-        zud::ui::As_MSG(noRowText(), true, parent);
-        return false;
-    }
-    const auto p = zud::ui::guardedRead(parent, [&] { return loadPayment(ctx_.db(), id); });
+    const std::optional<Payment> p = paymentToChange(ctx_, Perm::Vers_Suppr, id, true, parent);
     if (!p)
         return false;
-    if (refusedBy(changeable(*p), true, parent))
-        return false;
-    const QString what = QStringLiteral("N° %1 : %2").arg(id).arg((*p)->Montant.toString());
+    const QString what = QStringLiteral("N° %1 : %2").arg(id).arg(p->Montant.toString());
     if (zud::ui::asConfirmation(QStringLiteral("Êtes vous sûr de sûpprimer le versement selectionné"), what, parent) !=
         zud::ui::mrYes)
         return false;
