@@ -7,6 +7,7 @@
 #include "storage/Sql.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QTextStream>
 
 using namespace zud::storage;
@@ -78,7 +79,7 @@ int main(int argc, char **argv) {
                     return 2;
                 }
             }
-            zud::demo::Summary s = zud::demo::createDemo(folder, scale);
+            zud::demo::Summary s = zud::demo::createDemo(folder, scale, QDateTime::currentDateTime());
             out << "Installation de démonstration créée dans " << folder << " : " << s.text() << "\n";
             return 0;
         }

@@ -159,4 +159,9 @@ Toggle toggleValidation(storage::Connection &db, qint64 N, qint64 currentUser, s
 qint64 exitVoucherClient(storage::Connection &db, qint64 N);
 bool exitVoucherValidated(storage::Connection &db, qint64 N);
 
+// What the client of stored voucher N owes once N is validated (what it owes now when N
+// already is): the client balance rule (clients::balanceTotals) with N's total counted and
+// N's payment as its payment record. nullopt when N or its client is not stored. Reads only.
+std::optional<Money> balanceOnceValidated(storage::Connection &db, qint64 N);
+
 } // namespace zud::delivery

@@ -109,7 +109,7 @@ struct Shop {
         createInstallation(dir.path());
         Database db(dir.path());
         db.DbRUN(true);
-        demo::generate(db.main(), envNumber("ZUD_SALVAGE_SCALE", 0.05), kToday);
+        demo::generate(db.main(), envNumber("ZUD_SALVAGE_SCALE", 0.05), QDateTime(kToday, QTime(12, 0)));
         rows = allRows(db.main());
         db.DbRUN(false);
         size = QFileInfo(dir.path() + "/data.db").size();

@@ -455,8 +455,10 @@ TEST(ExitPage, PrintCommandsHandTheVoucherToThePrintingModule) {
         bool operator==(const Call &) const = default;
     };
     std::vector<Call> calls;
+    bool validatedWhenPrinted = false;
     s.ctx.actions.printExit = [&](QWidget *, qint64 id, bool balance, bool preview, bool options) {
         calls.push_back({id, balance, preview, options});
+        validatedWhenPrinted = exitVoucherValidated(s.db, id);
     };
     s.page->hide();
     s.page->show(); // what the page offers is read again when it shows
@@ -472,11 +474,13 @@ TEST(ExitPage, PrintCommandsHandTheVoucherToThePrintingModule) {
     QTest::keyClick(view, Qt::Key_P, Qt::ControlModifier | Qt::AltModifier);
     EXPECT_EQ(calls, (std::vector<Call>{{12, false, true, false}, {12, true, false, false}}));
 
-    // "Imprimer le bon Format A4" ticked in the window: the voucher just saved, as its boxes say.
+    // "Imprimer le bon Format A4" ticked in the window: the voucher just saved, as its boxes say,
+    // once validated when "Valider" is ticked (the print shows whether it is).
     calls.clear();
     DS::onNextForm([&](QDialog *) {
         Tfrm_Bon_de_sortie *w = s.window();
         EXPECT_TRUE(w->addMachine(401));
+        child<QCheckBox>(w, "cb_Valider")->setChecked(true);
         child<QCheckBox>(w, "cbFormatA4")->setChecked(true);
         child<QCheckBox>(w, "cbAvecSolde")->setChecked(true);
         child<QCheckBox>(w, "cbApercu")->setChecked(false);
@@ -487,6 +491,7 @@ TEST(ExitPage, PrintCommandsHandTheVoucherToThePrintingModule) {
     });
     s.ctx.actions.newExit(5);
     EXPECT_EQ(calls, (std::vector<Call>{{121, true, false, true}}));
+    EXPECT_TRUE(validatedWhenPrinted);
 
     // Nothing to print in an empty list.
     calls.clear();
