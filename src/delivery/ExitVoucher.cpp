@@ -288,6 +288,9 @@ qint64 ExitVoucher::save(shell::Changes *changed) {
     }
     if (h.id_client <= 0)
         throw DbError(-1, text::saveWithoutClient());
+    // An empty new voucher would only take a number; emptying a saved one is how it is cancelled.
+    if (isNew_ && lineCount() == 0)
+        throw DbError(-1, text::emptyVoucher());
     const qint64 N = h.id_bonS;
     // Validated since it was opened: replacing it by the draft copy would undo the validation
     // but keep its payment record and its machines handed back.
@@ -439,6 +442,11 @@ qint64 exitVoucherClient(Connection &db, qint64 N) {
 bool exitVoucherValidated(Connection &db, qint64 N) {
     const std::optional<StoredVoucher> v = storedVoucher(db, N);
     return v && v->validated;
+}
+
+Money exitVoucherPayment(Connection &db, qint64 N) {
+    return Money::fromCents(
+        db.scalar(QStringLiteral("SELECT coalesce(sum(Montant), 0) FROM VersementListe WHERE id_BonS=?"), {N}).toLongLong());
 }
 
 } // namespace zud::delivery
