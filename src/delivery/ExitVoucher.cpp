@@ -288,6 +288,9 @@ qint64 ExitVoucher::save(shell::Changes *changed) {
     }
     if (h.id_client <= 0)
         throw DbError(-1, text::saveWithoutClient());
+    // An empty new voucher would only take a number; emptying a saved one is how it is cancelled.
+    if (isNew_ && lineCount() == 0)
+        throw DbError(-1, text::emptyVoucher());
     const qint64 N = h.id_bonS;
     // Validated since it was opened: replacing it by the draft copy would undo the validation
     // but keep its payment record and its machines handed back.
@@ -461,6 +464,11 @@ std::optional<Money> balanceOnceValidated(Connection &db, qint64 N) {
         c->Versment += Money::fromCents(v->versement) - leftOver;
     }
     return c->Solde();
+}
+
+Money exitVoucherPayment(Connection &db, qint64 N) {
+    return Money::fromCents(
+        db.scalar(QStringLiteral("SELECT coalesce(sum(Montant), 0) FROM VersementListe WHERE id_BonS=?"), {N}).toLongLong());
 }
 
 } // namespace zud::delivery

@@ -1,4 +1,5 @@
 #include "storage/Installation.h"
+#include "shell/Plural.h"
 #include "shell/ui/Palette.h"
 
 #include "storage/Database.h"
@@ -406,6 +407,9 @@ RepairReport repairMainDatabase(const QString &folder) {
 namespace {
 
 QString countText(qint64 n) { return QLocale(QLocale::French).toString(n); }
+QString recoveredText(qint64 n) {
+    return shell::counted(n, QStringLiteral("ligne récupérée"), QStringLiteral("lignes récupérées"));
+}
 
 // What a table holds, in the shop's words, with its name for whoever restores a backup.
 QString tableTitle(const QString &table) {
@@ -445,16 +449,14 @@ QString tableLine(const TableSalvage &t) {
     if (t.before < 0 && t.recovered == 0)
         return QStringLiteral("%1 : aucune ligne n'a pu être lue (nombre de lignes perdues inconnu)").arg(tableTitle(t.table));
     if (t.before < 0)
-        return QStringLiteral("%1 : %2 lignes récupérées ; des pages illisibles ont pu contenir d'autres lignes "
-                              "(nombre inconnu)")
-            .arg(tableTitle(t.table), countText(t.recovered));
-    return QStringLiteral("%1 : %2 lignes récupérées sur %3, %4 perdues")
-        .arg(tableTitle(t.table), countText(t.recovered), countText(t.before), countText(t.lost()));
+        return QStringLiteral("%1 : %2 ; des pages illisibles ont pu contenir d'autres lignes (nombre inconnu)")
+            .arg(tableTitle(t.table), recoveredText(t.recovered));
+    return QStringLiteral("%1 : %2 sur %3, %4")
+        .arg(tableTitle(t.table), recoveredText(t.recovered), countText(t.before),
+             shell::counted(t.lost(), QStringLiteral("perdue")));
 }
 
-QString tablesText(qint64 n) {
-    return n == 1 ? QStringLiteral("1 table") : QStringLiteral("%1 tables").arg(countText(n));
-}
+QString tablesText(qint64 n) { return shell::counted(n, QStringLiteral("table")); }
 
 } // namespace
 
@@ -475,27 +477,32 @@ QStringList repairReportLines(const RepairReport &report) {
         bool uncounted = false;
         for (const TableSalvage &t : damaged)
             uncounted = uncounted || t.before < 0;
-        lines << QStringLiteral("La base de données a été reconstruite, mais des données sont perdues : %1 lignes "
-                                "récupérées, %2%3 lignes perdues dans %4.")
-                     .arg(countText(report.rowsRecovered()), uncounted ? QStringLiteral("au moins ") : QString(),
-                          countText(report.rowsLost()), tablesText(damaged.size()));
+        lines << QStringLiteral("La base de données a été reconstruite, mais des données sont perdues : %1, %2%3 "
+                                "dans %4.")
+                     .arg(recoveredText(report.rowsRecovered()), uncounted ? QStringLiteral("au moins ") : QString(),
+                          shell::counted(report.rowsLost(), QStringLiteral("ligne perdue"), QStringLiteral("lignes perdues")),
+                          tablesText(damaged.size()));
         for (const TableSalvage &t : damaged)
             lines << tableLine(t);
     } else if (!damaged.isEmpty()) {
         // Pages that could not be read, in tables nothing could count.
-        lines << QStringLiteral("La base de données a été reconstruite : %1 lignes récupérées, mais des pages "
-                                "illisibles ont pu contenir d'autres lignes dans %2 (nombre inconnu).")
-                     .arg(countText(report.rowsRecovered()), tablesText(damaged.size()));
+        lines << QStringLiteral("La base de données a été reconstruite : %1, mais des pages illisibles ont pu "
+                                "contenir d'autres lignes dans %2 (nombre inconnu).")
+                     .arg(recoveredText(report.rowsRecovered()), tablesText(damaged.size()));
         for (const TableSalvage &t : damaged)
             lines << tableLine(t);
     } else if (!absent.isEmpty()) {
-        lines << QStringLiteral("La base de données a été reconstruite : %1 lignes récupérées, mais des tables "
-                                "manquaient.")
-                     .arg(countText(report.rowsRecovered()));
+        lines << QStringLiteral("La base de données a été reconstruite : %1, mais des tables manquaient.")
+                     .arg(recoveredText(report.rowsRecovered()));
     } else {
-        lines << QStringLiteral("La base de données a été reconstruite sans perte : les %1 lignes ont toutes été "
-                                "récupérées.")
-                     .arg(countText(report.rowsRecovered()));
+        const qint64 n = report.rowsRecovered();
+        lines << (n > 1 ? QStringLiteral("La base de données a été reconstruite sans perte : les %1 lignes ont toutes "
+                                         "été récupérées.")
+                              .arg(countText(n))
+                  : n == 1 ? QStringLiteral("La base de données a été reconstruite sans perte : sa seule ligne a été "
+                                            "récupérée.")
+                           : QStringLiteral("La base de données a été reconstruite sans perte : elle ne contenait "
+                                            "aucune ligne."));
     }
     if (!absent.isEmpty())
         lines << QStringLiteral("Tables absentes du fichier, recréées vides : ") + absent.join(QStringLiteral(", ")) +
@@ -509,7 +516,7 @@ QStringList repairReportLines(const RepairReport &report) {
     if (!report.problems.isEmpty()) {
         QStringList parts;
         for (const ConsistencyCheck &c : report.problems)
-            parts << countText(c.count) + u' ' + c.what;
+            parts << shell::counted(c.count, c.one, c.what);
         lines << QStringLiteral("Incohérences laissées par les lignes perdues : ") + parts.join(QStringLiteral(", ")) +
                      u'.';
     }

@@ -34,7 +34,7 @@ struct Script {
     std::deque<int> confirmations;
     std::deque<std::function<int(QDialog *)>> forms;
     std::deque<QString> files;
-    QStringList messages, questions, errors;
+    QStringList messages, questions, focus, errors;
 } g_script;
 
 // Black veil at 80/255 over the parent's client area while a dialog is up.
@@ -143,19 +143,21 @@ protected:
 // The confirmation box: question, object line, Oui / Non / Annuler, close mark.
 class ConfirmBox : public QDialog {
 public:
-    ConfirmBox(QWidget *parent, const QString &msg, const QString &object)
-        : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint) {
+    ConfirmBox(QWidget *parent, const QString &msg, const QString &object, ConfirmFocus focus)
+        : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), enterAnswer_(focus == ConfirmFocus::Non ? mrNo : mrYes) {
         setObjectName(QStringLiteral("asConfirmation"));
         setAccessibleName(QStringLiteral("Confirmation"));
+        // The button the box starts on (Enter's answer) stands out.
+        const QString first = focus == ConfirmFocus::Non ? QStringLiteral("btn_ConfNon") : QStringLiteral("btn_ConfOui");
         setStyleSheet(zud::ui::css(themed(QStringLiteral(
             "QDialog#asConfirmation{background:$surface;border:1px solid $borderDarker;border-radius:6px;}"
             "QLabel#ConfTitle{font-weight:bold;color:@P;font-size:11.5pt;}"
             "QLabel#ConfText{font-size:11pt;color:$text;} QLabel#ConfObject{color:$textMuted;font-weight:600;}"
             "QPushButton{padding:7px 22px;min-width:70px;}"
-            "QPushButton#btn_ConfOui{background:@P;color:$onAccent;border:1px solid @P;font-weight:600;}"
+            "QPushButton#%1{background:@P;color:$onAccent;border:1px solid @P;font-weight:600;}"
             "QPushButton#btn_ConfClose{border:none;background:transparent;font-weight:bold;color:$textMuted;"
             "min-width:0;padding:4px 8px;}"
-            "QPushButton#btn_ConfClose:hover{color:$danger;}"))));
+            "QPushButton#btn_ConfClose:hover{color:$danger;}").arg(first))));
         auto *lay = new QVBoxLayout(this);
         lay->setContentsMargins(24, 12, 12, 18);
         lay->setSpacing(10);
@@ -205,7 +207,7 @@ public:
         connect(close, &QPushButton::clicked, this, [this] { done(mrCancel); });
         row->setContentsMargins(0, 8, 12, 0);
         setMinimumWidth(480);
-        yes->setFocus();
+        (focus == ConfirmFocus::Non ? no : yes)->setFocus();
     }
 
 protected:
@@ -213,11 +215,11 @@ protected:
         switch (e->key()) {
         case Qt::Key_Return:
         case Qt::Key_Enter:
-            // Enter presses the button that has the focus; with none, it answers "Oui".
+            // Enter presses the button that has the focus; with none, the one the box started on.
             if (auto *b = qobject_cast<QAbstractButton *>(focusWidget()); b && b->window() == this)
                 b->click();
             else
-                done(mrYes);
+                done(enterAnswer_);
             return;
         case Qt::Key_Escape:
             done(mrNo);
@@ -257,6 +259,7 @@ protected:
     }
 
 private:
+    int enterAnswer_;
     QLabel *title_ = nullptr;
     QPoint dragOffset_;
 };
@@ -332,9 +335,9 @@ QDialog *createMessageBox(const QString &msg, QWidget *parent) {
     return new MessageBox(p ? p->window() : nullptr, msg);
 }
 
-QDialog *createConfirmationBox(const QString &msg, const QString &textObject, QWidget *parent) {
+QDialog *createConfirmationBox(const QString &msg, const QString &textObject, QWidget *parent, ConfirmFocus focus) {
     QWidget *p = resolveParent(parent);
-    auto *box = new ConfirmBox(p ? p->window() : nullptr, msg, textObject);
+    auto *box = new ConfirmBox(p ? p->window() : nullptr, msg, textObject, focus);
     box->setResult(mrCancel);
     return box;
 }
@@ -393,9 +396,11 @@ void As_MSG(const QString &msg, bool ShowFFFormL, QWidget *parent) {
         box.exec();
 }
 
-int asConfirmation(const QString &msg, const QString &textObject, QWidget *parent) {
+namespace {
+int confirm(const QString &msg, const QString &textObject, QWidget *parent, ConfirmFocus focus) {
     if (g_script.active) {
         g_script.questions << shell::withoutLiteralMarks(msg);
+        g_script.focus << (focus == ConfirmFocus::Non ? QStringLiteral("Non") : QStringLiteral("Oui"));
         if (g_script.confirmations.empty()) {
             g_script.errors << QStringLiteral("confirmation without scripted answer: ") + msg;
             return mrCancel;
@@ -405,10 +410,19 @@ int asConfirmation(const QString &msg, const QString &textObject, QWidget *paren
         return a;
     }
     QWidget *p = resolveParent(parent);
-    ConfirmBox box(p ? p->window() : nullptr, msg, textObject);
+    ConfirmBox box(p ? p->window() : nullptr, msg, textObject, focus);
     box.setResult(mrCancel);
     int r = ShowFFform(&box, p);
     return r == mrOk ? mrYes : r;
+}
+} // namespace
+
+int asConfirmation(const QString &msg, const QString &textObject, QWidget *parent) {
+    return confirm(msg, textObject, parent, ConfirmFocus::Oui);
+}
+
+int asDestructiveConfirmation(const QString &msg, const QString &textObject, QWidget *parent) {
+    return confirm(msg, textObject, parent, ConfirmFocus::Non);
 }
 
 void ShowValid(const QString &msg, const QColor &color, QWidget *parent) {
@@ -487,6 +501,7 @@ void answerFile(const QString &path) { g_script.files.push_back(path); }
 QStringList messages() { return g_script.messages; }
 QString lastMessage() { return g_script.messages.isEmpty() ? QString() : g_script.messages.last(); }
 QStringList confirmations() { return g_script.questions; }
+QStringList confirmationFocus() { return g_script.focus; }
 QStringList errors() { return g_script.errors; }
 int pendingAnswers() { return int(g_script.confirmations.size() + g_script.forms.size() + g_script.files.size()); }
 } // namespace DialogScript

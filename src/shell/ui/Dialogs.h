@@ -24,9 +24,15 @@ int ShowFFform(QDialog *form, QWidget *parent = nullptr);
 // Information or error; "<br>" breaks lines, "<b>..</b>" is bold.
 void As_MSG(const QString &msg, bool ShowFFFormL = true, QWidget *parent = nullptr);
 
+// The button a confirmation starts on: Enter presses it.
+enum class ConfirmFocus { Oui, Non };
+
 // Oui / Non / Annuler: 6, 7 (also Escape), 2 (also the close mark). Stored in Session::ConfirmResult
-// by callers that need it.
+// by callers that need it. The box starts on "Oui".
 int asConfirmation(const QString &msg, const QString &textObject = QString(), QWidget *parent = nullptr);
+// The same for a question whose "Oui" deletes something or undoes money (a line, a payment, an
+// entry, a validation): the box starts on "Non", so Enter alone never deletes.
+int asDestructiveConfirmation(const QString &msg, const QString &textObject = QString(), QWidget *parent = nullptr);
 
 // Non-modal success banner over the main window; closes itself after its countdown.
 void ShowValid(const QString &msg, const QColor &color, QWidget *parent = nullptr);
@@ -34,7 +40,8 @@ void ShowValid(const QString &msg, const QColor &color, QWidget *parent = nullpt
 // The real message and confirmation boxes, as As_MSG and asConfirmation show them;
 // for tests of their keys and buttons. The caller owns the box.
 QDialog *createMessageBox(const QString &msg, QWidget *parent = nullptr);
-QDialog *createConfirmationBox(const QString &msg, const QString &textObject = QString(), QWidget *parent = nullptr);
+QDialog *createConfirmationBox(const QString &msg, const QString &textObject = QString(), QWidget *parent = nullptr,
+                               ConfirmFocus focus = ConfirmFocus::Oui);
 
 // Enter in a dialog whose buttons do not take it themselves: when one of `dialog`'s push
 // buttons has the keyboard focus, clicks it and returns true; false otherwise (the dialog's
@@ -63,7 +70,8 @@ void setDialogColors(const QColor &primary, const QColor &secondary);
 
 // Test seam. When active, the functions above never block:
 //  - As_MSG records the text (see messages()) and returns;
-//  - asConfirmation returns the next queued answer (2 and a recorded error when none is queued);
+//  - asConfirmation and asDestructiveConfirmation return the next queued answer (2 and a recorded
+//    error when none is queued);
 //  - ShowFFform shows the form without a modal loop, runs the next queued form handler
 //    (which drives the real dialog: fills fields, clicks buttons) and returns the form's result,
 //    or the handler's return value when it is not -1; with no handler queued it returns 2;
@@ -78,6 +86,7 @@ void answerFile(const QString &path);
 QStringList messages();     // every As_MSG text shown since reset()
 QString lastMessage();
 QStringList confirmations(); // every asConfirmation question since reset()
+QStringList confirmationFocus(); // for each of them, the button it started on: "Oui" or "Non"
 QStringList errors();       // scripted-mode misuse: a question with no answer queued
 int pendingAnswers();       // answers and handlers not yet used
 } // namespace DialogScript
