@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <functional>
 
+class QFileDialog;
 class QPrinter;
 
 namespace zud::ui {
@@ -51,12 +52,22 @@ bool pressFocusedButton(QWidget *dialog);
 // Shows the refusal message and returns true when the session lacks `p`.
 bool refused(const shell::Session &session, shell::Perm p, QWidget *parent = nullptr);
 
-// File and folder choosers.
+// File and folder choosers. They never read the files they list (the type and icon of an
+// entry come from its name alone), so browsing the program's folder leaves the database
+// files to the engine; and they neither list nor return the installation's own files (see
+// setInstallationFolder).
 QString getOpenFileName(QWidget *parent, const QString &caption, const QString &dir = QString(),
                         const QString &filter = QString());
 QString getSaveFileName(QWidget *parent, const QString &caption, const QString &dir = QString(),
                         const QString &filter = QString());
 QString getExistingDirectory(QWidget *parent, const QString &caption, const QString &dir = QString());
+// The real chooser those functions show, for tests of what it reads and lists. The caller owns it.
+enum class FileChoice { Open, Save, Folder };
+QFileDialog *createFileDialog(FileChoice choice, QWidget *parent, const QString &caption,
+                              const QString &dir = QString(), const QString &filter = QString());
+// The folder of the installation whose database files (data.db, bdd.dll and their journal
+// files), key file and lock the choosers hide and refuse as an answer.
+void setInstallationFolder(const QString &folder);
 // The printer dialog over `printer` (printer, pages, copies): mrOk when the user prints, the
 // printer then set as chosen; mrCancel otherwise. Scripted like a form (onNextForm): the handler
 // receives the QPrintDialog.
