@@ -726,6 +726,7 @@ TEST_F(Integration, SearchBoxesKeepTheirEditingKeysAndMoveTheListWithUpAndDown) 
         std::function<qint64()> current;
     } pages[] = {
         {MW::TabReception, "search_Bonsdereception", [&] { return receptions->currentId(); }},
+        {MW::TabSortie, "search_BonsdeSortie", [&] { return exits->currentId(); }},
         {MW::TabClients, "Clients_Edt_Recherche", [&] { return clients->currentId(); }},
         {MW::TabAtelier, "search_atelier", [&] { return atelier->currentId(); }},
     };
@@ -778,6 +779,7 @@ TEST_F(Integration, EnterInAListOpensTheCurrentRowAsADoubleClick) {
         const char *form; // the window Enter and the double-click open (null: the account details)
     } cases[] = {
         {MW::TabReception, receptions->grid()->view(), [&] { return receptions->currentId(); }, "Tfrm_Bon_de_Reception"},
+        {MW::TabSortie, exits->grid()->view(), [&] { return exits->currentId(); }, "Tfrm_Bon_de_sortie"},
         {MW::TabClients, clients->grid(), [&] { return clients->currentId(); }, nullptr},
         {MW::TabAtelier, atelier->grid(), [&] { return atelier->currentId(); }, "Tfrm_MachineEnAtelier"},
         {MW::TabDashboard, tasks->findChild<QTableView *>("Grid_MesTaches"), [&] { return tasks->currentId(); },
@@ -799,8 +801,9 @@ TEST_F(Integration, EnterInAListOpensTheCurrentRowAsADoubleClick) {
             if (c.form)
                 DS::onNextForm([&](QDialog *d) {
                     opened = d->objectName();
-                    if (auto *n = d->findChild<QLabel *>("lbl_idBonR"))
-                        number = n->text();
+                    for (const char *label : {"lbl_idBonR", "lbl_idBonS"})
+                        if (auto *n = d->findChild<QLabel *>(QLatin1String(label)))
+                            number = n->text();
                     if (auto *m = qobject_cast<workshop::ui::Tfrm_MachineEnAtelier *>(d))
                         machine = m->machineId();
                     return mrCancel;
@@ -821,7 +824,7 @@ TEST_F(Integration, EnterInAListOpensTheCurrentRowAsADoubleClick) {
                 details->close();
             } else {
                 EXPECT_EQ(opened, c.form);
-                if (c.tab == MW::TabReception)
+                if (c.tab == MW::TabReception || c.tab == MW::TabSortie)
                     EXPECT_EQ(number.toLongLong(), current);
                 else
                     EXPECT_EQ(machine, current);

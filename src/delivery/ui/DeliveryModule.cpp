@@ -208,18 +208,6 @@ void install(zud::ui::AppContext &ctx, zud::ui::PageHost &host) {
     page->onValidate = [commands] { commands->btn_bonsSortie_ValiderClick(); };
     page->onPrint = [commands](bool withBalance) { commands->printCurrent(withBalance); };
 
-    shell::RefreshHub::List list;
-    list.name = zud::ui::lists::Exits;
-    list.reload = [page] { page->reload(); };
-    list.currentId = [page] { return page->currentId(); };
-    list.locate = [page](qint64 id) { return page->locate(id); };
-    list.selectFirst = [page] { page->selectFirst(); };
-    list.isShown = [page] { return page->isVisible(); };
-    list.reloadChanged = [page](const shell::Changes &c) { return page->reloadChanged(c); };
-    list.clearSearch = [page] { page->clearSearch(); };
-    const int handle = ctx.refresh.add(std::move(list));
-    QObject::connect(page, &QObject::destroyed, [&hub = ctx.refresh, handle] { hub.remove(handle); });
-
     ctx.actions.newExit = [commands](qint64 clientId) { commands->btn_bonsSortie_AjouterClick(clientId); };
     ctx.actions.newExitForMachine = [commands](QWidget *parent, qint64 machineId) {
         commands->New_BONSortie_FromAtlier(machineId, parent);

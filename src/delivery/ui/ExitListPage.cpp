@@ -2,28 +2,17 @@
 
 #include "delivery/ExitVoucher.h"
 #include "shell/ui/FilteredGrid.h"
-#include "shell/ui/Guard.h"
 #include "shell/ui/ListColumns.h"
 #include "shell/ui/Palette.h"
 #include "storage/DataServices.h"
 #include "storage/Money.h"
 
-#include <QActionGroup>
-#include <QCheckBox>
-#include <QHBoxLayout>
 #include <QHash>
 #include <QHeaderView>
-#include <QKeyEvent>
-#include <QLabel>
-#include <QLineEdit>
 #include <QMenu>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
-#include <QSignalBlocker>
-#include <QToolButton>
-#include <QVBoxLayout>
-#include <utility>
 
 namespace zud::delivery::ui {
 
@@ -33,20 +22,20 @@ using zud::ui::RowSetModel;
 
 namespace {
 
-struct ModeInfo {
-    ExitSearchMode mode;
-    const char *objectName;
-    const char *menuCaption;
-    const char *buttonCaption;
-    const char *placeholder;
-    bool digits;
-};
-const ModeInfo kModes[] = {
-    {ExitSearchMode::Tous, "BS_SO_TOUS", "Tous (Important)", "Tous", "Recherche (Tous important)", false},
-    {ExitSearchMode::NBon, "BS_SO_nBon", "Recherche par >  N° BON ", "N° bon", "Recherche (N° bon)", true},
-    {ExitSearchMode::DateBon, "BS_SO_dateBon", "Recherche par >  DATE DU BON ", "Date du bon",
+const zud::ui::ListSearchModeInfo kModes[] = {
+    {int(ExitSearchMode::Tous), "BS_SO_TOUS", "Tous (Important)", "Tous", "Recherche (Tous important)", false},
+    {int(ExitSearchMode::NBon), "BS_SO_nBon", "Recherche par >  N° BON ", "N° bon", "Recherche (N° bon)", true},
+    {int(ExitSearchMode::DateBon), "BS_SO_dateBon", "Recherche par >  DATE DU BON ", "Date du bon",
      "Recherche (Date du bon)", false},
 };
+const zud::ui::ListSource kSource{.idColumn = xl::id_bonS,
+                                  .load = loadExitList,
+                                  .loadRows = loadExitVouchers,
+                                  .rowsToReread = exitRowsToReread,
+                                  .insertPosition = exitInsertPosition,
+                                  .search = [](const RowSet &rows, int mode, bool wholeWord, const QString &text) {
+                                      return exitListFilter(rows, ExitSearchMode(mode), wholeWord, text);
+                                  }};
 
 // A round mark: a white tick on the validated colour, an open ring for a draft.
 QIcon validationIcon(bool validated) {
@@ -171,14 +160,33 @@ QString validateCaption(bool validated) {
     return validated ? QStringLiteral("Dévalider") : QStringLiteral("Valider");
 }
 
-ExitListPage::ExitListPage(zud::ui::AppContext &ctx, QWidget *parent) : QWidget(parent), ctx_(ctx) {
-    setObjectName(QStringLiteral("ZevappsTaB_BonsSortie"));
-    setAccessibleName(QStringLiteral("Bons de sortie"));
-
-    // ---- action bar
-    actionBar_ = new QWidget;
-    actionBar_->setObjectName(QStringLiteral("Top_barTab_Bon_De_livraison"));
-    actionBar_->setStyleSheet(zud::ui::css(QStringLiteral(
+ExitListPage::ExitListPage(zud::ui::AppContext &ctx, QWidget *parent)
+    : ListPage(ctx,
+               {.page = {QStringLiteral("ZevappsTaB_BonsSortie"), QStringLiteral("Bons de sortie")},
+                .list = zud::ui::lists::Exits,
+                .actionBar = QStringLiteral("Top_barTab_Bon_De_livraison"),
+                .create = {QStringLiteral("btn_bonsSortie_Ajouter"), QStringLiteral("Créer un bon de sortie")},
+                .modify = {QStringLiteral("btn_bonsSortie_Modifier"), QStringLiteral("Modifier")},
+                .createEntry = {QStringLiteral("act_CreerBonSortie"), QStringLiteral("Créer un bon de sortie")},
+                .modifyEntry = {QStringLiteral("act_ModifierBonSortie"), QStringLiteral("Modifier ")},
+                .contextMenu = QStringLiteral("pmBonsDeSortie"),
+                .printButton = QStringLiteral("btn_bonsSortie_Imprimer"),
+                .printMenu = QStringLiteral("PM_BonSortie_Print"),
+                .printEntry = QStringLiteral("mnu_ImprimerBonSortie"),
+                .preview = QStringLiteral("cb_BnSortie"),
+                .modeButton = QStringLiteral("Btn_searchby_B_sortie"),
+                .modeMenu = QStringLiteral("BonsS_SearchOptions"),
+                .motEntier = QStringLiteral("BS_O_motentier"),
+                .searchBox = {QStringLiteral("search_BonsdeSortie"), QStringLiteral("Recherche des bons de sortie")},
+                .smartButton = QStringLiteral("smrtbtn_BS"),
+                .resultBar = QStringLiteral("bonSortie_FilterRecherche"),
+                .resultText = QStringLiteral("lbl_ResultatRechercheSortie"),
+                .resultClose = QStringLiteral("btn_FermerRechercheSortie"),
+                .noResult = QStringLiteral("Oops ! Aucune résultat "),
+                .resultCount = QStringLiteral("Résultats de recherche :"),
+                .grid = {QStringLiteral("GridBonSortieTableView"), QStringLiteral("Liste des bons de sortie")}},
+               kSource, kModes, parent) {
+    actionBar()->setStyleSheet(zud::ui::css(QStringLiteral(
         "QWidget#Top_barTab_Bon_De_livraison{background:$surface;}"
         "QPushButton,QToolButton{padding:7px 14px;border:1px solid $borderInput;border-radius:3px;background:$surface;}"
         "QPushButton:hover,QToolButton:hover{background:$header;}"
@@ -188,306 +196,54 @@ ExitListPage::ExitListPage(zud::ui::AppContext &ctx, QWidget *parent) : QWidget(
         "QPushButton#btn_bonsSortie_Valider{font-weight:bold;min-width:90px;}"
         "QPushButton:checked{background:$accentHover;color:$onAccent;}"
         "QLineEdit{padding:6px;border:1px solid $borderInput;border-radius:3px;min-width:260px;}")));
-    auto *bar = new QHBoxLayout(actionBar_);
-    bar->setContentsMargins(10, 6, 10, 6);
-    auto *add = new QPushButton(QStringLiteral("Créer un bon de sortie"), actionBar_);
-    add->setObjectName(QStringLiteral("btn_bonsSortie_Ajouter"));
-    auto *modify = new QPushButton(QStringLiteral("Modifier"), actionBar_);
-    modify->setObjectName(QStringLiteral("btn_bonsSortie_Modifier"));
-    validate_ = new QPushButton(validateCaption(false), actionBar_);
+    validate_ = new QPushButton(validateCaption(false), actionBar());
     validate_->setObjectName(QStringLiteral("btn_bonsSortie_Valider"));
     validate_->setToolTip(QStringLiteral("Valider ou dévalider le bon sélectionné (F8)"));
+    addBarCommand(validate_);
+    QAction *printA4 = addPrintEntry(QStringLiteral("Bon  (N° BON)"), QStringLiteral("pbnS_A4"),
+                                     QKeySequence(Qt::CTRL | Qt::Key_P));
+    QAction *printSolde = addPrintEntry(QStringLiteral("Bon  (N° BON) AVEC SOLDE"), QStringLiteral("pbnS_A4Solde"),
+                                        QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_P));
 
-    print_ = new QToolButton(actionBar_);
-    print_->setObjectName(QStringLiteral("btn_bonsSortie_Imprimer"));
-    print_->setText(QStringLiteral("Imprimer"));
-    print_->setPopupMode(QToolButton::InstantPopup);
-    printMenu_ = new QMenu(print_);
-    printMenu_->setObjectName(QStringLiteral("PM_BonSortie_Print"));
-    QAction *printA4 = printMenu_->addAction(QStringLiteral("Bon  (N° BON)"));
-    printA4->setObjectName(QStringLiteral("pbnS_A4"));
-    printA4->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
-    QAction *printSolde = printMenu_->addAction(QStringLiteral("Bon  (N° BON) AVEC SOLDE"));
-    printSolde->setObjectName(QStringLiteral("pbnS_A4Solde"));
-    printSolde->setShortcut(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_P));
-    print_->setMenu(printMenu_);
-    apercu_ = new QCheckBox(QStringLiteral("Aperçu"), actionBar_);
-    apercu_->setObjectName(QStringLiteral("cb_BnSortie"));
-    apercu_->setChecked(true);
+    grid()->setColumns(exitColumns());
+    grid()->view()->horizontalHeader()->setSectionResizeMode(colno::Client, QHeaderView::Stretch);
 
-    modeButton_ = new QToolButton(actionBar_);
-    modeButton_->setObjectName(QStringLiteral("Btn_searchby_B_sortie"));
-    modeButton_->setText(QStringLiteral("Tous"));
-    modeButton_->setToolTip(QStringLiteral("Mode de recherche"));
-    modeButton_->setAccessibleName(QStringLiteral("Mode de recherche"));
-    modeButton_->setPopupMode(QToolButton::InstantPopup);
-    auto *modeMenu = new QMenu(modeButton_);
-    modeMenu->setObjectName(QStringLiteral("BonsS_SearchOptions"));
-    auto *modes = new QActionGroup(this);
-    for (const ModeInfo &m : kModes) {
-        QAction *a = modeMenu->addAction(QString::fromUtf8(m.menuCaption));
-        a->setObjectName(QString::fromLatin1(m.objectName));
-        a->setCheckable(true);
-        a->setChecked(m.mode == ExitSearchMode::Tous);
-        modes->addAction(a);
-        modeActions_[size_t(m.mode)] = a;
-        connect(a, &QAction::triggered, this, [this, m] { setMode(m.mode); });
-    }
-    QMenu *options = modeMenu->addMenu(QStringLiteral("Options"));
-    motEntier_ = options->addAction(QStringLiteral("Mot entier"));
-    motEntier_->setObjectName(QStringLiteral("BS_O_motentier"));
-    motEntier_->setCheckable(true);
-    connect(motEntier_, &QAction::toggled, this, [this] { search_BonsdeSortieChange(); });
-    modeButton_->setMenu(modeMenu);
-
-    search_ = new QLineEdit(actionBar_);
-    search_->setObjectName(QStringLiteral("search_BonsdeSortie"));
-    search_->setAccessibleName(QStringLiteral("Recherche des bons de sortie"));
-    search_->setPlaceholderText(QStringLiteral("Recherche (Tous important)"));
-    search_->setClearButtonEnabled(true);
-    zud::ui::makeUpperCase(search_);
-    search_->installEventFilter(this);
-    smart_ = new QPushButton(QStringLiteral("Vue intelligente"), actionBar_);
-    smart_->setObjectName(QStringLiteral("smrtbtn_BS"));
-    smart_->setCheckable(true);
-
-    bar->addWidget(add);
-    bar->addWidget(modify);
-    bar->addWidget(validate_);
-    bar->addWidget(print_);
-    bar->addWidget(apercu_);
-    bar->addStretch();
-    bar->addWidget(modeButton_);
-    bar->addWidget(search_);
-    bar->addWidget(smart_);
-
-    // ---- page
-    auto *lay = new QVBoxLayout(this);
-    lay->setContentsMargins(10, 8, 10, 8);
-    lay->setSpacing(6);
-    auto *closeResult = new QPushButton;
-    closeResult->setObjectName(QStringLiteral("btn_FermerRechercheSortie"));
-    closeResult->setFlat(true);
-    closeResult->setFixedWidth(30);
-    resultBar_ = new zud::ui::ResultBanner(QStringLiteral("bonSortie_FilterRecherche"),
-                                           QStringLiteral("lbl_ResultatRechercheSortie"), closeResult, this);
-    resultText_ = resultBar_->label();
-    lay->addWidget(resultBar_);
-
-    grid_ = new zud::ui::FilteredGrid(QStringLiteral("GridBonSortieTableView"), this);
-    grid_->view()->setEmptyText(QStringLiteral("<Liste est vide>"));
-    grid_->view()->setAccessibleName(QStringLiteral("Liste des bons de sortie"));
-    grid_->setColumns(exitColumns());
-    grid_->view()->horizontalHeader()->setSectionResizeMode(colno::Client, QHeaderView::Stretch);
-    lay->addWidget(grid_, 1);
-
-    // ---- context menu
-    contextMenu_ = new QMenu(this);
-    contextMenu_->setObjectName(QStringLiteral("pmBonsDeSortie"));
-    QAction *cCreate = contextMenu_->addAction(QStringLiteral("Créer un bon de sortie"));
-    cCreate->setObjectName(QStringLiteral("act_CreerBonSortie"));
-    cCreate->setShortcut(Qt::Key_F1);
-    QAction *cModify = contextMenu_->addAction(QStringLiteral("Modifier "));
-    cModify->setObjectName(QStringLiteral("act_ModifierBonSortie"));
-    cModify->setShortcut(Qt::Key_F2);
-    contextMenu_->addSeparator();
-    printSub_ = contextMenu_->addMenu(QStringLiteral("Imprimer"));
-    printSub_->setObjectName(QStringLiteral("mnu_ImprimerBonSortie"));
-    printSub_->addActions(printMenu_->actions());
-    contextMenu_->addSeparator();
-    validateAct_ = contextMenu_->addAction(validateCaption(false));
+    contextMenu()->addSeparator();
+    validateAct_ = contextMenu()->addAction(validateCaption(false));
     validateAct_->setObjectName(QStringLiteral("act_ValiderBonSortie"));
     validateAct_->setShortcut(Qt::Key_F8);
+    addPageKey(validateAct_);
     // The entry reads what the button reads, each time the menu opens.
-    connect(contextMenu_, &QMenu::aboutToShow, this, [this] {
-        updatePrintAvailability();
-        validateAct_->setText(validate_->text());
-    });
-    connect(printMenu_, &QMenu::aboutToShow, this, [this] { updatePrintAvailability(); });
-    // The page's keys work wherever the focus is on the page: the list, its filter row, the
-    // search box and the rest of the action bar (which the main window places apart).
-    for (QAction *a : {cCreate, cModify, validateAct_, printA4, printSolde}) {
-        a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-        addAction(a);
-        actionBar_->addAction(a);
-    }
-    grid_->view()->setContextMenuPolicy(Qt::CustomContextMenu);
-    grid_->view()->installEventFilter(this);
-    connect(grid_->view(), &QWidget::customContextMenuRequested, this,
-            [this](const QPoint &p) { contextMenu_->popup(grid_->view()->viewport()->mapToGlobal(p)); });
+    connect(contextMenu(), &QMenu::aboutToShow, this, [this] { validateAct_->setText(validate_->text()); });
 
     auto run = [](const std::function<void()> &f) {
         if (f)
             f();
     };
-    connect(add, &QPushButton::clicked, this, [this, run] { run(onCreate); });
-    connect(cCreate, &QAction::triggered, this, [this, run] { run(onCreate); });
-    connect(modify, &QPushButton::clicked, this, [this, run] { run(onModify); });
-    connect(cModify, &QAction::triggered, this, [this, run] { run(onModify); });
     connect(validate_, &QPushButton::clicked, this, [this, run] { run(onValidate); });
     connect(validateAct_, &QAction::triggered, this, [this, run] { run(onValidate); });
     connect(printA4, &QAction::triggered, this, [this] { if (onPrint) onPrint(false); });
     connect(printSolde, &QAction::triggered, this, [this] { if (onPrint) onPrint(true); });
-    connect(grid_, &zud::ui::FilteredGrid::activated, this, [this, run] { run(onModify); });
-    connect(search_, &QLineEdit::textChanged, this, [this] { search_BonsdeSortieChange(); });
-    connect(closeResult, &QPushButton::clicked, this, [this] { clearSearch(); });
-    connect(smart_, &QPushButton::toggled, grid_, &zud::ui::FilteredGrid::setFilterRowVisible);
-    connect(grid_, &zud::ui::FilteredGrid::filterRowToggled, this, [this](bool on) {
-        QSignalBlocker b(smart_);
-        smart_->setChecked(on);
-    });
 
     // The validate caption follows the current voucher: a move, a search, new or re-read rows.
-    connect(grid_->view()->selectionModel(), &QItemSelectionModel::currentChanged, this,
+    connect(grid()->view()->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this] { updateValidateCaption(); });
-    connect(grid_, &zud::ui::FilteredGrid::filtered, this, [this] { updateValidateCaption(); });
-    connect(grid_->model(), &RowSetModel::rowsReplaced, this, [this] { updateValidateCaption(); });
-    updatePrintAvailability();
+    connect(grid(), &zud::ui::FilteredGrid::filtered, this, [this] { updateValidateCaption(); });
+    connect(grid()->model(), &RowSetModel::rowsReplaced, this, [this] { updateValidateCaption(); });
+    updatePrintCommands();
 }
-
-void ExitListPage::reload() {
-    grid_->setRows(loadExitList(ctx_.db()), xl::id_bonS);
-    loaded_ = true;
-    ctx_.refresh.loaded(zud::ui::lists::Exits);
-    search_BonsdeSortieChange();
-}
-
-bool ExitListPage::reloadChanged(const shell::Changes &changed) {
-    if (!loaded_)
-        return false;
-    QList<qint64> ids = exitRowsToReread(ctx_.db(), grid_->model()->rows(), changed);
-    if (!shell::fewEnoughToReread(ids))
-        return false;
-    if (ids.isEmpty())
-        return true;
-    const RowSet fresh = loadExitVouchers(ctx_.db(), ids);
-    grid_->editRows([&](RowSet &list) {
-        for (qint64 id : ids)
-            for (int r = list.rowCount() ? list.findInt(xl::id_bonS, id) : -1; r >= 0;
-                 r = list.findInt(xl::id_bonS, id))
-                list.removeRow(r);
-        for (int r = 0; r < fresh.rowCount(); ++r)
-            list.insertRow(exitInsertPosition(list, fresh.integer(r, xl::id_bonS)), fresh, r);
-    });
-    search_BonsdeSortieChange();
-    return true;
-}
-
-qint64 ExitListPage::currentId() const { return grid_->currentId(); }
 
 bool ExitListPage::currentValidated() const {
-    const QModelIndex i = grid_->view()->currentIndex();
+    const QModelIndex i = grid()->view()->currentIndex();
     if (!i.isValid())
         return false;
-    return validatedAt(grid_->model()->rows(), grid_->model()->sourceRow(i.row()));
-}
-
-bool ExitListPage::locate(qint64 id) { return grid_->locate(id); }
-void ExitListPage::selectFirst() { grid_->selectFirst(); }
-
-void ExitListPage::setMode(ExitSearchMode m) {
-    mode_ = m;
-    for (const ModeInfo &info : kModes) {
-        if (info.mode != m)
-            continue;
-        modeButton_->setText(QString::fromUtf8(info.buttonCaption));
-        search_->setPlaceholderText(QString::fromUtf8(info.placeholder));
-        zud::ui::makeUpperCase(search_, info.digits);
-        if (info.digits) {
-            // The number mode keeps the digits already typed and drops the rest.
-            QString digits;
-            for (QChar c : search_->text())
-                if (c.isDigit())
-                    digits += c;
-            if (digits != search_->text()) {
-                QSignalBlocker b(search_);
-                search_->setText(digits);
-            }
-        }
-    }
-    modeAction(m)->setChecked(true);
-    search_BonsdeSortieChange();
-    search_->setFocus();
-}
-
-void ExitListPage::clearSearch() {
-    resultBar_->hide();
-    search_->clear();
-}
-
-void ExitListPage::search_BonsdeSortieChange() {
-    const QString T = search_->text();
-    grid_->setSearch(exitListFilter(grid_->model()->rows(), mode_, motEntier_->isChecked(), T));
-    if (T.isEmpty()) {
-        resultBar_->hide();
-        return;
-    }
-    const int n = grid_->visibleCount();
-    resultBar_->showResult(n == 0 ? QStringLiteral("Oops ! Aucune résultat ")
-                                  : QStringLiteral("Résultats de recherche :") + QString::number(n),
-                           n > 0);
+    return validatedAt(grid()->model()->rows(), grid()->model()->sourceRow(i.row()));
 }
 
 void ExitListPage::updateValidateCaption() {
     const QString caption = validateCaption(currentValidated());
     if (validate_->text() != caption)
         validate_->setText(caption);
-}
-
-void ExitListPage::updatePrintAvailability() {
-    // The documents come from the printing module; without it the print commands are greyed.
-    const bool can = bool(ctx_.actions.printExit);
-    for (QAction *a : printMenu_->actions())
-        a->setEnabled(can);
-    print_->setEnabled(can);
-    printSub_->menuAction()->setEnabled(can);
-    apercu_->setEnabled(can);
-    print_->setToolTip(can ? QString() : QStringLiteral("L'impression n'est pas disponible"));
-}
-
-void ExitListPage::showEvent(QShowEvent *e) {
-    QWidget::showEvent(e);
-    updatePrintAvailability();
-    // The list is read when it first comes on screen, not when the program starts.
-    // It opens on the newest voucher (the highest number).
-    if (!loaded_) {
-        if (zud::ui::guardedRead(this, [this] { reload(); }))
-            grid_->locate(grid_->model()->highestId());
-    } else {
-        ctx_.refresh.ensureFresh(zud::ui::lists::Exits);
-    }
-    // A voucher written while the page was off screen (saved from the workshop...).
-    if (const qint64 id = std::exchange(pendingLocate_, 0); id > 0 && loaded_) {
-        if (!locate(id) && zud::ui::guardedRead(this, [this] { reload(); }))
-            locate(id);
-    }
-    // The search mode, "Mot entier" and "Vue intelligente" stay as the user left them.
-}
-
-bool ExitListPage::eventFilter(QObject *o, QEvent *e) {
-    if (e->type() != QEvent::KeyPress)
-        return QWidget::eventFilter(o, e);
-    auto *k = static_cast<QKeyEvent *>(e);
-    const bool enter = (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) &&
-                       !(k->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier));
-    if (o == search_ && !search_->text().isEmpty()) {
-        if (enter) {
-            grid_->view()->setFocus();
-            return true;
-        }
-        // Up and Down move the list's current row from the search box.
-        if (k->key() == Qt::Key_Up || k->key() == Qt::Key_Down) {
-            grid_->view()->moveCurrent(k->key() == Qt::Key_Up ? -1 : 1);
-            return true;
-        }
-    }
-    // Enter in the list opens the current voucher, as a double-click does.
-    if (o == grid_->view() && enter) {
-        if (grid_->view()->currentIndex().isValid() && onModify)
-            onModify();
-        return true;
-    }
-    return QWidget::eventFilter(o, e);
 }
 
 } // namespace zud::delivery::ui
