@@ -657,6 +657,13 @@ TEST(ReceptionList, SearchModesResultBarAndPermissions) {
     EXPECT_FALSE(smart->isChecked());
     EXPECT_EQ(filters[2]->text(), "");
     EXPECT_EQ(page->grid()->visibleCount(), 4);
+    // Each showing of the page closes the row.
+    QTest::keyClick(view, Qt::Key_F);
+    ASSERT_TRUE(page->grid()->filterRowVisible());
+    page->hide();
+    page->show();
+    EXPECT_FALSE(page->grid()->filterRowVisible());
+    EXPECT_FALSE(smart->isChecked());
 
     // Permissions: refusal without the flag; delete does nothing with it.
     app.db().exec("UPDATE User_Autorisations SET BonR_Ajouter=0, BonR_Modifier=0 WHERE Utilisateur_Code=1");

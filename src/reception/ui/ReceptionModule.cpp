@@ -105,18 +105,6 @@ void install(zud::ui::AppContext &ctx, zud::ui::PageHost &host) {
     page->onModify = [commands] { commands->btn_BonsReception_ModifierClick(); };
     page->onDelete = [commands] { commands->btn_BonsReception_SupprimerClick(); };
 
-    shell::RefreshHub::List list;
-    list.name = zud::ui::lists::Receptions;
-    list.reload = [page] { page->reload(); };
-    list.currentId = [page] { return page->currentId(); };
-    list.locate = [page](qint64 id) { return page->locate(id); };
-    list.selectFirst = [page] { page->selectFirst(); };
-    list.isShown = [page] { return page->isVisible(); };
-    list.reloadChanged = [page](const shell::Changes &c) { return page->reloadChanged(c); };
-    list.clearSearch = [page] { page->searchBox()->clear(); };
-    const int handle = ctx.refresh.add(std::move(list));
-    QObject::connect(page, &QObject::destroyed, [&hub = ctx.refresh, handle] { hub.remove(handle); });
-
     ctx.actions.newReception = [commands](qint64 clientId) { commands->btn_BonsReception_AjouterClick(clientId); };
     ctx.actions.modifyReception = [commands] { commands->btn_BonsReception_ModifierClick(); };
     ctx.actions.editReception = [commands, page, &ctx](qint64 id) {
