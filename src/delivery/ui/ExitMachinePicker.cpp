@@ -27,17 +27,11 @@ using storage::RowSet;
 using zud::ui::RowSetModel;
 
 namespace {
-struct ModeInfo {
-    PickerSearchMode mode;
-    const char *caption;
-    const char *placeholder;
-    bool digits;
-};
-const ModeInfo kModes[] = {
-    {PickerSearchMode::Tous, "Recherche par > TOUS (Important)", "Recherche (TOUS Important)", false},
-    {PickerSearchMode::CodeBarre, "Recherche par >  CODE BARRE", "Recherche (CODE BARRE)", false},
-    {PickerSearchMode::NBon, "Recherche par >  N° BON ", "Recherche (N° BON)", true},
-    {PickerSearchMode::DateBon, "Recherche par >  DATE DU BON ", "Recherche (DATE DU BON)", false},
+const zud::ui::PickerSearchModeInfo kModes[] = {
+    {int(PickerSearchMode::Tous), "Recherche par > TOUS (Important)", "Recherche (TOUS Important)", false},
+    {int(PickerSearchMode::CodeBarre), "Recherche par >  CODE BARRE", "Recherche (CODE BARRE)", false},
+    {int(PickerSearchMode::NBon), "Recherche par >  N° BON ", "Recherche (N° BON)", true},
+    {int(PickerSearchMode::DateBon), "Recherche par >  DATE DU BON ", "Recherche (DATE DU BON)", false},
 };
 
 // The view selector's entries, in order.
@@ -74,35 +68,17 @@ Tfrm_Client_machines_BonSortie::Tfrm_Client_machines_BonSortie(zud::ui::AppConte
     for (const auto &[v, caption] : viewEntries())
         viewBox_->addItem(caption, int(v));
     viewLabel->setBuddy(viewBox_);
-    QList<std::pair<int, QString>> modeEntries;
-    for (const ModeInfo &m : kModes)
-        modeEntries.append({int(m.mode), QString::fromUtf8(m.caption)});
-    const zud::ui::SearchModeMenu menu = zud::ui::searchModeMenu(
-        this, modeEntries, int(PickerSearchMode::Tous), [this](int m) { setMode(PickerSearchMode(m)); },
-        [this] { search(); });
-    modeButton_ = menu.button;
-    modes_ = menu.modes;
-    motEntier_ = menu.motEntier;
-    search_ = new QLineEdit(this);
-    search_->setObjectName(QStringLiteral("edt_Recherche"));
-    search_->setAccessibleName(QStringLiteral("Recherche"));
-    search_->setClearButtonEnabled(true);
-    zud::ui::setSearchBoxMode(search_, QString::fromUtf8(kModes[0].placeholder), false);
-    auto *smart = new QPushButton(QStringLiteral("Vue intelligente"), this);
-    smart->setObjectName(QStringLiteral("smrtbtn"));
-    smart->setCheckable(true);
-    smart->setAutoDefault(false);
+    search_ = new zud::ui::PickerSearch(this, QStringLiteral("Q_machines"), QStringLiteral("Machines du client"), kModes,
+                                        [](const RowSet &rows, int mode, bool wholeWord, const QString &text) {
+                                            return pickerFilter(rows, PickerSearchMode(mode), wholeWord, text);
+                                        });
+    grid_ = search_->grid();
     top->addWidget(viewLabel);
     top->addWidget(viewBox_);
     top->addSpacing(8);
-    top->addWidget(modeButton_);
-    top->addWidget(search_, 1);
-    top->addWidget(smart);
+    search_->addTo(top);
     body->addLayout(top);
 
-    grid_ = new zud::ui::FilteredGrid(QStringLiteral("Q_machines"), this);
-    grid_->view()->setEmptyText(QStringLiteral("<Liste est vide>"));
-    grid_->view()->setAccessibleName(QStringLiteral("Machines du client"));
     using namespace zud::ui;
     std::vector<RowSetModel::Column> cols;
     cols.push_back(relativeDateColumn(QStringLiteral("AJOUTE"), pk::Date_entre));
@@ -149,12 +125,9 @@ Tfrm_Client_machines_BonSortie::Tfrm_Client_machines_BonSortie(zud::ui::AppConte
 
     connect(viewBox_, &QComboBox::activated, this,
             [this](int i) { setView(PickerView(viewBox_->itemData(i).toInt())); });
-    connect(search_, &QLineEdit::textChanged, this, [this] { search(); });
-    connect(smart, &QPushButton::toggled, grid_, &FilteredGrid::setFilterRowVisible);
     connect(btnAdd_, &QPushButton::clicked, this, &Tfrm_Client_machines_BonSortie::btn_AjouterClick);
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
     connect(grid_, &FilteredGrid::activated, this, [this] { btn_AjouterClick(); });
-    search_->installEventFilter(this);
     resize(1140, 440);
 }
 
@@ -166,14 +139,14 @@ void Tfrm_Client_machines_BonSortie::open(qint64 idClient, const QList<qint64> &
     view_ = PickerView::Workshop;
     viewBox_->setCurrentIndex(viewBox_->findData(int(view_)));
     {
-        QSignalBlocker b(search_);
-        search_->clear();
+        QSignalBlocker b(search_->box());
+        search_->box()->clear();
     }
     reload();
     show();
     raise();
     activateWindow();
-    search_->setFocus();
+    search_->box()->setFocus();
 }
 
 int Tfrm_Client_machines_BonSortie::reload() {
@@ -185,7 +158,7 @@ int Tfrm_Client_machines_BonSortie::reload() {
     if (!n)
         return -1;
     grid_->setRows(std::move(rows), pk::Id_machine);
-    search();
+    search_->search();
     if (!(keep && grid_->locate(keep)))
         grid_->selectFirst();
     return *n;
@@ -195,29 +168,6 @@ void Tfrm_Client_machines_BonSortie::setView(PickerView v) {
     view_ = v;
     viewBox_->setCurrentIndex(viewBox_->findData(int(v)));
     reload();
-}
-
-QAction *Tfrm_Client_machines_BonSortie::modeAction(PickerSearchMode m) const {
-    return zud::ui::actionWithData(modes_, int(m));
-}
-
-void Tfrm_Client_machines_BonSortie::setMode(PickerSearchMode m) {
-    mode_ = m;
-    for (const ModeInfo &info : kModes)
-        if (info.mode == m)
-            zud::ui::setSearchBoxMode(search_, QString::fromUtf8(info.placeholder), info.digits);
-    if (QAction *a = modeAction(m))
-        a->setChecked(true);
-    search();
-    search_->setFocus();
-}
-
-void Tfrm_Client_machines_BonSortie::search() {
-    const QString T = search_->text();
-    grid_->setSearch(pickerFilter(grid_->model()->rows(), mode_, motEntier_->isChecked(), T));
-    search_->setStyleSheet(zud::ui::css(T.isEmpty() ? QString() : zud::ui::searchColorStyle(grid_->visibleCount() > 0)));
-    if (grid_->visibleCount() > 0 && !grid_->view()->currentIndex().isValid())
-        grid_->selectFirst();
 }
 
 void Tfrm_Client_machines_BonSortie::btn_AjouterClick() {
@@ -238,19 +188,9 @@ void Tfrm_Client_machines_BonSortie::btn_AjouterClick() {
         hide();
 }
 
-bool Tfrm_Client_machines_BonSortie::eventFilter(QObject *o, QEvent *e) {
-    if (zud::ui::moveListFromSearchBox(o, e, search_, grid_->view()))
-        return true;
-    return QDialog::eventFilter(o, e);
-}
-
 void Tfrm_Client_machines_BonSortie::keyPressEvent(QKeyEvent *e) {
-    if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
-        if (!zud::ui::pressFocusedButton(this))
-            btn_AjouterClick();
-        return;
-    }
-    QDialog::keyPressEvent(e);
+    if (!zud::ui::enterChooses(this, e, [this] { btn_AjouterClick(); }))
+        QDialog::keyPressEvent(e);
 }
 
 } // namespace zud::delivery::ui

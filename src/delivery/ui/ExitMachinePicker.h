@@ -6,21 +6,14 @@
 // every state but "SORTIE"; the search filters the loaded rows.
 #include "delivery/ExitLists.h"
 #include "shell/ui/AppContext.h"
+#include "shell/ui/DialogWidgets.h"
 
 #include <QDialog>
 #include <functional>
 
-class QAction;
-class QActionGroup;
 class QCheckBox;
 class QComboBox;
-class QLineEdit;
 class QPushButton;
-class QToolButton;
-
-namespace zud::ui {
-class FilteredGrid;
-}
 
 namespace zud::delivery::ui {
 
@@ -45,35 +38,29 @@ public:
     void btn_AjouterClick();
     void setView(PickerView v);
     PickerView view() const { return view_; }
-    void setMode(PickerSearchMode m);
-    PickerSearchMode mode() const { return mode_; }
+    void setMode(PickerSearchMode m) { search_->setMode(int(m)); }
+    PickerSearchMode mode() const { return PickerSearchMode(search_->mode()); }
 
     zud::ui::FilteredGrid *grid() const { return grid_; }
-    QLineEdit *searchBox() const { return search_; }
+    QLineEdit *searchBox() const { return search_->box(); }
     QComboBox *viewSelector() const { return viewBox_; }
     QCheckBox *closeAfterAdd() const { return closeAfter_; }
-    QAction *motEntier() const { return motEntier_; }
-    QAction *modeAction(PickerSearchMode m) const;
+    QAction *motEntier() const { return search_->motEntier(); }
+    QAction *modeAction(PickerSearchMode m) const { return search_->modeAction(int(m)); }
     QList<qint64> excluded() const { return excluded_; }
 
 protected:
-    bool eventFilter(QObject *o, QEvent *e) override;
     void keyPressEvent(QKeyEvent *e) override;
 
 private:
-    void search();
     zud::ui::AppContext &ctx_;
     AddMachine add_;
     qint64 client_ = 0;
     QList<qint64> excluded_, restorable_;
     PickerView view_ = PickerView::Workshop;
-    PickerSearchMode mode_ = PickerSearchMode::Tous;
 
     QComboBox *viewBox_;
-    QToolButton *modeButton_;
-    QActionGroup *modes_;
-    QAction *motEntier_;
-    QLineEdit *search_;
+    zud::ui::PickerSearch *search_;
     zud::ui::FilteredGrid *grid_;
     QCheckBox *closeAfter_;
     QPushButton *btnAdd_;

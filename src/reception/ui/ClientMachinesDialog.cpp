@@ -20,18 +20,12 @@ using storage::RowSet;
 using zud::ui::RowSetModel;
 
 namespace {
-struct ModeInfo {
-    MachineSearchMode mode;
-    const char *caption;
-    const char *placeholder;
-    bool digits;
-};
-const ModeInfo kModes[] = {
-    {MachineSearchMode::Tous, "Recherche par > TOUS (Important)", "Recherche (TOUS Important)", false},
-    {MachineSearchMode::CodeBarre, "Recherche par >  CODE BARRE", "Recherche (CODE BARRE)", false},
-    {MachineSearchMode::NMachine, "Recherche par >  N° MACHINE", "Recherche (N° MACHINE)", true},
-    {MachineSearchMode::NBon, "Recherche par >  N° BON ", "Recherche (N° BON)", true},
-    {MachineSearchMode::DateBon, "Recherche par >  DATE DU BON ", "Recherche (DATE DU BON)", false},
+const zud::ui::PickerSearchModeInfo kModes[] = {
+    {int(MachineSearchMode::Tous), "Recherche par > TOUS (Important)", "Recherche (TOUS Important)", false},
+    {int(MachineSearchMode::CodeBarre), "Recherche par >  CODE BARRE", "Recherche (CODE BARRE)", false},
+    {int(MachineSearchMode::NMachine), "Recherche par >  N° MACHINE", "Recherche (N° MACHINE)", true},
+    {int(MachineSearchMode::NBon), "Recherche par >  N° BON ", "Recherche (N° BON)", true},
+    {int(MachineSearchMode::DateBon), "Recherche par >  DATE DU BON ", "Recherche (DATE DU BON)", false},
 };
 } // namespace
 
@@ -44,33 +38,14 @@ Tfrm_Client_machines_BonEntre::Tfrm_Client_machines_BonEntre(zud::ui::AppContext
                                  "QPushButton,QToolButton{padding:6px 14px;}")));
     QVBoxLayout *body = framedDialogBody(this, QStringLiteral("Client machines "));
     auto *top = new QHBoxLayout;
-    QList<std::pair<int, QString>> modeEntries;
-    for (const ModeInfo &m : kModes)
-        modeEntries.append({int(m.mode), QString::fromUtf8(m.caption)});
-    const SearchModeMenu menu = searchModeMenu(
-        this, modeEntries, int(MachineSearchMode::Tous), [this](int m) { setMode(MachineSearchMode(m)); },
-        [this] { search(); });
-    modeButton_ = menu.button;
-    modes_ = menu.modes;
-    motEntier_ = menu.motEntier;
-    search_ = new QLineEdit(this);
-    search_->setObjectName(QStringLiteral("edt_Recherche"));
-    search_->setAccessibleName(QStringLiteral("Recherche"));
-    search_->setPlaceholderText(QStringLiteral("Recherche (TOUS Important)"));
-    search_->setClearButtonEnabled(true);
-    makeUpperCase(search_);
-    auto *smart = new QPushButton(QStringLiteral("Vue intelligente"), this);
-    smart->setObjectName(QStringLiteral("smrtbtn"));
-    smart->setCheckable(true);
-    smart->setAutoDefault(false);
-    top->addWidget(modeButton_);
-    top->addWidget(search_, 1);
-    top->addWidget(smart);
+    search_ = new zud::ui::PickerSearch(this, QStringLiteral("Q_machines"), QStringLiteral("Machines du client"), kModes,
+                                        [](const RowSet &rows, int mode, bool wholeWord, const QString &text) {
+                                            return clientMachinesFilter(rows, MachineSearchMode(mode), wholeWord, text);
+                                        });
+    grid_ = search_->grid();
+    search_->addTo(top);
     body->addLayout(top);
 
-    grid_ = new FilteredGrid(QStringLiteral("Q_machines"), this);
-    grid_->view()->setEmptyText(QStringLiteral("<Liste est vide>"));
-    grid_->view()->setAccessibleName(QStringLiteral("Machines du client"));
     using namespace zud::ui;
     std::vector<RowSetModel::Column> cols;
     cols.push_back(relativeDateColumn(QStringLiteral("AJOUTE"), qm::Date_entre));
@@ -106,12 +81,9 @@ Tfrm_Client_machines_BonEntre::Tfrm_Client_machines_BonEntre(zud::ui::AppContext
     close->setObjectName(QStringLiteral("btn_Fermer"));
     addButtonRow(body, {select, close});
 
-    connect(search_, &QLineEdit::textChanged, this, [this] { search(); });
-    connect(smart, &QPushButton::toggled, grid_, &FilteredGrid::setFilterRowVisible);
     connect(select, &QPushButton::clicked, this, &Tfrm_Client_machines_BonEntre::SelectClick);
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
     connect(grid_, &FilteredGrid::activated, this, [this] { SelectClick(); });
-    search_->installEventFilter(this);
     resize(1020, 460);
 }
 
@@ -121,29 +93,8 @@ int Tfrm_Client_machines_BonEntre::Get_Clientmachines(qint64 idClient) {
     if (n < 0)
         return n;
     grid_->setRows(std::move(rows), qm::Id_machine);
-    search();
+    search_->search();
     return n;
-}
-
-QAction *Tfrm_Client_machines_BonEntre::modeAction(MachineSearchMode m) const {
-    return actionWithData(modes_, int(m));
-}
-
-void Tfrm_Client_machines_BonEntre::setMode(MachineSearchMode m) {
-    mode_ = m;
-    for (const ModeInfo &info : kModes)
-        if (info.mode == m)
-            setSearchBoxMode(search_, QString::fromUtf8(info.placeholder), info.digits);
-    if (QAction *a = modeAction(m))
-        a->setChecked(true);
-    search();
-    search_->setFocus();
-}
-
-void Tfrm_Client_machines_BonEntre::search() {
-    const QString T = search_->text();
-    grid_->setSearch(clientMachinesFilter(grid_->model()->rows(), mode_, motEntier_->isChecked(), T));
-    search_->setStyleSheet(zud::ui::css(T.isEmpty() ? QString() : searchColorStyle(grid_->visibleCount() > 0)));
 }
 
 void Tfrm_Client_machines_BonEntre::SelectClick() {
@@ -182,19 +133,9 @@ void Tfrm_Client_machines_BonEntre::copyInto(MachineLine &line) const {
     line.reference_ent = chosen_.reference_ent;
 }
 
-bool Tfrm_Client_machines_BonEntre::eventFilter(QObject *o, QEvent *e) {
-    if (moveListFromSearchBox(o, e, search_, grid_->view()))
-        return true;
-    return QDialog::eventFilter(o, e);
-}
-
 void Tfrm_Client_machines_BonEntre::keyPressEvent(QKeyEvent *e) {
-    if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
-        if (!zud::ui::pressFocusedButton(this))
-            SelectClick();
-        return;
-    }
-    QDialog::keyPressEvent(e);
+    if (!zud::ui::enterChooses(this, e, [this] { SelectClick(); }))
+        QDialog::keyPressEvent(e);
 }
 
 } // namespace zud::reception::ui

@@ -4,18 +4,9 @@
 #include "reception/ReceptionList.h"
 #include "reception/ReceptionVoucher.h"
 #include "shell/ui/AppContext.h"
+#include "shell/ui/DialogWidgets.h"
 
 #include <QDialog>
-
-class QActionGroup;
-class QAction;
-class QLineEdit;
-class QPushButton;
-class QToolButton;
-
-namespace zud::ui {
-class FilteredGrid;
-}
 
 namespace zud::reception::ui {
 
@@ -34,26 +25,20 @@ public:
     // Copies family, brand, model, reference and serial number of the chosen machine.
     void copyInto(MachineLine &line) const;
 
-    void setMode(MachineSearchMode m);
-    MachineSearchMode mode() const { return mode_; }
-    QLineEdit *searchBox() const { return search_; }
+    void setMode(MachineSearchMode m) { search_->setMode(int(m)); }
+    MachineSearchMode mode() const { return MachineSearchMode(search_->mode()); }
+    QLineEdit *searchBox() const { return search_->box(); }
     zud::ui::FilteredGrid *grid() const { return grid_; }
-    QAction *motEntier() const { return motEntier_; }
-    QAction *modeAction(MachineSearchMode m) const;
+    QAction *motEntier() const { return search_->motEntier(); }
+    QAction *modeAction(MachineSearchMode m) const { return search_->modeAction(int(m)); }
 
 protected:
-    bool eventFilter(QObject *o, QEvent *e) override;
     void keyPressEvent(QKeyEvent *e) override;
 
 private:
-    void search();
     zud::ui::AppContext &ctx_;
+    zud::ui::PickerSearch *search_;
     zud::ui::FilteredGrid *grid_;
-    QLineEdit *search_;
-    QToolButton *modeButton_;
-    QActionGroup *modes_;
-    QAction *motEntier_;
-    MachineSearchMode mode_ = MachineSearchMode::Tous;
     MachineLine chosen_;
 };
 

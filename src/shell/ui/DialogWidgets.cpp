@@ -1,6 +1,8 @@
 #include "shell/ui/DialogWidgets.h"
 #include "shell/ui/Palette.h"
 
+#include "shell/ui/Dialogs.h"
+
 #include <QActionGroup>
 #include <QDialog>
 #include <QHBoxLayout>
@@ -107,6 +109,67 @@ void keepDigitsOnly(QLineEdit *edit) {
         QSignalBlocker b(edit);
         edit->setText(digits);
     }
+}
+
+PickerSearch::PickerSearch(QDialog *dialog, const QString &gridName, const QString &gridAccessibleName,
+                           std::span<const PickerSearchModeInfo> modes, Filter filter)
+    : QObject(dialog), modes_(modes), filter_(std::move(filter)), mode_(modes.front().mode) {
+    QList<std::pair<int, QString>> entries;
+    for (const PickerSearchModeInfo &m : modes_)
+        entries.append({m.mode, QString::fromUtf8(m.caption)});
+    menu_ = searchModeMenu(dialog, entries, mode_, [this](int m) { setMode(m); }, [this] { search(); });
+    box_ = new QLineEdit(dialog);
+    box_->setObjectName(QStringLiteral("edt_Recherche"));
+    box_->setAccessibleName(QStringLiteral("Recherche"));
+    box_->setClearButtonEnabled(true);
+    setSearchBoxMode(box_, QString::fromUtf8(modes_.front().placeholder), modes_.front().digits);
+    box_->installEventFilter(this);
+    smart_ = new QPushButton(QStringLiteral("Vue intelligente"), dialog);
+    smart_->setObjectName(QStringLiteral("smrtbtn"));
+    smart_->setCheckable(true);
+    smart_->setAutoDefault(false);
+    grid_ = new FilteredGrid(gridName, dialog);
+    grid_->view()->setEmptyText(QStringLiteral("<Liste est vide>"));
+    grid_->view()->setAccessibleName(gridAccessibleName);
+    connect(box_, &QLineEdit::textChanged, this, [this] { search(); });
+    connect(smart_, &QPushButton::toggled, grid_, &FilteredGrid::setFilterRowVisible);
+}
+
+void PickerSearch::addTo(QHBoxLayout *row) const {
+    row->addWidget(menu_.button);
+    row->addWidget(box_, 1);
+    row->addWidget(smart_);
+}
+
+void PickerSearch::setMode(int mode) {
+    mode_ = mode;
+    for (const PickerSearchModeInfo &info : modes_)
+        if (info.mode == mode)
+            setSearchBoxMode(box_, QString::fromUtf8(info.placeholder), info.digits);
+    if (QAction *a = modeAction(mode))
+        a->setChecked(true);
+    search();
+    box_->setFocus();
+}
+
+void PickerSearch::search() {
+    const QString T = box_->text();
+    grid_->setSearch(filter_(grid_->model()->rows(), mode_, menu_.motEntier->isChecked(), T));
+    box_->setStyleSheet(zud::ui::css(T.isEmpty() ? QString() : searchColorStyle(grid_->visibleCount() > 0)));
+}
+
+bool PickerSearch::eventFilter(QObject *o, QEvent *e) {
+    if (moveListFromSearchBox(o, e, box_, grid_->view()))
+        return true;
+    return QObject::eventFilter(o, e);
+}
+
+bool enterChooses(QWidget *dialog, const QKeyEvent *e, const std::function<void()> &choose) {
+    if (e->key() != Qt::Key_Return && e->key() != Qt::Key_Enter)
+        return false;
+    if (!pressFocusedButton(dialog))
+        choose();
+    return true;
 }
 
 } // namespace zud::ui

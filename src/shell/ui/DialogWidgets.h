@@ -10,12 +10,14 @@
 #include <QLineEdit>
 #include <functional>
 #include <initializer_list>
+#include <span>
 #include <utility>
 
 class QActionGroup;
 class QAction;
 class QDialog;
 class QHBoxLayout;
+class QKeyEvent;
 class QPushButton;
 class QToolButton;
 class QVBoxLayout;
@@ -60,5 +62,56 @@ bool moveListFromSearchBox(const QObject *o, const QEvent *e, const QLineEdit *b
 
 // Green / red background of a search box (the kit's searchResultStyle).
 QString searchColorStyle(bool found);
+
+// One search mode of a picking dialog: its menu entry, the search box's prompt, and whether
+// the box then takes digits only.
+struct PickerSearchModeInfo {
+    int mode;
+    const char *caption;
+    const char *placeholder;
+    bool digits;
+};
+
+// The search of a picking dialog over its list: "Recherche par ..." with the modes (the first
+// current) and "Mot entier", the search box (edt_Recherche) and "Vue intelligente" (smrtbtn,
+// the list's filter row), over the list itself (a FilteredGrid named `gridName`, the empty
+// text "<Liste est vide>"). The box filters the loaded rows on every change of its text, of the
+// mode and of "Mot entier", and turns green or red with the result while it holds text;
+// choosing a mode sets the prompt, digits only where the mode says so, searches again and
+// puts the cursor in the box; Up and Down in the box move the list's current row.
+class PickerSearch : public QObject {
+    Q_OBJECT
+public:
+    using Filter = std::function<RowFilter(const storage::RowSet &rows, int mode, bool wholeWord, const QString &text)>;
+    PickerSearch(QDialog *dialog, const QString &gridName, const QString &gridAccessibleName,
+                 std::span<const PickerSearchModeInfo> modes, Filter filter);
+
+    // Places the mode button, the box (stretched) and "Vue intelligente" at the end of `row`.
+    void addTo(QHBoxLayout *row) const;
+    FilteredGrid *grid() const { return grid_; }
+    QLineEdit *box() const { return box_; }
+    QAction *motEntier() const { return menu_.motEntier; }
+    QAction *modeAction(int mode) const { return actionWithData(menu_.modes, mode); }
+    int mode() const { return mode_; }
+    void setMode(int mode);
+    // Filters the list with the box's text.
+    void search();
+
+protected:
+    bool eventFilter(QObject *o, QEvent *e) override;
+
+private:
+    std::span<const PickerSearchModeInfo> modes_;
+    Filter filter_;
+    int mode_;
+    SearchModeMenu menu_;
+    QLineEdit *box_;
+    QPushButton *smart_;
+    FilteredGrid *grid_;
+};
+
+// Enter in a picking dialog (`e`, a key press it received): presses the focused button, or
+// else runs `choose`. False for another key.
+bool enterChooses(QWidget *dialog, const QKeyEvent *e, const std::function<void()> &choose);
 
 } // namespace zud::ui
