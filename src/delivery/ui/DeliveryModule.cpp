@@ -6,6 +6,7 @@
 #include "shell/ui/Dialogs.h"
 #include "shell/ui/Guard.h"
 #include "shell/ui/Palette.h"
+#include "shell/ui/VoucherDialog.h"
 #include "workshop/MachineStates.h"
 
 #include <QCheckBox>
@@ -34,31 +35,19 @@ Tfrm_Bon_de_sortie *DeliveryCommands::window() const {
     return window_;
 }
 
-void DeliveryCommands::dropScratch(ExitVoucher &voucher) {
-    // On failure the scratch copy is emptied again when the next voucher opens.
-    zud::ui::guarded(dialogParent_, [&] { voucher.cancel(); });
-}
-
 void DeliveryCommands::showInList(qint64 id) {
     // Off screen the list was only marked by the refresh: it goes to the voucher when it shows.
-    if (!page_->isVisible()) {
+    if (!page_->isVisible())
         page_->locateWhenShown(id);
-        return;
-    }
-    if (!page_->locate(id) && zud::ui::guardedRead(dialogParent_, [this] { page_->reload(); }))
-        page_->locate(id);
+    else
+        page_->locateOrReload(id, dialogParent_);
 }
 
 void DeliveryCommands::showVoucher(ExitVoucher &voucher, const QString &title) {
     window()->begin(&voucher, title);
-    const int r = zud::ui::ShowFFform(window(), dialogParent_);
-    if (r == zud::ui::mrOk && window()->savedId() > 0) {
+    // Abandoned, the voucher's machines are untouched too.
+    if (zud::ui::showVoucherWindow(window(), voucher, dialogParent_))
         afterSave(window()->savedId(), window()->savedChanges(), window()->choice());
-        return;
-    }
-    // Abandoned: nothing is stored. A new voucher's number stays free; a stored voucher and
-    // its machines are untouched and only the scratch copy is dropped.
-    dropScratch(voucher);
 }
 
 void DeliveryCommands::btn_bonsSortie_AjouterClick(qint64 clientId) {
@@ -216,9 +205,7 @@ void install(zud::ui::AppContext &ctx, zud::ui::PageHost &host) {
     ctx.actions.editExit = [commands, page, &ctx](qint64 id) {
         if (ctx.actions.selectTab)
             ctx.actions.selectTab(zud::ui::Tab::Exits);
-        if (!page->isLoaded())
-            zud::ui::guardedRead(page, [page] { page->reload(); });
-        page->locate(id);
+        page->loadAndLocate(id);
         if (zud::ui::refused(ctx.session, Perm::BonS_Modifier))
             return;
         commands->editVoucher(id);
@@ -226,11 +213,8 @@ void install(zud::ui::AppContext &ctx, zud::ui::PageHost &host) {
     ctx.actions.locateExit = [page, &ctx](qint64 id) {
         if (ctx.actions.selectTab)
             ctx.actions.selectTab(zud::ui::Tab::Exits);
-        if (!page->locate(id) && zud::ui::guardedRead(page, [page] { page->reload(); }))
-            page->locate(id);
+        page->locateOrReload(id, page);
     };
-    // Choosing the tab puts the cursor in the search box.
-    page->setFocusProxy(page->searchBox());
     host.setPage(zud::ui::Page::Exits, page, page->actionBar());
 }
 

@@ -54,7 +54,6 @@ private:
     // Shows the window over `voucher` (already started or opened); saved, the lists follow;
     // abandoned, the scratch copy is dropped.
     void showVoucher(ExitVoucher &voucher, const QString &title);
-    void dropScratch(ExitVoucher &voucher);
     // The list's current voucher once `right` is checked; 0 after the refusal or the empty-list
     // message.
     qint64 currentVoucherFor(shell::Perm right);

@@ -5,6 +5,7 @@
 #include "reception/ui/ReceptionWindow.h"
 #include "shell/ui/Dialogs.h"
 #include "shell/ui/Guard.h"
+#include "shell/ui/VoucherDialog.h"
 
 #include <QLineEdit>
 
@@ -23,21 +24,10 @@ Tfrm_Bon_de_Reception *ReceptionCommands::window() const {
     return window_;
 }
 
-void ReceptionCommands::dropScratch(ReceptionVoucher &voucher) {
-    // On failure the scratch copy is emptied again when the next voucher opens.
-    zud::ui::guarded(dialogParent_, [&] { voucher.cancel(); });
-}
-
 void ReceptionCommands::showVoucher(ReceptionVoucher &voucher, const QString &title, qint64 clientId) {
     window()->begin(&voucher, title, clientId);
-    const int r = zud::ui::ShowFFform(window(), dialogParent_);
-    if (r == zud::ui::mrOk && window()->savedId() > 0) {
+    if (zud::ui::showVoucherWindow(window(), voucher, dialogParent_))
         afterSave(window()->savedId(), window()->savedChanges());
-        return;
-    }
-    // Abandoned: nothing is stored. A new voucher's number stays free; a stored voucher
-    // is untouched and only its scratch copy is dropped.
-    dropScratch(voucher);
 }
 
 void ReceptionCommands::btn_BonsReception_AjouterClick(qint64 clientId) {
@@ -82,8 +72,7 @@ void ReceptionCommands::btn_BonsReception_SupprimerClick() {
 
 void ReceptionCommands::afterSave(qint64 id, const shell::Changes &changed) {
     ctx_.refresh.RefreshDATABASE(changed);
-    if (!page_->locate(id) && zud::ui::guardedRead(dialogParent_, [this] { page_->reload(); }))
-        page_->locate(id);
+    page_->locateOrReload(id, dialogParent_);
     const PrintChoice choice = window()->printChoice();
     if (!choice.any() || !ctx_.actions.printReception)
         return;
@@ -111,19 +100,14 @@ void install(zud::ui::AppContext &ctx, zud::ui::PageHost &host) {
         if (zud::ui::refused(ctx.session, Perm::BonR_Modifier))
             return;
         // The voucher list follows the voucher being modified, saved or not.
-        if (!page->isLoaded())
-            zud::ui::guardedRead(page, [page] { page->reload(); });
-        page->locate(id);
+        page->loadAndLocate(id);
         commands->editVoucher(id);
     };
     ctx.actions.locateReception = [page, &ctx](qint64 id) {
         if (ctx.actions.selectTab)
             ctx.actions.selectTab(zud::ui::Tab::Reception);
-        if (!page->locate(id) && zud::ui::guardedRead(page, [page] { page->reload(); }))
-            page->locate(id);
+        page->locateOrReload(id, page);
     };
-    // Choosing the tab puts the cursor in the search box.
-    page->setFocusProxy(page->searchBox());
     host.setPage(zud::ui::Page::Reception, page, page->actionBar());
 }
 

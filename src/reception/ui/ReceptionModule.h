@@ -38,7 +38,6 @@ private:
     // Shows the window over `voucher` (already started or opened); saved, the lists follow
     // and the documents print; abandoned, the scratch copy is dropped.
     void showVoucher(ReceptionVoucher &voucher, const QString &title, qint64 clientId = 0);
-    void dropScratch(ReceptionVoucher &voucher);
     zud::ui::AppContext &ctx_;
     ReceptionListPage *page_;
     QWidget *dialogParent_;

@@ -99,6 +99,8 @@ ListPage::ListPage(AppContext &ctx, ListPageNames names, const ListSource &sourc
     bar_->addWidget(modeButton_);
     bar_->addWidget(search_);
     bar_->addWidget(smart_);
+    // Choosing the page's tab puts the cursor in the search box.
+    setFocusProxy(search_);
 
     // ---- page
     auto *lay = new QVBoxLayout(this);
@@ -230,6 +232,12 @@ void ListPage::selectFirst() { grid_->selectFirst(); }
 void ListPage::locateOrReload(qint64 id, QWidget *errorParent) {
     if (!locate(id) && guardedRead(errorParent, [this] { reload(); }))
         locate(id);
+}
+
+void ListPage::loadAndLocate(qint64 id) {
+    if (!loaded_)
+        guardedRead(this, [this] { reload(); });
+    locate(id);
 }
 
 void ListPage::clearSearch() {

@@ -124,6 +124,8 @@ public:
     // Puts the list on row `id`, reading the list again first when it does not show it (a row
     // written since it was read); a failed read is told over `errorParent`.
     void locateOrReload(qint64 id, QWidget *errorParent);
+    // Puts the list on row `id`, reading the list first when the page has not read it yet.
+    void loadAndLocate(qint64 id);
     // Row `id` becomes current the next time the page shows (after its rows are fresh).
     void locateWhenShown(qint64 id) { pendingLocate_ = id; }
     void selectFirst();

@@ -9,6 +9,9 @@
 //
 // Keys: F1 or Alt+Enter choose the client, F2 or Ctrl+Enter add a line, Enter saves (on a
 // button it presses that button: Enter on "Annuler" cancels), Escape acts as the "X".
+#include "shell/ui/Dialogs.h"
+#include "shell/ui/Guard.h"
+
 #include <QDialog>
 
 namespace zud::ui {
@@ -44,5 +47,17 @@ private:
     bool modified_ = false;
     bool closingByCommand_ = false;
 };
+
+// Shows voucher window `window`, begun over `voucher` (started or opened), and waits for it:
+// true when it closed with the voucher saved (`window->savedId()` > 0). Abandoned, nothing is
+// stored (a new voucher's number stays free, a stored voucher is untouched) and the scratch copy
+// is dropped (`voucher.cancel()`, under the write guard: on failure it is emptied again when the
+// next voucher opens).
+template <class Window, class Voucher> bool showVoucherWindow(Window *window, Voucher &voucher, QWidget *parent) {
+    if (ShowFFform(window, parent) == mrOk && window->savedId() > 0)
+        return true;
+    guarded(parent, [&] { voucher.cancel(); });
+    return false;
+}
 
 } // namespace zud::ui
