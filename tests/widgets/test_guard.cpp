@@ -5,6 +5,8 @@
 #include "demo/DemoData.h"
 #include "shell/ui/Dialogs.h"
 #include "shell/ui/Guard.h"
+#include "shell/ui/HistoryList.h"
+#include "shell/ui/LoginPage.h"
 #include "shell/ui/MainWindow.h"
 #include "storage/Sql.h"
 #include "support/Dump.h"
@@ -103,6 +105,38 @@ TEST_F(Guard, AListThatCannotBeReadIsToldOnceAndTheProgramGoesOn) {
     w->refreshHub().RefreshDATABASE();
     EXPECT_TRUE(DS::messages().isEmpty()) << DS::messages().join("\n").toStdString();
     EXPECT_EQ(rowsShown("Grid_Atelier"), machines);
+}
+
+TEST_F(Guard, TheJournalTheUsersAndTheThemeThatCannotBeReadAreToldAsAnyList) {
+    w->selectTab(MW::TabDashboard);
+    HistoryModel *journal = w->historyView()->historyModel();
+    ASSERT_GT(journal->rowCount(), 0);
+    const int entries = journal->rowCount();
+    struct Case {
+        const char *what, *table;
+        std::function<void()> read;
+    };
+    const Case cases[] = {
+        {"journal after an action", "User_Historique", [&] { w->refreshHub().RefreshDATABASE(); }},
+        {"journal scrolled further", "User_Historique", [&] { journal->fetchMore({}); }},
+        {"users of the login page", "Utilisateurs", [&] { w->loginPage()->reload(); }},
+        {"theme chosen in the settings", "Stylish", [&] { w->context().actions.applyTheme(1); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        db().exec(QStringLiteral("ALTER TABLE %1 RENAME TO ailleurs").arg(QLatin1String(c.table)));
+        DS::reset();
+        c.read();
+        db().exec(QStringLiteral("ALTER TABLE ailleurs RENAME TO %1").arg(QLatin1String(c.table)));
+        ASSERT_EQ(DS::messages().size(), 1) << DS::messages().join("\n").toStdString();
+        EXPECT_TRUE(DS::lastMessage().startsWith(kReadWording)) << DS::lastMessage().toStdString();
+        EXPECT_TRUE(DS::lastMessage().contains(QLatin1String(c.table))) << DS::lastMessage().toStdString();
+    }
+    // The journal kept what it showed, and reads again once it can.
+    EXPECT_EQ(journal->rowCount(), entries);
+    DS::reset();
+    w->refreshHub().RefreshDATABASE();
+    EXPECT_TRUE(DS::messages().isEmpty()) << DS::messages().join("\n").toStdString();
 }
 
 TEST_F(Guard, AFailedWriteIsToldWithTheOneWordingAndStoresNothing) {

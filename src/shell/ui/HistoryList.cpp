@@ -1,9 +1,11 @@
 #include "shell/ui/HistoryList.h"
+#include "shell/ui/Guard.h"
 #include "shell/ui/Palette.h"
 
 #include <QApplication>
 #include <QPainter>
 #include <QStyledItemDelegate>
+#include <utility>
 
 namespace zud::ui {
 
@@ -48,14 +50,12 @@ public:
 } // namespace
 
 void HistoryModel::reload() {
-    // As many as were read (the row in use stays), but never more than kMaxReload.
+    // As many as were read (the row in use stays), but never more than kMaxReload. A failed
+    // read reaches the refresh hub, which tells it; the rows shown stay.
     const int want = qBound(kPage, int(rows_.size()), kMaxReload);
+    QList<shell::HistoryEntry> rows = shell::loadHistoryPage(db_(), want, 0);
     beginResetModel();
-    try {
-        rows_ = shell::loadHistoryPage(db_(), want, 0);
-    } catch (const storage::DbError &) {
-        rows_.clear();
-    }
+    rows_ = std::move(rows);
     more_ = rows_.size() == want;
     endResetModel();
 }
@@ -90,10 +90,9 @@ void HistoryModel::fetchMore(const QModelIndex &parent) {
     if (parent.isValid() || !more_)
         return;
     QList<shell::HistoryEntry> page;
-    try {
-        page = shell::loadHistoryPage(db_(), kPage, int(rows_.size()));
-    } catch (const storage::DbError &) {
-    }
+    // The view asks while it scrolls: a failed read is told once and the list stops growing.
+    zud::ui::guardedRead(qobject_cast<QWidget *>(QObject::parent()),
+                         [&] { page = shell::loadHistoryPage(db_(), kPage, int(rows_.size())); });
     more_ = page.size() == kPage;
     if (page.isEmpty())
         return;

@@ -170,11 +170,10 @@ LoginPage::LoginPage(shell::Session &session, QWidget *parent) : QWidget(parent)
 
 void LoginPage::reload() {
     const qint64 keep = selectedUser();
-    try {
-        users_ = shell::listUsers(session_.db());
-    } catch (const storage::DbError &) {
-        users_.clear(); // the database is closed (failed repair): nobody can log in
-    }
+    users_.clear();
+    // After a failed repair the database is closed (the repair has said so): nobody can log in.
+    if (session_.database().isOpen())
+        zud::ui::guardedRead(this, [this] { users_ = shell::listUsers(session_.db()); });
     list_->clear();
     int row = 0;
     for (int i = 0; i < users_.size(); ++i) {

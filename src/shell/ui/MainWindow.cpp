@@ -803,11 +803,8 @@ void MainWindow::RepairDatabase() {
 // ---------------------------------------------------------------- look
 
 void MainWindow::applyTheme(int stylishId) {
-    shell::ThemeColors c;
-    try {
-        c = shell::themeColors(session_.db(), stylishId);
-    } catch (const storage::DbError &) {
-    }
+    shell::ThemeColors c; // the default theme when the chosen one cannot be read
+    guardedRead(this, [&] { c = shell::themeColors(session_.db(), stylishId); });
     session_.CurrentStylish = stylishId;
     applyStyle(c.primary, c.secondary);
 }
