@@ -345,7 +345,7 @@ int main(int argc, char **argv) {
     auto *clientsPage = find<clients::ui::ClientsPage>(&win);
 
     // ---- Workshop list.
-    win.selectTab(ui::MainWindow::TabAtelier);
+    win.selectTab(ui::Tab::Atelier);
     pump();
     for (int view : {workshop::kDefaultView, workshop::kAllView}) {
         measure(QStringLiteral("workshop list, view %1 (%2 rows)")
@@ -380,7 +380,7 @@ int main(int argc, char **argv) {
     }
 
     // ---- Reception list.
-    win.selectTab(ui::MainWindow::TabReception);
+    win.selectTab(ui::Tab::Reception);
     pump();
     measure(QStringLiteral("reception list (%1 vouchers)").arg(bare.scalar(QStringLiteral("SELECT count(*) FROM BonEntre"))),
             nullptr, [&] { receptionPage->reload(); pump(); },
@@ -398,7 +398,7 @@ int main(int argc, char **argv) {
     }
 
     // ---- Client list.
-    win.selectTab(ui::MainWindow::TabClients);
+    win.selectTab(ui::Tab::Clients);
     pump();
     measure(QStringLiteral("client list (%1 clients)").arg(bare.scalar(QStringLiteral("SELECT count(*) FROM Clients"))),
             nullptr, [&] { clientsPage->reload(); pump(); }, [&] { bare.stepAll(clients::clientListSql()); })
@@ -437,7 +437,7 @@ int main(int argc, char **argv) {
     }
 
     // ---- Dashboard: journal and task list.
-    win.selectTab(ui::MainWindow::TabDashboard);
+    win.selectTab(ui::Tab::Dashboard);
     pump();
     measure(QStringLiteral("journal list (newest page of %1 entries)")
                 .arg(bare.scalar(QStringLiteral("SELECT count(*) FROM User_Historique"))),
@@ -464,7 +464,7 @@ int main(int argc, char **argv) {
     }
 
     // ---- Workshop actions, list on screen in view 5.
-    win.selectTab(ui::MainWindow::TabAtelier);
+    win.selectTab(ui::Tab::Atelier);
     pump();
     atelier->setView(workshop::kDefaultView);
     pump();
@@ -564,7 +564,7 @@ int main(int argc, char **argv) {
     machineWindow->finish();
 
     // ---- Saving a 10-line reception voucher from the reception page.
-    win.selectTab(ui::MainWindow::TabReception);
+    win.selectTab(ui::Tab::Reception);
     pump();
     auto *commands = receptionPage->findChild<reception::ui::ReceptionCommands *>();
     const qint64 client = bare.scalar(QStringLiteral("SELECT max(id_client) FROM Clients"));
@@ -601,7 +601,7 @@ int main(int argc, char **argv) {
     // ---- Exit vouchers, on their page: the list, a search keystroke, then a save and a validation
     // through the page's commands, each with its refresh (the page on screen re-reads the rows the
     // write touched, the other lists are marked).
-    win.selectTab(ui::MainWindow::TabSortie);
+    win.selectTab(ui::Tab::Exits);
     pump();
     auto *exitPage = find<delivery::ui::ExitListPage>(&win);
     auto *exitCommands = exitPage->findChild<delivery::ui::DeliveryCommands *>();
@@ -711,7 +711,7 @@ int main(int argc, char **argv) {
         .userAction = true;
 
     // ---- A client edit from the client list.
-    win.selectTab(ui::MainWindow::TabClients);
+    win.selectTab(ui::Tab::Clients);
     pump();
     std::optional<clients::Client> edited;
     int edit = 0;
@@ -901,11 +901,11 @@ int main(int argc, char **argv) {
     }
 
     // ---- Every list loaded: the peak resident memory.
-    win.selectTab(ui::MainWindow::TabAtelier);
+    win.selectTab(ui::Tab::Atelier);
     atelier->setView(workshop::kAllView);
-    win.selectTab(ui::MainWindow::TabReception);
+    win.selectTab(ui::Tab::Reception);
     receptionPage->reload();
-    win.selectTab(ui::MainWindow::TabClients);
+    win.selectTab(ui::Tab::Clients);
     clientsPage->reload();
     pump();
     rusage ru{};

@@ -79,7 +79,7 @@ protected:
 } // namespace
 
 TEST_F(Guard, AListThatCannotBeReadIsToldOnceAndTheProgramGoesOn) {
-    w->selectTab(MW::TabAtelier);
+    w->selectTab(Tab::Atelier);
     const int machines = rowsShown("Grid_Atelier");
     ASSERT_GT(machines, 0);
 
@@ -92,10 +92,10 @@ TEST_F(Guard, AListThatCannotBeReadIsToldOnceAndTheProgramGoesOn) {
     EXPECT_TRUE(DS::lastMessage().contains("BonEntreDetails"));
 
     // A list off screen fails when its page comes up: told the same way.
-    w->selectTab(MW::TabMenu);
+    w->selectTab(Tab::Menu);
     w->refreshHub().RefreshDATABASE(); // the task list tells it again
     DS::reset();
-    w->selectTab(MW::TabAtelier);
+    w->selectTab(Tab::Atelier);
     ASSERT_EQ(DS::messages().size(), 1) << DS::messages().join("\n").toStdString();
     EXPECT_TRUE(DS::lastMessage().startsWith(kReadWording));
 
@@ -108,7 +108,7 @@ TEST_F(Guard, AListThatCannotBeReadIsToldOnceAndTheProgramGoesOn) {
 }
 
 TEST_F(Guard, TheJournalTheUsersAndTheThemeThatCannotBeReadAreToldAsAnyList) {
-    w->selectTab(MW::TabDashboard);
+    w->selectTab(Tab::Dashboard);
     HistoryModel *journal = w->historyView()->historyModel();
     ASSERT_GT(journal->rowCount(), 0);
     const int entries = journal->rowCount();

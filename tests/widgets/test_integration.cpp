@@ -51,7 +51,7 @@ QT_END_NAMESPACE
 
 namespace {
 
-constexpr int kSettings = -1; // the settings pages, reached by no tab
+constexpr std::optional<Tab> kSettings; // the settings pages, reached by no tab
 
 class Integration : public ::testing::Test {
 protected:
@@ -118,14 +118,15 @@ protected:
         });
     }
     // The page's widget that a user would be typing in.
-    QWidget *keyTarget(int tab) {
-        switch (tab) {
-        case MW::TabDashboard: return w->historyView();
-        case MW::TabAtelier: return atelier->searchBox();
-        case MW::TabClients: return clients->grid();
-        case MW::TabReception: return receptions->searchBox();
-        case MW::TabSortie: return exits->searchBox();
-        case kSettings: return w->findChild<QWidget *>("ZevappsTaB_Configuration");
+    QWidget *keyTarget(std::optional<Tab> tab) {
+        if (tab == kSettings)
+            return w->findChild<QWidget *>("ZevappsTaB_Configuration");
+        switch (*tab) {
+        case Tab::Dashboard: return w->historyView();
+        case Tab::Atelier: return atelier->searchBox();
+        case Tab::Clients: return clients->grid();
+        case Tab::Reception: return receptions->searchBox();
+        case Tab::Exits: return exits->searchBox();
         default: return w->findChild<QWidget *>("ZevappsTaB_Menu");
         }
     }
@@ -144,32 +145,32 @@ protected:
 
 TEST_F(Integration, CreationKeysAndEscapeWorkFromEveryPage) {
     const struct {
-        int tab;
+        std::optional<Tab> tab;
         Qt::Key key;
         const char *form;   // the dialog the key opens, or null
         const char *target; // where the key is typed, when not the page's usual place
     } cases[] = {
-        {MW::TabMenu, Qt::Key_F11, "Tfrm_Bon_de_Reception", nullptr},
-        {MW::TabMenu, Qt::Key_F7, "TFrm_ajt_Client", nullptr},
-        {MW::TabMenu, Qt::Key_F12, "Tfrm_Bon_de_sortie", nullptr},
-        {MW::TabDashboard, Qt::Key_F11, "Tfrm_Bon_de_Reception", nullptr},
-        {MW::TabDashboard, Qt::Key_F7, "TFrm_ajt_Client", nullptr},
-        {MW::TabAtelier, Qt::Key_F11, "Tfrm_Bon_de_Reception", nullptr},
-        {MW::TabAtelier, Qt::Key_F12, "Tfrm_Bon_de_sortie", "Grid_Atelier"},
+        {Tab::Menu, Qt::Key_F11, "Tfrm_Bon_de_Reception", nullptr},
+        {Tab::Menu, Qt::Key_F7, "TFrm_ajt_Client", nullptr},
+        {Tab::Menu, Qt::Key_F12, "Tfrm_Bon_de_sortie", nullptr},
+        {Tab::Dashboard, Qt::Key_F11, "Tfrm_Bon_de_Reception", nullptr},
+        {Tab::Dashboard, Qt::Key_F7, "TFrm_ajt_Client", nullptr},
+        {Tab::Atelier, Qt::Key_F11, "Tfrm_Bon_de_Reception", nullptr},
+        {Tab::Atelier, Qt::Key_F12, "Tfrm_Bon_de_sortie", "Grid_Atelier"},
         // On the workshop page (its search box as its list) F7 is the list's "Historique des états ".
-        {MW::TabAtelier, Qt::Key_F7, "Tfrm_MachineEnAtelier", nullptr},
-        {MW::TabAtelier, Qt::Key_F7, "Tfrm_MachineEnAtelier", "Grid_Atelier"},
-        {MW::TabAtelier, Qt::Key_Escape, nullptr, nullptr},
-        {MW::TabClients, Qt::Key_F11, "Tfrm_Bon_de_Reception", nullptr},
-        {MW::TabClients, Qt::Key_F7, "TFrm_ajt_Client", nullptr},
-        {MW::TabReception, Qt::Key_F11, "Tfrm_Bon_de_Reception", nullptr},
-        {MW::TabReception, Qt::Key_F7, "TFrm_ajt_Client", nullptr},
-        {MW::TabReception, Qt::Key_F12, "Tfrm_Bon_de_sortie", nullptr},
-        {MW::TabReception, Qt::Key_Escape, nullptr, nullptr},
-        {MW::TabSortie, Qt::Key_F12, "Tfrm_Bon_de_sortie", nullptr},
-        {MW::TabSortie, Qt::Key_F11, "Tfrm_Bon_de_Reception", nullptr},
-        {MW::TabSortie, Qt::Key_F7, "TFrm_ajt_Client", "GridBonSortieTableView"},
-        {MW::TabSortie, Qt::Key_Escape, nullptr, nullptr},
+        {Tab::Atelier, Qt::Key_F7, "Tfrm_MachineEnAtelier", nullptr},
+        {Tab::Atelier, Qt::Key_F7, "Tfrm_MachineEnAtelier", "Grid_Atelier"},
+        {Tab::Atelier, Qt::Key_Escape, nullptr, nullptr},
+        {Tab::Clients, Qt::Key_F11, "Tfrm_Bon_de_Reception", nullptr},
+        {Tab::Clients, Qt::Key_F7, "TFrm_ajt_Client", nullptr},
+        {Tab::Reception, Qt::Key_F11, "Tfrm_Bon_de_Reception", nullptr},
+        {Tab::Reception, Qt::Key_F7, "TFrm_ajt_Client", nullptr},
+        {Tab::Reception, Qt::Key_F12, "Tfrm_Bon_de_sortie", nullptr},
+        {Tab::Reception, Qt::Key_Escape, nullptr, nullptr},
+        {Tab::Exits, Qt::Key_F12, "Tfrm_Bon_de_sortie", nullptr},
+        {Tab::Exits, Qt::Key_F11, "Tfrm_Bon_de_Reception", nullptr},
+        {Tab::Exits, Qt::Key_F7, "TFrm_ajt_Client", "GridBonSortieTableView"},
+        {Tab::Exits, Qt::Key_Escape, nullptr, nullptr},
         {kSettings, Qt::Key_F12, "Tfrm_Bon_de_sortie", nullptr},
         {kSettings, Qt::Key_F11, "Tfrm_Bon_de_Reception", nullptr},
         {kSettings, Qt::Key_F7, "TFrm_ajt_Client", nullptr},
@@ -178,11 +179,11 @@ TEST_F(Integration, CreationKeysAndEscapeWorkFromEveryPage) {
     const qint64 exitVouchers = scalar("SELECT count(*) FROM BonSortie");
     const qint64 accounts = scalar("SELECT count(*) FROM Clients");
     for (const auto &c : cases) {
-        SCOPED_TRACE(testing::Message() << "tab " << c.tab << " key " << c.key);
+        SCOPED_TRACE(testing::Message() << "tab " << (c.tab ? int(*c.tab) : -1) << " key " << c.key);
         if (c.tab == kSettings)
             w->GoConfig(ConfigEntry::Machines);
         else
-            w->selectTab(c.tab);
+            w->selectTab(*c.tab);
         QWidget *target = c.target ? w->findChild<QWidget *>(QLatin1String(c.target)) : keyTarget(c.tab);
         QApplication::setActiveWindow(w.get()); // the dialog of the previous case had it
         target->setFocus();
@@ -197,7 +198,7 @@ TEST_F(Integration, CreationKeysAndEscapeWorkFromEveryPage) {
             EXPECT_EQ(opened, QString::fromLatin1(c.form));
             EXPECT_EQ(w->currentTab(), c.tab);
         } else {
-            EXPECT_EQ(w->currentTab(), int(MW::TabMenu));
+            EXPECT_EQ(w->currentTab(), Tab::Menu);
             EXPECT_EQ(w->currentPageName(), "ZevappsTaB_Menu");
         }
     }
@@ -225,19 +226,19 @@ TEST_F(Integration, JournalDoubleClickLandsOnTheRecordWhateverTheListShowed) {
     const struct {
         int object;
         qint64 id;
-        int tab;
+        Tab tab;
         const char *page;
         std::function<void()> hide; // puts the list where the record does not show
         std::function<qint64()> current;
     } cases[] = {
-        {0, client, MW::TabClients, "ZevappsTaB_Clients",
+        {0, client, Tab::Clients, "ZevappsTaB_Clients",
          [&] { w->findChild<QComboBox *>("ClientsTypeView")->setCurrentIndex(1); }, [&] { return clients->currentId(); }},
-        {1, voucher, MW::TabReception, "ZevappsTaB_BonsDeReception",
+        {1, voucher, Tab::Reception, "ZevappsTaB_BonsDeReception",
          [&] { QTest::keyClicks(edit("search_Bonsdereception"), "XQXQXQ"); }, [&] { return receptions->currentId(); }},
-        {2, exitVoucher, MW::TabSortie, "ZevappsTaB_BonsSortie",
+        {2, exitVoucher, Tab::Exits, "ZevappsTaB_BonsSortie",
          [&] { QTest::keyClicks(edit("search_BonsdeSortie"), "XQXQXQ"); }, [&] { return exits->currentId(); }},
-        {14, machine, MW::TabAtelier, "ZevappsTaB_Atelier", hideInWorkshop, [&] { return atelier->currentId(); }},
-        {12, machine, MW::TabAtelier, "ZevappsTaB_Atelier", hideInWorkshop, [&] { return atelier->currentId(); }},
+        {14, machine, Tab::Atelier, "ZevappsTaB_Atelier", hideInWorkshop, [&] { return atelier->currentId(); }},
+        {12, machine, Tab::Atelier, "ZevappsTaB_Atelier", hideInWorkshop, [&] { return atelier->currentId(); }},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(testing::Message() << "object " << c.object);
@@ -245,7 +246,7 @@ TEST_F(Integration, JournalDoubleClickLandsOnTheRecordWhateverTheListShowed) {
         c.hide();
         ASSERT_NE(c.current(), c.id);
         shell::AddHistory(db(), 1, 2, c.object, c.id);
-        w->selectTab(MW::TabDashboard);
+        w->selectTab(Tab::Dashboard);
         HistoryView *journal = w->historyView();
         journal->historyModel()->reload();
         ASSERT_EQ(journal->historyModel()->entry(0).hObject, c.object);
@@ -267,19 +268,19 @@ TEST_F(Integration, JournalDoubleClickLandsOnTheRecordWhateverTheListShowed) {
 TEST_F(Integration, ChoosingATabEmptiesEverySearchAndPutsTheCursorInItsOwn) {
     const char *boxes[] = {"Clients_Edt_Recherche", "search_Bonsdereception", "search_atelier", "search_BonsdeSortie"};
     const struct {
-        int tab;
+        Tab tab;
         const char *focus; // the search box that takes the keys, or null
-    } cases[] = {{MW::TabMenu, nullptr},
-                 {MW::TabAtelier, "search_atelier"},
-                 {MW::TabDashboard, nullptr},
-                 {MW::TabReception, "search_Bonsdereception"},
-                 {MW::TabSortie, "search_BonsdeSortie"},
-                 {MW::TabClients, "Clients_Edt_Recherche"}};
+    } cases[] = {{Tab::Menu, nullptr},
+                 {Tab::Atelier, "search_atelier"},
+                 {Tab::Dashboard, nullptr},
+                 {Tab::Reception, "search_Bonsdereception"},
+                 {Tab::Exits, "search_BonsdeSortie"},
+                 {Tab::Clients, "Clients_Edt_Recherche"}};
     for (const auto &c : cases) {
-        SCOPED_TRACE(c.tab);
+        SCOPED_TRACE(int(c.tab));
         for (const char *b : boxes)
             edit(b)->setText(QStringLiteral("1"));
-        w->findChild<QToolButton *>(QStringLiteral("stelrTABS_%1").arg(c.tab))->click();
+        w->findChild<QToolButton *>(QStringLiteral("stelrTABS_%1").arg(int(c.tab)))->click();
         EXPECT_EQ(w->currentTab(), c.tab);
         for (const char *b : boxes)
             EXPECT_TRUE(edit(b)->text().isEmpty()) << b;
@@ -295,10 +296,10 @@ TEST_F(Integration, ChoosingATabEmptiesEverySearchAndPutsTheCursorInItsOwn) {
 }
 
 TEST_F(Integration, SavedVoucherReachesTheWorkshopAndTheRepairersTasks) {
-    w->selectTab(MW::TabDashboard);
+    w->selectTab(Tab::Dashboard);
     const int tasksBefore = tasks->model()->rowCount();
     EXPECT_EQ(w->dashboardBadge(), workshop::badgeText(tasksBefore));
-    w->selectTab(MW::TabAtelier);
+    w->selectTab(Tab::Atelier);
 
     auto *win = voucherWindow();
     DS::onNextForm([&](QDialog *) {
@@ -332,7 +333,7 @@ TEST_F(Integration, SavedVoucherReachesTheWorkshopAndTheRepairersTasks) {
     EXPECT_GE(atelier->model()->visibleRowOfId(machine), 0);
     EXPECT_EQ(receptions->currentId(), bon);
     // So does the administrator's task list, and the dashboard tab counts it.
-    w->selectTab(MW::TabDashboard);
+    w->selectTab(Tab::Dashboard);
     EXPECT_EQ(tasks->model()->rowCount(), tasksBefore + 1);
     EXPECT_GE(tasks->model()->visibleRowOfId(machine), 0);
     EXPECT_EQ(w->dashboardBadge(), workshop::badgeText(tasksBefore + 1));
@@ -387,7 +388,7 @@ TEST_F(Integration, OtherWindowsOpenTheVoucherTheyAreAbout) {
     });
     atelier->openDetails();
     EXPECT_EQ(exitNumber, itsExit);
-    EXPECT_EQ(w->currentTab(), int(MW::TabSortie));
+    EXPECT_EQ(w->currentTab(), Tab::Exits);
     EXPECT_EQ(exits->currentId(), itsExit);
 
     // "MODIFIER..." in the machine window: that machine's voucher, to modify.
@@ -484,12 +485,12 @@ TEST_F(Integration, EachCommandChecksItsOwnRightOnly) {
         QTest::keySequence(target, key);
     };
     auto inAtelier = [&](const QKeySequence &key) {
-        w->selectTab(MW::TabAtelier);
+        w->selectTab(Tab::Atelier);
         ASSERT_TRUE(atelier->locate(machine));
         press(atelier->grid(), key);
     };
     auto inTasks = [&](const QKeySequence &key) {
-        w->selectTab(MW::TabDashboard);
+        w->selectTab(Tab::Dashboard);
         ASSERT_TRUE(tasks->locate(machine));
         press(tasks->grid(), key);
     };
@@ -501,26 +502,26 @@ TEST_F(Integration, EachCommandChecksItsOwnRightOnly) {
     } cases[] = {
         {"new client", Perm::Client_Ajouter,
          [&] {
-             w->selectTab(MW::TabClients);
+             w->selectTab(Tab::Clients);
              press(clients->grid(), QKeySequence(Qt::Key_F7));
          },
          "TFrm_ajt_Client"},
         {"modify client", Perm::Client_Modifier,
          [&] {
-             w->selectTab(MW::TabClients);
+             w->selectTab(Tab::Clients);
              ASSERT_TRUE(clients->locate(client));
              press(clients->grid(), QKeySequence(Qt::Key_F2));
          },
          "TFrm_ajt_Client"},
         {"new voucher", Perm::BonR_Ajouter,
          [&] {
-             w->selectTab(MW::TabReception);
+             w->selectTab(Tab::Reception);
              press(receptions->searchBox(), QKeySequence(Qt::Key_F11));
          },
          "Tfrm_Bon_de_Reception"},
         {"modify voucher", Perm::BonR_Modifier,
          [&] {
-             w->selectTab(MW::TabReception);
+             w->selectTab(Tab::Reception);
              ASSERT_TRUE(receptions->locate(bon));
              press(receptions->grid()->view(), QKeySequence(Qt::Key_F2));
          },
@@ -533,7 +534,7 @@ TEST_F(Integration, EachCommandChecksItsOwnRightOnly) {
          "Tfrm_MachineEnAtelier"},
         {"new exit voucher", Perm::BonS_Ajouter,
          [&] {
-             w->selectTab(MW::TabSortie);
+             w->selectTab(Tab::Exits);
              press(exits->searchBox(), QKeySequence(Qt::Key_F12));
          },
          "Tfrm_Bon_de_sortie"},
@@ -541,7 +542,7 @@ TEST_F(Integration, EachCommandChecksItsOwnRightOnly) {
          "Tfrm_Bon_de_sortie"},
         {"modify exit voucher", Perm::BonS_Modifier,
          [&] {
-             w->selectTab(MW::TabSortie);
+             w->selectTab(Tab::Exits);
              ASSERT_TRUE(exits->locate(exitVoucher));
              press(exits->grid()->view(), QKeySequence(Qt::Key_F2));
          },
@@ -630,13 +631,13 @@ TEST_F(Integration, PageKeysWorkWhereverTheFocusIsOnThePageAndActOnTheCurrentRow
         });
     };
     const struct {
-        int tab;
+        Tab tab;
         std::vector<const char *> places; // the search box, the list, a control of the action bar
         std::function<void()> prepare;     // puts the list on a known row
         std::function<qint64()> current;
         std::vector<Key> keys;
     } pages[] = {
-        {MW::TabReception,
+        {Tab::Reception,
          {"search_Bonsdereception", "GridBonReceptionTableView", "btn_BonsReception_Modifier", "smrtbtn_BR"},
          [&] { receptions->locate(scalar("SELECT id_bonR FROM BonEntre ORDER BY id_bonR LIMIT 1 OFFSET 2")); },
          [&] { return receptions->currentId(); },
@@ -653,7 +654,7 @@ TEST_F(Integration, PageKeysWorkWhereverTheFocusIsOnThePageAndActOnTheCurrentRow
                EXPECT_EQ(opened, "PrintPreview");
                EXPECT_EQ(title, QStringLiteral("Aperçu — Bon de réception N° %1").arg(cur));
            }}}},
-        {MW::TabClients,
+        {Tab::Clients,
          {"Clients_Edt_Recherche", "Grid_Clients_DBTv1", "Btn_Clients_Modifer", "ClientsTypeView"},
          [&] { clients->locate(scalar("SELECT id_client FROM Clients ORDER BY id_client LIMIT 1 OFFSET 2")); },
          [&] { return clients->currentId(); },
@@ -673,7 +674,7 @@ TEST_F(Integration, PageKeysWorkWhereverTheFocusIsOnThePageAndActOnTheCurrentRow
                EXPECT_EQ(details->clientId(), cur);
                details->close();
            }}}},
-        {MW::TabAtelier,
+        {Tab::Atelier,
          {"search_atelier", "Grid_Atelier", "btn_Atelier_MachineDetails", "atelier_changeVIEW"},
          [&] { atelier->locate(waiting); },
          [&] { return atelier->currentId(); },
@@ -695,7 +696,7 @@ TEST_F(Integration, PageKeysWorkWhereverTheFocusIsOnThePageAndActOnTheCurrentRow
     for (const auto &page : pages)
         for (const char *place : page.places)
             for (const Key &k : page.keys) {
-                SCOPED_TRACE(testing::Message() << "tab " << page.tab << " in " << place << " key " << k.key);
+                SCOPED_TRACE(testing::Message() << "tab " << int(page.tab) << " in " << place << " key " << k.key);
                 w->selectTab(page.tab);
                 page.prepare();
                 const qint64 current = page.current();
@@ -721,14 +722,14 @@ TEST_F(Integration, PageKeysWorkWhereverTheFocusIsOnThePageAndActOnTheCurrentRow
 
 TEST_F(Integration, SearchBoxesKeepTheirEditingKeysAndMoveTheListWithUpAndDown) {
     const struct {
-        int tab;
+        Tab tab;
         const char *box;
         std::function<qint64()> current;
     } pages[] = {
-        {MW::TabReception, "search_Bonsdereception", [&] { return receptions->currentId(); }},
-        {MW::TabSortie, "search_BonsdeSortie", [&] { return exits->currentId(); }},
-        {MW::TabClients, "Clients_Edt_Recherche", [&] { return clients->currentId(); }},
-        {MW::TabAtelier, "search_atelier", [&] { return atelier->currentId(); }},
+        {Tab::Reception, "search_Bonsdereception", [&] { return receptions->currentId(); }},
+        {Tab::Exits, "search_BonsdeSortie", [&] { return exits->currentId(); }},
+        {Tab::Clients, "Clients_Edt_Recherche", [&] { return clients->currentId(); }},
+        {Tab::Atelier, "search_atelier", [&] { return atelier->currentId(); }},
     };
     for (const auto &p : pages) {
         SCOPED_TRACE(p.box);
@@ -767,27 +768,27 @@ TEST_F(Integration, SearchBoxesKeepTheirEditingKeysAndMoveTheListWithUpAndDown) 
 }
 
 TEST_F(Integration, EnterInAListOpensTheCurrentRowAsADoubleClick) {
-    w->selectTab(MW::TabDashboard);
+    w->selectTab(Tab::Dashboard);
     // A task of the administrator, so that the task list has rows.
     const qint64 task = scalar("SELECT Id_machine FROM BonEntreDetails WHERE etat_ent=0 AND sortie=0 ORDER BY Id_machine LIMIT 1");
     db().exec(QStringLiteral("UPDATE BonEntreDetails SET Reparateur=1 WHERE Id_machine=%1").arg(task));
     w->context().refresh.RefreshDATABASE();
     const struct {
-        int tab;
+        Tab tab;
         QAbstractItemView *list;
         std::function<qint64()> current;
         const char *form; // the window Enter and the double-click open (null: the account details)
     } cases[] = {
-        {MW::TabReception, receptions->grid()->view(), [&] { return receptions->currentId(); }, "Tfrm_Bon_de_Reception"},
-        {MW::TabSortie, exits->grid()->view(), [&] { return exits->currentId(); }, "Tfrm_Bon_de_sortie"},
-        {MW::TabClients, clients->grid(), [&] { return clients->currentId(); }, nullptr},
-        {MW::TabAtelier, atelier->grid(), [&] { return atelier->currentId(); }, "Tfrm_MachineEnAtelier"},
-        {MW::TabDashboard, tasks->findChild<QTableView *>("Grid_MesTaches"), [&] { return tasks->currentId(); },
+        {Tab::Reception, receptions->grid()->view(), [&] { return receptions->currentId(); }, "Tfrm_Bon_de_Reception"},
+        {Tab::Exits, exits->grid()->view(), [&] { return exits->currentId(); }, "Tfrm_Bon_de_sortie"},
+        {Tab::Clients, clients->grid(), [&] { return clients->currentId(); }, nullptr},
+        {Tab::Atelier, atelier->grid(), [&] { return atelier->currentId(); }, "Tfrm_MachineEnAtelier"},
+        {Tab::Dashboard, tasks->findChild<QTableView *>("Grid_MesTaches"), [&] { return tasks->currentId(); },
          "Tfrm_MachineEnAtelier"},
     };
     for (const auto &c : cases)
         for (const char *how : {"enter", "return", "double-click"}) {
-            SCOPED_TRACE(testing::Message() << "tab " << c.tab << " " << how);
+            SCOPED_TRACE(testing::Message() << "tab " << int(c.tab) << " " << how);
             w->selectTab(c.tab);
             QAbstractItemView *list = c.list;
             ASSERT_GT(list->model()->rowCount(), 0);
@@ -824,7 +825,7 @@ TEST_F(Integration, EnterInAListOpensTheCurrentRowAsADoubleClick) {
                 details->close();
             } else {
                 EXPECT_EQ(opened, c.form);
-                if (c.tab == MW::TabReception || c.tab == MW::TabSortie)
+                if (c.tab == Tab::Reception || c.tab == Tab::Exits)
                     EXPECT_EQ(number.toLongLong(), current);
                 else
                     EXPECT_EQ(machine, current);
@@ -933,7 +934,7 @@ TEST_F(Integration, EnterPressesTheFocusedButtonOfAnEditorAndSavesFromAField) {
 TEST_F(Integration, ListsLoadOnceAndOpenOnTheirNewestRow) {
     shell::RefreshHub &hub = w->refreshHub();
     struct Page {
-        int tab;
+        Tab tab;
         shell::ListName list;
         qint64 newest;
         std::function<qint64()> current;
@@ -942,12 +943,12 @@ TEST_F(Integration, ListsLoadOnceAndOpenOnTheirNewestRow) {
     };
     qint64 newestMachine = 0; // the newest machine the workshop view shows, known once it is read
     const Page pages[] = {
-        {MW::TabAtelier, lists::Atelier, 0, [&] { return atelier->currentId(); }, atelier->grid(), atelier->searchBox()},
-        {MW::TabClients, lists::Clients, scalar("SELECT max(id_client) FROM Clients"), [&] { return clients->currentId(); },
+        {Tab::Atelier, lists::Atelier, 0, [&] { return atelier->currentId(); }, atelier->grid(), atelier->searchBox()},
+        {Tab::Clients, lists::Clients, scalar("SELECT max(id_client) FROM Clients"), [&] { return clients->currentId(); },
          clients->grid(), edit("Clients_Edt_Recherche")},
-        {MW::TabReception, lists::Receptions, scalar("SELECT max(id_bonR) FROM BonEntre"),
+        {Tab::Reception, lists::Receptions, scalar("SELECT max(id_bonR) FROM BonEntre"),
          [&] { return receptions->currentId(); }, receptions->grid()->view(), receptions->searchBox()},
-        {MW::TabSortie, lists::Exits, scalar("SELECT max(id_bonS) FROM BonSortie"), [&] { return exits->currentId(); },
+        {Tab::Exits, lists::Exits, scalar("SELECT max(id_bonS) FROM BonSortie"), [&] { return exits->currentId(); },
          exits->grid()->view(), exits->searchBox()},
     };
     for (const Page &p : pages) {
@@ -957,7 +958,7 @@ TEST_F(Integration, ListsLoadOnceAndOpenOnTheirNewestRow) {
         QApplication::processEvents();
         EXPECT_EQ(hub.loadCount(p.list), 1);
         qint64 newest = p.newest;
-        if (p.tab == MW::TabAtelier) {
+        if (p.tab == Tab::Atelier) {
             const auto *model = static_cast<const RowSetModel *>(p.view->model());
             for (int r = 0; r < model->rowCount(); ++r)
                 newestMachine = std::max(newestMachine, model->idAt(r));
@@ -973,7 +974,7 @@ TEST_F(Integration, ListsLoadOnceAndOpenOnTheirNewestRow) {
         p.search->clear();
         EXPECT_EQ(p.current(), newest);
 
-        w->selectTab(MW::TabMenu);
+        w->selectTab(Tab::Menu);
         w->selectTab(p.tab);
         QApplication::processEvents();
         EXPECT_EQ(hub.loadCount(p.list), 1) << "the second visit reads nothing";

@@ -63,7 +63,7 @@ protected:
         clients = window->findChild<clients::ui::ClientsPage *>();
         ASSERT_TRUE(atelier && reception && clients);
         // Every list loaded once, as the user opening each tab.
-        for (int tab : {ui::MainWindow::TabReception, ui::MainWindow::TabClients, ui::MainWindow::TabAtelier})
+        for (ui::Tab tab : {ui::Tab::Reception, ui::Tab::Clients, ui::Tab::Atelier})
             window->selectTab(tab);
         ASSERT_TRUE(atelier->isLoaded() && reception->isLoaded() && clients->isLoaded());
     }

@@ -79,7 +79,7 @@ protected:
                                        QTime(9, 30), 1)
                       .Id_versement;
         payments::addPayment(db(), other, {Money::fromCents(777), {}}, QDate(2031, 3, 15), QTime(9, 0), 1);
-        w->selectTab(MainWindow::TabClients);
+        w->selectTab(zud::ui::Tab::Clients);
         w->refreshHub().RefreshDATABASE();
     }
     void TearDown() override {
@@ -373,7 +373,7 @@ TEST_F(PaymentsUi, SelectingAnotherClientListsItsPayments) {
 TEST_F(PaymentsUi, JournalEntryOpensTheWindowOnThePayment) {
     auto *view = w->historyView();
     auto doubleClickNewest = [&] {
-        w->selectTab(MainWindow::TabDashboard);
+        w->selectTab(zud::ui::Tab::Dashboard);
         w->refreshHub().RefreshDATABASE();
         const QModelIndex top = view->model()->index(0, 0);
         view->scrollTo(top);
@@ -400,7 +400,7 @@ TEST_F(PaymentsUi, JournalEntryOpensTheWindowOnThePayment) {
     EXPECT_EQ(shownClient, karim);
     EXPECT_EQ(shownPayment, freePay); // not the newest: the payment of the entry
     EXPECT_NE(freePay, second);
-    EXPECT_EQ(w->currentTab(), MainWindow::TabClients);
+    EXPECT_EQ(w->currentTab(), zud::ui::Tab::Clients);
     EXPECT_EQ(page->currentId(), karim);
 
     // A payment that no longer exists: the window of the client that is current.
@@ -409,7 +409,7 @@ TEST_F(PaymentsUi, JournalEntryOpensTheWindowOnThePayment) {
     expectWindow();
     doubleClickNewest();
     EXPECT_EQ(shownClient, other);
-    EXPECT_EQ(w->currentTab(), MainWindow::TabClients);
+    EXPECT_EQ(w->currentTab(), zud::ui::Tab::Clients);
 }
 
 } // namespace

@@ -104,10 +104,10 @@ TEST_F(ShellWindow, UserWithoutPasswordGoesStraightToTheHomeMenu) {
     ASSERT_TRUE(w->isLoggedIn());
     EXPECT_EQ(session->CurrentUser, 1);
     EXPECT_EQ(w->currentPageName(), "ZevappsTaB_Menu");
-    EXPECT_EQ(w->currentTab(), MainWindow::TabMenu);
+    EXPECT_EQ(w->currentTab(), Tab::Menu);
     EXPECT_FALSE(w->isActionBarShown());
     EXPECT_EQ(find<QLabel>("lbl_Bienvenue")->text(), "Bienvenue , ADMINISTRATEUR");
-    EXPECT_EQ(w->tabText(MainWindow::TabDashboard), "ADMINISTRATEUR");
+    EXPECT_EQ(w->tabText(Tab::Dashboard), "ADMINISTRATEUR");
     EXPECT_EQ(find<QCommandLinkButton>("btn_Deconnexion")->description(), " ADMINISTRATEUR");
     EXPECT_TRUE(find<QWidget>("btn_Logout")->isVisible());
     EXPECT_TRUE(QTime::fromString(find<QLabel>("lbl_Horloge")->text(), "HH:mm").isValid());
@@ -157,7 +157,7 @@ TEST_F(ShellWindow, WrongThenRightPasswordLogsIn) {
     QTest::mouseClick(find<QPushButton>("LoginButton"), Qt::LeftButton);
     EXPECT_TRUE(w->isLoggedIn());
     EXPECT_EQ(session->CurrentUser, code);
-    EXPECT_EQ(w->tabText(MainWindow::TabDashboard), "AMINE");
+    EXPECT_EQ(w->tabText(Tab::Dashboard), "AMINE");
     EXPECT_TRUE(pass->text().isEmpty());
     // AMINE's theme row does not exist: the default green pair; the administrator's is row 1.
     EXPECT_EQ(session->CurrentStylish, 0);
@@ -186,22 +186,22 @@ TEST_F(ShellWindow, PermissionsShapeTabsTilesAndSettings) {
         SCOPED_TRACE(n);
         const qint64 code = addUser(QStringLiteral("USER %1").arg(++n), c.flags);
         loginAs(code);
-        EXPECT_EQ(w->isTabVisible(MainWindow::TabStatistique), c.stats);
+        EXPECT_EQ(w->isTabVisible(Tab::Statistics), c.stats);
         EXPECT_EQ(w->tile("STATISTIQUE")->isVisible(), c.stats);
         EXPECT_EQ(w->tile("Paramètres")->isVisible(), c.config);
         EXPECT_EQ(find<QToolButton>("btn_Parametres")->isVisible(), c.config);
-        w->selectTab(MainWindow::TabStatistique);
+        w->selectTab(Tab::Statistics);
         EXPECT_EQ(w->currentPageName() == "ZevappsTaB_Statistiques", c.stats);
         w->GoConfig(ConfigEntry::General);
         EXPECT_EQ(w->currentPageName() == "ZevappsTaB_Configuration", c.config);
         w->logout();
     }
-    EXPECT_FALSE(w->isTabVisible(MainWindow::TabStock));
+    EXPECT_FALSE(w->isTabVisible(Tab::Stock));
 }
 
 TEST_F(ShellWindow, TabsAndTilesAppearWithTheirPagesAndHooks) {
     loginAs(1);
-    EXPECT_FALSE(w->isTabVisible(MainWindow::TabAtelier));
+    EXPECT_FALSE(w->isTabVisible(Tab::Atelier));
     EXPECT_FALSE(w->tile("ATELIER")->isVisible());
     EXPECT_FALSE(w->tile("NOUVEAU BON DE RECEPTION")->isVisible());
     EXPECT_FALSE(find<QWidget>("btn_Favorites")->isVisible());
@@ -210,7 +210,7 @@ TEST_F(ShellWindow, TabsAndTilesAppearWithTheirPagesAndHooks) {
     w->context().actions.newReception = [&](qint64) { ++created; };
     fakePage(Page::Atelier, "atelier bar");
     w->LoadAutorisations();
-    EXPECT_TRUE(w->isTabVisible(MainWindow::TabAtelier));
+    EXPECT_TRUE(w->isTabVisible(Tab::Atelier));
     EXPECT_TRUE(w->tile("ATELIER")->isVisible());
     EXPECT_TRUE(find<QWidget>("btn_Favorites")->isVisible());
     auto *tile = w->tile("NOUVEAU BON DE RECEPTION");
@@ -228,7 +228,7 @@ TEST_F(ShellWindow, TabsAndTilesAppearWithTheirPagesAndHooks) {
     EXPECT_EQ(w->currentPageName(), "ZevappsTaB_Atelier");
     EXPECT_TRUE(w->isActionBarShown());
     EXPECT_EQ(cleared, 1);
-    w->selectTab(MainWindow::TabDashboard);
+    w->selectTab(Tab::Dashboard);
     EXPECT_EQ(w->currentPageName(), "ZevappsTaB_TableauDeBord");
     EXPECT_FALSE(w->isActionBarShown());
 }
@@ -266,16 +266,16 @@ TEST_F(ShellWindow, NavigationControlsShowTheirPageHoweverTheyArePressed) {
     const struct {
         const char *button; // a tab (stelrTABS_n), a settings entry (Config_Menu_n) or a tile ("tile:" its text)
         const char *page;   // the page that must show
-        int tab;            // the tab then checked (-1: none)
+        std::optional<Tab> tab; // the tab then checked (none: no tab)
         QString entry;      // the settings entry then checked
     } cases[] = {
-        {"stelrTABS_2", "ZevappsTaB_Atelier", MainWindow::TabAtelier, ""},
-        {"stelrTABS_1", "ZevappsTaB_TableauDeBord", MainWindow::TabDashboard, ""},
-        {"stelrTABS_4", "ZevappsTaB_BonsDeReception", MainWindow::TabReception, ""},
-        {"stelrTABS_0", "ZevappsTaB_Menu", MainWindow::TabMenu, ""},
-        {"tile:ATELIER", "ZevappsTaB_Atelier", MainWindow::TabAtelier, ""},
-        {"tile:COMPTES", "ZevappsTaB_Clients", MainWindow::TabClients, ""},
-        {"Config_Menu_2", "ZevappsTaB_Configuration", -1, MainWindow::usersEntry()},
+        {"stelrTABS_2", "ZevappsTaB_Atelier", Tab::Atelier, ""},
+        {"stelrTABS_1", "ZevappsTaB_TableauDeBord", Tab::Dashboard, ""},
+        {"stelrTABS_4", "ZevappsTaB_BonsDeReception", Tab::Reception, ""},
+        {"stelrTABS_0", "ZevappsTaB_Menu", Tab::Menu, ""},
+        {"tile:ATELIER", "ZevappsTaB_Atelier", Tab::Atelier, ""},
+        {"tile:COMPTES", "ZevappsTaB_Clients", Tab::Clients, ""},
+        {"Config_Menu_2", "ZevappsTaB_Configuration", std::nullopt, MainWindow::usersEntry()},
     };
     for (const auto &[way, press] : ways)
         for (const auto &c : cases) {
@@ -286,8 +286,8 @@ TEST_F(ShellWindow, NavigationControlsShowTheirPageHoweverTheyArePressed) {
             if (name.startsWith("Config_Menu_"))
                 w->GoConfig(ConfigEntry::Machines);
             else
-                w->selectTab(tile ? MainWindow::TabMenu
-                                  : c.tab == MainWindow::TabDashboard ? MainWindow::TabAtelier : MainWindow::TabDashboard);
+                w->selectTab(tile ? Tab::Menu
+                                  : c.tab == Tab::Dashboard ? Tab::Atelier : Tab::Dashboard);
             QAbstractButton *b = tile ? w->tile(name.mid(5)) : find<QAbstractButton>(c.button);
             ASSERT_TRUE(b && b->isVisible());
             press(b);
@@ -304,18 +304,19 @@ TEST_F(ShellWindow, NavigationControlsShowTheirPageHoweverTheyArePressed) {
                 EXPECT_FALSE(find<QAbstractButton>("Config_Menu_3")->isChecked());
             }
             EXPECT_EQ(w->currentTab(), c.tab);
-            for (int t = 0; t <= MainWindow::TabStatistique; ++t)
-                EXPECT_EQ(find<QAbstractButton>(QStringLiteral("stelrTABS_%1").arg(t).toLatin1())->isChecked(), t == c.tab)
-                    << t;
+            for (Tab t : kTabs)
+                EXPECT_EQ(find<QAbstractButton>(QStringLiteral("stelrTABS_%1").arg(int(t)).toLatin1())->isChecked(),
+                          t == c.tab)
+                    << int(t);
         }
     // The current tab toggled again stays checked on its page.
-    w->selectTab(MainWindow::TabClients);
+    w->selectTab(Tab::Clients);
     accessible(find<QAbstractButton>("stelrTABS_3"), QAccessibleActionInterface::toggleAction());
     EXPECT_EQ(w->currentPageName(), "ZevappsTaB_Clients");
     EXPECT_TRUE(find<QAbstractButton>("stelrTABS_3")->isChecked());
 
     // The quick-access entries, pressed through the accessible menu.
-    w->selectTab(MainWindow::TabDashboard);
+    w->selectTab(Tab::Dashboard);
     QAccessibleInterface *menu = QAccessible::queryAccessibleInterface(find<QMenu>("FAVORITES"));
     ASSERT_TRUE(menu);
     auto pressEntry = [&](const QString &start) {
@@ -328,7 +329,7 @@ TEST_F(ShellWindow, NavigationControlsShowTheirPageHoweverTheyArePressed) {
     };
     ASSERT_TRUE(pressEntry("Liste des bons de réception"));
     EXPECT_EQ(w->currentPageName(), "ZevappsTaB_BonsDeReception");
-    EXPECT_EQ(w->currentTab(), MainWindow::TabReception);
+    EXPECT_EQ(w->currentTab(), Tab::Reception);
     ASSERT_TRUE(pressEntry("Ajouter un noveau compte"));
     EXPECT_EQ(created, 1);
 }
@@ -344,14 +345,14 @@ TEST_F(ShellWindow, FunctionKeysAndEscapeOnTheApplicationPageOnly) {
     EXPECT_FALSE(w->isLoggedIn());
 
     loginAs(1);
-    w->selectTab(MainWindow::TabDashboard);
+    w->selectTab(Tab::Dashboard);
     QTest::keyClick(find<QWidget>("Grid_HistoriqueTv"), Qt::Key_F11);
     QTest::keyClick(w.get(), Qt::Key_F7);
     QTest::keyClick(w.get(), Qt::Key_F12);
     EXPECT_EQ(std::tie(client, reception, exit), std::make_tuple(1, 1, 1));
     QTest::keyClick(find<QWidget>("Grid_HistoriqueTv"), Qt::Key_Escape);
     EXPECT_EQ(w->currentPageName(), "ZevappsTaB_Menu");
-    EXPECT_EQ(w->currentTab(), MainWindow::TabMenu);
+    EXPECT_EQ(w->currentTab(), Tab::Menu);
 
     // Without the right the action does not start and the refusal is shown.
     const qint64 clerk = addUser("CLERK", {Perm::BonR_Ajouter});
@@ -372,7 +373,7 @@ TEST_F(ShellWindow, LogoutSavesParametersAndShowsTheLoginList) {
     loginAs(1);
     EXPECT_EQ(loads, 1);
     const int afterLogin = saves;
-    w->selectTab(MainWindow::TabDashboard);
+    w->selectTab(Tab::Dashboard);
     QTest::mouseClick(find<QAbstractButton>("btn_Deconnexion"), Qt::LeftButton);
     EXPECT_FALSE(w->isLoggedIn());
     EXPECT_EQ(saves, afterLogin + 1);
@@ -554,16 +555,16 @@ TEST_F(ShellWindow, JournalShowsWordsAndDoubleClickGoesToTheRecord) {
         int object;
         qint64 link;
         QString call;
-        int tab;
+        Tab tab;
     } cases[] = {
-        {shell::hist::Client, 5, "client 5", MainWindow::TabClients},
-        {shell::hist::BonReception, 6, "reception 6", MainWindow::TabReception},
-        {shell::hist::BonSortie, 7, "exit 7", MainWindow::TabSortie},
-        {shell::hist::Versement, 40, "client 12;payments 12 40", MainWindow::TabClients},
-        {shell::hist::Versement, 41, "payments 0 0", MainWindow::TabClients},
-        {shell::hist::EtatMachine, 8, "machine 8", MainWindow::TabAtelier},
-        {shell::hist::TravailMachine, 9, "machine 9", MainWindow::TabAtelier},
-        {shell::hist::Sms, 9, "", MainWindow::TabDashboard},
+        {shell::hist::Client, 5, "client 5", Tab::Clients},
+        {shell::hist::BonReception, 6, "reception 6", Tab::Reception},
+        {shell::hist::BonSortie, 7, "exit 7", Tab::Exits},
+        {shell::hist::Versement, 40, "client 12;payments 12 40", Tab::Clients},
+        {shell::hist::Versement, 41, "payments 0 0", Tab::Clients},
+        {shell::hist::EtatMachine, 8, "machine 8", Tab::Atelier},
+        {shell::hist::TravailMachine, 9, "machine 9", Tab::Atelier},
+        {shell::hist::Sms, 9, "", Tab::Dashboard},
     };
     QStringList calls;
     auto &a = w->context().actions;
@@ -579,7 +580,7 @@ TEST_F(ShellWindow, JournalShowsWordsAndDoubleClickGoesToTheRecord) {
     for (const Case &c : cases) {
         SCOPED_TRACE(c.object);
         shell::AddHistory(db, 1, shell::hist::Cree, c.object, c.link);
-        w->selectTab(MainWindow::TabDashboard);
+        w->selectTab(Tab::Dashboard);
         w->refreshHub().RefreshDATABASE();
         const QModelIndex top = view->model()->index(0, 0);
         EXPECT_EQ(view->historyModel()->entry(0).hLien, c.link);
@@ -606,11 +607,11 @@ TEST_F(ShellWindow, JournalShowsWordsAndDoubleClickGoesToTheRecord) {
 
 TEST_F(ShellWindow, HiddenJournalReloadsWhenTheDashboardShows) {
     loginAs(1);
-    w->selectTab(MainWindow::TabMenu);
+    w->selectTab(Tab::Menu);
     shell::AddHistory(session->db(), 1, shell::hist::Ajoute, shell::hist::Client, 77);
     w->refreshHub().RefreshDATABASE();
     EXPECT_TRUE(w->refreshHub().isStale(lists::Journal));
-    w->selectTab(MainWindow::TabDashboard);
+    w->selectTab(Tab::Dashboard);
     EXPECT_FALSE(w->refreshHub().isStale(lists::Journal));
     ASSERT_GE(w->historyView()->model()->rowCount(), 1);
     EXPECT_EQ(w->historyView()->historyModel()->entry(0).hLien, 77);

@@ -36,7 +36,6 @@
 
 namespace zud::ui {
 
-static_assert(int(Tab::Statistics) == MainWindow::TabStatistique && int(Tab::Exits) == MainWindow::TabSortie);
 
 namespace {
 constexpr int kTabCount = int(std::size(kTabs));
@@ -45,7 +44,7 @@ constexpr int kTabCount = int(std::size(kTabs));
 const QString kHomePrimary = QStringLiteral("$accent");
 const QString kHomeSecondary = QStringLiteral("$accentHover");
 
-Page tabPage(int index) { return tabInfo(kTabs[index]).page; }
+Page tabPage(Tab tab) { return tabInfo(tab).page; }
 } // namespace
 
 // The navigation tab bar: a row of checkable buttons; none is checked while the
@@ -72,10 +71,10 @@ public:
         }
         lay->addStretch();
     }
-    QToolButton *button(int i) const { return buttons_.value(i); }
-    // A small count pill at the right end of tab `i`'s caption; "" removes it.
-    void setBadge(int i, const QString &text) {
-        QToolButton *b = button(i);
+    QToolButton *button(Tab t) const { return buttons_.value(int(t)); }
+    // A small count pill at the right end of tab `t`'s caption; "" removes it.
+    void setBadge(Tab t, const QString &text) {
+        QToolButton *b = button(t);
         if (!b)
             return;
         if (!badge_) {
@@ -100,12 +99,13 @@ public:
         placeBadge();
     }
     QLabel *badge() const { return badge_; }
-    int current() const { return current_; }
-    void setCurrent(int i) {
-        current_ = i;
+    std::optional<Tab> current() const { return current_; }
+    // Checks tab `t` alone; none: no tab checked.
+    void setCurrent(std::optional<Tab> t) {
+        current_ = t;
         const QScopedValueRollback<bool> marking(marking_, true);
         for (int k = 0; k < buttons_.size(); ++k)
-            buttons_[k]->setChecked(k == i);
+            buttons_[k]->setChecked(t && k == int(*t));
     }
     // Whether a tab's checked state is being changed by setCurrent (not by the user).
     bool isMarking() const { return marking_; }
@@ -130,7 +130,7 @@ private:
     }
     QList<QToolButton *> buttons_;
     QLabel *badge_ = nullptr;
-    int current_ = -1;
+    std::optional<Tab> current_;
     bool marking_ = false;
 };
 
@@ -182,7 +182,7 @@ MainWindow::MainWindow(shell::Session &session, QWidget *parent)
     connect(&tabs_->group_, &QButtonGroup::idToggled, this, [this](int i) {
         if (tabs_->isMarking())
             return;
-        selectTab(i);
+        selectTab(kTabs[i]);
         tabs_->setCurrent(tabs_->current());
     });
 
@@ -301,8 +301,8 @@ QWidget *MainWindow::buildHeader() {
         [this] { createReception(); });
     fav(QStringLiteral("Créer un bon de [Sortie]"), QStringLiteral("F12"),
         [this] { createExit(); });
-    fav(QStringLiteral("Liste des bons de réception "), QString(), [this] { selectTab(TabReception); });
-    fav(QStringLiteral("Liste des bons de sortie"), QString(), [this] { selectTab(TabSortie); });
+    fav(QStringLiteral("Liste des bons de réception "), QString(), [this] { selectTab(Tab::Reception); });
+    fav(QStringLiteral("Liste des bons de sortie"), QString(), [this] { selectTab(Tab::Exits); });
     fav(QStringLiteral("Ajouter un noveau compte"), QStringLiteral("F7"),
         [this] { runCreate(shell::Perm::Client_Ajouter, ctx_.actions.newClient); });
 
@@ -370,29 +370,29 @@ QWidget *MainWindow::buildMenuPage() {
             QColor(zud::ui::Palette::current().tileNewReception), [this] { createReception(); },
             [&a] { return bool(a.newReception); });
     addTile(QStringLiteral("reception-list"), QStringLiteral("LES BONS DE RECEPTION"), QString(),
-            QColor(zud::ui::Palette::current().tileReceptions), [this] { selectTab(TabReception); },
+            QColor(zud::ui::Palette::current().tileReceptions), [this] { selectTab(Tab::Reception); },
             [this] { return hasPage(Page::Reception); });
     addTile(QStringLiteral("exit-list"), QStringLiteral("LES BONS DE SORTIE"), QString(), QColor(zud::ui::Palette::current().tileExits),
-            [this] { selectTab(TabSortie); }, [this] { return hasPage(Page::Exits); });
+            [this] { selectTab(Tab::Exits); }, [this] { return hasPage(Page::Exits); });
     addTile(QStringLiteral("exit-new"), QStringLiteral("NOUVEAU"), QStringLiteral("BON DE SORITE"),
             QColor(zud::ui::Palette::current().tileNewExit), [this] { createExit(); },
             [&a] { return bool(a.newExit); });
     addTile(QStringLiteral("clients"), QStringLiteral("COMPTES"), QString(), QColor(zud::ui::Palette::current().tileClients),
-            [this] { selectTab(TabClients); }, [this] { return hasPage(Page::Clients); });
+            [this] { selectTab(Tab::Clients); }, [this] { return hasPage(Page::Clients); });
     addTile(QStringLiteral("workshop"), QStringLiteral("ATELIER"), QString(), QColor(zud::ui::Palette::current().tileWorkshop),
-            [this] { selectTab(TabAtelier); }, [this] { return hasPage(Page::Atelier); });
+            [this] { selectTab(Tab::Atelier); }, [this] { return hasPage(Page::Atelier); });
     addTile(QStringLiteral("client-add"), QStringLiteral("Ajouter un compte"), QString(), QColor(zud::ui::Palette::current().tileNewClient),
             [this] { runCreate(shell::Perm::Client_Ajouter, ctx_.actions.newClient); },
             [&a, hook] { return hook(a.newClient); });
     addTile(QStringLiteral("expenses"), QStringLiteral("DEPENSES"), QString(), QColor(zud::ui::Palette::current().tileExpenses),
             [this] {
                 RemoveFilters();
-                tabs_->setCurrent(-1);
+                tabs_->setCurrent(std::nullopt);
                 showAppPage(Page::Expenses);
             },
             [this] { return hasPage(Page::Expenses); });
     addTile(QStringLiteral("stats"), QStringLiteral("STATISTIQUE"), QString(), QColor(zud::ui::Palette::current().tileStats),
-            [this] { selectTab(TabStatistique); },
+            [this] { selectTab(Tab::Statistics); },
             [this] {
                 return hasPage(Page::Statistics) && session_.can(shell::Perm::Statistiques);
             });
@@ -544,7 +544,7 @@ void MainWindow::setConfigPage(ConfigEntry entry, QWidget *page) {
     updateAvailability();
 }
 
-void MainWindow::setDashboardBadge(const QString &badge) { tabs_->setBadge(TabDashboard, badge); }
+void MainWindow::setDashboardBadge(const QString &badge) { tabs_->setBadge(Tab::Dashboard, badge); }
 
 QString MainWindow::dashboardBadge() const {
     const QLabel *b = tabs_->badge();
@@ -576,29 +576,29 @@ void MainWindow::showAppPage(Page which) {
         page->setFocus(Qt::OtherFocusReason);
 }
 
-void MainWindow::selectTab(int index) {
-    if (index < 0 || index > TabStatistique || !isTabVisible(index))
+void MainWindow::selectTab(Tab tab) {
+    if (!isTabVisible(tab))
         return;
     RemoveFilters();
-    tabs_->setCurrent(index);
-    if (index == TabMenu)
+    tabs_->setCurrent(tab);
+    if (tab == Tab::Menu)
         saveParams();
-    if (index == TabDashboard && ctx_.actions.reloadTasks)
+    if (tab == Tab::Dashboard && ctx_.actions.reloadTasks)
         ctx_.actions.reloadTasks();
-    showAppPage(tabPage(index));
-    if (index == TabDashboard)
+    showAppPage(tabPage(tab));
+    if (tab == Tab::Dashboard)
         hub_.ensureFresh(lists::Journal);
 }
 
-int MainWindow::currentTab() const { return tabs_->current(); }
+std::optional<Tab> MainWindow::currentTab() const { return tabs_->current(); }
 
-bool MainWindow::isTabVisible(int index) const {
-    const QToolButton *b = tabs_->button(index);
+bool MainWindow::isTabVisible(Tab tab) const {
+    const QToolButton *b = tabs_->button(tab);
     return b && !b->isHidden();
 }
 
-QString MainWindow::tabText(int index) const {
-    const QToolButton *b = tabs_->button(index);
+QString MainWindow::tabText(Tab tab) const {
+    const QToolButton *b = tabs_->button(tab);
     return b ? b->text() : QString();
 }
 
@@ -636,7 +636,7 @@ void MainWindow::GoConfig(ConfigEntry entry) {
             if (config_[k].page)
                 i = k;
     }
-    tabs_->setCurrent(-1);
+    tabs_->setCurrent(std::nullopt);
     showAppPage(Page::Configuration);
     showConfigEntry(i);
 }
@@ -651,13 +651,13 @@ QAbstractButton *MainWindow::tile(const QString &text) const {
 }
 
 void MainWindow::updateAvailability() {
-    for (int i = 0; i < kTabCount; ++i) {
-        bool visible = i == TabMenu || i == TabDashboard || hasPage(tabPage(i));
-        if (i == TabStock)
+    for (Tab t : kTabs) {
+        bool visible = t == Tab::Menu || t == Tab::Dashboard || hasPage(tabPage(t));
+        if (t == Tab::Stock)
             visible = false;
-        if (i == TabStatistique)
+        if (t == Tab::Statistics)
             visible = visible && session_.can(shell::Perm::Statistiques);
-        tabs_->button(i)->setVisible(visible);
+        tabs_->button(t)->setVisible(visible);
     }
     for (const Tile &t : tiles_)
         t.button->setVisible(t.available());
@@ -703,33 +703,33 @@ void MainWindow::navigateHistory(const shell::HistoryEntry &e) {
     case shell::HistoryTarget::Client:
         if (a.locateClient) {
             a.locateClient(t.id);
-            selectTab(TabClients);
+            selectTab(Tab::Clients);
         }
         break;
     case shell::HistoryTarget::Reception:
         if (a.locateReception) {
             a.locateReception(t.id);
-            selectTab(TabReception);
+            selectTab(Tab::Reception);
         }
         break;
     case shell::HistoryTarget::Exit:
         if (a.locateExit) {
             a.locateExit(t.id);
-            selectTab(TabSortie);
+            selectTab(Tab::Exits);
         }
         break;
     case shell::HistoryTarget::Payment:
         if (a.locateClient && t.clientId > 0)
             a.locateClient(t.clientId);
         if (a.locateClient)
-            selectTab(TabClients);
+            selectTab(Tab::Clients);
         if (a.openPayments)
             a.openPayments(t.clientId, t.clientId > 0 ? t.id : 0);
         break;
     case shell::HistoryTarget::Machine:
         if (a.locateMachine) {
             a.locateMachine(t.id);
-            selectTab(TabAtelier);
+            selectTab(Tab::Atelier);
         }
         break;
     case shell::HistoryTarget::None: break;
@@ -756,13 +756,13 @@ void MainWindow::DOLogin(const shell::UserRecord &user) {
     applyTheme(user.Stylish_ID);
     welcome_->setText(QStringLiteral("Bienvenue , ") + user.FullName);
     // A button reads "&" as the mark of its shortcut letter: a name shows as written.
-    tabs_->button(TabDashboard)->setText(QString(user.FullName).replace(u'&', QStringLiteral("&&")));
+    tabs_->button(Tab::Dashboard)->setText(QString(user.FullName).replace(u'&', QStringLiteral("&&")));
     logoutLink_->setDescription(QStringLiteral(" ") + user.FullName);
     headerUser_->setText(user.FullName);
     if (ctx_.actions.loadParams)
         ctx_.actions.loadParams();
     LoadAutorisations();
-    selectTab(TabMenu);
+    selectTab(Tab::Menu);
     if (ctx_.actions.reloadTasks)
         ctx_.actions.reloadTasks();
     hub_.RefreshDATABASE();
@@ -903,7 +903,7 @@ bool MainWindow::eventFilter(QObject *o, QEvent *e) {
     case Qt::Key_F7: runCreate(shell::Perm::Client_Ajouter, ctx_.actions.newClient); return true;
     case Qt::Key_F11: createReception(); return true;
     case Qt::Key_F12: createExit(); return true;
-    case Qt::Key_Escape: selectTab(TabMenu); return true;
+    case Qt::Key_Escape: selectTab(Tab::Menu); return true;
     default: break;
     }
     return QMainWindow::eventFilter(o, e);

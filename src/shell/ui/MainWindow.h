@@ -8,6 +8,7 @@
 #include "shell/ui/AppContext.h"
 
 #include <QMainWindow>
+#include <optional>
 #include <QMap>
 #include <QTimer>
 
@@ -31,8 +32,6 @@ class UsersPage;
 class MainWindow : public QMainWindow, public PageHost {
     Q_OBJECT
 public:
-    // Indexes of the stelrTABS buttons (the order of ui::Tab).
-    enum Tab { TabMenu = 0, TabDashboard, TabAtelier, TabClients, TabReception, TabSortie, TabStock, TabStatistique };
     static QString title() { return QStringLiteral("TREMALINE - Zudmantel 2018"); }
     static QString usersEntry() { return configEntryText(ConfigEntry::Users); }
 
@@ -53,11 +52,10 @@ public:
     QWidget *window() override { return this; }
 
     // Navigation.
-    void selectTab(ui::Tab tab) { selectTab(int(tab)); }
-    void selectTab(int index); // stelrTABS index
-    int currentTab() const;    // stelrTABS index, -1 when no tab is checked
-    bool isTabVisible(int index) const;
-    QString tabText(int index) const;
+    void selectTab(Tab tab);
+    std::optional<Tab> currentTab() const; // none when no tab is checked
+    bool isTabVisible(Tab tab) const;
+    QString tabText(Tab tab) const;
     void GoConfig(ConfigEntry entry);
     void RemoveFilters();
     QString currentPageName() const;
