@@ -473,8 +473,8 @@ TEST(ExitPage, PrintCommandsHandTheVoucherToThePrintingModule) {
     };
     std::vector<Call> calls;
     bool validatedWhenPrinted = false;
-    s.ctx.actions.printExit = [&](QWidget *, qint64 id, bool balance, bool preview, bool options) {
-        calls.push_back({id, balance, preview, options});
+    s.ctx.actions.printExit = [&](QWidget *, qint64 id, bool balance, zud::ui::PrintMode mode) {
+        calls.push_back({id, balance, mode.preview, mode.printerDialog});
         validatedWhenPrinted = exitVoucherValidated(s.db, id);
     };
     s.page->hide();

@@ -629,7 +629,7 @@ TEST(ExitWindow, OptionBoxesFollowTheParameterTheRightsAndThePrintingHook) {
     EXPECT_FALSE(app.win->choice().printA4);
 
     // With the hook, A4 enables its options; the preview excludes the printer dialog.
-    app.ctx.actions.printExit = [](QWidget *, qint64, bool, bool, bool) {};
+    app.ctx.actions.printExit = [](QWidget *, qint64, bool, zud::ui::PrintMode) {};
     app.openNew();
     EXPECT_TRUE(app.find<QCheckBox>("cbAvecSolde")->isEnabled());
     app.find<QCheckBox>("cbAvecSolde")->setChecked(true);

@@ -230,7 +230,7 @@ TEST(PrintedDocuments, ExitVoucherComputesTheRestToPay) {
     app.db().exec("UPDATE Clients SET SoldeIinital = 100000, TotalVente = 750000, Versment = 500000");
     const QLocale locale = QLocale::system();
     for (bool balance : {false, true}) {
-        app.ctx.actions.printExit(nullptr, 3, balance, false, false);
+        app.ctx.actions.printExit(nullptr, 3, balance, {});
         const QString text = pdfText(app.sent.back().pdf, 1);
         for (const char *t : {"BON DE SORTIE", "N° BON :", "CLIENT :", "Désignation", "Montant", "QTE", "Montant Total",
                               "* CABLE SECTEUR", "Montant Total :", "Versement :", "Reste a payer :"})
@@ -246,7 +246,7 @@ TEST(PrintedDocuments, ExitVoucherComputesTheRestToPay) {
     // Paid beyond the total: what goes back, never a negative rest.
     app.shop.exitVoucher(5, 87200, 1, 100000, 0);
     for (bool balance : {false, true}) {
-        app.ctx.actions.printExit(nullptr, 5, balance, false, false);
+        app.ctx.actions.printExit(nullptr, 5, balance, {});
         const QString text = pdfText(app.sent.back().pdf, 1);
         EXPECT_TRUE(text.contains(QStringLiteral("À rendre :"))) << text.toStdString();
         EXPECT_TRUE(text.contains(formatMoney(Money::fromCents(12800), locale)));
@@ -263,7 +263,7 @@ TEST(PrintedDocuments, ExitVoucherDraftIsMarkedAndShowsTheBalanceItWillLeave) {
     const QLocale locale = QLocale::system();
     const QString after = formatMoney(Money::fromCents(450000), locale); // 1 000 + 7 500 - 4 000
     auto printed = [&](bool balance) {
-        app.ctx.actions.printExit(nullptr, 3, balance, false, false);
+        app.ctx.actions.printExit(nullptr, 3, balance, {});
         return pdfText(app.sent.back().pdf, 1);
     };
     for (bool balance : {false, true}) {

@@ -175,7 +175,7 @@ void DeliveryCommands::printCurrent(bool withBalance) {
         zud::ui::As_MSG(QStringLiteral("Liste est vide"), true, dialogParent_);
         return;
     }
-    ctx_.actions.printExit(dialogParent_, id, withBalance, page_->previewOption()->isChecked(), false);
+    ctx_.actions.printExit(dialogParent_, id, withBalance, {page_->previewOption()->isChecked(), false});
 }
 
 void DeliveryCommands::afterSave(qint64 id, const shell::Changes &changed, const ExitWindowChoice &choice) {
@@ -185,7 +185,7 @@ void DeliveryCommands::afterSave(qint64 id, const shell::Changes &changed, const
     if (choice.validate)
         toggleVoucher(id);
     if (choice.printA4 && ctx_.actions.printExit)
-        ctx_.actions.printExit(dialogParent_, id, choice.withBalance, choice.preview, choice.printerOptions);
+        ctx_.actions.printExit(dialogParent_, id, choice.withBalance, {choice.preview, choice.printerOptions});
 }
 
 void install(zud::ui::AppContext &ctx, zud::ui::PageHost &host) {

@@ -12,9 +12,8 @@ void install(zud::ui::AppContext &ctx, zud::ui::PageHost &host) {
                                            zud::ui::PrintMode mode) {
         service->printReception(parent, idBonR, doc, machineId, mode);
     };
-    ctx.actions.printExit = [service](QWidget *parent, qint64 idBonS, bool withBalance, bool preview,
-                                      bool printerOptions) {
-        service->printExit(parent, idBonS, withBalance, {preview, printerOptions});
+    ctx.actions.printExit = [service](QWidget *parent, qint64 idBonS, bool withBalance, zud::ui::PrintMode mode) {
+        service->printExit(parent, idBonS, withBalance, mode);
     };
     host.setConfigPage(zud::ui::ConfigEntry::Reports, new ReportsPage(ctx, service));
 }

@@ -157,9 +157,9 @@ struct AppActions {
     // "BON DE SORTIE " button).
     std::function<void(qint64 idBonS)> editExit;
     std::function<void(qint64 id)> locateExit;
-    // Printing: exit voucher `idBonS` in A4, with the client's balance when `withBalance`,
-    // through the preview when `preview`, with the printer dialog when `printerOptions`.
-    std::function<void(QWidget *parent, qint64 idBonS, bool withBalance, bool preview, bool printerOptions)> printExit;
+    // Printing: exit voucher `idBonS` in A4, with the client's balance when `withBalance`, put
+    // out as `mode` says.
+    std::function<void(QWidget *parent, qint64 idBonS, bool withBalance, PrintMode mode)> printExit;
     // Printing: document `doc` of reception voucher `idBonR`. `machineId` > 0 prints that machine
     // only (its A6 sheet, its label), 0 every machine of the voucher (one A6 sheet each, a label
     // each); the A4 voucher always lists them all. A voucher no longer stored gives "Liste est
