@@ -131,8 +131,7 @@ Tfrm_Client_machines_BonSortie::Tfrm_Client_machines_BonSortie(zud::ui::AppConte
     resize(1140, 440);
 }
 
-void Tfrm_Client_machines_BonSortie::open(qint64 idClient, const QList<qint64> &excluded,
-                                          const QList<qint64> &restorable) {
+void Tfrm_Client_machines_BonSortie::showFor(qint64 idClient, const QList<qint64> &excluded, const QList<qint64> &restorable) {
     client_ = idClient;
     excluded_ = excluded;
     restorable_ = restorable;

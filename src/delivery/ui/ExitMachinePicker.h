@@ -29,7 +29,7 @@ public:
     // Shows the picker for `idClient` on the workshop view with an empty search, leaving out
     // `excluded` (the voucher's machines) and offering again `restorable` (machines taken off
     // the voucher during this editing run).
-    void open(qint64 idClient, const QList<qint64> &excluded, const QList<qint64> &restorable);
+    void showFor(qint64 idClient, const QList<qint64> &excluded, const QList<qint64> &restorable);
     // Reloads the list with the current client, view, exclusions; keeps the search.
     int reload();
 

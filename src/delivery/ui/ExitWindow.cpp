@@ -484,7 +484,7 @@ void Tfrm_Bon_de_sortie::btn_AjouterReparationClick() {
         return;
     restorable = voucher_->savedToRestore();
     placePicker();
-    picker_->open(voucher_->header().id_client, onVoucher, restorable);
+    picker_->showFor(voucher_->header().id_client, onVoucher, restorable);
 }
 
 void Tfrm_Bon_de_sortie::placePicker() {
