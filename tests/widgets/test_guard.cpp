@@ -1,8 +1,6 @@
 // A failing database never ends the program: a write that fails is told with one wording
 // and stores nothing, a list that cannot be read is told once and the program goes on,
 // and an exception escaping a slot reaches the application's guard.
-#include "app/ui/Subsystems.h"
-#include "demo/DemoData.h"
 #include "shell/ui/Dialogs.h"
 #include "shell/ui/Guard.h"
 #include "shell/ui/HistoryList.h"
@@ -10,14 +8,13 @@
 #include "shell/ui/MainWindow.h"
 #include "storage/Sql.h"
 #include "support/Dump.h"
-#include "support/TempInstall.h"
+#include "support/WholeProgram.h"
 
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
 #include <gtest/gtest.h>
-#include <memory>
 #include <stdexcept>
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/lsan_interface.h>
@@ -25,7 +22,6 @@
 
 using namespace zud;
 using namespace zud::ui;
-using MW = zud::ui::MainWindow;
 namespace DS = zud::ui::DialogScript;
 
 QT_BEGIN_NAMESPACE
@@ -38,26 +34,12 @@ const QString kWriteWording = QStringLiteral("Erreur de la base de données, rie
 const QString kReadWording = QStringLiteral("Erreur de la base de données, les données n'ont pas pu être lues :<br>");
 
 // The whole program over a small generated shop, logged in as the administrator.
-class Guard : public ::testing::Test {
+class Guard : public test::WholeProgram {
 protected:
     void SetUp() override {
-        DS::activate();
-        DS::reset();
-        demo::generate(inst.db(), 0.02, QDateTime(QDate(2026, 6, 1), QTime(12, 0)));
-        session = std::make_unique<shell::Session>(inst.database());
-        w = std::make_unique<MW>(*session);
-        app::installSubsystems(w->context(), *w);
-        w->show();
-        w->DOLogin(shell::loadUser(db(), 1));
-        ASSERT_TRUE(w->isLoggedIn());
+        ASSERT_NO_FATAL_FAILURE(openProgram(0.02));
         DS::reset();
     }
-    void TearDown() override {
-        EXPECT_TRUE(DS::errors().isEmpty()) << DS::errors().join("; ").toStdString();
-        EXPECT_EQ(DS::pendingAnswers(), 0);
-        w.reset();
-    }
-    storage::Connection &db() { return inst.db(); }
     int rowsShown(const char *view) {
         auto *v = w->findChild<QTableView *>(QLatin1String(view));
         EXPECT_NE(v, nullptr) << view;
@@ -70,10 +52,6 @@ protected:
             all += test::dump(db(), QStringLiteral("SELECT * FROM %1").arg(QLatin1String(table)));
         return all;
     }
-
-    test::TempInstall inst;
-    std::unique_ptr<shell::Session> session;
-    std::unique_ptr<MW> w;
 };
 
 } // namespace

@@ -1,6 +1,5 @@
 // The whole program as a shop assistant uses it: the real main window with every
 // subsystem installed, over a small generated shop, logged in as the administrator.
-#include "app/ui/Subsystems.h"
 #include "clients/ui/ClientDetails.h"
 #include "clients/ui/ClientsPage.h"
 #include "reception/ui/ReceptionListPage.h"
@@ -19,8 +18,7 @@
 #include "clients/ui/ClientSelect.h"
 #include "delivery/ExitVoucher.h"
 #include "delivery/ui/ExitListPage.h"
-#include "support/TempInstall.h"
-#include "demo/DemoData.h"
+#include "support/WholeProgram.h"
 #include "workshop/WorkshopLists.h"
 #include "workshop/ui/AtelierPage.h"
 #include "workshop/ui/MachineEnAtelier.h"
@@ -38,11 +36,9 @@
 #include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
-#include <memory>
 
 using namespace zud;
 using namespace zud::ui;
-using MW = zud::ui::MainWindow;
 namespace DS = zud::ui::DialogScript;
 
 QT_BEGIN_NAMESPACE
@@ -53,23 +49,14 @@ namespace {
 
 constexpr std::optional<Tab> kSettings; // the settings pages, reached by no tab
 
-class Integration : public ::testing::Test {
+class Integration : public test::WholeProgram {
 protected:
     void SetUp() override {
-        DS::activate();
-        DS::reset();
-        demo::generate(inst.db(), 0.02, QDateTime(QDate(2026, 6, 1), QTime(12, 0))); // in the past, whatever the clock says
         // A week of shop makes no exit voucher yet: eight, as the program saves them, five validated.
-        for (int i = 0; i < 8; ++i)
-            newExitVoucher(i % 3 != 0);
-        session = std::make_unique<shell::Session>(inst.database());
-        w = std::make_unique<MW>(*session);
-        app::installSubsystems(w->context(), *w);
-        w->show();
-        w->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
-        w->DOLogin(shell::loadUser(db(), 1));
-        ASSERT_TRUE(w->isLoggedIn());
+        ASSERT_NO_FATAL_FAILURE(openProgram(0.02, [this] {
+            for (int i = 0; i < 8; ++i)
+                newExitVoucher(i % 3 != 0);
+        }));
         atelier = w->findChild<workshop::ui::AtelierPage *>("ZevappsTaB_Atelier");
         tasks = w->findChild<workshop::ui::MesTachesPanel *>("MesTaches");
         clients = w->findChild<clients::ui::ClientsPage *>("ZevappsTaB_Clients");
@@ -77,13 +64,6 @@ protected:
         exits = w->findChild<delivery::ui::ExitListPage *>("ZevappsTaB_BonsSortie");
         ASSERT_TRUE(atelier && tasks && clients && receptions && exits);
     }
-    void TearDown() override {
-        EXPECT_TRUE(DS::errors().isEmpty()) << DS::errors().join("; ").toStdString();
-        EXPECT_EQ(DS::pendingAnswers(), 0);
-        w.reset();
-    }
-    storage::Connection &db() { return inst.db(); }
-    qint64 scalar(const QString &sql) { return db().scalar(sql).toLongLong(); }
     // An exit voucher of the client of the oldest machine still in the workshop: that machine
     // and a free line, saved; validated when asked.
     qint64 newExitVoucher(bool validated) {
@@ -131,9 +111,6 @@ protected:
         }
     }
 
-    test::TempInstall inst;
-    std::unique_ptr<shell::Session> session;
-    std::unique_ptr<MW> w;
     workshop::ui::AtelierPage *atelier = nullptr;
     workshop::ui::MesTachesPanel *tasks = nullptr;
     clients::ui::ClientsPage *clients = nullptr;

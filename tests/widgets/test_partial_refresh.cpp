@@ -1,10 +1,8 @@
 // After an action, the workshop, reception and client lists re-read only the rows the
 // action wrote. What they then hold must be exactly what a full reload gives: every row,
 // in order, every cell. One demonstration shop, a sequence of actions, each checked.
-#include "app/ui/Subsystems.h"
 #include "clients/Clients.h"
 #include "clients/ui/ClientsPage.h"
-#include "demo/DemoData.h"
 #include "reception/ReceptionList.h"
 #include "reception/ReceptionVoucher.h"
 #include "reception/ui/ReceptionListPage.h"
@@ -13,7 +11,7 @@
 #include "shell/ui/Dialogs.h"
 #include "shell/ui/MainWindow.h"
 #include "shell/ui/RowSetModel.h"
-#include "support/TempInstall.h"
+#include "support/WholeProgram.h"
 #include "workshop/MachineStates.h"
 #include "workshop/WorkshopLists.h"
 #include "workshop/ui/AtelierPage.h"
@@ -47,30 +45,19 @@ namespace {
     return ::testing::AssertionSuccess();
 }
 
-class PartialRefresh : public ::testing::Test {
+class PartialRefresh : public test::WholeProgram {
 protected:
     void SetUp() override {
-        ui::DialogScript::activate();
-        ui::DialogScript::reset();
-        demo::generate(db(), 0.01, QDateTime(QDate(2026, 6, 1), QTime(12, 0)));
-        session = std::make_unique<shell::Session>(inst.database());
-        window = std::make_unique<ui::MainWindow>(*session);
-        app::installSubsystems(window->context(), *window);
-        window->show();
-        window->DOLogin(shell::loadUser(db(), 1));
-        atelier = window->findChild<workshop::ui::AtelierPage *>();
-        reception = window->findChild<reception::ui::ReceptionListPage *>();
-        clients = window->findChild<clients::ui::ClientsPage *>();
+        ASSERT_NO_FATAL_FAILURE(openProgram(0.01));
+        atelier = w->findChild<workshop::ui::AtelierPage *>();
+        reception = w->findChild<reception::ui::ReceptionListPage *>();
+        clients = w->findChild<clients::ui::ClientsPage *>();
         ASSERT_TRUE(atelier && reception && clients);
         // Every list loaded once, as the user opening each tab.
         for (ui::Tab tab : {ui::Tab::Reception, ui::Tab::Clients, ui::Tab::Atelier})
-            window->selectTab(tab);
+            w->selectTab(tab);
         ASSERT_TRUE(atelier->isLoaded() && reception->isLoaded() && clients->isLoaded());
     }
-    void TearDown() override { window.reset(); }
-
-    storage::Connection &db() { return inst.db(); }
-    qint64 one(const QString &sql) { return db().scalar(sql).toLongLong(); }
 
     qint64 newVoucher(qint64 client, int lines) {
         reception::ReceptionVoucher v(db(), 1);
@@ -78,16 +65,13 @@ protected:
         v.setClient(client);
         reception::FaultList faults;
         for (int i = 0; i < lines; ++i) {
-            reception::MachineLine l = v.newLine({one(QStringLiteral("SELECT min(id_famille) FROM familles")), 0});
+            reception::MachineLine l = v.newLine({scalar(QStringLiteral("SELECT min(id_famille) FROM familles")), 0});
             l.serial_n = QStringLiteral("PARTIEL-%1").arg(i);
             v.addLine(l, faults);
         }
         return v.save();
     }
 
-    test::TempInstall inst;
-    std::unique_ptr<shell::Session> session;
-    std::unique_ptr<ui::MainWindow> window;
     workshop::ui::AtelierPage *atelier = nullptr;
     reception::ui::ReceptionListPage *reception = nullptr;
     clients::ui::ClientsPage *clients = nullptr;
@@ -103,7 +87,7 @@ TEST_F(PartialRefresh, EachListEqualsAFullReloadAfterEachAction) {
     const Case cases[] = {
         {"state change inside the view", workshop::kDefaultView,
          [&] {
-             const qint64 m = one(QStringLiteral("SELECT min(Id_machine) FROM BonEntreDetails WHERE etat_ent=0 AND sortie=0"));
+             const qint64 m = scalar(QStringLiteral("SELECT min(Id_machine) FROM BonEntreDetails WHERE etat_ent=0 AND sortie=0"));
              EXPECT_GT(workshop::applyStateChange(db(), 1, m, workshop::etat::Repare), 0);
              shell::Changes c;
              c.machines = {m};
@@ -111,7 +95,7 @@ TEST_F(PartialRefresh, EachListEqualsAFullReloadAfterEachAction) {
          }},
         {"machine leaves the view", workshop::etat::EnAttente,
          [&] {
-             const qint64 m = one(QStringLiteral("SELECT max(Id_machine) FROM BonEntreDetails WHERE etat_ent=0 AND sortie=0"));
+             const qint64 m = scalar(QStringLiteral("SELECT max(Id_machine) FROM BonEntreDetails WHERE etat_ent=0 AND sortie=0"));
              EXPECT_GT(workshop::applyStateChange(db(), 1, m, workshop::etat::EnCours), 0);
              shell::Changes c;
              c.machines = {m};
@@ -119,7 +103,7 @@ TEST_F(PartialRefresh, EachListEqualsAFullReloadAfterEachAction) {
          }},
         {"machine comes into the view", workshop::etat::EnAttente,
          [&] {
-             const qint64 m = one(QStringLiteral("SELECT min(Id_machine) FROM BonEntreDetails WHERE etat_ent=1 AND sortie=0"));
+             const qint64 m = scalar(QStringLiteral("SELECT min(Id_machine) FROM BonEntreDetails WHERE etat_ent=1 AND sortie=0"));
              EXPECT_GT(workshop::applyStateChange(db(), 1, m, workshop::etat::EnAttente), 0);
              shell::Changes c;
              c.machines = {m};
@@ -127,7 +111,7 @@ TEST_F(PartialRefresh, EachListEqualsAFullReloadAfterEachAction) {
          }},
         {"new voucher of three machines", workshop::kDefaultView,
          [&] {
-             voucher = newVoucher(one(QStringLiteral("SELECT min(id_client) FROM Clients")), 3);
+             voucher = newVoucher(scalar(QStringLiteral("SELECT min(id_client) FROM Clients")), 3);
              shell::Changes c;
              c.receptions = {voucher};
              return c;
@@ -137,7 +121,7 @@ TEST_F(PartialRefresh, EachListEqualsAFullReloadAfterEachAction) {
              reception::ReceptionVoucher v(db(), 1);
              EXPECT_TRUE(v.openExisting(voucher));
              EXPECT_EQ(v.removeLine(v.lines().front().Id_machine), reception::LineRefusal::None);
-             v.setClient(one(QStringLiteral("SELECT max(id_client) FROM Clients")));
+             v.setClient(scalar(QStringLiteral("SELECT max(id_client) FROM Clients")));
              v.save();
              shell::Changes c;
              c.receptions = {voucher};
@@ -145,7 +129,7 @@ TEST_F(PartialRefresh, EachListEqualsAFullReloadAfterEachAction) {
          }},
         {"client renamed", workshop::kAllView,
          [&] {
-             const qint64 id = one(QStringLiteral("SELECT id_client FROM BonEntre GROUP BY id_client ORDER BY count(*) DESC LIMIT 1"));
+             const qint64 id = scalar(QStringLiteral("SELECT id_client FROM BonEntre GROUP BY id_client ORDER BY count(*) DESC LIMIT 1"));
              clients::Client c = *clients::loadClient(db(), id);
              c.RaisonSocial = QStringLiteral("AAA RENOMME");
              clients::modifyClient(db(), c, 1);
@@ -164,7 +148,7 @@ TEST_F(PartialRefresh, EachListEqualsAFullReloadAfterEachAction) {
          }},
         {"machines handed back on an exit voucher", workshop::kDefaultView,
          [&] {
-             const qint64 exit = one(QStringLiteral("SELECT max(id_bonS) FROM BonSortie"));
+             const qint64 exit = scalar(QStringLiteral("SELECT max(id_bonS) FROM BonSortie"));
              db().exec(QStringLiteral("UPDATE BonEntreDetails SET sortie=1, etat_ent=6, LastEtat_ent=2, bonSortie=%1 "
                                       "WHERE Id_machine IN (SELECT Id_machine FROM BonEntreDetails WHERE sortie=0 "
                                       "ORDER BY Id_machine LIMIT 2)")
