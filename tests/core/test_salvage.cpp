@@ -376,6 +376,47 @@ TEST(Salvage, RowsBetweenDamagedPagesAreKeptAndLostRowsCounted) {
     }
 }
 
+// A table without an index: the rowid ranges alone must find every row. Each page of the table
+// damaged in turn (a leaf page costs only its rows, the root page the whole table): the rows that
+// still read one by one are all kept, the first row after the damaged page included.
+TEST(Salvage, WithoutAnIndexTheRowidRangesKeepEveryReadableRow) {
+    QTemporaryDir dir;
+    const QString path = dir.path() + "/plain.db";
+    {
+        Connection db(path, kKey, true);
+        db.exec("CREATE TABLE T (n INTEGER, payload TEXT)");
+        Transaction tx(db);
+        Statement st = db.prepare("INSERT INTO T (n, payload) VALUES (?, ?)");
+        for (int n = 0; n < 60; ++n) {
+            st.reset();
+            st.bindInt(1, n).bindText(2, QString(300, QChar(u'a' + n % 26)));
+            st.exec();
+        }
+        tx.commit();
+        db.exec("PRAGMA wal_checkpoint(TRUNCATE)");
+    }
+    Rows original;
+    {
+        Connection db(path, kKey, false);
+        Statement st = db.prepare("SELECT rowid, * FROM T");
+        while (st.step())
+            original[st.integer(0)] = rowText(st);
+    }
+    int leaves = 0;
+    for (qint64 page = 2; page <= QFileInfo(path).size() / kPage; ++page) {
+        SCOPED_TRACE("page " + std::to_string(page));
+        QTemporaryDir work;
+        QFile::copy(path, work.path() + "/d.db");
+        overwritePages(work.path() + "/d.db", {page});
+        const WideSalvage w = salvageWide(work.path() + "/d.db", original);
+        EXPECT_EQ(difference(w.readable, w.kept), "");
+        EXPECT_EQ(w.report.recovered, qint64(w.kept.size()));
+        if (!w.readable.empty() && w.readable.size() < original.size())
+            ++leaves;
+    }
+    EXPECT_GE(leaves, 4); // the rows fill several leaf pages, each damaged once
+}
+
 // A file cut short (the end of a copy that ran out of space): the repair pads it and keeps
 // every row the remaining pages hold, as reading a zero-padded copy shows.
 TEST(Salvage, AFileCutShortIsPaddedAndRead) {
