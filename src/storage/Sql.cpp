@@ -150,6 +150,16 @@ int probeFile(const QString &path, const QByteArray &hexKey, bool lenient) {
     return rc;
 }
 
+bool isCutShort(const QString &path, const QByteArray &hexKey) {
+    constexpr qint64 kPage = 4096;
+    const qint64 size = QFileInfo(path).size();
+    if (size <= 0)
+        return false;
+    if (size % kPage != 0)
+        return true;
+    return (probeFile(path, hexKey) & 0xFF) == SQLITE_CORRUPT && probeFile(path, hexKey, true) == SQLITE_OK;
+}
+
 // ----------------------------------------------------------------- Statement
 
 Statement::Statement(Connection &conn, const QString &sql) : conn_(&conn) {

@@ -127,6 +127,11 @@ private:
 // engine's code (0 when it reads). `lenient` accepts a file shorter than its
 // header says (what a truncated file fails on). For telling why a file does not open.
 int probeFile(const QString &path, const QByteArray &hexKey, bool lenient = false);
+// Whether an encrypted file is cut short: not a whole number of pages, or shorter than the page
+// count its header records (the engine refuses it, and reads it once that count is ignored).
+// Writes nothing; a -wal beside the file takes part, as when the program opens it. An empty
+// file is not "cut short": it holds nothing to read.
+bool isCutShort(const QString &path, const QByteArray &hexKey);
 
 // Savepoint-based guard: nests freely. Rolls back unless commit() was called.
 class Transaction {
