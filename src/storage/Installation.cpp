@@ -286,7 +286,7 @@ public:
                                   .arg(QDir::toNativeSeparators(path), copyDir_->errorString()));
         const QString copy = copyDir_->filePath(QFileInfo(path).fileName());
         named([&] {
-            copyDatabaseFile(path, copy);
+            copyDatabaseFile(path, copy, {QString(), QStringLiteral("-wal"), QStringLiteral("-journal")});
             for (const QString &suffix : kFileSuffixes) // the copy is ours to write, whatever the file's mode
                 if (QFileInfo::exists(copy + suffix))
                     QFile::setPermissions(copy + suffix, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
