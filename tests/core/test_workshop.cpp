@@ -205,11 +205,13 @@ TEST(Works, AmountsPastTheLimitOrNegativeAreRefusedAndNothingIsWritten) {
     s.f.machine(10, 1);
     const QDate day(2026, 12, 16);
     const QTime at(10, 0);
-    const qint64 half = s.f.priceEntry(QStringLiteral("MOTEUR"), 0, 0, Money::kMaxCents / 2 + 1, 0);
+    const qint64 half = s.f.priceEntry(QStringLiteral("MOTEUR"), 0, 0, Money::kMaxCents / 2 + 1, 1000);
+    const qint64 small = s.f.priceEntry(QStringLiteral("NETTOYAGE"), 0, 0, 1000, 0);
     // A price list written before the limit.
     const qint64 over = s.f.priceEntry(QStringLiteral("HORS LIMITE"), 0, 0, Money::kMaxCents + 1, 0);
-    const qint64 w = addWork(s.db, 1, 1, half, day, at);
+    const qint64 w = addWork(s.db, 1, 1, half, day, at), w2 = addWork(s.db, 1, 1, small, day, at);
     ASSERT_GT(w, 0);
+    ASSERT_GT(w2, 0);
     auto stored = [&] {
         return test::dump(s.db, "select * from Trav_effect order by 1") + test::dump(s.db, "select count(*) from User_Historique") +
                test::dump(s.db, "select LastTravauxModif, MontantTotal from BonEntreDetails");
@@ -221,10 +223,10 @@ TEST(Works, AmountsPastTheLimitOrNegativeAreRefusedAndNothingIsWritten) {
         std::function<void()> write;
     };
     const Case cases[] = {
-        {"a price past the limit", [&] { updateWorkAmounts(s.db, 1, w, max + one, Money()); }},
-        {"a negative price", [&] { updateWorkAmounts(s.db, 1, w, -one, Money()); }},
-        {"a cost past the limit", [&] { updateWorkAmounts(s.db, 1, w, std::nullopt, max + one); }},
-        {"a negative cost", [&] { updateWorkAmounts(s.db, 1, w, Money(), -one); }},
+        {"a price past the limit", [&] { updateWorkAmounts(s.db, 1, w2, max + one, Money()); }},
+        {"a negative price", [&] { updateWorkAmounts(s.db, 1, w2, -one, Money()); }},
+        {"a cost past the limit", [&] { updateWorkAmounts(s.db, 1, w2, std::nullopt, max + one); }},
+        {"a negative cost", [&] { updateWorkAmounts(s.db, 1, w2, Money(), -one); }},
         {"a price-list entry past the limit", [&] { addWork(s.db, 1, 1, over, day.addDays(1), at); }},
         {"a work bringing the machine's total past the limit", [&] { addWork(s.db, 1, 1, half, day.addDays(1), at); }},
     };
@@ -233,7 +235,8 @@ TEST(Works, AmountsPastTheLimitOrNegativeAreRefusedAndNothingIsWritten) {
         EXPECT_THROW(c.write(), AmountError);
         EXPECT_EQ(stored(), before);
     }
-    updateWorkAmounts(s.db, 1, w, max, max);
+    const Money thousand = Money::fromCents(1000);
+    updateWorkAmounts(s.db, 1, w, max - thousand, max - thousand);
     EXPECT_EQ(closeMachine(s.db, 1).montant, max);
 }
 
