@@ -19,7 +19,9 @@ namespace {
 class AmountValidator : public QValidator {
 public:
     explicit AmountValidator(MoneyEdit *field) : QValidator(field), field_(field) {}
-    State validate(QString &, int &) const override { return field_->refusal().isEmpty() ? Acceptable : Intermediate; }
+    State validate(QString &input, int &) const override {
+        return field_->refusalOf(input).isEmpty() ? Acceptable : Intermediate;
+    }
 
 private:
     const MoneyEdit *field_;
@@ -41,10 +43,10 @@ void MoneyEdit::setSign(Money::Sign sign) {
     textChangedByAnyone();
 }
 
-QString MoneyEdit::refusal() const {
-    if (text().trimmed().isEmpty())
+QString MoneyEdit::refusalOf(const QString &text) const {
+    if (text.trimmed().isEmpty())
         return {};
-    return Money::read(text(), sign_).refusal;
+    return Money::read(text, sign_).refusal;
 }
 
 std::optional<Money> MoneyEdit::value() const {

@@ -27,7 +27,9 @@ public:
     std::optional<Money> value() const;
     void setValue(std::optional<Money> v);
     // Why the text gives no amount; empty when it is empty or an amount.
-    QString refusal() const;
+    QString refusal() const { return refusalOf(text()); }
+    // The same for any text, as this field would read it.
+    QString refusalOf(const QString &text) const;
     // The dialogs' check before they use the value: true when the field is empty or holds an
     // amount; otherwise the reason is shown under the field, which takes the focus.
     bool check();
