@@ -1,7 +1,9 @@
 #include "storage/Installation.h"
+#include "shell/Plural.h"
 #include "shell/ui/Palette.h"
 
 #include "storage/Database.h"
+#include "storage/Faults.h"
 #include "storage/InstallConfig.h"
 #include "storage/Schema.h"
 #include "storage/Sql.h"
@@ -13,6 +15,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QLocale>
+#include <QTemporaryDir>
 
 #include <algorithm>
 #include <cstdio>
@@ -188,37 +191,6 @@ void createInstallation(const QString &folder) {
     }
 }
 
-CheckReport checkInstallation(const QString &folder) {
-    CheckReport r;
-    const QString dir = withSlash(folder);
-    try {
-        if (!QFileInfo::exists(dir + QStringLiteral("data.db")))
-            throw DbError(-1, missingDatabaseOpenText());
-        const InstallConfig cfg = InstallConfig::load(dir);
-        Connection main(dir + QStringLiteral("data.db"), cfg.mainKey, false);
-        refuseNewerFile(main);
-        r.integrity = integrityOf(main);
-        // A damaged file is only reported: the repair, not an upgrade, is what it needs.
-        auto note = [&r](const QString &file, const UpgradeReport &u) {
-            if (!u.copy.isEmpty())
-                r.upgrades << upgradeText(file, u);
-        };
-        if (r.integrity == QStringLiteral("ok"))
-            note(QStringLiteral("data.db"), upgradeFile(main, cfg.mainKey, Schema::mainUpgrades()));
-        r.tables = main.tableNames();
-        QStringList missing = Schema::missingTables(main, Schema::mainTables());
-        Connection backup(dir + QStringLiteral("bdd.dll"), cfg.backupKey, false);
-        note(QStringLiteral("bdd.dll"), upgradeFile(backup, cfg.backupKey, Schema::backupUpgrades()));
-        missing += Schema::missingTables(backup, Schema::backupTables());
-        if (!missing.isEmpty())
-            r.error = QStringLiteral("Tables manquantes : %1").arg(missing.join(QStringLiteral(", ")));
-        r.ok = r.integrity == QStringLiteral("ok") && missing.isEmpty();
-    } catch (const DbError &e) {
-        r.error = e.message();
-    }
-    return r;
-}
-
 QString intactDatabaseText() {
     return QStringLiteral("La base de données est intacte : aucune réparation n'est nécessaire.");
 }
@@ -285,6 +257,138 @@ void removeRepairLeftovers(const QString &folder) {
     const QString dir = withSlash(folder);
     removeDatabaseFiles(freshName(dir));
     removeDatabaseFiles(workingCopyName(dir));
+}
+
+namespace {
+
+// Whether a database file has a journal whose content is not in the file yet.
+bool hasJournal(const QString &path) {
+    for (const char *suffix : {"-wal", "-journal"})
+        if (QFileInfo(path + QLatin1String(suffix)).size() > 0)
+            return true;
+    return false;
+}
+
+// A file of the installation opened for reading, its folder left exactly as it was: the file
+// as it stands when it has no journal to replay, else a private copy of the file and its
+// journal in a temporary folder. Failures met in the copy name the file itself.
+class ReadingView {
+public:
+    ReadingView(const QString &path, const QByteArray &key) : path_(path) {
+        if (!hasJournal(path)) {
+            db_ = std::make_unique<Connection>(path, key, Connection::AsItStands{});
+            return;
+        }
+        copyDir_ = std::make_unique<QTemporaryDir>();
+        if (!copyDir_->isValid())
+            throw DbError(-1, QStringLiteral("Impossible de créer un dossier temporaire pour lire %1 : %2")
+                                  .arg(QDir::toNativeSeparators(path), copyDir_->errorString()));
+        const QString copy = copyDir_->filePath(QFileInfo(path).fileName());
+        named([&] {
+            copyDatabaseFile(path, copy);
+            for (const QString &suffix : kFileSuffixes) // the copy is ours to write, whatever the file's mode
+                if (QFileInfo::exists(copy + suffix))
+                    QFile::setPermissions(copy + suffix, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+            db_ = std::make_unique<Connection>(copy, key, false);
+        });
+    }
+    Connection &db() { return *db_; }
+
+    // Runs `fn`; what it throws about the private copy is said of the file.
+    template <typename Fn> void named(Fn &&fn) {
+        try {
+            fn();
+        } catch (const StorageFault &e) {
+            Fault f = e.fault();
+            f.text = real(f.text);
+            f.file = real(f.file);
+            throw StorageFault(f, e.code(), e.systemErrno());
+        } catch (const NewerFileError &e) {
+            throw NewerFileError(e.code(), real(e.message()));
+        } catch (const DbError &e) {
+            throw DbError(e.code(), real(e.message()), real(e.file()), e.systemErrno());
+        }
+    }
+
+private:
+    QString real(QString text) const {
+        if (copyDir_)
+            text.replace(QDir::toNativeSeparators(copyDir_->path() + u'/'),
+                         QDir::toNativeSeparators(QFileInfo(path_).absolutePath() + u'/'));
+        return text;
+    }
+
+    QString path_;
+    std::unique_ptr<QTemporaryDir> copyDir_;
+    std::unique_ptr<Connection> db_;
+};
+
+} // namespace
+
+CheckReport checkInstallation(const QString &folder) {
+    CheckReport r;
+    const QString dir = withSlash(folder);
+    const QString data = dir + QStringLiteral("data.db");
+    const QString backup = dir + QStringLiteral("bdd.dll");
+    try {
+        if (!QFileInfo::exists(data))
+            throw DbError(-1, missingDatabaseOpenText());
+        const InstallConfig cfg = InstallConfig::load(dir);
+        if (QFileInfo(data).size() == 0)
+            throw StorageFault(lostContentFault(data));
+        QStringList missing;
+        {
+            std::unique_ptr<ReadingView> main;
+            try {
+                main = std::make_unique<ReadingView>(data, cfg.mainKey);
+            } catch (const StorageFault &) {
+                throw;
+            } catch (const DbError &e) {
+                throw StorageFault(diagnoseOpenFailure(e, data, cfg.mainKey, backup, cfg.backupKey), e.code(),
+                                   e.systemErrno());
+            }
+            main->named([&] {
+                Connection &db = main->db();
+                requireSomeTable(db, false);
+                refuseNewerFile(db);
+                const int version = Schema::version(db);
+                if (version < Schema::currentVersion)
+                    r.pending << pendingUpgradeText(QStringLiteral("data.db"), version);
+                r.integrity = integrityOf(db);
+                r.tables = db.tableNames();
+                missing = Schema::missingTables(db, Schema::mainTables(version));
+            });
+        }
+        // bdd.dll is not what the repair rebuilds: its faults say to put it back.
+        if (!QFileInfo::exists(backup))
+            throw missingBackupFile(backup);
+        if (QFileInfo(backup).size() == 0)
+            throw unreadableBackupFile(backup, QStringLiteral("Il est vide (0 octet)."));
+        try {
+            ReadingView file(backup, cfg.backupKey);
+            file.named([&] {
+                Connection &db = file.db();
+                requireSomeTable(db, true);
+                refuseNewerFile(db);
+                const int version = Schema::version(db);
+                if (version < Schema::currentVersion)
+                    r.pending << pendingUpgradeText(QStringLiteral("bdd.dll"), version);
+                missing += Schema::missingTables(db, Schema::backupTables(version));
+            });
+        } catch (const StorageFault &) {
+            throw;
+        } catch (const NewerFileError &) {
+            throw;
+        } catch (const DbError &e) {
+            throw unreadableBackupFile(backup, e);
+        }
+        if (!missing.isEmpty())
+            r.error = QStringLiteral("Tables manquantes : %1").arg(missing.join(QStringLiteral(", ")));
+        r.ok = r.integrity == QStringLiteral("ok") && missing.isEmpty();
+    } catch (const DbError &e) {
+        r.error = describeFault(e).text;
+    }
+    return r;
 }
 
 qint64 RepairReport::rowsLost() const {
@@ -406,6 +510,9 @@ RepairReport repairMainDatabase(const QString &folder) {
 namespace {
 
 QString countText(qint64 n) { return QLocale(QLocale::French).toString(n); }
+QString recoveredText(qint64 n) {
+    return shell::counted(n, QStringLiteral("ligne récupérée"), QStringLiteral("lignes récupérées"));
+}
 
 // What a table holds, in the shop's words, with its name for whoever restores a backup.
 QString tableTitle(const QString &table) {
@@ -445,16 +552,14 @@ QString tableLine(const TableSalvage &t) {
     if (t.before < 0 && t.recovered == 0)
         return QStringLiteral("%1 : aucune ligne n'a pu être lue (nombre de lignes perdues inconnu)").arg(tableTitle(t.table));
     if (t.before < 0)
-        return QStringLiteral("%1 : %2 lignes récupérées ; des pages illisibles ont pu contenir d'autres lignes "
-                              "(nombre inconnu)")
-            .arg(tableTitle(t.table), countText(t.recovered));
-    return QStringLiteral("%1 : %2 lignes récupérées sur %3, %4 perdues")
-        .arg(tableTitle(t.table), countText(t.recovered), countText(t.before), countText(t.lost()));
+        return QStringLiteral("%1 : %2 ; des pages illisibles ont pu contenir d'autres lignes (nombre inconnu)")
+            .arg(tableTitle(t.table), recoveredText(t.recovered));
+    return QStringLiteral("%1 : %2 sur %3, %4")
+        .arg(tableTitle(t.table), recoveredText(t.recovered), countText(t.before),
+             shell::counted(t.lost(), QStringLiteral("perdue")));
 }
 
-QString tablesText(qint64 n) {
-    return n == 1 ? QStringLiteral("1 table") : QStringLiteral("%1 tables").arg(countText(n));
-}
+QString tablesText(qint64 n) { return shell::counted(n, QStringLiteral("table")); }
 
 } // namespace
 
@@ -475,27 +580,32 @@ QStringList repairReportLines(const RepairReport &report) {
         bool uncounted = false;
         for (const TableSalvage &t : damaged)
             uncounted = uncounted || t.before < 0;
-        lines << QStringLiteral("La base de données a été reconstruite, mais des données sont perdues : %1 lignes "
-                                "récupérées, %2%3 lignes perdues dans %4.")
-                     .arg(countText(report.rowsRecovered()), uncounted ? QStringLiteral("au moins ") : QString(),
-                          countText(report.rowsLost()), tablesText(damaged.size()));
+        lines << QStringLiteral("La base de données a été reconstruite, mais des données sont perdues : %1, %2%3 "
+                                "dans %4.")
+                     .arg(recoveredText(report.rowsRecovered()), uncounted ? QStringLiteral("au moins ") : QString(),
+                          shell::counted(report.rowsLost(), QStringLiteral("ligne perdue"), QStringLiteral("lignes perdues")),
+                          tablesText(damaged.size()));
         for (const TableSalvage &t : damaged)
             lines << tableLine(t);
     } else if (!damaged.isEmpty()) {
         // Pages that could not be read, in tables nothing could count.
-        lines << QStringLiteral("La base de données a été reconstruite : %1 lignes récupérées, mais des pages "
-                                "illisibles ont pu contenir d'autres lignes dans %2 (nombre inconnu).")
-                     .arg(countText(report.rowsRecovered()), tablesText(damaged.size()));
+        lines << QStringLiteral("La base de données a été reconstruite : %1, mais des pages illisibles ont pu "
+                                "contenir d'autres lignes dans %2 (nombre inconnu).")
+                     .arg(recoveredText(report.rowsRecovered()), tablesText(damaged.size()));
         for (const TableSalvage &t : damaged)
             lines << tableLine(t);
     } else if (!absent.isEmpty()) {
-        lines << QStringLiteral("La base de données a été reconstruite : %1 lignes récupérées, mais des tables "
-                                "manquaient.")
-                     .arg(countText(report.rowsRecovered()));
+        lines << QStringLiteral("La base de données a été reconstruite : %1, mais des tables manquaient.")
+                     .arg(recoveredText(report.rowsRecovered()));
     } else {
-        lines << QStringLiteral("La base de données a été reconstruite sans perte : les %1 lignes ont toutes été "
-                                "récupérées.")
-                     .arg(countText(report.rowsRecovered()));
+        const qint64 n = report.rowsRecovered();
+        lines << (n > 1 ? QStringLiteral("La base de données a été reconstruite sans perte : les %1 lignes ont toutes "
+                                         "été récupérées.")
+                              .arg(countText(n))
+                  : n == 1 ? QStringLiteral("La base de données a été reconstruite sans perte : sa seule ligne a été "
+                                            "récupérée.")
+                           : QStringLiteral("La base de données a été reconstruite sans perte : elle ne contenait "
+                                            "aucune ligne."));
     }
     if (!absent.isEmpty())
         lines << QStringLiteral("Tables absentes du fichier, recréées vides : ") + absent.join(QStringLiteral(", ")) +
@@ -509,7 +619,7 @@ QStringList repairReportLines(const RepairReport &report) {
     if (!report.problems.isEmpty()) {
         QStringList parts;
         for (const ConsistencyCheck &c : report.problems)
-            parts << countText(c.count) + u' ' + c.what;
+            parts << shell::counted(c.count, c.one, c.what);
         lines << QStringLiteral("Incohérences laissées par les lignes perdues : ") + parts.join(QStringLiteral(", ")) +
                      u'.';
     }

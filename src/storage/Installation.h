@@ -18,14 +18,18 @@ void createInstallation(const QString &folder);
 
 struct CheckReport {
     bool ok = false;
-    QString integrity;    // "ok" or the engine's findings
+    QString integrity;    // data.db's integrity check: "ok" or the engine's findings; empty when it did not run
     QStringList tables;   // tables found in data.db
-    QStringList upgrades; // files brought to the current version by this check (upgradeText)
-    QString error;        // set when the files could not be read
+    QStringList pending;  // files at an older layout version, upgraded at the program's next opening (French)
+    QString error;        // set when the files could not be read, in French
 };
-// Opens both files with their keys as the program does (a newer file is refused, an
-// older one is upgraded when data.db passes its integrity check), runs the integrity
-// check and lists the tables.
+// Reads both files with their keys and writes nothing, in them or beside them: no upgrade,
+// no copy, no -wal or -shm. A file with no journal to replay is read as it stands; one with
+// a -wal left by a program that stopped without closing it is read through a private copy of
+// both in a temporary folder, where the engine replays the journal. An empty or lost file, a
+// wrong key, a newer file… are told as the program tells them; then the integrity check of
+// data.db runs, its tables are listed, and the tables either file lacks for its version are
+// named. Nothing else may write the files meanwhile: the tool holds the installation lock.
 CheckReport checkInstallation(const QString &folder);
 
 struct RepairReport {

@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QUrl>
 #include <algorithm>
 #include <QStringList>
 #include <atomic>
@@ -21,17 +22,44 @@ QString isoTime(const QTime &t) { return t.isValid() ? t.toString(QStringLiteral
 
 // ---------------------------------------------------------------- Connection
 
+namespace {
+
+// The engine's name of a file read as it stands: a URI with the "immutable" flag, which
+// reads the file alone, without locks or journal files.
+QByteArray asItStandsUri(const QString &path) {
+    return "file:" + QUrl::toPercentEncoding(QFileInfo(path).absoluteFilePath(), "/") + "?immutable=1";
+}
+
+} // namespace
+
 Connection::Connection(const QString &path, const QByteArray &hexKey, bool create) : path_(path) {
     if (!create && !QFileInfo::exists(path))
         throw DbError(SQLITE_CANTOPEN, QStringLiteral("Fichier introuvable : %1").arg(path));
-    int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0);
-    int rc = sqlite3_open_v2(path.toUtf8().constData(), &db_, flags, nullptr);
+    open(path.toUtf8(), SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0), hexKey);
+    try {
+        exec(QStringLiteral("PRAGMA journal_mode = WAL; PRAGMA synchronous = FULL; "
+                            "PRAGMA cache_size = -65536; PRAGMA temp_store = MEMORY;"));
+    } catch (...) {
+        sqlite3_close(db_);
+        db_ = nullptr;
+        throw;
+    }
+}
+
+Connection::Connection(const QString &path, const QByteArray &hexKey, AsItStands) : path_(path) {
+    if (!QFileInfo::exists(path))
+        throw DbError(SQLITE_CANTOPEN, QStringLiteral("Fichier introuvable : %1").arg(path));
+    open(asItStandsUri(path), SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, hexKey);
+}
+
+void Connection::open(const QByteArray &name, int flags, const QByteArray &hexKey) {
+    int rc = sqlite3_open_v2(name.constData(), &db_, flags, nullptr);
     if (rc != SQLITE_OK) {
         QString msg = db_ ? QString::fromUtf8(sqlite3_errmsg(db_)) : QStringLiteral("out of memory");
         const int sysErrno = db_ ? sqlite3_system_errno(db_) : 0;
         sqlite3_close(db_);
         db_ = nullptr;
-        throw DbError(rc, msg, path, sysErrno);
+        throw DbError(rc, msg, path_, sysErrno);
     }
     sqlite3_extended_result_codes(db_, 1);
     sqlite3_busy_timeout(db_, 5000);
@@ -47,8 +75,6 @@ Connection::Connection(const QString &path, const QByteArray &hexKey, bool creat
         exec(QStringLiteral("PRAGMA cipher_page_size = 4096;"));
         // Reading the schema is the first real access: a wrong key or a damaged file fails here.
         scalar(QStringLiteral("SELECT count(*) FROM sqlite_master"));
-        exec(QStringLiteral("PRAGMA journal_mode = WAL; PRAGMA synchronous = FULL; "
-                            "PRAGMA cache_size = -65536; PRAGMA temp_store = MEMORY;"));
     } catch (...) {
         sqlite3_close(db_);
         db_ = nullptr;
@@ -108,7 +134,7 @@ void Connection::attach(const QString &path, const QByteArray &hexKey, const QSt
 
 int probeFile(const QString &path, const QByteArray &hexKey, bool lenient) {
     sqlite3 *db = nullptr;
-    int rc = sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    int rc = sqlite3_open_v2(asItStandsUri(path).constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
     if (rc == SQLITE_OK) {
         sqlite3_extended_result_codes(db, 1);
         const QByteArray rawKey = "x'" + hexKey + "'";

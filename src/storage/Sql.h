@@ -88,6 +88,12 @@ public:
     // Opens an encrypted file with a raw 32-byte key (hex encoded, 64 chars).
     // create=false refuses a missing file. Throws DbError.
     Connection(const QString &path, const QByteArray &hexKey, bool create);
+    // Opens an existing encrypted file for reading only, as it stands on disk: nothing is
+    // written, no journal file (-wal, -shm) is created beside it and no lock is taken. Only
+    // for a file that nothing writes while it is open and whose -wal holds nothing (its
+    // content would not be seen).
+    struct AsItStands {};
+    Connection(const QString &path, const QByteArray &hexKey, AsItStands);
     ~Connection();
     Connection(const Connection &) = delete;
     Connection &operator=(const Connection &) = delete;
@@ -110,12 +116,15 @@ public:
     [[noreturn]] void fail(int rc) const;
 
 private:
+    void open(const QByteArray &name, int flags, const QByteArray &hexKey);
+
     sqlite3 *db_ = nullptr;
     QString path_;
 };
 
-// Reads the schema of an existing encrypted file with a raw key, writing nothing to it, and
-// returns the engine's code (0 when it reads). `lenient` accepts a file shorter than its
+// Reads the schema of an existing encrypted file with a raw key, as it stands on disk (see
+// Connection::AsItStands: nothing written, nothing created beside it), and returns the
+// engine's code (0 when it reads). `lenient` accepts a file shorter than its
 // header says (what a truncated file fails on). For telling why a file does not open.
 int probeFile(const QString &path, const QByteArray &hexKey, bool lenient = false);
 

@@ -46,7 +46,7 @@ const QString &shopFolder() {
         createInstallation(dir.path());
         Database db(dir.path());
         db.DbRUN(true);
-        demo::generate(db.main(), 0.02, kToday);
+        demo::generate(db.main(), 0.02, QDateTime(kToday, QTime(12, 0)));
         db.DbRUN(false);
         return true;
     }();

@@ -6,6 +6,7 @@
 // ZUD_SALVAGE_RUNS set the shop's size and the number of pages for the figures of
 // docs/reliability.md. Each run prints its seed and page.
 #include "demo/DemoData.h"
+#include "shell/Plural.h"
 #include "storage/Counters.h"
 #include "storage/Database.h"
 #include "storage/InstallConfig.h"
@@ -109,7 +110,7 @@ struct Shop {
         createInstallation(dir.path());
         Database db(dir.path());
         db.DbRUN(true);
-        demo::generate(db.main(), envNumber("ZUD_SALVAGE_SCALE", 0.05), kToday);
+        demo::generate(db.main(), envNumber("ZUD_SALVAGE_SCALE", 0.05), QDateTime(kToday, QTime(12, 0)));
         rows = allRows(db.main());
         db.DbRUN(false);
         size = QFileInfo(dir.path() + "/data.db").size();
@@ -236,13 +237,14 @@ TEST(Salvage, ADamagedPageCostsOnlyTheRowsItHeld) {
                                                                                       : QStringLiteral("\n%1 : ").arg(t.table);
             if (t.before >= 0) {
                 counted += t.lost();
-                EXPECT_TRUE(text.contains(head + QStringLiteral("%1 lignes récupérées sur %2, %3 perdues\n")
-                                                     .arg(fr.toString(t.recovered), fr.toString(t.before),
-                                                          fr.toString(t.lost()))))
+                EXPECT_TRUE(text.contains(head + QStringLiteral("%1 sur %2, %3\n")
+                                                     .arg(shell::counted(t.recovered, "ligne récupérée", "lignes récupérées"),
+                                                          fr.toString(t.before), shell::counted(t.lost(), "perdue"))))
                     << qPrintable(text);
             } else {
-                EXPECT_TRUE(text.contains(head + (t.recovered > 0 ? fr.toString(t.recovered) + " lignes récupérées ; "
-                                                                : QStringLiteral("aucune ligne n'a pu être lue"))))
+                EXPECT_TRUE(text.contains(
+                    head + (t.recovered > 0 ? shell::counted(t.recovered, "ligne récupérée", "lignes récupérées") + " ; "
+                                            : QStringLiteral("aucune ligne n'a pu être lue"))))
                     << qPrintable(text);
                 EXPECT_TRUE(text.contains(QStringLiteral("inconnu)"))) << qPrintable(text);
             }
@@ -318,6 +320,29 @@ WideSalvage salvageWide(const QString &damaged, const Rows &original) {
 // Two damaged pages with a page of close rowids between them, far from where the reading
 // failed: the rows between are kept (the table's index points at them). A damaged root page
 // loses the whole table, and the index still counts its rows.
+// The report's counts agree with their nouns ("1 ligne récupérée", "2 lignes perdues").
+TEST(Salvage, TheReportsCountsAgreeWithTheirNouns) {
+    RepairReport r;
+    r.rebuilt = true;
+    r.safetyCopy = QStringLiteral("data.db.endommage");
+    r.tables = {{QStringLiteral("BonSortie"), true, 2, 1}, {QStringLiteral("Clients"), true, 5, 5}};
+    r.problems = {{QStringLiteral("machines sans leur bon de réception"), QStringLiteral("machine sans son bon de réception"), 1},
+                  {QStringLiteral("travaux sans leur machine"), QStringLiteral("travail sans sa machine"), 3}};
+    const QStringList lines = repairReportLines(r);
+    EXPECT_EQ(lines.value(0), QStringLiteral("La base de données a été reconstruite, mais des données sont perdues : 6 lignes "
+                                             "récupérées, 1 ligne perdue dans 1 table."));
+    EXPECT_EQ(lines.value(1), QStringLiteral("Bons de sortie (BonSortie) : 1 ligne récupérée sur 2, 1 perdue"));
+    EXPECT_TRUE(lines.contains(QStringLiteral("Incohérences laissées par les lignes perdues : 1 machine sans son bon de "
+                                              "réception, 3 travaux sans leur machine.")))
+        << qPrintable(lines.join(u'\n'));
+
+    RepairReport whole;
+    whole.rebuilt = true;
+    whole.tables = {{QStringLiteral("Clients"), true, 1, 1}};
+    EXPECT_EQ(repairReportLines(whole).value(0),
+              QStringLiteral("La base de données a été reconstruite sans perte : sa seule ligne a été récupérée."));
+}
+
 TEST(Salvage, RowsBetweenDamagedPagesAreKeptAndLostRowsCounted) {
     QTemporaryDir dir;
     const QString path = wideTable(dir.path());

@@ -8,6 +8,7 @@
 #include "delivery/ui/ExitMachinePicker.h"
 #include "delivery/ui/FreeLineDialog.h"
 #include "delivery/ui/PaymentConfirmDialog.h"
+#include "shell/Plural.h"
 #include "shell/ui/DialogWidgets.h"
 #include "shell/ui/Dialogs.h"
 #include "shell/ui/Guard.h"
@@ -211,7 +212,9 @@ Tfrm_Bon_de_sortie::Tfrm_Bon_de_sortie(zud::ui::AppContext &ctx, QWidget *parent
     pg->addWidget(payLabel, 0, 0);
     pg->addWidget(versement_, 0, 1);
     pg->addWidget(btnFill_, 0, 2);
-    pg->addWidget(new QLabel(QStringLiteral("Reste à payer :"), pay), 1, 0);
+    restCaption_ = new QLabel(pay);
+    restCaption_->setObjectName(QStringLiteral("lbl_ResteTitre"));
+    pg->addWidget(restCaption_, 1, 0);
     pg->addWidget(rest_, 1, 1, Qt::AlignRight);
     bottom->addWidget(pay);
 
@@ -403,7 +406,7 @@ void Tfrm_Bon_de_sortie::refreshLines(qint64 selectLine) {
         else if (model_->rowCount() > 0)
             grid_->setCurrentIndex(model_->index(model_->rowCount() - 1, ExitLinesModel::MontantU));
     }
-    count_->setText(QString::number(model_->rowCount()) + QStringLiteral(" ligne"));
+    count_->setText(shell::counted(model_->rowCount(), QStringLiteral("ligne")));
     showTotals();
 }
 
@@ -427,9 +430,14 @@ void Tfrm_Bon_de_sortie::showTotals() {
         rest_->clear(); // no rest for a payment that does not read
         return;
     }
+    // Paid more than the total: the difference is handed back to the client.
     const Money rest = total - versement_->value().value_or(Money());
-    rest_->setText(rest.toString());
-    rest_->setStyleSheet(zud::ui::css(rest > Money() ? QStringLiteral("color:$dangerStrong;") : QStringLiteral("color:$success;")));
+    restCaption_->setText(text::restCaption(rest) + QStringLiteral(" :"));
+    rest_->setAccessibleName(text::restCaption(rest));
+    rest_->setText(text::restShown(rest).toString());
+    rest_->setStyleSheet(zud::ui::css(rest > Money()   ? QStringLiteral("color:$dangerStrong;")
+                                      : rest < Money() ? QStringLiteral("color:$warningText;")
+                                                       : QStringLiteral("color:$success;")));
 }
 
 bool Tfrm_Bon_de_sortie::commitPayment() {
@@ -554,7 +562,7 @@ void Tfrm_Bon_de_sortie::deleteLineClick(qint64 idBondetail) {
     if (row < 0)
         return;
     const QString object = model_->lines()[row].designation;
-    if (zud::ui::asConfirmation(text::confirmRemoveLine(), object, this) != zud::ui::mrYes)
+    if (zud::ui::asDestructiveConfirmation(text::confirmRemoveLine(), object, this) != zud::ui::mrYes)
         return;
     if (!zud::ui::guarded(this, [&] { voucher_->removeLine(idBondetail); }))
         return;
@@ -579,6 +587,10 @@ void Tfrm_Bon_de_sortie::btn_SaveClick() {
     }
     if (h->id_client < 0)
         return;
+    if (voucher_->isNew() && model_->rowCount() == 0) {
+        zud::ui::As_MSG(text::emptyVoucher(), true, this);
+        return;
+    }
     if (!readOnly_ && payment_.isZero()) {
         // No payment typed: confirm it (or type it) before the voucher is written.
         confirm_->setup(payment_, linesTotal());
