@@ -21,6 +21,8 @@ namespace {
 const char *kSelect = "SELECT id_trave, description, Prix_cRev, Prix_cSoc, Prix_cFinal, PrixFrais FROM Liste_traveaux";
 
 void bindAmounts(storage::Statement &st, const Work &w, int first) {
+    for (Money m : {w.prixRev, w.prixSoc, w.prixFinal, w.frais()})
+        Money::checkAmount(m, Money::Sign::NotNegative, QStringLiteral("Le prix"));
     st.bindInt(first, w.prixRev.cents());
     st.bindInt(first + 1, w.prixSoc.cents());
     st.bindInt(first + 2, w.prixFinal.cents());

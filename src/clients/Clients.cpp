@@ -67,6 +67,7 @@ QVariant dateOrNull(const QDate &d) { return d.isValid() ? QVariant(storage::iso
 // Values of the editor's fields, in the order of kEditorColumns.
 // The editor's values in kEditorColumns order, each text cut to its column's width.
 QVariantList editorValues(const Client &c) {
+    Money::checkAmount(c.SoldeIinital, Money::Sign::Any, QStringLiteral("Le solde initial"));
     auto fit = [](const QString &text, int w) { return textOrNull(storage::fitWidth(text, w)); };
     return {fit(c.RaisonSocial, width::RaisonSocial), fit(c.Nom, width::Nom), fit(c.Prenom, width::Prenom),
             fit(c.Region, width::Region), fit(c.Adresse, width::Adresse), fit(c.Ville, width::Ville),

@@ -67,6 +67,7 @@ NameCheck checkClientName(storage::Connection &db, const QString &trimmedName, b
 QString nameCheckText(NameCheck r); // the editor's error text; empty for Ok
 
 // The writes below add the client they wrote to `changed` when given (shell::Changes).
+// An initial balance past Money::kMax (either way) throws zud::AmountError, nothing written.
 
 // Posts a new client in one transaction: advances code_client, inserts the row, writes
 // the journal entry (created, client). Returns the id stored (c.id_client is updated).
@@ -79,7 +80,9 @@ void modifyClient(storage::Connection &db, const Client &c, qint64 currentUser, 
 // The client balance rule: TotalVente = sum of MontantTotal of the client's validated
 // exit vouchers, Versment = sum of all its payments. balanceTotals computes them without
 // writing anything; applyBalanceRule stores them on the client's row (one transaction) and
-// returns the client with its new totals, nullopt when it does not exist.
+// returns the client with its new totals, nullopt when it does not exist. The sums are
+// checked (zud::AmountError past what an amount holds) but not held to Money::kMax: a
+// client's totals gather years of vouchers and payments.
 struct BalanceTotals {
     Money TotalVente, Versment;
 };
@@ -138,8 +141,8 @@ QList<qint64> clientRowsToReread(storage::Connection &db, const shell::Changes &
 int clientInsertPosition(const storage::RowSet &rows, qint64 id);
 // Same columns, one client (for tests and lookups).
 inline Money rowSolde(const storage::RowSet &rs, int r) {
-    return Money::fromCents(rs.integer(r, col::SoldeIinital) + rs.integer(r, col::TotalVente) -
-                            rs.integer(r, col::Versment));
+    return Money::fromCents(rs.integer(r, col::SoldeIinital)) + Money::fromCents(rs.integer(r, col::TotalVente)) -
+           Money::fromCents(rs.integer(r, col::Versment));
 }
 
 // In-memory search over loaded client rows. The typed text matches when it occurs,

@@ -126,6 +126,7 @@ void ExitVoucher::setDate(const QDate &d) {
 }
 
 void ExitVoucher::setPayment(Money versement) {
+    Money::checkAmount(versement, Money::Sign::NotNegative, QStringLiteral("Le versement"));
     Transaction tx(db_);
     execWithIds(db_, QStringLiteral("UPDATE BonSortieTemp SET versement=?"), {versement.cents()});
     tx.commit();
@@ -175,6 +176,10 @@ Money ExitVoucher::total() {
                             QStringLiteral("where id_bons=?"), {header().id_bonS});
 }
 
+void ExitVoucher::checkTotal() {
+    Money::checkAmount(total(), Money::Sign::NotNegative, totalName());
+}
+
 QList<qint64> ExitVoucher::machinesOnVoucher() {
     return integers(db_, QStringLiteral("SELECT Id_machine FROM BonSortieDetailsTemp WHERE TYPE_Details=? "
                                         "ORDER BY Id_Bondetail"),
@@ -210,6 +215,7 @@ bool ExitVoucher::addMachineLine(qint64 idMachine) {
         ins.bindInt(5 + i, m.isNull(4 + i) ? -1 : m.integer(4 + i));
     ins.bindInt(9, m.integer(8)).bindInt(10, lineType::Machine).bindInt(11, m.integer(9));
     ins.exec();
+    checkTotal();
     tx.commit();
     savedToRestore_.removeAll(idMachine);
     return true;
@@ -219,6 +225,8 @@ bool ExitVoucher::addFreeLine(const QString &designation, Money amount, int quan
     const QString text = storage::fitWidth(designation.trimmed(), kDesignationWidth);
     if (text.isEmpty() || quantity < 1)
         return false;
+    Money::checkAmount(amount, Money::Sign::NotNegative, QStringLiteral("Le prix"));
+    Money::checkQuantity(quantity);
     Transaction tx(db_);
     const qint64 id = header().id_bonS;
     if (id <= 0)
@@ -231,24 +239,29 @@ bool ExitVoucher::addFreeLine(const QString &designation, Money amount, int quan
     ins.bindInt(1, id).bindInt(2, idLine).bindInt(3, amount.cents()).bindInt(4, quantity);
     ins.bindInt(5, lineType::Free).bindText(6, text);
     ins.exec();
+    checkTotal();
     tx.commit();
     return true;
 }
 
 void ExitVoucher::setLinePrice(qint64 idBondetail, Money montant) {
+    Money::checkAmount(montant, Money::Sign::NotNegative, QStringLiteral("Le prix"));
     Transaction tx(db_);
     execWithIds(db_, QStringLiteral("UPDATE BonSortieDetailsTemp SET Montant=? WHERE Id_Bondetail=?"),
                 {montant.cents(), idBondetail});
+    checkTotal();
     tx.commit();
 }
 
 bool ExitVoucher::setLineQuantity(qint64 idBondetail, int quantity) {
     if (quantity < 1)
         return false;
+    Money::checkQuantity(quantity);
     Transaction tx(db_);
     execWithIds(db_, QStringLiteral("UPDATE BonSortieDetailsTemp SET article_Qte=? WHERE Id_Bondetail=? AND TYPE_Details=?"),
                 {quantity, idBondetail, lineType::Free});
     const bool done = db_.changes() > 0;
+    checkTotal();
     tx.commit();
     return done;
 }
@@ -306,6 +319,9 @@ qint64 ExitVoucher::save(shell::Changes *changed) {
             .toLongLong();
     if (elsewhere > 0)
         throw DbError(-1, QStringLiteral("Une machine de ce bon est déjà sur un autre bon de sortie."));
+    // Lines read from a file written before the limit may carry more.
+    checkTotal();
+    Money::checkAmount(h.versement, Money::Sign::NotNegative, QStringLiteral("Le versement"));
 
     // The client row is not written: the lists that show a voucher's client find it from the
     // voucher.

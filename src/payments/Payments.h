@@ -42,6 +42,7 @@ std::optional<Payment> loadPayment(storage::Connection &db, qint64 Id_versement)
 enum class Outcome {
     Ok,
     NotPositive,    // an amount of 0 or less
+    OverLimit,      // an amount past Money::kMax
     VoucherPayment, // the payment belongs to an exit voucher
     NoPayment,      // the payment no longer exists
     NoClient,       // the client does not exist
@@ -98,7 +99,8 @@ inline constexpr int Id_versement = columns.at("Id_versement"), date_ent = colum
 storage::RowSet loadClientPayments(storage::Connection &db, qint64 client);
 QString clientPaymentsSql(); // the statement loadClientPayments runs (one parameter: the client)
 bool rowIsVoucherPayment(const storage::RowSet &rows, int row);
-// The "Total versements" of the rows: all of them, or the rows listed in `which`.
+// The "Total versements" of the rows: all of them, or the rows listed in `which` (the rows the
+// filter shows). Checked sums (zud::AmountError past what an amount holds).
 Money paymentsTotal(const storage::RowSet &rows);
 Money paymentsTotal(const storage::RowSet &rows, const std::vector<int> &which);
 

@@ -14,6 +14,19 @@ using storage::Transaction;
 
 namespace {
 Money moneyAt(Statement &st, int col) { return Money::fromCents(st.isNull(col) ? 0 : st.integer(col)); }
+
+void checkWorkAmounts(std::optional<Money> prix, Money frais) {
+    if (prix)
+        Money::checkAmount(*prix, Money::Sign::NotNegative, QStringLiteral("Le prix"));
+    Money::checkAmount(frais, Money::Sign::NotNegative, QStringLiteral("Le montant des frais"));
+}
+
+// Inside a write's transaction: the machine's totals stay within the limit.
+void checkMachineTotals(Connection &db, qint64 idMachine) {
+    const Totals t = sumWorks(db, idMachine);
+    Money::checkAmount(t.montant, Money::Sign::NotNegative, QStringLiteral("Le montant total de la machine"));
+    Money::checkAmount(t.frais, Money::Sign::NotNegative, QStringLiteral("Le total des frais de la machine"));
+}
 } // namespace
 
 QList<WorkRow> loadWorks(Connection &db, qint64 idMachine) {
@@ -95,6 +108,7 @@ qint64 addWork(Connection &db, qint64 user, qint64 idMachine, qint64 idTrave, co
     if (!entry)
         return 0;
     const std::optional<Money> prix = clientFound ? priceForAccountType(*entry, typeClient) : std::nullopt;
+    checkWorkAmounts(prix, entry->frais);
 
     Statement ins = db.prepare(QStringLiteral(
         "INSERT INTO Trav_effect (Id_machine, Prix, Designation, Date_ent, Time_ent, Details_ent, PrixFrais) "
@@ -108,6 +122,7 @@ qint64 addWork(Connection &db, qint64 user, qint64 idMachine, qint64 idTrave, co
     ins.bindDate(4, today).bindTime(5, now).bindInt(6, entry->frais.cents());
     ins.exec();
     const qint64 id = db.lastInsertId();
+    checkMachineTotals(db, idMachine);
 
     Statement up = db.prepare(QStringLiteral("UPDATE BonEntreDetails SET LastTravauxModif=? WHERE Id_machine=?"));
     up.bindDate(1, today).bindInt(2, idMachine);
@@ -128,6 +143,7 @@ qint64 machineOfWork(Connection &db, qint64 idWork) {
 
 void updateWorkAmounts(Connection &db, qint64 user, qint64 idWork, std::optional<Money> prix, Money frais,
                        shell::Changes *changed) {
+    checkWorkAmounts(prix, frais);
     Transaction tx(db);
     const qint64 machine = machineOfWork(db, idWork);
     if (machine < 0)
@@ -139,6 +155,7 @@ void updateWorkAmounts(Connection &db, qint64 user, qint64 idWork, std::optional
         st.bindNull(1);
     st.bindInt(2, frais.cents()).bindInt(3, idWork);
     st.exec();
+    checkMachineTotals(db, machine);
     shell::AddHistory(db, user, shell::hist::Modifie, shell::hist::TravailMachine, machine);
     tx.commit();
     if (changed)
@@ -182,6 +199,7 @@ Totals sumWorks(Connection &db, qint64 idMachine) {
 
 Totals closeMachine(Connection &db, qint64 idMachine, std::optional<qint64> reparateur, shell::Changes *changed) {
     Transaction tx(db);
+    checkMachineTotals(db, idMachine);
     const Totals t = sumWorks(db, idMachine);
     Statement st = db.prepare(QStringLiteral(
         "UPDATE BonEntreDetails SET MontantTotal=?, PrixFraisTotal=?, Reparateur=coalesce(?, Reparateur) "

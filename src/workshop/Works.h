@@ -51,6 +51,9 @@ qint64 addWork(storage::Connection &db, qint64 user, qint64 idMachine, qint64 id
                const QDate &today = QDate::currentDate(), const QTime &now = QTime::currentTime(),
                shell::Changes *changed = nullptr);
 
+// Amounts: a price or a cost that is negative or past Money::kMax, or a write that brings the
+// machine's totals past it, throws zud::AmountError and writes nothing.
+
 // Saves the amounts of an existing work (journal: modifié, un travail sur une machine).
 void updateWorkAmounts(storage::Connection &db, qint64 user, qint64 idWork, std::optional<Money> prix, Money frais,
                        shell::Changes *changed = nullptr);

@@ -8,6 +8,7 @@
 #include "support/WorkshopFixture.h"
 
 #include <gtest/gtest.h>
+#include <functional>
 
 using namespace zud;
 using namespace zud::delivery;
@@ -163,6 +164,84 @@ TEST(ExitVoucher, SaveTotalsTheLinesTakesTheMachinesOutAndJournals) {
 
     EXPECT_FALSE(v.openExisting(77));
     EXPECT_EQ(s.n("select count(*) from BonSortieTemp"), 0);
+}
+
+TEST(ExitVoucher, AFreeLinesDesignationIsCutToItsColumnByTheWrite) {
+    Shop s;
+    ExitVoucher v(s.db, 1);
+    v.startNew(kToday, kNow);
+    v.setClient(5);
+    ASSERT_TRUE(v.addFreeLine(QString(30, u'A') + QString(50, u'É'), da(100), 1));
+    EXPECT_EQ(v.lines().at(0).AutresDesignation, QString(30, u'A') + QString(20, u'É'));
+}
+
+TEST(ExitVoucher, AmountsAndQuantitiesPastTheLimitAreRefusedAndNothingIsWritten) {
+    Shop s;
+    ExitVoucher v(s.db, 1);
+    v.startNew(kToday, kNow);
+    v.setClient(5);
+    ASSERT_TRUE(v.addFreeLine(QStringLiteral("CABLE"), da(300), 2));
+    ASSERT_TRUE(v.addFreeLine(QStringLiteral("ECRAN"), da(Money::kMaxCents / 2), 1));
+    const qint64 cable = v.lines().at(0).Id_Bondetail, ecran = v.lines().at(1).Id_Bondetail;
+    s.db.exec(QStringLiteral("UPDATE BonEntreDetails SET MontantTotal=%1 WHERE Id_machine=101").arg(Money::kMaxCents));
+    auto scratch = [&] {
+        return dump(s.db, "select * from BonSortieTemp") + dump(s.db, "select * from BonSortieDetailsTemp order by 3") +
+               dump(s.db, "select * from COMPTER");
+    };
+    const QString before = scratch();
+    const Money max = Money::kMax;
+    struct Case {
+        const char *what;
+        std::function<void()> write;
+    };
+    const Case cases[] = {
+        {"a price far past the limit, times a quantity past it",
+         [&] { v.addFreeLine(QStringLiteral("TV"), da(9'999'999'999'999'999), 99'999); }},
+        {"a price past the limit", [&] { v.addFreeLine(QStringLiteral("TV"), max + da(1), 1); }},
+        {"a negative price", [&] { v.addFreeLine(QStringLiteral("TV"), da(-1250), 1); }},
+        {"a quantity past the limit", [&] { v.addFreeLine(QStringLiteral("TV"), da(100), Money::kMaxQuantity + 1); }},
+        {"a line totalling past the limit", [&] { v.addFreeLine(QStringLiteral("TV"), max, 2); }},
+        {"a line bringing the voucher past the limit", [&] { v.addFreeLine(QStringLiteral("TV"), da(Money::kMaxCents / 2), 1); }},
+        {"a machine bringing the voucher past the limit", [&] { v.addMachineLine(101); }},
+        {"a price past the limit on a line", [&] { v.setLinePrice(cable, max + da(1)); }},
+        {"a price bringing the voucher past the limit", [&] { v.setLinePrice(cable, max); }},
+        {"a negative price on a line", [&] { v.setLinePrice(cable, da(-1)); }},
+        {"a quantity bringing the voucher past the limit", [&] { v.setLineQuantity(ecran, 3); }},
+        {"a quantity past the limit on a line", [&] { v.setLineQuantity(cable, Money::kMaxQuantity + 1); }},
+        {"a payment past the limit", [&] { v.setPayment(max + da(1)); }},
+        {"a negative payment", [&] { v.setPayment(da(-1)); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_THROW(c.write(), AmountError);
+        EXPECT_FALSE(s.db.inTransaction());
+        EXPECT_EQ(scratch(), before);
+    }
+    // Up to the limit itself it is written and saved.
+    v.setLinePrice(cable, da(1));
+    v.setLineQuantity(cable, 1);
+    v.setLineQuantity(ecran, 2);
+    EXPECT_EQ(v.total(), max);
+    v.setPayment(max);
+    EXPECT_EQ(v.save(), 1);
+    EXPECT_EQ(s.n("select versement from BonSortie"), Money::kMaxCents);
+}
+
+TEST(ExitVoucher, LinesWrittenPastTheLimitBeforeItCannotBeSaved) {
+    Shop s;
+    ExitVoucher v(s.db, 1);
+    v.startNew(kToday, kNow);
+    v.setClient(5);
+    v.addFreeLine(QStringLiteral("TV"), da(100), 1);
+    // A line as a file written without the limit may hold: its total is past 64 bits.
+    s.db.exec("UPDATE BonSortieDetailsTemp SET Montant=9999999999999999, article_Qte=99999");
+    const QString before = s.stored();
+    EXPECT_THROW(v.total(), AmountError);
+    EXPECT_THROW(v.save(), AmountError);
+    EXPECT_EQ(s.stored(), before);
+    s.db.exec("UPDATE BonSortieDetailsTemp SET Montant=99999999999, article_Qte=1");
+    EXPECT_THROW(v.save(), AmountError);
+    EXPECT_EQ(s.stored(), before);
 }
 
 TEST(ExitVoucher, SaveNeedsAClientAndAFreeNumber) {

@@ -157,21 +157,28 @@ TEST_F(Payments, RefusalsWriteNothing) {
     const qint64 id = addFree(1000);
     const QString before = paymentRows();
     const QStringList journalBefore = journal();
-    for (qint64 cents : {0LL, -1LL, -2500LL}) {
-        SCOPED_TRACE(cents);
+    struct Case {
+        qint64 cents;
+        Outcome outcome;
+    };
+    for (const Case c : {Case{0, Outcome::NotPositive}, Case{-1, Outcome::NotPositive}, Case{-2500, Outcome::NotPositive},
+                         Case{Money::kMaxCents + 1, Outcome::OverLimit}, Case{9'999'999'999'999'999, Outcome::OverLimit}}) {
+        SCOPED_TRACE(c.cents);
         shell::Changes changed;
-        const Added a = addPayment(db(), client, {Money::fromCents(cents), QStringLiteral("X")}, kDay, kAt, kUser, &changed);
-        EXPECT_EQ(a.outcome, Outcome::NotPositive);
+        const Added a = addPayment(db(), client, {Money::fromCents(c.cents), QStringLiteral("X")}, kDay, kAt, kUser, &changed);
+        EXPECT_EQ(a.outcome, c.outcome);
         EXPECT_EQ(a.Id_versement, 0);
-        EXPECT_EQ(modifyPayment(db(), id, {Money::fromCents(cents), {}}, kLater, kLaterAt, kUser, &changed),
-                  Outcome::NotPositive);
+        EXPECT_EQ(modifyPayment(db(), id, {Money::fromCents(c.cents), {}}, kLater, kLaterAt, kUser, &changed), c.outcome);
         EXPECT_TRUE(changed.isEmpty());
     }
     EXPECT_EQ(outcomeText(Outcome::NotPositive), QStringLiteral("Le montant doit être plus que 0 ! "));
+    EXPECT_EQ(outcomeText(Outcome::OverLimit), QStringLiteral("Le montant ne peut pas dépasser 99 999 999,99"));
     EXPECT_EQ(addPayment(db(), client + 1000, {Money::fromCents(100), {}}, kDay, kAt, kUser).outcome, Outcome::NoClient);
     EXPECT_EQ(paymentRows(), before);
     EXPECT_EQ(journal(), journalBefore);
     EXPECT_EQ(versment().cents(), 6000);
+    // The limit itself is a payment.
+    EXPECT_EQ(modifyPayment(db(), id, {Money::kMax, {}}, kLater, kLaterAt, kUser), Outcome::Ok);
 }
 
 TEST_F(Payments, DetailsAreCutToTheirWidth) {

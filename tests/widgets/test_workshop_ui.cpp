@@ -363,7 +363,11 @@ TEST(MachineWindow, PricesAreEditedInPlaceAndWorksDeletedAfterConfirmation) {
         QTableWidget *g = m->worksGrid();
         g->item(0, 5)->setText(QStringLiteral("650,50"));
         g->item(0, 3)->setText(QStringLiteral("douze"));
-        EXPECT_EQ(DS::lastMessage(), QStringLiteral("Montant invalide : douze"));
+        EXPECT_EQ(DS::lastMessage(), QStringLiteral("Montant invalide : douze<br>Montant illisible : tapez par exemple 1 234,56"));
+        // A sign is not dropped: a negative price is refused, the stored one stays.
+        g->item(0, 5)->setText(QStringLiteral("-650,50"));
+        EXPECT_EQ(DS::lastMessage(), QStringLiteral("Montant invalide : -650,50<br>Le montant ne peut pas être négatif"));
+        EXPECT_EQ(g->item(0, 5)->text(), Money::fromCents(65050).toString());
         DS::answerConfirmation(zud::ui::mrNo);
         m->deleteWork();
         EXPECT_EQ(DS::confirmations().last(), QStringLiteral("Êtes vous sûr de supprimer ? "));

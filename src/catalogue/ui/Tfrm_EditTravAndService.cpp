@@ -91,6 +91,15 @@ Work Tfrm_EditTravAndService::work() const {
     return w;
 }
 
+bool Tfrm_EditTravAndService::validate() {
+    if (!checkText(description_, Famille))
+        return false;
+    for (MoneyEdit *amount : {prixRev_, prixSoc_, prixFinal_, frais_})
+        if (!amount->check())
+            return false;
+    return true;
+}
+
 void Tfrm_EditTravAndService::startNew() {
     Work blank;
     prepare(blank, true);

@@ -83,7 +83,9 @@ private:
     void placePicker();
     void refreshLines(qint64 selectLine = 0);
     void showTotals();
-    void commitPayment();
+    // Writes the payment typed; false (nothing written) when the field does not read, the
+    // reason shown under it, or when the write failed.
+    bool commitPayment();
     void updateOptions();
     void applyReadOnly();
     Money linesTotal() const;

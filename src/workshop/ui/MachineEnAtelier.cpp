@@ -771,18 +771,20 @@ void Tfrm_MachineEnAtelier::workCellChanged(QTableWidgetItem *item) {
     if (item->column() == 5 && text.isEmpty()) {
         w.prix.reset();
     } else {
-        const auto m = Money::parse(text);
-        if (!m) {
-            As_MSG(QStringLiteral("Montant invalide : ") + shell::literal(text), true, this);
+        const Money::Reading m = Money::read(text, Money::Sign::NotNegative);
+        if (!m.value) {
+            As_MSG(QStringLiteral("Montant invalide : ") + shell::literal(text) + QStringLiteral("<br>") +
+                       shell::literal(m.refusal),
+                   true, this);
             fillingWorks_ = true;
             item->setText(item->column() == 3 ? w.frais.toString() : moneyText(w.prix));
             fillingWorks_ = false;
             return;
         }
         if (item->column() == 3)
-            w.frais = *m;
+            w.frais = *m.value;
         else
-            w.prix = *m;
+            w.prix = *m.value;
     }
     if (!zud::ui::guarded(this, [&] { updateWorkAmounts(ctx_.db(), ctx_.session.CurrentUser, w.id, w.prix, w.frais, &changes_); }))
         w = workRows_[r]; // the stored amounts stay
