@@ -18,6 +18,12 @@ Database::Database(const QString &appPath) {
 
 Database::~Database() = default;
 
+void Database::setChangeListener(Connection::ChangeListener listener) {
+    listener_ = std::move(listener);
+    if (main_)
+        main_->setChangeListener(listener_);
+}
+
 bool Database::mainFileExists() const { return QFileInfo::exists(mainFile()); }
 
 Connection &Database::main() {
@@ -107,6 +113,7 @@ void Database::DbRUN(bool active) {
                                               "données ne concerne que data.db).")
                                    .arg(shownBackup, e.message()));
     }
+    main->setChangeListener(listener_);
     main_ = std::move(main);
     backup_ = std::move(backup);
     // What an interrupted repair left behind (never data.db itself) goes now.

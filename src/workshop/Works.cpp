@@ -78,8 +78,7 @@ std::optional<Money> priceForAccountType(const PriceListEntry &e, int typeClient
     return catalogue::priceForAccountType(w, typeClient);
 }
 
-qint64 addWork(Connection &db, qint64 user, qint64 idMachine, qint64 idTrave, const QDate &today, const QTime &now,
-               shell::Changes *changed) {
+qint64 addWork(Connection &db, qint64 user, qint64 idMachine, qint64 idTrave, const QDate &today, const QTime &now) {
     Transaction tx(db);
     Statement m = db.prepare(QStringLiteral(
         "SELECT brd.sortie, c.type_client, c.id_client FROM BonEntreDetails brd "
@@ -113,9 +112,8 @@ qint64 addWork(Connection &db, qint64 user, qint64 idMachine, qint64 idTrave, co
     up.bindDate(1, today).bindInt(2, idMachine);
     up.exec();
     shell::AddHistory(db, user, shell::hist::Ajoute, shell::hist::TravailMachine, idMachine);
+    tx.touched(shell::kind::Machines, idMachine);
     tx.commit();
-    if (changed)
-        changed->machines << idMachine;
     return id;
 }
 
@@ -126,8 +124,7 @@ qint64 machineOfWork(Connection &db, qint64 idWork) {
 }
 } // namespace
 
-void updateWorkAmounts(Connection &db, qint64 user, qint64 idWork, std::optional<Money> prix, Money frais,
-                       shell::Changes *changed) {
+void updateWorkAmounts(Connection &db, qint64 user, qint64 idWork, std::optional<Money> prix, Money frais) {
     Transaction tx(db);
     const qint64 machine = machineOfWork(db, idWork);
     if (machine < 0)
@@ -140,12 +137,11 @@ void updateWorkAmounts(Connection &db, qint64 user, qint64 idWork, std::optional
     st.bindInt(2, frais.cents()).bindInt(3, idWork);
     st.exec();
     shell::AddHistory(db, user, shell::hist::Modifie, shell::hist::TravailMachine, machine);
+    tx.touched(shell::kind::Machines, machine);
     tx.commit();
-    if (changed)
-        changed->machines << machine;
 }
 
-void updateWorkDetails(Connection &db, qint64 user, qint64 idWork, const QString &details, shell::Changes *changed) {
+void updateWorkDetails(Connection &db, qint64 user, qint64 idWork, const QString &details) {
     Transaction tx(db);
     const qint64 machine = machineOfWork(db, idWork);
     if (machine < 0)
@@ -154,12 +150,11 @@ void updateWorkDetails(Connection &db, qint64 user, qint64 idWork, const QString
     st.bindText(1, details).bindInt(2, idWork);
     st.exec();
     shell::AddHistory(db, user, shell::hist::Modifie, shell::hist::TravailMachine, machine);
+    tx.touched(shell::kind::Machines, machine);
     tx.commit();
-    if (changed)
-        changed->machines << machine;
 }
 
-bool deleteWork(Connection &db, qint64 user, qint64 idWork, shell::Changes *changed) {
+bool deleteWork(Connection &db, qint64 user, qint64 idWork) {
     Transaction tx(db);
     const qint64 machine = machineOfWork(db, idWork);
     if (machine < 0)
@@ -168,9 +163,8 @@ bool deleteWork(Connection &db, qint64 user, qint64 idWork, shell::Changes *chan
     st.bindInt(1, idWork);
     st.exec();
     shell::AddHistory(db, user, shell::hist::Supprime, shell::hist::TravailMachine, machine);
+    tx.touched(shell::kind::Machines, machine);
     tx.commit();
-    if (changed)
-        changed->machines << machine;
     return true;
 }
 
@@ -180,7 +174,7 @@ Totals sumWorks(Connection &db, qint64 idMachine) {
             storage::Sum_COL(db, QStringLiteral("Trav_effect"), QStringLiteral("PrixFrais"), where, {idMachine})};
 }
 
-Totals closeMachine(Connection &db, qint64 idMachine, std::optional<qint64> reparateur, shell::Changes *changed) {
+Totals closeMachine(Connection &db, qint64 idMachine, std::optional<qint64> reparateur) {
     Transaction tx(db);
     const Totals t = sumWorks(db, idMachine);
     Statement st = db.prepare(QStringLiteral(
@@ -193,20 +187,18 @@ Totals closeMachine(Connection &db, qint64 idMachine, std::optional<qint64> repa
         st.bindNull(3);
     st.bindInt(4, idMachine);
     st.exec();
+    tx.touched(shell::kind::Machines, idMachine);
     tx.commit();
-    if (changed)
-        changed->machines << idMachine;
     return t;
 }
 
-void setReparateur(Connection &db, qint64 idMachine, qint64 reparateur, shell::Changes *changed) {
+void setReparateur(Connection &db, qint64 idMachine, qint64 reparateur) {
     Transaction tx(db);
     Statement st = db.prepare(QStringLiteral("UPDATE BonEntreDetails SET Reparateur=? WHERE Id_machine=?"));
     st.bindInt(1, reparateur).bindInt(2, idMachine);
     st.exec();
+    tx.touched(shell::kind::Machines, idMachine);
     tx.commit();
-    if (changed)
-        changed->machines << idMachine;
 }
 
 QList<Repairer> loadRepairers(Connection &db) {

@@ -782,12 +782,16 @@ TEST(MachineWindow, ModifierOpensTheReceptionVoucherAndFollowsItsChanges) {
     w.f.machine(10, 2);
     w.show();
     QList<qint64> edited;
+    // Saved as the voucher editor saves: the voucher recorded on its transaction.
     w.ctx.actions.editReception = [&](qint64 idBonR) {
         edited << idBonR;
+        zud::storage::Transaction tx(w.db);
         if (edited.size() == 1)
             w.db.exec(QStringLiteral("UPDATE BonEntreDetails SET serial_n='APRES' WHERE Id_machine=1"));
         else
             w.db.exec(QStringLiteral("DELETE FROM BonEntreDetails WHERE Id_machine=1"));
+        tx.touched(zud::shell::kind::Receptions, idBonR);
+        tx.commit();
     };
     ASSERT_TRUE(w.page->locate(1));
     int shownAfterEdit = -1;
