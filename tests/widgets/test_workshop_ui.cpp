@@ -452,6 +452,35 @@ TEST(MachineWindow, StateSelectorAsksAndShowsTheStoredStateAfterARefusal) {
               Workshop::kUser);
 }
 
+TEST(MachineWindow, TheListShowsWhatTheWindowWroteInOneRefreshOnceItHasClosed) {
+    Workshop w;
+    w.f.machine(10, 1, {.etat = etat::EnCours});
+    w.show();
+    ASSERT_TRUE(w.page->locate(1));
+    auto stateListed = [&] {
+        const storage::RowSet &rs = w.page->model()->rows();
+        for (int r = 0; r < rs.rowCount(); ++r)
+            if (rs.integer(r, ac::Id_machine) == 1)
+                return int(rs.integer(r, ac::etat_ent));
+        return -1;
+    };
+    const int before = w.hub.refreshCount();
+    DS::onNextForm([&](QDialog *d) {
+        auto *m = static_cast<Tfrm_MachineEnAtelier *>(d);
+        DS::answerConfirmation(zud::ui::mrYes);
+        m->stateSelector()->setCurrentIndex(m->stateSelector()->findData(etat::Repare));
+        EXPECT_EQ(w.etatOf(1), etat::Repare);
+        EXPECT_EQ(w.hub.refreshCount(), before) << "the list stays as it was while the window is open";
+        EXPECT_EQ(stateListed(), etat::EnCours);
+        m->finish();
+        return -1;
+    });
+    w.page->openDetails();
+    EXPECT_EQ(w.hub.refreshCount(), before + 1) << "the state change and the totals stored on closing, at once";
+    EXPECT_EQ(stateListed(), etat::Repare);
+    EXPECT_EQ(w.page->currentId(), 1);
+}
+
 TEST(Priority, EachStoredValueShowsItsTextAndOnlyUrgentIsRed) {
     Workshop w;
     const struct {
