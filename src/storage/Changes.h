@@ -3,7 +3,6 @@
 // handed to the connection's change listener when the outermost transaction commits. The
 // kinds are open: each subsystem names its own (see docs/architecture.md, "Changes").
 #include <QList>
-#include <cstring>
 #include <map>
 #include <string>
 
@@ -16,7 +15,6 @@ class ChangeKind {
 public:
     explicit constexpr ChangeKind(const char *name) : name_(name) {}
     const char *name() const { return name_; }
-    friend bool operator==(ChangeKind a, ChangeKind b) { return std::strcmp(a.name_, b.name_) == 0; }
 
 private:
     const char *name_;

@@ -341,6 +341,12 @@ Transaction::~Transaction() {
     }
 }
 
+void Transaction::touched(ChangeKind kind, const QList<qint64> &ids) {
+    if (done_)
+        throw std::logic_error("Transaction::touched after commit");
+    conn_.recorded_[level_].add(kind, ids);
+}
+
 void Transaction::commit() {
     conn_.exec(QStringLiteral("RELEASE ") + name_);
     done_ = true;

@@ -141,8 +141,9 @@ public:
     explicit Transaction(Connection &conn);
     ~Transaction();
     void commit();
-    void touched(ChangeKind kind, qint64 id) { conn_.recorded_[level_].add(kind, id); }
-    void touched(ChangeKind kind, const QList<qint64> &ids) { conn_.recorded_[level_].add(kind, ids); }
+    // Records rows written (before commit(); after it, a programming error: std::logic_error).
+    void touched(ChangeKind kind, qint64 id) { touched(kind, QList<qint64>{id}); }
+    void touched(ChangeKind kind, const QList<qint64> &ids);
     Transaction(const Transaction &) = delete;
     Transaction &operator=(const Transaction &) = delete;
 
