@@ -79,6 +79,7 @@ Outcome Works::add(Work &work, bool journal) {
     bindAmounts(st, work, 2);
     st.exec();
     const qint64 id = db.lastInsertId();
+    tx.touched(kind::Works, id);
     if (journal)
         shell::AddHistory(db, session_.CurrentUser, shell::hist::Ajoute, shell::hist::TravailConnu, id);
     tx.commit();
@@ -101,6 +102,7 @@ Outcome Works::modify(const Work &work, const QString &openingValue, bool journa
     bindAmounts(st, work, 2);
     st.bindInt(6, work.id);
     st.exec();
+    tx.touched(kind::Works, work.id);
     if (journal)
         shell::AddHistory(db, session_.CurrentUser, shell::hist::Modifie, shell::hist::TravailConnu, work.id);
     tx.commit();
@@ -114,6 +116,7 @@ bool Works::remove(qint64 id) {
     st.bindInt(1, id).exec();
     if (db.changes() == 0)
         return false;
+    tx.touched(kind::Works, id);
     shell::AddHistory(db, session_.CurrentUser, shell::hist::Supprime, shell::hist::TravailConnu, id);
     tx.commit();
     return true;

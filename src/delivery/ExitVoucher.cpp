@@ -287,7 +287,7 @@ void ExitVoucher::removeLine(qint64 idBondetail) {
         savedToRestore_ << idMachine;
 }
 
-qint64 ExitVoucher::save(shell::Changes *changed) {
+qint64 ExitVoucher::save() {
     Transaction tx(db_);
     const ExitHeader h = header();
     if (h.id_bonS <= 0)
@@ -325,8 +325,7 @@ qint64 ExitVoucher::save(shell::Changes *changed) {
 
     // The client row is not written: the lists that show a voucher's client find it from the
     // voucher.
-    shell::Changes local;
-    local.exits << N;
+    tx.touched(shell::kind::Exits, N);
     if (!isNew_) {
         // Machines taken off the voucher in this run and not put back (addMachineLine forgets
         // those): free again.
@@ -337,18 +336,14 @@ qint64 ExitVoucher::save(shell::Changes *changed) {
             free.bindInt(1, m).bindInt(2, N);
             free.exec();
             if (db_.changes() > 0)
-                local.machines << m;
+                tx.touched(shell::kind::Machines, m);
         }
     }
-    local.machines += machinesOnVoucher();
+    tx.touched(shell::kind::Machines, machinesOnVoucher());
     storage::ExitScratch(db_).SaveBon(isNew_, user_);
     shell::AddHistory(db_, user_, isNew_ ? shell::hist::Cree : shell::hist::Modifie, shell::hist::BonSortie, N);
     tx.commit();
     savedToRestore_.clear();
-    if (changed) {
-        storage::sortUnique(local.machines);
-        changed->merge(local);
-    }
     return N;
 }
 
@@ -404,7 +399,7 @@ void writeVoucherPayment(Connection &db, qint64 N, const StoredVoucher &v, qint6
 }
 } // namespace
 
-Toggle toggleValidation(Connection &db, qint64 N, qint64 currentUser, shell::Changes *changed) {
+Toggle toggleValidation(Connection &db, qint64 N, qint64 currentUser) {
     Transaction tx(db);
     const std::optional<StoredVoucher> v = storedVoucher(db, N);
     if (!v)
@@ -416,18 +411,16 @@ Toggle toggleValidation(Connection &db, qint64 N, qint64 currentUser, shell::Cha
     else
         execWithIds(db, QStringLiteral("DELETE FROM VersementListe WHERE id_BonS=?"), {N});
 
-    // Only the client's totals move, which only the client list shows: it finds the client
-    // from the voucher (clients::clientRowsToReread), so the client is not reported, and the
-    // lists that show its name do not re-read all its rows.
-    shell::Changes local;
-    local.exits << N;
+    // Only the client's totals move (recorded as such by the balance rule), which only the
+    // client list shows: the lists that show its name do not re-read all its rows.
+    tx.touched(shell::kind::Exits, N);
     clients::applyBalanceRule(db, v->client);
 
     // The machines of the voucher's machine lines; free lines name none.
     const QString onVoucher = QStringLiteral(
         " WHERE Id_machine IN (SELECT Id_machine FROM BonSortieDetails WHERE id_bonS=? AND TYPE_Details=?)");
-    local.machines = integers(db, QStringLiteral("SELECT Id_machine FROM BonEntreDetails") + onVoucher,
-                              {N, lineType::Machine});
+    tx.touched(shell::kind::Machines,
+               integers(db, QStringLiteral("SELECT Id_machine FROM BonEntreDetails") + onVoucher, {N, lineType::Machine}));
     const int handedBack = machines::etat::Sortie;
     const QString set =
         validate
@@ -446,8 +439,6 @@ Toggle toggleValidation(Connection &db, qint64 N, qint64 currentUser, shell::Cha
 
     shell::AddHistory(db, currentUser, validate ? shell::hist::Valide : shell::hist::Devalide, shell::hist::BonSortie, N);
     tx.commit();
-    if (changed)
-        changed->merge(local);
     return validate ? Toggle::Validated : Toggle::Devalidated;
 }
 

@@ -149,9 +149,9 @@ public:
     // (storage::DbError, nothing written). A validated voucher is not saved: returns its
     // number and writes nothing. Requires a client (id_client > 0; otherwise DbError). A
     // total or a payment past the limit throws zud::AmountError, nothing written.
-    // Reports exits N and the machines marked or freed in `changed` (the client row is not
-    // written; the client list finds the voucher's client from exits).
-    qint64 save(shell::Changes *changed = nullptr);
+    // Records exits N and the machines marked or freed on its transaction (the client row is
+    // not written; the client list finds the voucher's client from exits).
+    qint64 save();
     // Drops the scratch copy; the stored voucher and its machines stay as they were.
     void cancel();
 
@@ -173,9 +173,9 @@ enum class Toggle { NotFound, Validated, Devalidated };
 // machine line's machine: sortie true, Date_sortie of the voucher, LastEtat_ent = its
 // state, state 6; journal 4/2. Devalidation: Valider false; the payment record deleted;
 // the balance rule; machines: sortie true, Date_sortie of the voucher, state back to
-// LastEtat_ent; journal 5/2. Free lines touch no machine. Reports exits N and the voucher's
-// machines in `changed`; the client's new totals reach the client list through exits N.
-Toggle toggleValidation(storage::Connection &db, qint64 N, qint64 currentUser, shell::Changes *changed = nullptr);
+// LastEtat_ent; journal 5/2. Free lines touch no machine. Records exits N, the voucher's
+// machines and the client's totals on its transaction.
+Toggle toggleValidation(storage::Connection &db, qint64 N, qint64 currentUser);
 
 // Client of a stored voucher, 0 when there is none.
 qint64 exitVoucherClient(storage::Connection &db, qint64 N);

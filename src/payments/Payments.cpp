@@ -79,8 +79,7 @@ Outcome changeable(const std::optional<Payment> &p) {
     return Outcome::Ok;
 }
 
-Added addPayment(Connection &db, qint64 client, const Entry &entry, const QDate &today, const QTime &now, qint64 user,
-                 shell::Changes *changed) {
+Added addPayment(Connection &db, qint64 client, const Entry &entry, const QDate &today, const QTime &now, qint64 user) {
     if (const Outcome o = amountOutcome(entry); o != Outcome::Ok)
         return {o, 0};
     storage::Transaction tx(db);
@@ -93,15 +92,13 @@ Added addPayment(Connection &db, qint64 client, const Entry &entry, const QDate 
     st.bindInt(5, entry.Montant.cents()).bindInt(6, user);
     st.exec();
     const qint64 id = db.lastInsertId();
+    tx.touched(kind::Payments, id);
     recordAndBalance(db, user, shell::hist::Ajoute, id, client);
     tx.commit();
-    if (changed)
-        changed->clients << client;
     return {Outcome::Ok, id};
 }
 
-Outcome modifyPayment(Connection &db, qint64 Id_versement, const Entry &entry, const QDate &today, const QTime &now, qint64 user,
-                      shell::Changes *changed) {
+Outcome modifyPayment(Connection &db, qint64 Id_versement, const Entry &entry, const QDate &today, const QTime &now, qint64 user) {
     if (const Outcome o = amountOutcome(entry); o != Outcome::Ok)
         return o;
     storage::Transaction tx(db);
@@ -114,14 +111,13 @@ Outcome modifyPayment(Connection &db, qint64 Id_versement, const Entry &entry, c
     st.bindInt(1, entry.Montant.cents()).bindText(2, storedDetails(entry.Details_ent)).bindDate(3, today);
     st.bindTime(4, now).bindInt(5, user).bindInt(6, Id_versement);
     st.exec();
+    tx.touched(kind::Payments, Id_versement);
     recordAndBalance(db, user, shell::hist::Modifie, Id_versement, p->Id_Client);
     tx.commit();
-    if (changed)
-        changed->clients << p->Id_Client;
     return Outcome::Ok;
 }
 
-Outcome deletePayment(Connection &db, qint64 Id_versement, qint64 user, shell::Changes *changed) {
+Outcome deletePayment(Connection &db, qint64 Id_versement, qint64 user) {
     storage::Transaction tx(db);
     const std::optional<Payment> p = loadPayment(db, Id_versement);
     if (const Outcome o = changeable(p); o != Outcome::Ok)
@@ -129,10 +125,9 @@ Outcome deletePayment(Connection &db, qint64 Id_versement, qint64 user, shell::C
     Statement st = db.prepare(QStringLiteral("DELETE FROM VersementListe WHERE Id_versement = ?"));
     st.bindInt(1, Id_versement);
     st.exec();
+    tx.touched(kind::Payments, Id_versement);
     recordAndBalance(db, user, shell::hist::Supprime, Id_versement, p->Id_Client);
     tx.commit();
-    if (changed)
-        changed->clients << p->Id_Client;
     return Outcome::Ok;
 }
 

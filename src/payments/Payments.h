@@ -3,7 +3,7 @@
 // entered by hand — added, modified and deleted, each with the client's balance totals and
 // its journal entry in one transaction. Payments made by an exit voucher's validation are
 // listed with the others but only their voucher changes them. No widgets here.
-#include "shell/Changes.h"
+#include "storage/Changes.h"
 #include "storage/Money.h"
 #include "storage/RowSet.h"
 #include "storage/Sql.h"
@@ -62,21 +62,25 @@ struct Entry {
 // The changes below write, in one transaction: the payment; the journal entry (a payment,
 // action 0 added / 2 modified / 1 deleted, with its Id_versement); the client balance rule
 // (clients::applyBalanceRule: TotalVente and Versment stored on the client). `today` and
-// `now` are the date and time of the entry. The client written goes to `changed` once
-// committed. An engine error leaves everything as it was (the error is thrown).
+// `now` are the date and time of the entry. The transaction records the payment
+// (kind::Payments) and the client's totals that moved. An engine error leaves everything as
+// it was (the error is thrown).
+
+namespace kind {
+inline constexpr storage::ChangeKind Payments{"payments"}; // Id_versement
+}
 
 struct Added {
     Outcome outcome = Outcome::Ok;
     qint64 Id_versement = 0; // the new payment when Ok
 };
 // A free payment of `client` (pSupprimer true, no voucher), recorded by `user`.
-Added addPayment(storage::Connection &db, qint64 client, const Entry &entry, const QDate &today, const QTime &now, qint64 user,
-                 shell::Changes *changed = nullptr);
+Added addPayment(storage::Connection &db, qint64 client, const Entry &entry, const QDate &today, const QTime &now, qint64 user);
 // A free payment's new amount and details; its date and time move to `today` and `now`.
 Outcome modifyPayment(storage::Connection &db, qint64 Id_versement, const Entry &entry, const QDate &today, const QTime &now,
-                      qint64 user, shell::Changes *changed = nullptr);
+                      qint64 user);
 // Deletes a free payment.
-Outcome deletePayment(storage::Connection &db, qint64 Id_versement, qint64 user, shell::Changes *changed = nullptr);
+Outcome deletePayment(storage::Connection &db, qint64 Id_versement, qint64 user);
 
 // ---- The payments of one client ------------------------------------------------------
 

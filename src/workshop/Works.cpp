@@ -91,8 +91,7 @@ std::optional<Money> priceForAccountType(const PriceListEntry &e, int typeClient
     return catalogue::priceForAccountType(w, typeClient);
 }
 
-qint64 addWork(Connection &db, qint64 user, qint64 idMachine, qint64 idTrave, const QDate &today, const QTime &now,
-               shell::Changes *changed) {
+qint64 addWork(Connection &db, qint64 user, qint64 idMachine, qint64 idTrave, const QDate &today, const QTime &now) {
     Transaction tx(db);
     Statement m = db.prepare(QStringLiteral(
         "SELECT brd.sortie, c.type_client, c.id_client FROM BonEntreDetails brd "
@@ -128,9 +127,8 @@ qint64 addWork(Connection &db, qint64 user, qint64 idMachine, qint64 idTrave, co
     up.bindDate(1, today).bindInt(2, idMachine);
     up.exec();
     shell::AddHistory(db, user, shell::hist::Ajoute, shell::hist::TravailMachine, idMachine);
+    tx.touched(shell::kind::Machines, idMachine);
     tx.commit();
-    if (changed)
-        changed->machines << idMachine;
     return id;
 }
 
@@ -141,8 +139,7 @@ qint64 machineOfWork(Connection &db, qint64 idWork) {
 }
 } // namespace
 
-void updateWorkAmounts(Connection &db, qint64 user, qint64 idWork, std::optional<Money> prix, Money frais,
-                       shell::Changes *changed) {
+void updateWorkAmounts(Connection &db, qint64 user, qint64 idWork, std::optional<Money> prix, Money frais) {
     checkWorkAmounts(prix, frais);
     Transaction tx(db);
     const qint64 machine = machineOfWork(db, idWork);
@@ -157,12 +154,11 @@ void updateWorkAmounts(Connection &db, qint64 user, qint64 idWork, std::optional
     st.exec();
     checkMachineTotals(db, machine);
     shell::AddHistory(db, user, shell::hist::Modifie, shell::hist::TravailMachine, machine);
+    tx.touched(shell::kind::Machines, machine);
     tx.commit();
-    if (changed)
-        changed->machines << machine;
 }
 
-void updateWorkDetails(Connection &db, qint64 user, qint64 idWork, const QString &details, shell::Changes *changed) {
+void updateWorkDetails(Connection &db, qint64 user, qint64 idWork, const QString &details) {
     Transaction tx(db);
     const qint64 machine = machineOfWork(db, idWork);
     if (machine < 0)
@@ -171,12 +167,11 @@ void updateWorkDetails(Connection &db, qint64 user, qint64 idWork, const QString
     st.bindText(1, details).bindInt(2, idWork);
     st.exec();
     shell::AddHistory(db, user, shell::hist::Modifie, shell::hist::TravailMachine, machine);
+    tx.touched(shell::kind::Machines, machine);
     tx.commit();
-    if (changed)
-        changed->machines << machine;
 }
 
-bool deleteWork(Connection &db, qint64 user, qint64 idWork, shell::Changes *changed) {
+bool deleteWork(Connection &db, qint64 user, qint64 idWork) {
     Transaction tx(db);
     const qint64 machine = machineOfWork(db, idWork);
     if (machine < 0)
@@ -185,9 +180,8 @@ bool deleteWork(Connection &db, qint64 user, qint64 idWork, shell::Changes *chan
     st.bindInt(1, idWork);
     st.exec();
     shell::AddHistory(db, user, shell::hist::Supprime, shell::hist::TravailMachine, machine);
+    tx.touched(shell::kind::Machines, machine);
     tx.commit();
-    if (changed)
-        changed->machines << machine;
     return true;
 }
 
@@ -197,7 +191,7 @@ Totals sumWorks(Connection &db, qint64 idMachine) {
             storage::Sum_COL(db, QStringLiteral("Trav_effect"), QStringLiteral("PrixFrais"), where, {idMachine})};
 }
 
-Totals closeMachine(Connection &db, qint64 idMachine, std::optional<qint64> reparateur, shell::Changes *changed) {
+Totals closeMachine(Connection &db, qint64 idMachine, std::optional<qint64> reparateur) {
     Transaction tx(db);
     checkMachineTotals(db, idMachine);
     const Totals t = sumWorks(db, idMachine);
@@ -211,20 +205,18 @@ Totals closeMachine(Connection &db, qint64 idMachine, std::optional<qint64> repa
         st.bindNull(3);
     st.bindInt(4, idMachine);
     st.exec();
+    tx.touched(shell::kind::Machines, idMachine);
     tx.commit();
-    if (changed)
-        changed->machines << idMachine;
     return t;
 }
 
-void setReparateur(Connection &db, qint64 idMachine, qint64 reparateur, shell::Changes *changed) {
+void setReparateur(Connection &db, qint64 idMachine, qint64 reparateur) {
     Transaction tx(db);
     Statement st = db.prepare(QStringLiteral("UPDATE BonEntreDetails SET Reparateur=? WHERE Id_machine=?"));
     st.bindInt(1, reparateur).bindInt(2, idMachine);
     st.exec();
+    tx.touched(shell::kind::Machines, idMachine);
     tx.commit();
-    if (changed)
-        changed->machines << idMachine;
 }
 
 QList<Repairer> loadRepairers(Connection &db) {

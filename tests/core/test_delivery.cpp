@@ -3,6 +3,7 @@
 #include "delivery/ExitVoucher.h"
 #include "shell/History.h"
 #include "storage/Counters.h"
+#include "support/CommittedChanges.h"
 #include "support/Dump.h"
 #include "support/TempInstall.h"
 #include "support/WorkshopFixture.h"
@@ -133,8 +134,8 @@ TEST(ExitVoucher, SaveTotalsTheLinesTakesTheMachinesOutAndJournals) {
     EXPECT_EQ(Counters(s.db).current(Counter::Code_BonSortie), 0) << "the number is consumed by the save";
 
     v.setPayment(da(5000));
-    shell::Changes changed;
-    EXPECT_EQ(v.save(&changed), 1);
+    test::CommittedChanges changed(s.db);
+    EXPECT_EQ(v.save(), 1);
     EXPECT_EQ(s.n("select MontantTotal*10000 + PrixFraisTotal from BonSortie where id_bonS=1"), 7100 * 10000 + 300);
     EXPECT_EQ(s.n("select versement from BonSortie where id_bonS=1"), 5000);
     EXPECT_EQ(s.n("select Utilisateur_Code from BonSortie where id_bonS=1"), 2);
@@ -148,9 +149,7 @@ TEST(ExitVoucher, SaveTotalsTheLinesTakesTheMachinesOutAndJournals) {
     EXPECT_EQ(s.n("select count(*) from BonSortieTemp") + s.n("select count(*) from BonSortieDetailsTemp"), 0);
     EXPECT_EQ(Counters(s.db).current(Counter::Code_BonSortie), 1);
     EXPECT_EQ(Counters(s.db).current(Counter::bonS_details), 3);
-    EXPECT_EQ(changed.exits, QList<qint64>{1});
-    EXPECT_EQ(changed.machines, (QList<qint64>{101, 102}));
-    EXPECT_TRUE(changed.clients.isEmpty());
+    EXPECT_EQ(changed.texts(), QStringList{QStringLiteral("exits:1 machines:101,102")});
 
     // Modifying it again: its number and its lines' numbers stay, journal 2/2.
     ASSERT_TRUE(v.openExisting(1));
@@ -336,11 +335,11 @@ TEST(ExitVoucher, AMachineTakenOffASavedVoucherStaysOnItUntilTheSave) {
     // Taken off and saved: free again, bonSortie -1.
     ASSERT_TRUE(v.openExisting(N));
     v.removeLine(s.lineOf(v, 101));
-    shell::Changes changed;
-    v.save(&changed);
+    test::CommittedChanges changed(s.db);
+    v.save();
     EXPECT_EQ(dump(s.db, "select sortie, bonSortie from BonEntreDetails where Id_machine=101"), QStringLiteral("0|-1"));
     EXPECT_EQ(s.n("select MontantTotal from BonSortie where id_bonS=1"), 3100);
-    EXPECT_EQ(changed.machines, (QList<qint64>{101, 102}));
+    EXPECT_EQ(changed.texts(), QStringList{QStringLiteral("exits:1 machines:101,102")});
 
     // Removing a free line deletes it; an emptied voucher is saved with a total of 0.
     ASSERT_TRUE(v.openExisting(N));
@@ -362,9 +361,9 @@ TEST(Validation, ValidateDevalidateValidateFollowsTheBalanceRule) {
         v.setDate(QDate(2026, 12, 14));
         v.save();
     }
-    shell::Changes changed;
+    test::CommittedChanges changed(s.db);
     EXPECT_EQ(exitVoucherPayment(s.db, N), da(0));
-    EXPECT_EQ(toggleValidation(s.db, N, 2, &changed), Toggle::Validated);
+    EXPECT_EQ(toggleValidation(s.db, N, 2), Toggle::Validated);
     EXPECT_TRUE(exitVoucherValidated(s.db, N));
     EXPECT_EQ(exitVoucherPayment(s.db, N), da(5000)) << "what devalidating takes off the account";
     std::optional<clients::Client> c = clients::loadClient(s.db, 5);
@@ -378,9 +377,8 @@ TEST(Validation, ValidateDevalidateValidateFollowsTheBalanceRule) {
                          "where Id_machine in (101, 102)"),
               QStringLiteral("101|1|2026-12-14|6|2\n102|1|2026-12-14|6|3"));
     EXPECT_EQ(s.n("select count(*) from User_Historique where hAction=4 and hObject=2 and hLien=1 and hUtilisateur=2"), 1);
-    EXPECT_EQ(changed.exits, QList<qint64>{1});
-    EXPECT_EQ(changed.machines, (QList<qint64>{101, 102}));
-    EXPECT_EQ(clients::clientRowsToReread(s.db, changed), QList<qint64>{5}) << "the client list shows the new totals";
+    EXPECT_EQ(changed.texts(), QStringList{QStringLiteral("client totals:5 exits:1 machines:101,102")});
+    EXPECT_EQ(clients::clientRowsToReread(s.db, changed.all()), QList<qint64>{5}) << "the client list shows the new totals";
 
     EXPECT_EQ(toggleValidation(s.db, N, 1), Toggle::Devalidated);
     c = clients::loadClient(s.db, 5);
@@ -443,10 +441,10 @@ TEST(Validation, AValidatedVoucherIsReadOnly) {
     EXPECT_TRUE(v.isValidated());
     v.setPayment(da(1));
     v.removeLine(s.lineOf(v, 101));
-    shell::Changes changed;
-    EXPECT_EQ(v.save(&changed), N);
+    test::CommittedChanges changed(s.db);
+    EXPECT_EQ(v.save(), N);
     EXPECT_EQ(s.stored(), stored);
-    EXPECT_TRUE(changed.isEmpty());
+    EXPECT_TRUE(changed.texts().isEmpty());
 
     // A draft copy of a voucher validated since it was opened is not saved over it.
     toggleValidation(s.db, N, 1);
@@ -498,9 +496,7 @@ TEST(ExitList, RowsColumnsAndTheirReread) {
     EXPECT_TRUE(rows.text(1, xl::client).isEmpty()) << "a voucher whose client is gone is still listed";
     EXPECT_EQ(rows.text(1, xl::User_txt), QStringLiteral("KARIM"));
 
-    shell::Changes changed;
-    changed.clients << 5;
-    changed.exits << 7 << 2;
+    const shell::Changes changed{{shell::kind::Clients, {5}}, {shell::kind::Exits, {7, 2}}};
     EXPECT_EQ(exitRowsToReread(s.db, rows, changed), (QList<qint64>{1, 2, 7}));
     EXPECT_EQ(column(loadExitVouchers(s.db, {2, 7, 1, 2}), xl::id_bonS), (QList<qint64>{1, 2}));
     EXPECT_EQ(exitInsertPosition(rows, 0), 0);

@@ -8,6 +8,7 @@
 #include "shell/ui/Dialogs.h"
 #include "shell/ui/FilteredGrid.h"
 #include "shell/ui/Palette.h"
+#include "support/CommittedChanges.h"
 #include "support/TempInstall.h"
 
 #include <QAction>
@@ -208,11 +209,12 @@ TEST(ExitWindow, PickerAndFreeLinesFillTheGridAndTheSaveStoresWhatItShowsInCents
     pay->selectAll();
     QTest::keyClicks(pay, "5000");
     EXPECT_TRUE(app.win->isModified());
+    zud::test::CommittedChanges saved(app.db());
     QTest::keyClick(pay, Qt::Key_Return);
     EXPECT_TRUE(DS::confirmations().isEmpty());
     EXPECT_EQ(app.win->savedId(), n);
     EXPECT_EQ(app.win->result(), QDialog::Accepted);
-    EXPECT_TRUE(app.win->savedChanges().exits.contains(n));
+    EXPECT_EQ(saved.ids(zud::shell::kind::Exits), QList<qint64>{n});
 
     EXPECT_EQ(app.text(QString("select id_client||'|'||MontantTotal||'|'||versement||'|'||PrixFraisTotal from BonSortie "
                                "where id_bonS=%1").arg(n)),

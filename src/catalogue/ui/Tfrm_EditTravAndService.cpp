@@ -60,7 +60,6 @@ Tfrm_EditTravAndService::Tfrm_EditTravAndService(QWidget *parent)
 void Tfrm_EditTravAndService::prepare(const Work &work, bool isNew) {
     isNew_ = isNew;
     id_ = isNew ? 0 : work.id;
-    saved_ = 0;
     openingValue_ = isNew ? QString() : work.description;
     description_->setText(work.description.toUpper());
     if (isNew) {
@@ -114,9 +113,7 @@ void Tfrm_EditTravAndService::btn_SaveADDClick() {
         showOutcome(o, Famille, this);
         return;
     }
-    const int saved = saved_ + 1;
     startNew();
-    saved_ = saved;
 }
 
 } // namespace zud::catalogue::ui

@@ -291,7 +291,6 @@ Tfrm_Bon_de_sortie::Tfrm_Bon_de_sortie(zud::ui::AppContext &ctx, QWidget *parent
 void Tfrm_Bon_de_sortie::begin(ExitVoucher *voucher, const QString &title) {
     voucher_ = voucher;
     savedId_ = 0;
-    saved_ = {};
     clearModified();
     picker_->hide();
     title_->setTitle(title);
@@ -600,7 +599,7 @@ void Tfrm_Bon_de_sortie::btn_SaveClick() {
         if (!commitPayment())
             return; // the payment could not be written: nothing is saved
     }
-    if (!zud::ui::guarded(this, [&] { savedId_ = voucher_->save(&saved_); }))
+    if (!zud::ui::guarded(this, [&] { savedId_ = voucher_->save(); }))
         return;
     closeSaved();
 }
