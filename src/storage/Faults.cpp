@@ -210,8 +210,8 @@ Fault diagnoseOpenFailure(const DbError &e, const QString &dataPath, const QByte
     if (kind == FaultKind::Damaged) {
         if (size % kPageSize != 0)
             kind = FaultKind::Truncated;
-        else if ((e.code() & 0xFF) == SQLITE_CORRUPT && probeFile(dataPath, mainKey, true) == SQLITE_OK)
-            kind = FaultKind::Truncated; // reads once its missing end is no longer required
+        else if ((e.code() & 0xFF) == SQLITE_CORRUPT && isCutShort(dataPath, mainKey))
+            kind = FaultKind::Truncated; // the rule the repair follows too: it rebuilds such a file
         else if ((e.code() & 0xFF) == SQLITE_NOTADB)
             // Not even its first page decrypts: a key that is not this file's, or a damaged start.
             kind = FaultKind::WrongKey;

@@ -207,9 +207,10 @@ void removeDatabaseFiles(const QString &path) {
 QString freshName(const QString &dir) { return dir + QStringLiteral("data.db.reconstruction"); }
 QString workingCopyName(const QString &dir) { return dir + QStringLiteral("data.db.sauvetage"); }
 
-// Copies a database file with its journal (a -wal holds committed changes not yet in the file).
-void copyDatabaseFile(const QString &from, const QString &to) {
-    for (const QString &suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-journal")}) {
+// Copies a database file (suffix "") or its journals (a -wal holds committed changes not yet in
+// the file).
+void copyDatabaseFile(const QString &from, const QString &to, const QStringList &suffixes) {
+    for (const QString &suffix : suffixes) {
         if (!QFileInfo::exists(from + suffix))
             continue;
         QFile::remove(to + suffix);
@@ -285,7 +286,7 @@ public:
                                   .arg(QDir::toNativeSeparators(path), copyDir_->errorString()));
         const QString copy = copyDir_->filePath(QFileInfo(path).fileName());
         named([&] {
-            copyDatabaseFile(path, copy);
+            copyDatabaseFile(path, copy, {QString(), QStringLiteral("-wal"), QStringLiteral("-journal")});
             for (const QString &suffix : kFileSuffixes) // the copy is ours to write, whatever the file's mode
                 if (QFileInfo::exists(copy + suffix))
                     QFile::setPermissions(copy + suffix, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
@@ -436,9 +437,17 @@ RepairReport repairMainDatabase(const QString &folder) {
                 removeDatabaseFiles(fresh);
         }
     } cleanup{copy, fresh};
-    copyDatabaseFile(path, copy);
+    // The file first, alone: whether it is as long as its header says is a question about the
+    // file itself. Its -wal may hold the pages it lacks, or only the freeing of them: either way
+    // the file is rebuilt whole rather than called intact.
+    copyDatabaseFile(path, copy, {QString()});
+    report.cutShort = isCutShort(copy, cfg.mainKey);
+    QFile::remove(copy + QStringLiteral("-wal")); // what reading it alone may have left
+    QFile::remove(copy + QStringLiteral("-shm"));
+    copyDatabaseFile(path, copy, {QStringLiteral("-wal"), QStringLiteral("-journal")});
     {
         std::unique_ptr<Connection> src = openDamagedCopy(copy, path, cfg.mainKey, &report.padded);
+        report.cutShort = report.cutShort || report.padded > 0;
         // Rebuilt at this program's version, a newer file would lose its newer layout.
         refuseNewerFile(*src);
         try {
@@ -447,11 +456,11 @@ RepairReport repairMainDatabase(const QString &folder) {
         } catch (const DbError &e) {
             report.integrity = e.message();
         }
-        // A sound file (every page checks, every table is there, current layout) is left as
-        // it is: no rebuild, no copy.
+        // A sound file (whole, every page checks, every table is there, current layout) is left
+        // as it is: no rebuild, no copy.
         bool sound = false;
         try {
-            sound = report.padded == 0 && report.integrity == QStringLiteral("ok") &&
+            sound = !report.cutShort && report.integrity == QStringLiteral("ok") &&
                     Schema::version(*src) == Schema::currentVersion &&
                     Schema::missingTables(*src, Schema::mainTables()).isEmpty();
         } catch (const DbError &) {
@@ -610,7 +619,7 @@ QStringList repairReportLines(const RepairReport &report) {
     if (!absent.isEmpty())
         lines << QStringLiteral("Tables absentes du fichier, recréées vides : ") + absent.join(QStringLiteral(", ")) +
                      u'.';
-    if (report.padded > 0)
+    if (report.cutShort)
         lines << (damaged.isEmpty()
                       ? QStringLiteral("Le fichier était incomplet (coupé avant sa fin), mais sa partie manquante ne "
                                        "contenait aucune ligne.")

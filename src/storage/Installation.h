@@ -36,6 +36,7 @@ struct RepairReport {
     bool rebuilt = false;   // false: the file was sound and left untouched (no copy)
     QString integrity;      // the integrity check before the rebuild: "ok" or its first findings
     qint64 padded = 0;      // bytes of zeros added to a file cut short before reading it
+    bool cutShort = false;  // data.db was shorter than its header records (padded or not)
     QList<TableSalvage> tables;        // every table of data.db, in layout order (when rebuilt)
     QList<ConsistencyCheck> problems;  // the cross-table checks that found rows, after the rebuild
     QStringList restored;   // first rows written again as a new installation has them (French)
@@ -58,8 +59,8 @@ struct RepairReport {
 // above every id kept. data.db exists at every instant: the old file is linked (or copied)
 // to its safety name, then the rebuilt one replaces it in one rename. Leftovers of an
 // interrupted repair are removed first.
-// A sound file (integrity check "ok", every table, current version) is left as it is, and
-// nothing is kept. Refuses a file written by a newer program (NewerFileError) and a file of
+// A sound file (as long as its header records, integrity check "ok", every table, current
+// version) is left as it is, and nothing is kept. Refuses a file written by a newer program (NewerFileError) and a file of
 // which nothing can be read (DbError; nothing changed). The database must be closed.
 RepairReport repairMainDatabase(const QString &folder);
 // What the repair of a sound file says (nothing rebuilt, nothing copied).

@@ -26,8 +26,8 @@ Tfrm_Bon_de_Reception *ReceptionCommands::window() const {
 
 void ReceptionCommands::showVoucher(ReceptionVoucher &voucher, const QString &title, qint64 clientId) {
     window()->begin(&voucher, title, clientId);
-    if (zud::ui::showVoucherWindow(window(), voucher, dialogParent_))
-        afterSave(window()->savedId(), window()->savedChanges());
+    if (zud::ui::showVoucherWindow(window(), voucher, ctx_.refresh, dialogParent_))
+        afterSave(window()->savedId());
 }
 
 void ReceptionCommands::btn_BonsReception_AjouterClick(qint64 clientId) {
@@ -70,8 +70,7 @@ void ReceptionCommands::btn_BonsReception_SupprimerClick() {
     zud::ui::refused(ctx_.session, Perm::BonR_Supprimer, dialogParent_);
 }
 
-void ReceptionCommands::afterSave(qint64 id, const shell::Changes &changed) {
-    ctx_.refresh.RefreshDATABASE(changed);
+void ReceptionCommands::afterSave(qint64 id) {
     page_->locateOrReload(id, dialogParent_);
     const PrintChoice choice = window()->printChoice();
     if (!choice.any() || !ctx_.actions.printReception)

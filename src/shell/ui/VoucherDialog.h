@@ -9,6 +9,7 @@
 //
 // Keys: F1 or Alt+Enter choose the client, F2 or Ctrl+Enter add a line, Enter saves (on a
 // button it presses that button: Enter on "Annuler" cancels), Escape acts as the "X".
+#include "shell/Refresh.h"
 #include "shell/ui/Dialogs.h"
 #include "shell/ui/Guard.h"
 
@@ -49,12 +50,17 @@ private:
 };
 
 // Shows voucher window `window`, begun over `voucher` (started or opened), and waits for it:
-// true when it closed with the voucher saved (`window->savedId()` > 0). Abandoned, nothing is
-// stored (a new voucher's number stays free, a stored voucher is untouched) and the scratch copy
-// is dropped (`voucher.cancel()`, under the write guard: on failure it is emptied again when the
-// next voucher opens).
-template <class Window, class Voucher> bool showVoucherWindow(Window *window, Voucher &voucher, QWidget *parent) {
-    if (ShowFFform(window, parent) == mrOk && window->savedId() > 0)
+// true when it closed with the voucher saved (`window->savedId()` > 0). The lists show what it
+// saved once it has closed (`refresh` is held meanwhile). Abandoned, nothing is stored (a new
+// voucher's number stays free, a stored voucher is untouched) and the scratch copy is dropped
+// (`voucher.cancel()`, under the write guard: on failure it is emptied again when the next
+// voucher opens).
+template <class Window, class Voucher>
+bool showVoucherWindow(Window *window, Voucher &voucher, shell::RefreshHub &refresh, QWidget *parent) {
+    shell::RefreshHub::Hold hold(refresh);
+    const int r = ShowFFform(window, parent);
+    hold.release();
+    if (r == mrOk && window->savedId() > 0)
         return true;
     guarded(parent, [&] { voucher.cancel(); });
     return false;
