@@ -823,25 +823,25 @@ TEST_F(Integration, EnterPressesTheFocusedButtonOfAnEditorAndSavesFromAField) {
         const char *button;                              // the focused button Enter must press instead
         std::function<qint64()> written;                 // grows with each save
     } cases[] = {
-        {"TFrm_ajt_Client", [&](Handler h) { DS::onNextForm(h); a.newClient(); },
+        {"TFrm_ajt_Client", [&](const Handler &h) { DS::onNextForm(h); a.newClient(); },
          [](QDialog *d) -> QWidget * {
              d->findChild<QLineEdit *>("edt_RaisonSocial")->setText("TOUCHE ENTREE");
              return d->findChild<QLineEdit *>("edt_Ville");
          },
          "Btn_Annuler", [&] { return scalar("SELECT count(*) FROM Clients"); }},
         {"TFrm_Load_Select_Client",
-         [&](Handler h) {
+         [&](const Handler &h) {
              DS::onNextForm(h);
              if (a.selectClient(w.get()))
                  ++picked;
          },
          [](QDialog *d) -> QWidget * { return d->findChild<QLineEdit *>("edt_Recherche"); }, "btn_Fermer",
          [&] { return qint64(picked); }},
-        {"Tfrm_Bon_de_Reception", [&](Handler h) { DS::onNextForm(h); a.newReception(client); },
+        {"Tfrm_Bon_de_Reception", [&](const Handler &h) { DS::onNextForm(h); a.newReception(client); },
          [](QDialog *d) -> QWidget * { return d->findChild<QDateEdit *>("Date_entre"); }, "Annuler_btn",
          [&] { return scalar("SELECT count(*) FROM BonEntre"); }},
         {"TFrm_Bon_R_detailsEdt",
-         [&](Handler h) {
+         [&](const Handler &h) {
              DS::onNextForm([&, h](QDialog *) {
                  DS::onNextForm(h);
                  voucherWindow()->btn_InsertClick();
@@ -858,7 +858,7 @@ TEST_F(Integration, EnterPressesTheFocusedButtonOfAnEditorAndSavesFromAField) {
          },
          "Btn_Annuler", [&] { return storage::Counters(db()).current(storage::Counter::Code_Machine); }},
         {"TFrm_Ajt_Utilisateur",
-         [&](Handler h) {
+         [&](const Handler &h) {
              DS::onNextForm(h);
              w->GoConfig(ConfigEntry::Users);
              w->findChild<QPushButton *>("Config_Btn_Ajt_Utilisateur")->click();
@@ -869,7 +869,7 @@ TEST_F(Integration, EnterPressesTheFocusedButtonOfAnEditorAndSavesFromAField) {
          },
          "btn_Annuler", [&] { return scalar("SELECT count(*) FROM Utilisateurs"); }},
         {"TFrm_Loadtrav",
-         [&](Handler h) {
+         [&](const Handler &h) {
              w->context().actions.locateMachine(machine);
              DS::onNextForm([&, h](QDialog *) {
                  DS::onNextForm(h);

@@ -99,7 +99,7 @@ struct App {
     QString panelStyle() { return win()->findChild<QFrame *>("SmoothP1")->styleSheet(); }
 
     // Queues the line editor: choose family `famText` through the drop-down, then `then`.
-    void queueLineEditor(const QString &famSearch, std::function<void(TFrm_Bon_R_detailsEdt *)> then = {}) {
+    void queueLineEditor(const QString &famSearch, const std::function<void(TFrm_Bon_R_detailsEdt *)> &then = {}) {
         DS::onNextForm([this, famSearch, then](QDialog *) {
             editor()->openLookup(CatalogueLevel::Famille);
             QTest::keyClicks(editor()->lookup()->searchBox(), famSearch);

@@ -9,6 +9,7 @@
 #include "clients/ui/ClientDetails.h"
 #include "clients/ui/ClientSelect.h"
 #include "clients/ui/ClientWidgets.h"
+#include "shell/ui/ListPage.h"
 #include "shell/ui/Dialogs.h"
 #include "shell/ui/Guard.h"
 #include "shell/ui/ListColumns.h"
@@ -132,16 +133,8 @@ ClientsPage::ClientsPage(zud::ui::AppContext &ctx, QWidget *parent)
     searchEdit_->installEventFilter(this);
     details_ = new Tfrm_UserProper(ctx_, *this, this);
 
-    zud::shell::RefreshHub::List list;
-    list.name = zud::ui::lists::Clients;
-    list.reload = [this] { reload(); };
-    list.currentId = [this] { return currentId(); };
-    list.locate = [this](qint64 id) { return locate(id); };
-    list.selectFirst = [this] { selectFirst(); };
-    list.isShown = [this] { return isVisible(); };
-    list.reloadChanged = [this](const shell::Changes &c) { return reloadChanged(c); };
-    list.clearSearch = [this] { Client_Fermer_FilterRechercheClick(); };
-    refreshHandle_ = ctx_.refresh.add(std::move(list));
+    refreshHandle_ = zud::ui::addPageList(ctx_.refresh, zud::ui::lists::Clients, this,
+                                          [this] { Client_Fermer_FilterRechercheClick(); });
     // The rows are read when the page first comes on screen (showEvent).
 }
 

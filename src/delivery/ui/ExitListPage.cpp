@@ -80,8 +80,9 @@ Money restAt(const RowSet &rs, int r) { return amountAt(rs, r, xl::MontantTotal)
 // An amount column: two decimals (or `shown`'s text), right-aligned, sorted by its cents, in its
 // own colour.
 RowSetModel::Column amountColumn(
-    const QString &header, std::function<Money(const RowSet &, int)> amount, std::function<QString(Money)> colour,
-    std::function<QString(Money)> shown = [](Money m) { return m.toString(); }) {
+    const QString &header, const std::function<Money(const RowSet &, int)> &amount,
+    const std::function<QString(Money)> &colour,
+    const std::function<QString(Money)> &shown = [](Money m) { return m.toString(); }) {
     RowSetModel::Column c = zud::ui::listColumn(
         header, [amount, shown](const RowSet &rs, int r) -> QVariant { return shown(amount(rs, r)); },
         Qt::AlignRight | Qt::AlignVCenter,

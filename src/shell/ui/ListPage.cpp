@@ -153,16 +153,7 @@ ListPage::ListPage(AppContext &ctx, ListPageNames names, const ListSource &sourc
         smart_->setChecked(on);
     });
 
-    shell::RefreshHub::List list;
-    list.name = names_.list;
-    list.reload = [this] { reload(); };
-    list.currentId = [this] { return currentId(); };
-    list.locate = [this](qint64 id) { return locate(id); };
-    list.selectFirst = [this] { selectFirst(); };
-    list.isShown = [this] { return isVisible(); };
-    list.reloadChanged = [this](const shell::Changes &c) { return reloadChanged(c); };
-    list.clearSearch = [this] { clearSearch(); };
-    handle_ = ctx_.refresh.add(std::move(list));
+    handle_ = addPageList(ctx_.refresh, names_.list, this, [this] { clearSearch(); });
 }
 
 ListPage::~ListPage() { ctx_.refresh.remove(handle_); }

@@ -93,6 +93,23 @@ struct ListPageNames {
     Named grid;                    // the list's view and its accessible name
 };
 
+// Registers the list of `page` with `hub` under `name`: the page gives reload(), currentId(),
+// locate(id), selectFirst(), reloadChanged(changed) and isVisible(); `clearSearch` empties its
+// search. Returns the handle to remove when the page goes.
+template <class Page>
+int addPageList(shell::RefreshHub &hub, shell::ListName name, Page *page, std::function<void()> clearSearch) {
+    shell::RefreshHub::List list;
+    list.name = name;
+    list.reload = [page] { page->reload(); };
+    list.currentId = [page] { return page->currentId(); };
+    list.locate = [page](qint64 id) { return page->locate(id); };
+    list.selectFirst = [page] { page->selectFirst(); };
+    list.isShown = [page] { return page->isVisible(); };
+    list.reloadChanged = [page](const shell::Changes &c) { return page->reloadChanged(c); };
+    list.clearSearch = std::move(clearSearch);
+    return hub.add(std::move(list));
+}
+
 class ListPage : public QWidget {
     Q_OBJECT
 public:
