@@ -36,7 +36,7 @@ int main(int argc, char **argv) {
     const QStringList args = app.arguments();
     if (args.size() < 3)
         return usage(err);
-    const QString cmd = args.at(1), folder = args.at(2);
+    const QString &cmd = args.at(1), &folder = args.at(2);
     try {
         // Writing commands hold the installation lock: never while the program has the files open.
         std::unique_ptr<InstallLock> lock;

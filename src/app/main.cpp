@@ -64,7 +64,7 @@ int main(int argc, char **argv) {
     });
     if (start == zud::ui::SingleInstance::Start::AlreadyRunning)
         return 0;
-    app.setEscapeHandler([&running](std::exception_ptr e) {
+    app.setEscapeHandler([&running](const std::exception_ptr &e) {
         // The repair closes the database: not while a dialog that may hold rows is open.
         std::function<void()> repair;
         if (running && !QApplication::activeModalWidget())

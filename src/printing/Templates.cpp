@@ -97,7 +97,7 @@ Record &Record::flag(const QString &name, bool value) {
     return *this;
 }
 Record &Record::record(const QString &name, Record value) {
-    records.emplace_back(name, std::move(value));
+    records.push_back({name, std::move(value)});
     return *this;
 }
 Record &Record::list(const QString &name, std::vector<Record> rows) {

@@ -42,15 +42,22 @@ QString readTemplate(const QString &path, bool *unreadable = nullptr);
 // A data set record: named texts, flags, records and lists of records, as the templates use
 // them ({{name}}, {{#flag}}..{{/flag}}, {{#record}}..{{/record}} or {{record.name}},
 // {{#list}}..{{/list}}).
+struct NamedRecord;
 struct Record {
     std::vector<std::pair<QString, QString>> texts;
     std::vector<std::pair<QString, bool>> flags;
-    std::vector<std::pair<QString, Record>> records;
+    // A record of records: NamedRecord is defined below, once Record is complete (a pair holding
+    // a Record, named inside Record, would need Record complete before its end).
+    std::vector<NamedRecord> records;
     std::vector<std::pair<QString, std::vector<Record>>> lists;
     Record &set(const QString &name, const QString &value);
     Record &flag(const QString &name, bool value);
     Record &record(const QString &name, Record value);
     Record &list(const QString &name, std::vector<Record> rows);
+};
+struct NamedRecord {
+    QString name;
+    Record value;
 };
 
 // The data sets of a reception voucher print: "Bon de reception", "Bon de reception details"

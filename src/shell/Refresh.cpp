@@ -62,7 +62,7 @@ void RefreshHub::attempt(std::exception_ptr &failure, Entry *e, const std::funct
     }
 }
 
-void RefreshHub::report(std::exception_ptr failure) {
+void RefreshHub::report(const std::exception_ptr &failure) {
     if (!failure)
         return;
     if (!report_)

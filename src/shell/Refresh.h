@@ -110,7 +110,7 @@ private:
     void reloadKeepingRow(Entry &e, const Changes *changed);
     // Runs `step`; a throw is kept in `failure` (the first one) and leaves `e` stale.
     void attempt(std::exception_ptr &failure, Entry *e, const std::function<void()> &step);
-    void report(std::exception_ptr failure);
+    void report(const std::exception_ptr &failure);
     void refresh(const Changes *changed);
     std::vector<Entry> lists_;
     std::vector<std::pair<int, std::function<void()>>> hooks_;

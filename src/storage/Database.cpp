@@ -68,6 +68,7 @@ void Database::setChangeListener(Connection::ChangeListener listener) {
 
 bool Database::mainFileExists() const { return QFileInfo::exists(mainFile()); }
 
+// NOLINTNEXTLINE(bugprone-exception-escape): a method named main, not the program's entry point
 Connection &Database::main() {
     if (!main_)
         throw DbError(-1, QStringLiteral("La base de données n'est pas ouverte"));

@@ -30,6 +30,7 @@ public:
     void DbRUN(bool active);
     bool isOpen() const { return main_ != nullptr; }
 
+    // NOLINTNEXTLINE(bugprone-exception-escape): a method named main, not the program's entry point
     Connection &main();
     Connection &backup();
 

@@ -94,7 +94,7 @@ InstallFileError::InstallFileError(FaultKind kind, const QString &path, const QS
     : StorageFault(Fault{kind, shown(path), message, false}) {}
 
 QString InstallConfig::keyFilePath(const QString &appPath) {
-    const QString conf = QDir(appPath).filePath(fileName());
+    QString conf = QDir(appPath).filePath(fileName());
     QFile f(conf);
     if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
         return conf;

@@ -204,7 +204,7 @@ QStringList verifyActions(Connection &db, const QString &logPath) {
         const QStringList w = line.split(u' ');
         if (w.size() < 3)
             continue;
-        const QString kind = w[2];
+        const QString &kind = w[2];
         const QStringList a = w.mid(3);
         if (w[0] == QLatin1String("begin")) {
             lastBegin = w[1];

@@ -149,7 +149,7 @@ TEST(RefreshHub, AFailingListStopsNothingAndIsReportedOnce) {
         int hooks = 0;
         hub.addHook([&] { ++hooks; });
         QStringList reported;
-        hub.setFailureReport([&](std::exception_ptr e) {
+        hub.setFailureReport([&](const std::exception_ptr &e) {
             try {
                 std::rethrow_exception(e);
             } catch (const zud::storage::DbError &db) {

@@ -271,7 +271,7 @@ const QByteArray kKey("00112233445566778899aabbccddeeff00112233445566778899aabbc
 // A table of wide rows (four to a page) with an index: sparse rowids around a stretch of
 // close ones that fits one page.
 QString wideTable(const QString &folder) {
-    const QString path = folder + "/wide.db";
+    QString path = folder + "/wide.db";
     Connection db(path, kKey, true);
     db.exec("CREATE TABLE T (n INTEGER, payload TEXT); CREATE INDEX T_n ON T(n)");
     Transaction tx(db);

@@ -175,7 +175,7 @@ TEST(ApplicationGuard, AnExceptionEscapingASlotIsToldAndTheRepairOffered) {
     auto *app = dynamic_cast<GuardedApplication *>(QCoreApplication::instance());
     ASSERT_NE(app, nullptr);
     int repairs = 0;
-    app->setEscapeHandler([&](std::exception_ptr e) { reportEscaped(std::move(e), [&] { ++repairs; }); });
+    app->setEscapeHandler([&](const std::exception_ptr &e) { reportEscaped(e, [&] { ++repairs; }); });
 
     QWidget window;
     auto *damaged = new QPushButton("damaged", &window);

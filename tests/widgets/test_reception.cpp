@@ -228,7 +228,7 @@ TEST(ReceptionWindow, CloseMarkAndEscapeAskOnlyWhenModifiedAndFollowTheAnswer) {
             App app;
             app.clientToPick = c.withClient ? 5 : 0;
             bool openAfterX = false;
-            DS::onNextForm([&](QDialog *) {
+            DS::onNextForm([&, close = close](QDialog *) {
                 app.win()->Btn_SelectClick();
                 app.queueLineEditor("TELE");
                 app.win()->btn_InsertClick();
@@ -249,7 +249,7 @@ TEST(ReceptionWindow, CloseMarkAndEscapeAskOnlyWhenModifiedAndFollowTheAnswer) {
     for (const auto &[way, close] : ways) {
         SCOPED_TRACE(way);
         App app;
-        DS::onNextForm([&](QDialog *) {
+        DS::onNextForm([&, close = close](QDialog *) {
             close(app.win());
             EXPECT_FALSE(app.win()->isVisible());
             return -1;

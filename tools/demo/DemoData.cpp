@@ -7,6 +7,7 @@
 
 #include <QSet>
 #include <QTime>
+#include <cmath>
 #include <random>
 #include <vector>
 
@@ -16,7 +17,7 @@ using storage::Statement;
 using storage::Transaction;
 
 Volumes Volumes::forScale(double s) {
-    auto n = [s](double tenYears) { return std::max(1, int(tenYears * s / 10.0 + 0.5)); };
+    auto n = [s](double tenYears) { return std::max(1, int(std::lround(tenYears * s / 10.0))); };
     return {n(20000), n(120000), n(250000), n(400000), n(80000), n(25000), n(20000), n(100000)};
 }
 

@@ -103,7 +103,7 @@ ClientsPage::ClientsPage(zud::ui::AppContext &ctx, QWidget *parent)
     // Context menu and keys.
     menu_ = new QMenu(this);
     menu_->setObjectName(QStringLiteral("PM_Clients"));
-    auto makeAction = [this](const char *name, const QString &text, QKeySequence key, void (ClientsPage::*slot)()) {
+    auto makeAction = [this](const char *name, const QString &text, const QKeySequence &key, void (ClientsPage::*slot)()) {
         auto *a = new QAction(text, this);
         a->setObjectName(QLatin1String(name));
         a->setShortcut(key);

@@ -154,7 +154,7 @@ const QImage &PageView::pageImage(int index) {
     p.setRenderHint(QPainter::SmoothPixmapTransform);
     doc_.paintPage(p, index, QRectF(QPointF(0, 0), QSizeF(pageSizePx())));
     p.end();
-    return *cache_.insert(index, std::move(img));
+    return *cache_.insert(index, img);
 }
 
 void PageView::paintEvent(QPaintEvent *) {

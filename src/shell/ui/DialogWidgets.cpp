@@ -72,7 +72,7 @@ SearchModeMenu searchModeMenu(QWidget *parent, const QList<std::pair<int, QStrin
         a->setData(mode);
         a->setChecked(mode == initial);
         m.modes->addAction(a);
-        QObject::connect(a, &QAction::triggered, parent, [onMode, mode] { onMode(mode); });
+        QObject::connect(a, &QAction::triggered, parent, [onMode, mode = mode] { onMode(mode); });
     }
     menu->addSeparator();
     m.motEntier = menu->addAction(QStringLiteral("Mot entier"));

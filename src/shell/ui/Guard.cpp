@@ -21,7 +21,7 @@ QString failureText(Failure kind, const QString &engineText) {
     return wording + shell::literal(engineText);
 }
 
-QString engineText(std::exception_ptr e) {
+QString engineText(const std::exception_ptr &e) {
     try {
         std::rethrow_exception(e);
     } catch (const storage::DbError &db) {
@@ -34,7 +34,7 @@ QString engineText(std::exception_ptr e) {
     }
 }
 
-bool repairMayHelp(std::exception_ptr e) {
+bool repairMayHelp(const std::exception_ptr &e) {
     try {
         std::rethrow_exception(e);
     } catch (const storage::DbError &db) {
@@ -44,7 +44,7 @@ bool repairMayHelp(std::exception_ptr e) {
     }
 }
 
-bool isDatabaseError(std::exception_ptr e) {
+bool isDatabaseError(const std::exception_ptr &e) {
     try {
         std::rethrow_exception(e);
     } catch (const storage::DbError &) {
@@ -60,7 +60,7 @@ QString amountRefusalText(Failure kind, const QString &refusal) {
                : QStringLiteral("Les données n'ont pas pu être lues :<br>") + shell::literal(refusal);
 }
 
-void showFailure(Failure kind, std::exception_ptr e, QWidget *parent) {
+void showFailure(Failure kind, const std::exception_ptr &e, QWidget *parent) {
     try {
         std::rethrow_exception(e);
     } catch (const AmountError &refused) {
@@ -75,10 +75,10 @@ void showFailure(Failure kind, std::exception_ptr e, QWidget *parent) {
 void reportFailuresOf(shell::RefreshHub &hub, QWidget *parent) {
     QPointer<QWidget> over(parent);
     // A parent that went away leaves the message over the main window.
-    hub.setFailureReport([over](std::exception_ptr e) { showFailure(Failure::Read, e, over.data()); });
+    hub.setFailureReport([over](const std::exception_ptr &e) { showFailure(Failure::Read, e, over.data()); });
 }
 
-void reportEscaped(std::exception_ptr e, const std::function<void()> &repair, QWidget *parent) {
+void reportEscaped(const std::exception_ptr &e, const std::function<void()> &repair, QWidget *parent) {
     const QString text = failureText(Failure::Write, engineText(e));
     if (repair && repairMayHelp(e)) {
         if (asConfirmation(repairQuestion(text), QString(), parent) == mrYes)

@@ -30,16 +30,16 @@ QString failureText(Failure kind, const QString &engineText);
 // What went wrong, for the message: a database failure explained in French when its kind is
 // known (full disk, read-only file, damaged file…: storage::describeFault), otherwise the
 // engine's text; what() of another exception. Plain text (failureText shows it as written).
-QString engineText(std::exception_ptr e);
-bool isDatabaseError(std::exception_ptr e);
+QString engineText(const std::exception_ptr &e);
+bool isDatabaseError(const std::exception_ptr &e);
 // A database failure the repair of data.db may cure (not a full disk, a read-only file…).
-bool repairMayHelp(std::exception_ptr e);
+bool repairMayHelp(const std::exception_ptr &e);
 // An amount refused by a write (zud::AmountError): its text and "Rien n'a été enregistré."
 // (the read wording for a read), without the database wording.
 QString amountRefusalText(Failure kind, const QString &refusal);
 // Shows failureText(kind, engineText(e)) over `parent` (the main window when null), or
 // amountRefusalText for an AmountError.
-void showFailure(Failure kind, std::exception_ptr e, QWidget *parent = nullptr);
+void showFailure(Failure kind, const std::exception_ptr &e, QWidget *parent = nullptr);
 
 namespace detail {
 template <class F> auto runGuarded(Failure kind, QWidget *parent, F &&fn) {
@@ -78,7 +78,7 @@ void reportFailuresOf(shell::RefreshHub &hub, QWidget *parent = nullptr);
 // What the program does with an exception nothing else caught: the write wording (the
 // action under way did not finish) and, for a database error the repair may cure when
 // `repair` is set, the repair offered as at start-up ("Oui" runs `repair`).
-void reportEscaped(std::exception_ptr e, const std::function<void()> &repair = {}, QWidget *parent = nullptr);
+void reportEscaped(const std::exception_ptr &e, const std::function<void()> &repair = {}, QWidget *parent = nullptr);
 
 // The application object of the program: an exception that escapes an event handler
 // or a slot reaches the escape handler instead of ending the program. Without a

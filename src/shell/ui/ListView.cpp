@@ -159,6 +159,7 @@ void fitColumns(QTableView *view, int cap, const std::vector<bool> &skip) {
     const int rows = m->rowCount();
     // The first rows, then rows spread over the whole list: a few hundred cells per column at most.
     std::vector<int> sample;
+    sample.reserve(size_t(std::min(rows, 120)));
     const int head = std::min(rows, 60);
     for (int r = 0; r < head; ++r)
         sample.push_back(r);
