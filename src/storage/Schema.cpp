@@ -2,6 +2,8 @@
 
 #include "storage/Sql.h"
 
+#include <algorithm>
+
 namespace zud::storage {
 
 namespace {
@@ -420,6 +422,7 @@ QStringList Schema::backupStatements() {
 
 QStringList Schema::mainTables() { return namesOf(kMainTables); }
 QStringList Schema::backupTables() { return namesOf(kBackupTables); }
+QStringList Schema::mainTablesAt(int version) { return namesOf(kMainTables, std::max(version, 1)); }
 
 void Schema::createMain(Connection &db) {
     Transaction tx(db);

@@ -41,6 +41,8 @@ struct Schema {
     // Tables that must exist for the program to open each file.
     static QStringList mainTables();
     static QStringList backupTables();
+    // The tables of data.db at layout `version` (a file before the stamp, 0, holds version 1's).
+    static QStringList mainTablesAt(int version);
     // Creates every table and index in an empty database and stamps currentVersion.
     static void createMain(Connection &db);
     static void createBackup(Connection &db);

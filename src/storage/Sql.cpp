@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QUrl>
 #include <algorithm>
 #include <QStringList>
 #include <atomic>
@@ -49,6 +50,45 @@ Connection::Connection(const QString &path, const QByteArray &hexKey, bool creat
         scalar(QStringLiteral("SELECT count(*) FROM sqlite_master"));
         exec(QStringLiteral("PRAGMA journal_mode = WAL; PRAGMA synchronous = FULL; "
                             "PRAGMA cache_size = -65536; PRAGMA temp_store = MEMORY;"));
+    } catch (...) {
+        sqlite3_close(db_);
+        db_ = nullptr;
+        throw;
+    }
+}
+
+namespace {
+// "file:" URI of a path: the characters a URI gives a meaning to are escaped.
+QByteArray fileUri(const QString &path) {
+    return "file:" + QUrl::toPercentEncoding(QFileInfo(path).absoluteFilePath(), "/");
+}
+} // namespace
+
+Connection::Connection(const QString &path, const QByteArray &hexKey, OpenMode mode) : path_(path) {
+    if (!QFileInfo::exists(path))
+        throw DbError(SQLITE_CANTOPEN, QStringLiteral("Fichier introuvable : %1").arg(path));
+    const bool immutable = mode == OpenMode::Immutable;
+    const QByteArray name = immutable ? fileUri(path) + "?immutable=1" : path.toUtf8();
+    const int flags = immutable ? SQLITE_OPEN_READONLY | SQLITE_OPEN_URI : SQLITE_OPEN_READWRITE;
+    int rc = sqlite3_open_v2(name.constData(), &db_, flags, nullptr);
+    if (rc == SQLITE_OK) {
+        sqlite3_extended_result_codes(db_, 1);
+        const QByteArray rawKey = "x'" + hexKey + "'";
+        rc = sqlite3_key(db_, rawKey.constData(), rawKey.size());
+    }
+    if (rc != SQLITE_OK) {
+        const QString msg = db_ ? QString::fromUtf8(sqlite3_errmsg(db_)) : QStringLiteral("out of memory");
+        const int sysErrno = db_ ? sqlite3_system_errno(db_) : 0;
+        sqlite3_close(db_);
+        db_ = nullptr;
+        throw DbError(rc, msg, path, sysErrno);
+    }
+    try {
+        exec(QStringLiteral("PRAGMA cipher_page_size = 4096;"));
+        scalar(QStringLiteral("SELECT count(*) FROM sqlite_master"));
+        if (!immutable)
+            exec(QStringLiteral("PRAGMA journal_mode = DELETE; PRAGMA synchronous = FULL;"));
+        exec(QStringLiteral("PRAGMA cache_size = -65536; PRAGMA temp_store = MEMORY;"));
     } catch (...) {
         sqlite3_close(db_);
         db_ = nullptr;
@@ -315,6 +355,59 @@ void appendIntegers(Connection &db, const QString &sql, const QList<qint64> &key
 void sortUnique(QList<qint64> &ids) {
     std::sort(ids.begin(), ids.end());
     ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+}
+
+// ---------------------------------------------------------- progress, backup
+
+namespace {
+int askProgress(void *handler) {
+    const auto *keepGoing = static_cast<const std::function<bool()> *>(handler);
+    return (*keepGoing)() ? 0 : 1;
+}
+} // namespace
+
+ProgressHandler::ProgressHandler(Connection &conn, std::function<bool()> keepGoing, int instructions)
+    : conn_(conn), keepGoing_(std::move(keepGoing)) {
+    sqlite3_progress_handler(conn_.handle(), instructions, askProgress, &keepGoing_);
+}
+
+ProgressHandler::~ProgressHandler() { sqlite3_progress_handler(conn_.handle(), 0, nullptr, nullptr); }
+
+bool isInterruption(const DbError &e) { return (e.code() & 0xFF) == SQLITE_INTERRUPT; }
+
+bool copyDatabase(Connection &src, Connection &dest, const std::function<bool(qint64, qint64)> &progress,
+                  int pagesPerStep) {
+    // One read snapshot for every step: otherwise a write by another connection between two
+    // steps would start the copy over.
+    Transaction snapshot(src);
+    src.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master"));
+    sqlite3_backup *backup = sqlite3_backup_init(dest.handle(), "main", src.handle(), "main");
+    if (!backup)
+        dest.fail(sqlite3_errcode(dest.handle()));
+    const qint64 pageSize = src.scalar(QStringLiteral("PRAGMA page_size")).toLongLong();
+    int rc = SQLITE_OK;
+    bool stopped = false;
+    while (rc == SQLITE_OK || rc == SQLITE_BUSY || rc == SQLITE_LOCKED) {
+        rc = sqlite3_backup_step(backup, pagesPerStep);
+        const qint64 total = sqlite3_backup_pagecount(backup);
+        const qint64 done = total - sqlite3_backup_remaining(backup);
+        if (rc != SQLITE_DONE && progress && !progress(done * pageSize, total * pageSize)) {
+            stopped = true;
+            break;
+        }
+        if (rc == SQLITE_DONE && progress)
+            progress(total * pageSize, total * pageSize);
+    }
+    sqlite3_backup_finish(backup);
+    if (stopped)
+        return false;
+    if (rc != SQLITE_DONE) {
+        // A read that fails names the source; anything else (a full disk…) the copy.
+        const int sysErrno = sqlite3_system_errno(dest.handle());
+        const bool readFault = (rc & 0xFF) == SQLITE_CORRUPT || (rc & 0xFF) == SQLITE_NOTADB;
+        throw DbError(rc, QString::fromUtf8(sqlite3_errstr(rc)), readFault ? src.path() : dest.path(), sysErrno);
+    }
+    return true;
 }
 
 // --------------------------------------------------------------- Transaction

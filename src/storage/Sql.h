@@ -6,6 +6,7 @@
 #include <QString>
 #include <QTime>
 #include <QVariant>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 
@@ -35,6 +36,17 @@ private:
 };
 
 class Connection;
+
+// How a file is opened besides the program's own way (WAL, synchronous=FULL).
+enum class OpenMode {
+    // Read only, taken as it stands on disk: no lock, nothing written beside it (no -wal, no
+    // -shm), a journal file left beside it ignored. For files the program must not touch (a
+    // backup chosen for a restoration, one just written being checked).
+    Immutable,
+    // Read-write in rollback-journal mode, so that the file stays one file without -wal (a copy
+    // being prepared); a file in WAL mode is switched to it.
+    SingleFile,
+};
 
 class Statement {
 public:
@@ -88,6 +100,8 @@ public:
     // Opens an encrypted file with a raw 32-byte key (hex encoded, 64 chars).
     // create=false refuses a missing file. Throws DbError.
     Connection(const QString &path, const QByteArray &hexKey, bool create);
+    // Opens an existing encrypted file in `mode` (see OpenMode). Throws DbError.
+    Connection(const QString &path, const QByteArray &hexKey, OpenMode mode);
     ~Connection();
     Connection(const Connection &) = delete;
     Connection &operator=(const Connection &) = delete;
@@ -118,6 +132,30 @@ private:
 // returns the engine's code (0 when it reads). `lenient` accepts a file shorter than its
 // header says (what a truncated file fails on). For telling why a file does not open.
 int probeFile(const QString &path, const QByteArray &hexKey, bool lenient = false);
+
+// While it lives, `keepGoing` is asked every `instructions` engine steps of the statements of
+// `conn` (a long PRAGMA, a whole-file check); when it answers false the statement stops with a
+// DbError that isInterruption() recognises. For progress bars and a "Cancel" button.
+class ProgressHandler {
+public:
+    ProgressHandler(Connection &conn, std::function<bool()> keepGoing, int instructions = 20000);
+    ~ProgressHandler();
+    ProgressHandler(const ProgressHandler &) = delete;
+    ProgressHandler &operator=(const ProgressHandler &) = delete;
+
+private:
+    Connection &conn_;
+    std::function<bool()> keepGoing_;
+};
+bool isInterruption(const DbError &e);
+
+// Copies every page of `src` into `dest` through the engine's backup, `pagesPerStep` pages at
+// a time, all of them from one read snapshot of `src` (another connection's writes meanwhile are
+// not seen). `dest` is an empty file opened OpenMode::SingleFile, under its own key: the copy is
+// re-encrypted with it. `progress(done, total)` in bytes after each step; when it answers false
+// the copy stops and false is returned (`dest` then holds part of the pages). Throws DbError.
+bool copyDatabase(Connection &src, Connection &dest, const std::function<bool(qint64, qint64)> &progress,
+                  int pagesPerStep = 1024);
 
 // Savepoint-based guard: nests freely. Rolls back unless commit() was called.
 class Transaction {
