@@ -254,6 +254,24 @@ TEST(AutomaticBackup, NoFileUnderItsNameUnlessCompleteAndChecked) {
     auto expected = [](storage::FaultKind kind) {
         return QByteArray::number(int(BackupResult::Outcome::Failed)) + '|' + QByteArray::number(int(kind)) + "||";
     };
+    // The program killed in the middle of the copy: at worst a partial file, never one under the name.
+    inChild([&]() -> QByteArray {
+        storage::Database db(shop.inst.folder());
+        db.DbRUN(true);
+        automaticBackup(
+            db, kClosing,
+            [](const Step &s) {
+                if (s.stage == Stage::Copy && s.done > 0)
+                    _exit(0);
+                return true;
+            },
+            anyFolder);
+        return {};
+    });
+    EXPECT_FALSE(QFileInfo::exists(name));
+    for (const QString &left : filesIn(target.path()))
+        QFile::remove(target.filePath(left));
+
     const qint64 limit = QFileInfo(shop.inst.folder() + "data.db").size() / 2;
     const QByteArray limited = backupInChild([limit] {
         const rlimit rl{rlim_t(limit), rlim_t(limit)};
