@@ -10,6 +10,7 @@
 #include "storage/Faults.h"
 #include "storage/InstallConfig.h"
 #include "storage/Schema.h"
+#include "support/Processes.h"
 #include "support/TempInstall.h"
 
 #include <QDir>
@@ -22,7 +23,6 @@
 #include <sched.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace zud;
@@ -58,30 +58,6 @@ struct Shop {
     }
     TempInstall inst;
 };
-
-// Runs `fn` in a child process and returns what it wrote (a full disk or a file-size limit
-// stays in the child).
-QByteArray inChild(const std::function<QByteArray()> &fn) {
-    int report[2];
-    if (pipe(report) != 0)
-        return "pipe";
-    const pid_t child = fork();
-    if (child == 0) {
-        close(report[0]);
-        const QByteArray out = fn();
-        (void)!write(report[1], out.constData(), size_t(out.size()));
-        _exit(0);
-    }
-    close(report[1]);
-    QByteArray got;
-    char buf[4096];
-    for (ssize_t n; (n = read(report[0], buf, sizeof buf)) > 0;)
-        got.append(buf, n);
-    close(report[0]);
-    int status = 0;
-    waitpid(child, &status, 0);
-    return got;
-}
 
 } // namespace
 
@@ -240,7 +216,7 @@ TEST(AutomaticBackup, NoFileUnderItsNameUnlessCompleteAndChecked) {
     // The child works on its own connection to the closed files, as the program would.
     shop.inst.database().DbRUN(false);
     auto backupInChild = [&](const std::function<bool()> &limitWrites) {
-        return inChild([&]() -> QByteArray {
+        return test::runInChild([&]() -> QByteArray {
             storage::refuseWritesPastFileSizeLimit();
             if (!limitWrites())
                 return "skip";
@@ -255,7 +231,7 @@ TEST(AutomaticBackup, NoFileUnderItsNameUnlessCompleteAndChecked) {
         return QByteArray::number(int(BackupResult::Outcome::Failed)) + '|' + QByteArray::number(int(kind)) + "||";
     };
     // The program killed in the middle of the copy: at worst a partial file, never one under the name.
-    inChild([&]() -> QByteArray {
+    test::runInChild([&]() -> QByteArray {
         storage::Database db(shop.inst.folder());
         db.DbRUN(true);
         automaticBackup(

@@ -15,12 +15,12 @@
 #include "storage/InstallLock.h"
 #include "storage/Schema.h"
 #include "support/Dump.h"
+#include "support/Processes.h"
 #include "support/ShopChecks.h"
 #include "support/TempInstall.h"
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -68,23 +68,8 @@ struct Shop {
     qint64 clientsInBackup = 0;
 };
 
-struct ToolRun {
-    int code = -1;
-    QString out, err;
-};
-
-ToolRun runTool(const QStringList &args, const QByteArray &input = {}) {
-    QProcess p;
-    p.start(QStringLiteral(ZUDMANTEL_ADMIN), args);
-    p.write(input);
-    p.closeWriteChannel();
-    ToolRun r;
-    if (!p.waitForFinished(-1) || p.exitStatus() != QProcess::NormalExit)
-        return r;
-    r.code = p.exitCode();
-    r.out = QString::fromUtf8(p.readAllStandardOutput());
-    r.err = QString::fromUtf8(p.readAllStandardError());
-    return r;
+test::ToolRun runTool(const QStringList &args, const QByteArray &input = {}) {
+    return test::runProgram(QStringLiteral(ZUDMANTEL_ADMIN), args, input);
 }
 
 // Another process holding the installation lock of `folder` until it is destroyed.
@@ -365,7 +350,7 @@ TEST(AdminTool, BackupAndRestoreWithTheirExitCodes) {
     const QString folder = shop.inst.folder();
     QTemporaryDir out;
 
-    ToolRun r = runTool({"backup", folder, out.path() + "/nuit"});
+    test::ToolRun r = runTool({"backup", folder, out.path() + "/nuit"});
     ASSERT_EQ(r.code, 0) << r.err.toStdString();
     const QStringList made = filesIn(out.path() + "/nuit");
     ASSERT_EQ(made.size(), 1);
