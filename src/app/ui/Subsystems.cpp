@@ -1,5 +1,6 @@
 #include "app/ui/Subsystems.h"
 
+#include "backup/ui/BackupModule.h"
 #include "catalogue/ui/CatalogueModule.h"
 #include "clients/ui/ClientsModule.h"
 #include "delivery/ui/DeliveryModule.h"
@@ -19,6 +20,7 @@ void installSubsystems(zud::ui::AppContext &ctx, zud::ui::PageHost &host) {
     reception::ui::install(ctx, host);
     workshop::ui::install(ctx, host);
     delivery::ui::install(ctx, host);
+    backup::ui::install(ctx, host);
 }
 
 } // namespace zud::app
