@@ -157,10 +157,23 @@ bool copySnapshot(storage::Connection &db, const QString &partial, const Progres
         throw storage::DbError(-1, QStringLiteral("Une écriture est en cours dans la base de données : la sauvegarde ne "
                                                   "peut pas commencer. Recommencez dans un instant."));
     const QString journal = db.path() + QStringLiteral("-wal");
+    // A read transaction, ended whatever happens (it writes nothing).
+    struct Snapshot {
+        storage::Connection &db;
+        explicit Snapshot(storage::Connection &c) : db(c) {
+            db.exec(QStringLiteral("BEGIN"));
+            db.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master"));
+        }
+        ~Snapshot() {
+            try {
+                db.exec(QStringLiteral("ROLLBACK"));
+            } catch (const storage::DbError &) {
+            }
+        }
+    };
     for (int attempt = 1;; ++attempt) {
         db.exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
-        storage::Transaction snapshot(db);
-        db.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master"));
+        const Snapshot snapshot(db);
         if (QFileInfo(journal).size() == 0)
             return copyFileDurably(db.path(), partial, [&progress](qint64 done, qint64 total) {
                 return !progress || progress({Stage::Copy, done, total});

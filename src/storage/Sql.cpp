@@ -379,8 +379,19 @@ bool copyDatabase(Connection &src, Connection &dest, const std::function<bool(qi
                   int pagesPerStep) {
     // One read snapshot for every step: otherwise a write by another connection between two
     // steps would start the copy over.
-    Transaction snapshot(src);
-    src.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master"));
+    struct Snapshot {
+        Connection &db;
+        bool began;
+        explicit Snapshot(Connection &c) : db(c), began(!c.inTransaction()) {
+            if (began)
+                db.exec(QStringLiteral("BEGIN"));
+            db.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master"));
+        }
+        ~Snapshot() {
+            if (began)
+                sqlite3_exec(db.handle(), "ROLLBACK", nullptr, nullptr, nullptr);
+        }
+    } snapshot(src);
     sqlite3_backup *backup = sqlite3_backup_init(dest.handle(), "main", src.handle(), "main");
     if (!backup)
         dest.fail(sqlite3_errcode(dest.handle()));

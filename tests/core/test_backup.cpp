@@ -282,6 +282,30 @@ TEST(AutomaticBackup, NoFileUnderItsNameUnlessCompleteAndChecked) {
     EXPECT_EQ(filesIn(target.path()), QStringList());
 }
 
+// The tool backs up while the program works: what the program writes meanwhile (and its own
+// checkpoints) stays out of the copy, which is the state at the snapshot.
+TEST(Backup, WritesOfAnotherConnectionDuringTheCopyStayOutOfIt) {
+    Shop shop;
+    const QByteArray key = mainKey(shop.inst);
+    storage::Connection &program = shop.inst.db();
+    const qint64 before = program.scalar("SELECT count(*) FROM Remarques").toLongLong();
+    storage::Connection tool(shop.inst.folder() + "data.db", key, false);
+    QTemporaryDir target;
+    bool wrote = false;
+    const BackupResult r = writeBackup(tool, key, target.filePath("nuit.qvd_backup"), [&](const Step &s) {
+        if (s.stage == Stage::Copy && !wrote) {
+            wrote = true;
+            program.exec("INSERT INTO Remarques VALUES ('PENDANT LA COPIE')");
+            program.exec("PRAGMA wal_checkpoint(PASSIVE)");
+        }
+        return true;
+    });
+    ASSERT_TRUE(r.done()) << r.reason.toStdString();
+    ASSERT_TRUE(wrote);
+    EXPECT_EQ(rowsIn(r.file, key, "Remarques"), before);
+    EXPECT_EQ(program.scalar("SELECT count(*) FROM Remarques").toLongLong(), before + 1);
+}
+
 TEST(ManualBackup, WritesTheChosenNameWithItsDefaultExtension) {
     Shop shop;
     QTemporaryDir target;
