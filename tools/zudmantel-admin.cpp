@@ -81,8 +81,7 @@ static int backupCommand(const QString &folder, const QString &destination, QTex
     const QString into = isFile ? QFileInfo(destination).absolutePath() : destination;
     if (!QDir().mkpath(into))
         throw DbError(-1, QStringLiteral("Impossible de créer le dossier %1").arg(into));
-    const QString target =
-        isFile ? destination : zud::backup::automaticBackupName(destination, QDateTime::currentDateTime());
+    const QString target = isFile ? destination : zud::backup::automaticBackupName(destination, QDateTime::currentDateTime());
     const zud::backup::BackupResult r = zud::backup::writeBackup(*db, cfg.mainKey, target, terminalProgress(err));
     if (isatty(STDERR_FILENO))
         err << "\r";
@@ -112,8 +111,8 @@ static int restoreCommand(const QStringList &args, QTextStream &out, QTextStream
     }
     const auto lock = lockForMaintenance(folder, false);
     Database database(folder);
-    const RestoreResult r =
-        zud::backup::DoRestoreDB(database, {file, otherKey, QDateTime::currentDateTime(), terminalProgress(err)});
+    const RestoreResult r = zud::backup::DoRestoreDB(database,
+                                                     {file, otherKey, QDateTime::currentDateTime(), terminalProgress(err)});
     if (isatty(STDERR_FILENO))
         err << "\r";
     if (r.restored()) {
@@ -128,9 +127,12 @@ static int restoreCommand(const QStringList &args, QTextStream &out, QTextStream
     if (r.outcome != RestoreResult::Outcome::Refused)
         return 1;
     switch (r.check.verdict) {
-    case zud::backup::Verdict::OtherKey: return 5;
-    case zud::backup::Verdict::Newer: return 6;
-    default: return 4;
+    case zud::backup::Verdict::OtherKey:
+        return 5;
+    case zud::backup::Verdict::Newer:
+        return 6;
+    default:
+        return 4;
     }
 }
 

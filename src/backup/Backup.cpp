@@ -40,11 +40,13 @@ std::unique_ptr<storage::Connection> openWithKeys(const QString &file, const QSt
         return std::make_unique<storage::Connection>(file, key, storage::OpenMode::Immutable);
     } catch (const storage::DbError &e) {
         if ((e.code() & 0xFF) == SQLITE_CORRUPT) {
-            failure = verdict(Verdict::Damaged, QStringLiteral("Le fichier %1 est endommagé ou incomplet : %2").arg(name, e.message()));
+            failure = verdict(Verdict::Damaged,
+                              QStringLiteral("Le fichier %1 est endommagé ou incomplet : %2").arg(name, e.message()));
             return nullptr;
         }
         if (!notADatabase(e)) {
-            failure = verdict(Verdict::Unreadable, QStringLiteral("Le fichier %1 ne peut pas être lu : %2").arg(name, e.message()));
+            failure = verdict(Verdict::Unreadable,
+                              QStringLiteral("Le fichier %1 ne peut pas être lu : %2").arg(name, e.message()));
             return nullptr;
         }
     }
@@ -143,7 +145,8 @@ FileCheck checkFile(const QString &file, const QString &name, const QByteArray &
             return verdict(Verdict::Stopped, QStringLiteral("La vérification a été arrêtée."));
         const int code = e.code() & 0xFF;
         if (code == SQLITE_CORRUPT || code == SQLITE_NOTADB)
-            return verdict(Verdict::Damaged, QStringLiteral("Le fichier %1 est endommagé ou incomplet : %2").arg(name, e.message()));
+            return verdict(Verdict::Damaged,
+                           QStringLiteral("Le fichier %1 est endommagé ou incomplet : %2").arg(name, e.message()));
         return verdict(Verdict::Unreadable, QStringLiteral("Le fichier %1 ne peut pas être lu : %2").arg(name, e.message()));
     }
 }
@@ -202,13 +205,12 @@ BackupResult failed(BackupResult r, const storage::DbError &e) {
 
 QString FileCheck::label() const { return valid() ? validText() : invalidText(); }
 
-FileCheck checkBackupFile(const QString &file, const QByteArray &key, const QByteArray &otherKey,
-                          const Progress &progress, const QString &shownAs) {
+FileCheck checkBackupFile(const QString &file, const QByteArray &key, const QByteArray &otherKey, const Progress &progress,
+                          const QString &shownAs) {
     return checkFile(file, shown(shownAs.isEmpty() ? file : shownAs), key, otherKey, progress);
 }
 
-BackupResult writeBackup(storage::Connection &db, const QByteArray &key, const QString &target,
-                         const Progress &progress) {
+BackupResult writeBackup(storage::Connection &db, const QByteArray &key, const QString &target, const Progress &progress) {
     BackupResult r;
     r.file = target;
     const QString partial = partialName(target);
@@ -216,8 +218,8 @@ BackupResult writeBackup(storage::Connection &db, const QByteArray &key, const Q
     if (!QFileInfo(folder).isDir())
         return failed(r, QStringLiteral("Le dossier %1 n'existe pas.").arg(shown(folder)));
     if (QFileInfo(target) == QFileInfo(db.path()))
-        return failed(r, QStringLiteral("Une sauvegarde ne peut pas remplacer la base de données elle-même (%1).")
-                             .arg(shown(target)));
+        return failed(
+            r, QStringLiteral("Une sauvegarde ne peut pas remplacer la base de données elle-même (%1).").arg(shown(target)));
     try {
         removeWithJournals(partial);
         if (!copySnapshot(db, partial, progress)) {

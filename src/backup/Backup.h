@@ -74,10 +74,10 @@ struct BackupResult {
         Stopped, // stopped by the user; nothing left
     };
     Outcome outcome = Outcome::Failed;
-    QString file;    // the backup's name (written when Done)
-    QString reason;  // French, plain text (Refused, Failed)
+    QString file;                                         // the backup's name (written when Done)
+    QString reason;                                       // French, plain text (Refused, Failed)
     storage::FaultKind fault = storage::FaultKind::Other; // what failed, when a file did (a full disk…)
-    FileCheck check; // the check of the copy (Done, or Failed because of it)
+    FileCheck check;                                      // the check of the copy (Done, or Failed because of it)
     bool done() const { return outcome == Outcome::Done; }
 };
 
@@ -89,8 +89,7 @@ struct BackupResult {
 // database's encryption and key, and its layout version. `db` must not be inside a transaction.
 // Progress: Stage::Copy then Stage::Check; stopping is possible throughout. Never throws for a
 // failure of the copy: the result says it.
-BackupResult writeBackup(storage::Connection &db, const QByteArray &key, const QString &target,
-                         const Progress &progress = {});
+BackupResult writeBackup(storage::Connection &db, const QByteArray &key, const QString &target, const Progress &progress = {});
 
 // Who decides whether a folder may take the automatic backups: a French refusal, or empty.
 using FolderRule = std::function<QString(const QString &folder)>;

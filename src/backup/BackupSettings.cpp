@@ -9,9 +9,7 @@ namespace zud::backup {
 
 namespace {
 
-bool hasRow(storage::Connection &bdd) {
-    return bdd.scalar(QStringLiteral("SELECT count(*) FROM BupConfig")).toLongLong() > 0;
-}
+bool hasRow(storage::Connection &bdd) { return bdd.scalar(QStringLiteral("SELECT count(*) FROM BupConfig")).toLongLong() > 0; }
 
 // The folder as a path ending with one separator.
 QString asFolder(const QString &folder) {
@@ -58,8 +56,9 @@ void recordAppDb(storage::Connection &bdd, const QString &databaseFile) {
 }
 
 QString automaticBackupName(const QString &folder, const QDateTime &startedAt) {
-    return asFolder(folder) + QStringLiteral("ZevS_backup_(%1_%2)").arg(startedAt.toString(QStringLiteral("dd-MM-yyyy")),
-                                                                           startedAt.toString(QStringLiteral("HH;mm;ss"))) +
+    return asFolder(folder) +
+           QStringLiteral("ZevS_backup_(%1_%2)")
+               .arg(startedAt.toString(QStringLiteral("dd-MM-yyyy")), startedAt.toString(QStringLiteral("HH;mm;ss"))) +
            backupExtension();
 }
 
@@ -70,8 +69,9 @@ QString manualBackupName(const QString &chosen) {
 QString safetyCopyFolder(const QString &appPath) { return asFolder(appPath) + QStringLiteral("$BcpRestore$"); }
 
 QString safetyCopyName(const QString &appPath, const QDateTime &at) {
-    return safetyCopyFolder(appPath) + QStringLiteral("/Old$DB_(%1)_%2").arg(at.toString(QStringLiteral("dd-MM-yyyy")),
-                                                                             at.toString(QStringLiteral("HH;mm;ss"))) +
+    return safetyCopyFolder(appPath) +
+           QStringLiteral("/Old$DB_(%1)_%2")
+               .arg(at.toString(QStringLiteral("dd-MM-yyyy")), at.toString(QStringLiteral("HH;mm;ss"))) +
            backupExtension();
 }
 

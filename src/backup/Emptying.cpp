@@ -17,9 +17,9 @@ bool emptyingPasswordAccepted(storage::Connection &db, qint64 user, const QStrin
 }
 
 QStringList emptiedTables() {
-    return {QStringLiteral("BonEntre"),        QStringLiteral("BonEntreDetails"),   QStringLiteral("BonSortie"),
-            QStringLiteral("BonSortieDetails"), QStringLiteral("Clients"),          QStringLiteral("depenses"),
-            QStringLiteral("historique_etat"), QStringLiteral("panes_dclare"),      QStringLiteral("Trav_effect"),
+    return {QStringLiteral("BonEntre"),          QStringLiteral("BonEntreDetails"), QStringLiteral("BonSortie"),
+            QStringLiteral("BonSortieDetails"),  QStringLiteral("Clients"),         QStringLiteral("depenses"),
+            QStringLiteral("historique_etat"),   QStringLiteral("panes_dclare"),    QStringLiteral("Trav_effect"),
             QStringLiteral("User_hActionsList"), QStringLiteral("User_Historique"), QStringLiteral("User_hObjectsList"),
             QStringLiteral("VersementListe")};
 }

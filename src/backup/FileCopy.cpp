@@ -37,9 +37,7 @@ struct Fd {
 };
 
 // Errors of a write: the destination is at fault (no room, the size limit, a read-only disk).
-bool writeError(int error) {
-    return error == ENOSPC || error == EDQUOT || error == EFBIG || error == EROFS || error == EIO;
-}
+bool writeError(int error) { return error == ENOSPC || error == EDQUOT || error == EFBIG || error == EROFS || error == EIO; }
 
 // Errors that only say the kernel cannot copy between these two files: plain reads and writes
 // take over.
@@ -90,8 +88,8 @@ bool copyFileDurably(const QString &from, const QString &to, const ByteProgress 
                 continue;
             }
             if (n < 0)
-                fail(QStringLiteral("La copie de %1 vers %2 a échoué").arg(shown(from), shown(to)),
-                     writeError(errno) ? to : from, errno);
+                fail(QStringLiteral("La copie de %1 vers %2 a échoué").arg(shown(from), shown(to)), writeError(errno) ? to : from,
+                     errno);
         } else {
             if (!buffer)
                 buffer = std::make_unique<char[]>(size_t(kCopyBlock));

@@ -35,14 +35,30 @@ QString unescape(const QByteArray &field) {
 // File systems reached over a network.
 bool networkType(const QString &type) {
     static const QSet<QString> types = {
-        QStringLiteral("nfs"),       QStringLiteral("nfs4"),        QStringLiteral("cifs"),
-        QStringLiteral("smb"),       QStringLiteral("smb3"),        QStringLiteral("smbfs"),
-        QStringLiteral("ncpfs"),     QStringLiteral("9p"),          QStringLiteral("afs"),
-        QStringLiteral("coda"),      QStringLiteral("ceph"),        QStringLiteral("glusterfs"),
-        QStringLiteral("lustre"),    QStringLiteral("davfs"),       QStringLiteral("sshfs"),
-        QStringLiteral("fuse.sshfs"), QStringLiteral("fuse.rclone"), QStringLiteral("fuse.s3fs"),
-        QStringLiteral("fuse.gvfsd-fuse"), QStringLiteral("fuse.davfs2"), QStringLiteral("fuse.curlftpfs"),
-        QStringLiteral("fuse.glusterfs"), QStringLiteral("fuse.ceph-fuse"), QStringLiteral("fuse.smbnetfs"),
+        QStringLiteral("nfs"),
+        QStringLiteral("nfs4"),
+        QStringLiteral("cifs"),
+        QStringLiteral("smb"),
+        QStringLiteral("smb3"),
+        QStringLiteral("smbfs"),
+        QStringLiteral("ncpfs"),
+        QStringLiteral("9p"),
+        QStringLiteral("afs"),
+        QStringLiteral("coda"),
+        QStringLiteral("ceph"),
+        QStringLiteral("glusterfs"),
+        QStringLiteral("lustre"),
+        QStringLiteral("davfs"),
+        QStringLiteral("sshfs"),
+        QStringLiteral("fuse.sshfs"),
+        QStringLiteral("fuse.rclone"),
+        QStringLiteral("fuse.s3fs"),
+        QStringLiteral("fuse.gvfsd-fuse"),
+        QStringLiteral("fuse.davfs2"),
+        QStringLiteral("fuse.curlftpfs"),
+        QStringLiteral("fuse.glusterfs"),
+        QStringLiteral("fuse.ceph-fuse"),
+        QStringLiteral("fuse.smbnetfs"),
     };
     return types.contains(type);
 }
@@ -58,11 +74,11 @@ bool networkSource(const QString &source) {
 // File systems kept in memory, or that are no disk at all.
 bool memoryType(const QString &type) {
     static const QSet<QString> types = {
-        QStringLiteral("tmpfs"),      QStringLiteral("ramfs"),   QStringLiteral("devtmpfs"), QStringLiteral("proc"),
-        QStringLiteral("sysfs"),      QStringLiteral("devpts"),  QStringLiteral("cgroup"),   QStringLiteral("cgroup2"),
-        QStringLiteral("debugfs"),    QStringLiteral("tracefs"), QStringLiteral("securityfs"), QStringLiteral("pstore"),
-        QStringLiteral("bpf"),        QStringLiteral("configfs"), QStringLiteral("efivarfs"), QStringLiteral("hugetlbfs"),
-        QStringLiteral("mqueue"),     QStringLiteral("fusectl"), QStringLiteral("autofs"),   QStringLiteral("nsfs"),
+        QStringLiteral("tmpfs"),   QStringLiteral("ramfs"),    QStringLiteral("devtmpfs"),   QStringLiteral("proc"),
+        QStringLiteral("sysfs"),   QStringLiteral("devpts"),   QStringLiteral("cgroup"),     QStringLiteral("cgroup2"),
+        QStringLiteral("debugfs"), QStringLiteral("tracefs"),  QStringLiteral("securityfs"), QStringLiteral("pstore"),
+        QStringLiteral("bpf"),     QStringLiteral("configfs"), QStringLiteral("efivarfs"),   QStringLiteral("hugetlbfs"),
+        QStringLiteral("mqueue"),  QStringLiteral("fusectl"),  QStringLiteral("autofs"),     QStringLiteral("nsfs"),
     };
     return types.contains(type);
 }
@@ -160,8 +176,8 @@ QString folderRefusal(const QString &folder, const QList<Mount> &mounts, const Q
                                                "l'ordinateur)")
                                     .arg(m->fsType));
     if (removableDevice(sysRoot, m->major, m->minor))
-        return notHere(trimmed, QStringLiteral("est sur un support amovible (clé USB, carte mémoire, disque optique : %1)")
-                                    .arg(m->source));
+        return notHere(
+            trimmed, QStringLiteral("est sur un support amovible (clé USB, carte mémoire, disque optique : %1)").arg(m->source));
     if (m->readOnly)
         return notHere(trimmed, QStringLiteral("est sur un disque en lecture seule (%1)").arg(m->source));
     return {};
@@ -179,9 +195,10 @@ QString localFolderRefusal(const QString &folder) {
         // Without the mount table, the kernel's word on the file system's kind.
         struct statfs fs {};
         if (::statfs(path.constData(), &fs) == 0) {
-            static const long network[] = {0x6969 /*nfs*/, 0x517B /*smb*/, long(0xFF534D42) /*cifs*/,
-                                           long(0xFE534D42) /*smb2*/, 0x564C /*ncp*/, 0x01021997 /*9p*/,
-                                           0x73757245 /*coda*/, 0x5346414F /*afs*/, 0x00C36400 /*ceph*/};
+            static const long network[] = {
+                0x6969 /*nfs*/, 0x517B /*smb*/,    long(0xFF534D42) /*cifs*/, long(0xFE534D42) /*smb2*/,
+                0x564C /*ncp*/, 0x01021997 /*9p*/, 0x73757245 /*coda*/,       0x5346414F /*afs*/,
+                0x00C36400 /*ceph*/};
             for (long magic : network)
                 if (long(fs.f_type) == magic)
                     return notHere(trimmed, QStringLiteral("est sur un partage réseau"));
@@ -190,7 +207,7 @@ QString localFolderRefusal(const QString &folder) {
                                                        "l'arrêt de l'ordinateur)"));
         }
     }
-    if (struct statvfs vfs {}; ::statvfs(path.constData(), &vfs) == 0 && (vfs.f_flag & ST_RDONLY))
+    if (struct statvfs vfs{}; ::statvfs(path.constData(), &vfs) == 0 && (vfs.f_flag & ST_RDONLY))
         return notHere(trimmed, QStringLiteral("est sur un disque en lecture seule"));
     if (::access(path.constData(), W_OK | X_OK) != 0)
         return QStringLiteral("Le dossier %1 ne peut pas être écrit par ce compte (droits d'accès) : choisissez un "

@@ -20,8 +20,8 @@ QByteArray checkDigits(const QByteArray &keyBytes) {
     if (sodium_init() < 0)
         throw storage::DbError(-1, QStringLiteral("Initialisation de libsodium impossible"));
     unsigned char hash[crypto_generichash_BYTES_MIN];
-    crypto_generichash(hash, sizeof hash, reinterpret_cast<const unsigned char *>(keyBytes.constData()),
-                       size_t(keyBytes.size()), nullptr, 0);
+    crypto_generichash(hash, sizeof hash, reinterpret_cast<const unsigned char *>(keyBytes.constData()), size_t(keyBytes.size()),
+                       nullptr, 0);
     return QByteArray(reinterpret_cast<const char *>(hash), 2).toHex().toUpper();
 }
 

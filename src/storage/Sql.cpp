@@ -59,9 +59,7 @@ Connection::Connection(const QString &path, const QByteArray &hexKey, bool creat
 
 namespace {
 // "file:" URI of a path: the characters a URI gives a meaning to are escaped.
-QByteArray fileUri(const QString &path) {
-    return "file:" + QUrl::toPercentEncoding(QFileInfo(path).absoluteFilePath(), "/");
-}
+QByteArray fileUri(const QString &path) { return "file:" + QUrl::toPercentEncoding(QFileInfo(path).absoluteFilePath(), "/"); }
 } // namespace
 
 Connection::Connection(const QString &path, const QByteArray &hexKey, OpenMode mode) : path_(path) {
@@ -375,8 +373,7 @@ ProgressHandler::~ProgressHandler() { sqlite3_progress_handler(conn_.handle(), 0
 
 bool isInterruption(const DbError &e) { return (e.code() & 0xFF) == SQLITE_INTERRUPT; }
 
-bool copyDatabase(Connection &src, Connection &dest, const std::function<bool(qint64, qint64)> &progress,
-                  int pagesPerStep) {
+bool copyDatabase(Connection &src, Connection &dest, const std::function<bool(qint64, qint64)> &progress, int pagesPerStep) {
     // One read snapshot for every step: otherwise a write by another connection between two
     // steps would start the copy over.
     struct Snapshot {

@@ -53,9 +53,7 @@ void writeFile(const QString &path, const QByteArray &bytes) {
 // A shop with a few weeks of work, its database open.
 struct Shop {
     Shop() { demo::generate(inst.db(), 0.02, QDate(2026, 12, 1)); }
-    void turnAutomaticBackupOn(const QString &folder) {
-        saveSettings(inst.database().backup(), {true, folder});
-    }
+    void turnAutomaticBackupOn(const QString &folder) { saveSettings(inst.database().backup(), {true, folder}); }
     TempInstall inst;
 };
 
@@ -95,8 +93,8 @@ TEST(BackupNames, DateAndTimePatternsWithOrWithoutTheFinalSeparator) {
 // arrives, the progress ends at the size, and a stopped copy leaves nothing.
 TEST(FileCopy, EverySizeIsCopiedWholeAndAStoppedCopyLeavesNothing) {
     QTemporaryDir dir;
-    for (const qint64 size : {qint64(0), qint64(1), qint64(8194), qint64(8194) * 1024, kCopyBlock - 1, kCopyBlock,
-                              kCopyBlock + 1, 2 * kCopyBlock}) {
+    for (const qint64 size :
+         {qint64(0), qint64(1), qint64(8194), qint64(8194) * 1024, kCopyBlock - 1, kCopyBlock, kCopyBlock + 1, 2 * kCopyBlock}) {
         SCOPED_TRACE(size);
         QByteArray bytes(size, Qt::Uninitialized);
         for (qint64 i = 0; i < size; ++i)
@@ -178,8 +176,7 @@ TEST(AutomaticBackup, CreatesTheFolderAndCopiesEveryCommittedRow) {
     for (const char *table : {"Clients", "BonEntreDetails", "historique_etat", "VersementListe", "User_Historique"})
         EXPECT_EQ(rowsIn(r.file, key, table), db.scalar(QStringLiteral("SELECT count(*) FROM %1").arg(table)).toLongLong())
             << table;
-    EXPECT_EQ(shop.inst.database().backup().scalar("SELECT AppDb FROM BupConfig").toString(),
-              shop.inst.database().mainFile());
+    EXPECT_EQ(shop.inst.database().backup().scalar("SELECT AppDb FROM BupConfig").toString(), shop.inst.database().mainFile());
 
     db.exec("DELETE FROM Remarques");
     EXPECT_TRUE(automaticBackup(shop.inst.database(), kClosing, {}, anyFolder).done());
@@ -388,14 +385,13 @@ TEST(LocalFolderRule, NetworkRemovableMemoryAndReadOnlyFileSystemsAreRefused) {
     QFile::link(root + "/block/sda/sda1", root + "/dev/block/8:1");
     QFile::link(root + "/block/sdb/sdb1", root + "/dev/block/8:17");
 
-    const QList<Mount> mounts = parseMountInfo(
-        "28 1 8:1 / / rw,relatime - ext4 /dev/sda1 rw\n"
-        "30 28 0:40 / /mnt/nas rw,relatime - nfs4 serveur:/export rw,vers=4.2\n"
-        "31 28 0:41 / /mnt/partage rw - cifs //serveur/atelier rw\n"
-        "32 28 0:42 / /mnt/ssh rw - fuse.sshfs atelier@serveur:/sauvegardes rw\n"
-        "33 28 8:17 / /media/ma\\040cle rw,nosuid - vfat /dev/sdb1 rw\n"
-        "34 28 0:43 / /tmp/ram rw - tmpfs tmpfs rw,size=1m\n"
-        "35 28 8:1 /archives /archives ro,relatime - ext4 /dev/sda1 rw\n");
+    const QList<Mount> mounts = parseMountInfo("28 1 8:1 / / rw,relatime - ext4 /dev/sda1 rw\n"
+                                               "30 28 0:40 / /mnt/nas rw,relatime - nfs4 serveur:/export rw,vers=4.2\n"
+                                               "31 28 0:41 / /mnt/partage rw - cifs //serveur/atelier rw\n"
+                                               "32 28 0:42 / /mnt/ssh rw - fuse.sshfs atelier@serveur:/sauvegardes rw\n"
+                                               "33 28 8:17 / /media/ma\\040cle rw,nosuid - vfat /dev/sdb1 rw\n"
+                                               "34 28 0:43 / /tmp/ram rw - tmpfs tmpfs rw,size=1m\n"
+                                               "35 28 8:1 /archives /archives ro,relatime - ext4 /dev/sda1 rw\n");
     ASSERT_EQ(mounts.size(), 7);
     EXPECT_EQ(mounts[4].mountPoint, "/media/ma cle");
 

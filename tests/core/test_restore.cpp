@@ -40,9 +40,7 @@ QStringList filesIn(const QString &folder) { return QDir(folder).entryList(QDir:
 
 QByteArray mainKey(TempInstall &inst) { return storage::InstallConfig::load(inst.folder()).mainKey; }
 
-qint64 count(storage::Connection &db, const QString &table) {
-    return db.scalar("SELECT count(*) FROM " + table).toLongLong();
-}
+qint64 count(storage::Connection &db, const QString &table) { return db.scalar("SELECT count(*) FROM " + table).toLongLong(); }
 
 // The remark written after the shop's backup was taken.
 qint64 laterRemark(storage::Connection &db) {
@@ -277,8 +275,7 @@ TEST(Emptying, ThePasswordIsCheckedAsAtLogin) {
         qint64 user;
         const char *typed;
         bool accepted;
-    } cases[] = {{1, "s3cret", true}, {1, "S3CRET", false}, {1, "", false},
-                 {2, "", true},       {2, "x", false},      {99, "", false}};
+    } cases[] = {{1, "s3cret", true}, {1, "S3CRET", false}, {1, "", false}, {2, "", true}, {2, "x", false}, {99, "", false}};
     for (const Case &c : cases)
         EXPECT_EQ(emptyingPasswordAccepted(inst.db(), c.user, c.typed), c.accepted) << c.user << " " << c.typed;
 }
@@ -290,9 +287,9 @@ TEST(Emptying, BusinessRowsGoConfigurationStaysNumberingRestarts) {
     storage::Connection &db = inst.db();
     demo::generate(db, 0.02, QDate(2026, 12, 1));
     db.exec("INSERT INTO BonEntreTemp (id_bonR, id_client) VALUES (9999, 9999)");
-    const QStringList kept = {"familles", "Marques", "Models", "References_list", "Liste_panes", "Liste_traveaux",
-                              "Utilisateurs", "User_Autorisations", "MyParams", "ZevConfig", "societe", "Stylish",
-                              "Remarques"};
+    const QStringList kept = {
+        "familles",           "Marques",  "Models",    "References_list", "Liste_panes", "Liste_traveaux", "Utilisateurs",
+        "User_Autorisations", "MyParams", "ZevConfig", "societe",         "Stylish",     "Remarques"};
     auto snapshot = [&](const QStringList &tables) {
         QString all;
         for (const QString &t : tables)

@@ -62,8 +62,7 @@ TEST_F(Closing, WithItOnTheFolderGetsACheckedBackup) {
     const QStringList made = QDir(folder).entryList(QDir::Files);
     ASSERT_EQ(made.size(), 1) << made.join(", ").toStdString();
     EXPECT_TRUE(made[0].startsWith("ZevS_backup_(") && made[0].endsWith(").qvd_backup")) << made[0].toStdString();
-    EXPECT_TRUE(backup::checkBackupFile(folder + "/" + made[0], storage::InstallConfig::load(inst.folder()).mainKey)
-                    .valid());
+    EXPECT_TRUE(backup::checkBackupFile(folder + "/" + made[0], storage::InstallConfig::load(inst.folder()).mainKey).valid());
     EXPECT_EQ(DS::messages(), QStringList());
 }
 
