@@ -37,7 +37,7 @@ std::unique_ptr<storage::Connection> openWithKeys(const QString &file, const QSt
                                                   const QByteArray &otherKey, FileCheck &failure, bool &usedOther) {
     usedOther = false;
     try {
-        return std::make_unique<storage::Connection>(file, key, storage::OpenMode::Immutable);
+        return std::make_unique<storage::Connection>(file, key, storage::Connection::AsItStands{});
     } catch (const storage::DbError &e) {
         if ((e.code() & 0xFF) == SQLITE_CORRUPT) {
             failure = verdict(Verdict::Damaged,
@@ -52,7 +52,7 @@ std::unique_ptr<storage::Connection> openWithKeys(const QString &file, const QSt
     }
     if (!otherKey.isEmpty()) {
         try {
-            auto conn = std::make_unique<storage::Connection>(file, otherKey, storage::OpenMode::Immutable);
+            auto conn = std::make_unique<storage::Connection>(file, otherKey, storage::Connection::AsItStands{});
             usedOther = true;
             return conn;
         } catch (const storage::DbError &) {
@@ -114,7 +114,7 @@ FileCheck checkFile(const QString &file, const QString &name, const QByteArray &
                                .arg(version)
                                .arg(storage::Schema::currentVersion),
                            version);
-        const QStringList missing = storage::Schema::missingTables(*db, storage::Schema::mainTablesAt(version));
+        const QStringList missing = storage::Schema::missingTables(*db, storage::Schema::mainTables(version));
         if (!missing.isEmpty())
             return verdict(Verdict::Incomplete,
                            QStringLiteral("Le fichier %1 n'est pas une sauvegarde complète de Zudmantel : il y manque "
@@ -229,7 +229,7 @@ BackupResult writeBackup(storage::Connection &db, const QByteArray &key, const Q
         }
         {
             // One file, in rollback-journal mode: it opens read-only from any medium.
-            const storage::Connection single(partial, key, storage::OpenMode::SingleFile);
+            const storage::Connection single(partial, key, storage::Connection::SingleFile{});
         }
         r.check = checkBackupFile(partial, key, {}, progress, target);
         if (r.check.verdict == Verdict::Stopped) {

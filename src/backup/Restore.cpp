@@ -93,8 +93,8 @@ bool reencrypt(const QString &temp, const QByteArray &otherKey, const QByteArray
                                    keyed, 0);
     }
     {
-        storage::Connection from(temp, otherKey, storage::OpenMode::SingleFile);
-        storage::Connection to(keyed, key, storage::OpenMode::SingleFile);
+        storage::Connection from(temp, otherKey, storage::Connection::SingleFile{});
+        storage::Connection to(keyed, key, storage::Connection::SingleFile{});
         const bool copied = storage::copyDatabase(from, to, [&progress](qint64 done, qint64 total) {
             return !progress || progress({Stage::Convert, done, total});
         });

@@ -188,15 +188,21 @@ void modifyClient(storage::Connection &db, const Client &c, qint64 currentUser, 
         changed->clients << c.id_client;
 }
 
+BalanceTotals balanceTotals(storage::Connection &db, qint64 id) {
+    return {storage::Sum_COL(db, QStringLiteral("BonSortie"), QStringLiteral("MontantTotal"),
+                             QStringLiteral("Where (Id_Client=?) and (Valider=1)"), {id}),
+            storage::Sum_COL(db, QStringLiteral("VersementListe"), QStringLiteral("Montant"),
+                             QStringLiteral("Where (Id_Client=?)"), {id})};
+}
+
 std::optional<Client> applyBalanceRule(storage::Connection &db, qint64 id, shell::Changes *changed) {
     storage::Transaction tx(db);
     std::optional<Client> c = loadClient(db, id);
     if (!c)
         return std::nullopt;
-    c->TotalVente = storage::Sum_COL(db, QStringLiteral("BonSortie"), QStringLiteral("MontantTotal"),
-                                     QStringLiteral("Where (Id_Client=?) and (Valider=1)"), {id});
-    c->Versment = storage::Sum_COL(db, QStringLiteral("VersementListe"), QStringLiteral("Montant"),
-                                   QStringLiteral("Where (Id_Client=?)"), {id});
+    const BalanceTotals totals = balanceTotals(db, id);
+    c->TotalVente = totals.TotalVente;
+    c->Versment = totals.Versment;
     Statement st = db.prepare(QStringLiteral("UPDATE Clients SET TotalVente = ?, Versment = ? WHERE id_client = ?"));
     st.bindInt(1, c->TotalVente.cents()).bindInt(2, c->Versment.cents()).bindInt(3, id);
     st.exec();

@@ -77,8 +77,13 @@ qint64 createClient(storage::Connection &db, Client &c, qint64 currentUser, shel
 void modifyClient(storage::Connection &db, const Client &c, qint64 currentUser, shell::Changes *changed = nullptr);
 
 // The client balance rule: TotalVente = sum of MontantTotal of the client's validated
-// exit vouchers, Versment = sum of all its payments; both stored on the client's row
-// (one transaction). Returns the client with its new totals, nullopt when it does not exist.
+// exit vouchers, Versment = sum of all its payments. balanceTotals computes them without
+// writing anything; applyBalanceRule stores them on the client's row (one transaction) and
+// returns the client with its new totals, nullopt when it does not exist.
+struct BalanceTotals {
+    Money TotalVente, Versment;
+};
+BalanceTotals balanceTotals(storage::Connection &db, qint64 id);
 std::optional<Client> applyBalanceRule(storage::Connection &db, qint64 id, shell::Changes *changed = nullptr);
 
 // Picture files: AppPath + "contents/cust.data/" + ImgUrl.

@@ -288,6 +288,9 @@ qint64 ExitVoucher::save(shell::Changes *changed) {
     }
     if (h.id_client <= 0)
         throw DbError(-1, text::saveWithoutClient());
+    // An empty new voucher would only take a number; emptying a saved one is how it is cancelled.
+    if (isNew_ && lineCount() == 0)
+        throw DbError(-1, text::emptyVoucher());
     const qint64 N = h.id_bonS;
     // Validated since it was opened: replacing it by the draft copy would undo the validation
     // but keep its payment record and its machines handed back.
@@ -347,16 +350,17 @@ struct StoredVoucher {
     QTime time;
     qint64 versement = 0;
     bool validated = false;
+    qint64 MontantTotal = 0;
 };
 
 std::optional<StoredVoucher> storedVoucher(Connection &db, qint64 N) {
     Statement st = db.prepare(QStringLiteral(
-        "SELECT id_client, Date_sortie, Time_ent, coalesce(versement, 0), coalesce(Valider, 0) FROM BonSortie "
-        "WHERE id_bonS=? ORDER BY id_client LIMIT 1"));
+        "SELECT id_client, Date_sortie, Time_ent, coalesce(versement, 0), coalesce(Valider, 0), "
+        "coalesce(MontantTotal, 0) FROM BonSortie WHERE id_bonS=? ORDER BY id_client LIMIT 1"));
     st.bindInt(1, N);
     if (!st.step())
         return std::nullopt;
-    return StoredVoucher{st.integer(0), st.date(1), st.time(2), st.integer(3), st.integer(4) != 0};
+    return StoredVoucher{st.integer(0), st.date(1), st.time(2), st.integer(3), st.integer(4) != 0, st.integer(5)};
 }
 
 // The voucher's payment record: the first one is brought up to date, any other dropped,
@@ -439,6 +443,32 @@ qint64 exitVoucherClient(Connection &db, qint64 N) {
 bool exitVoucherValidated(Connection &db, qint64 N) {
     const std::optional<StoredVoucher> v = storedVoucher(db, N);
     return v && v->validated;
+}
+
+std::optional<Money> balanceOnceValidated(Connection &db, qint64 N) {
+    const std::optional<StoredVoucher> v = storedVoucher(db, N);
+    if (!v)
+        return std::nullopt;
+    std::optional<clients::Client> c = clients::loadClient(db, v->client);
+    if (!c)
+        return std::nullopt;
+    const clients::BalanceTotals totals = clients::balanceTotals(db, v->client);
+    c->TotalVente = totals.TotalVente;
+    c->Versment = totals.Versment;
+    if (!v->validated) {
+        // What validation changes: the voucher's total is counted, and its payment becomes the
+        // voucher's one payment record (in place of any record left under its number).
+        const Money leftOver = storage::Sum_COL(db, QStringLiteral("VersementListe"), QStringLiteral("Montant"),
+                                                QStringLiteral("Where (id_BonS=?) and (Id_Client=?)"), {N, v->client});
+        c->TotalVente += Money::fromCents(v->MontantTotal);
+        c->Versment += Money::fromCents(v->versement) - leftOver;
+    }
+    return c->Solde();
+}
+
+Money exitVoucherPayment(Connection &db, qint64 N) {
+    return Money::fromCents(
+        db.scalar(QStringLiteral("SELECT coalesce(sum(Montant), 0) FROM VersementListe WHERE id_BonS=?"), {N}).toLongLong());
 }
 
 } // namespace zud::delivery

@@ -36,6 +36,19 @@ inline QString confirmRemoveLine() { return QStringLiteral("Êtes vous sûr de v
 inline QString validated(qint64 n) { return QStringLiteral("Le bon n° : [ %1 ] a été validé").arg(n); }
 inline QString devalidated(qint64 n) { return QStringLiteral("Le bon n° : [ %1 ] a été dévalidé").arg(n); }
 inline QString paymentDetails(qint64 n) { return QStringLiteral("Versement du bon = %1").arg(n); }
+// A voucher's balance: what the client still owes ("Reste à payer"), or, when he paid more than
+// the total, what is handed back to him ("À rendre"), always shown as a positive amount.
+inline QString restCaption(Money rest) { return rest < Money() ? QStringLiteral("À rendre") : QStringLiteral("Reste à payer"); }
+inline Money restShown(Money rest) { return rest < Money() ? -rest : rest; }
+// A new voucher is only written with at least one line.
+inline QString emptyVoucher() { return QStringLiteral("Le bon est vide"); }
+// The question before a validated voucher is devalidated; `payment`: what its payment record
+// holds (nothing or zero: it has none to take off the account).
+inline QString confirmDevalidate(qint64 n, Money payment) {
+    const QString ask = QStringLiteral("Dévalider le bon N° %1 ? ").arg(n);
+    return payment.isZero() ? ask + QStringLiteral("Aucun versement de ce bon n'est enregistré sur le compte du client.")
+                            : ask + QStringLiteral("Le versement de %1 sera retiré du compte du client.").arg(payment.toString());
+}
 } // namespace text
 
 // Line kinds (TYPE_Details).
@@ -123,7 +136,9 @@ public:
     void removeLine(qint64 idBondetail);
     QList<qint64> savedToRestore() const { return savedToRestore_; }
 
-    // SaveBon: totals the lines into the header (MontantTotal, PrixFraisTotal), stamps the
+    // SaveBon: refuses a new voucher without lines (storage::DbError text::emptyVoucher(),
+    // nothing written, its number still free); a saved voucher emptied is saved (that cancels
+    // it). Totals the lines into the header (MontantTotal, PrixFraisTotal), stamps the
     // user, marks the machine lines' machines sortie / bonSortie = N, frees the machines
     // taken off, replaces the stored voucher and journals it (3/2 new, 2/2 modified), in
     // one transaction. A new voucher whose number is already stored is refused
@@ -158,5 +173,13 @@ Toggle toggleValidation(storage::Connection &db, qint64 N, qint64 currentUser, s
 // Client of a stored voucher, 0 when there is none.
 qint64 exitVoucherClient(storage::Connection &db, qint64 N);
 bool exitVoucherValidated(storage::Connection &db, qint64 N);
+// What the payment records of voucher N hold (the amount devalidation takes off the client's
+// account); zero when it has none.
+Money exitVoucherPayment(storage::Connection &db, qint64 N);
+
+// What the client of stored voucher N owes once N is validated (what it owes now when N
+// already is): the client balance rule (clients::balanceTotals) with N's total counted and
+// N's payment as its payment record. nullopt when N or its client is not stored. Reads only.
+std::optional<Money> balanceOnceValidated(storage::Connection &db, qint64 N);
 
 } // namespace zud::delivery

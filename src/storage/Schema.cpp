@@ -420,9 +420,8 @@ QStringList Schema::backupStatements() {
     return out;
 }
 
-QStringList Schema::mainTables() { return namesOf(kMainTables); }
-QStringList Schema::backupTables() { return namesOf(kBackupTables); }
-QStringList Schema::mainTablesAt(int version) { return namesOf(kMainTables, std::max(version, 1)); }
+QStringList Schema::mainTables(int version) { return namesOf(kMainTables, std::max(version, 1)); }
+QStringList Schema::backupTables(int version) { return namesOf(kBackupTables, std::max(version, 1)); }
 
 void Schema::createMain(Connection &db) {
     Transaction tx(db);

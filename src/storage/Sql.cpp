@@ -22,17 +22,44 @@ QString isoTime(const QTime &t) { return t.isValid() ? t.toString(QStringLiteral
 
 // ---------------------------------------------------------------- Connection
 
+namespace {
+
+// The engine's name of a file read as it stands: a URI with the "immutable" flag, which
+// reads the file alone, without locks or journal files.
+QByteArray asItStandsUri(const QString &path) {
+    return "file:" + QUrl::toPercentEncoding(QFileInfo(path).absoluteFilePath(), "/") + "?immutable=1";
+}
+
+} // namespace
+
 Connection::Connection(const QString &path, const QByteArray &hexKey, bool create) : path_(path) {
     if (!create && !QFileInfo::exists(path))
         throw DbError(SQLITE_CANTOPEN, QStringLiteral("Fichier introuvable : %1").arg(path));
-    int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0);
-    int rc = sqlite3_open_v2(path.toUtf8().constData(), &db_, flags, nullptr);
+    open(path.toUtf8(), SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0), hexKey);
+    try {
+        exec(QStringLiteral("PRAGMA journal_mode = WAL; PRAGMA synchronous = FULL; "
+                            "PRAGMA cache_size = -65536; PRAGMA temp_store = MEMORY;"));
+    } catch (...) {
+        sqlite3_close(db_);
+        db_ = nullptr;
+        throw;
+    }
+}
+
+Connection::Connection(const QString &path, const QByteArray &hexKey, AsItStands) : path_(path) {
+    if (!QFileInfo::exists(path))
+        throw DbError(SQLITE_CANTOPEN, QStringLiteral("Fichier introuvable : %1").arg(path));
+    open(asItStandsUri(path), SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, hexKey);
+}
+
+void Connection::open(const QByteArray &name, int flags, const QByteArray &hexKey) {
+    int rc = sqlite3_open_v2(name.constData(), &db_, flags, nullptr);
     if (rc != SQLITE_OK) {
         QString msg = db_ ? QString::fromUtf8(sqlite3_errmsg(db_)) : QStringLiteral("out of memory");
         const int sysErrno = db_ ? sqlite3_system_errno(db_) : 0;
         sqlite3_close(db_);
         db_ = nullptr;
-        throw DbError(rc, msg, path, sysErrno);
+        throw DbError(rc, msg, path_, sysErrno);
     }
     sqlite3_extended_result_codes(db_, 1);
     sqlite3_busy_timeout(db_, 5000);
@@ -48,8 +75,6 @@ Connection::Connection(const QString &path, const QByteArray &hexKey, bool creat
         exec(QStringLiteral("PRAGMA cipher_page_size = 4096;"));
         // Reading the schema is the first real access: a wrong key or a damaged file fails here.
         scalar(QStringLiteral("SELECT count(*) FROM sqlite_master"));
-        exec(QStringLiteral("PRAGMA journal_mode = WAL; PRAGMA synchronous = FULL; "
-                            "PRAGMA cache_size = -65536; PRAGMA temp_store = MEMORY;"));
     } catch (...) {
         sqlite3_close(db_);
         db_ = nullptr;
@@ -57,36 +82,13 @@ Connection::Connection(const QString &path, const QByteArray &hexKey, bool creat
     }
 }
 
-namespace {
-// "file:" URI of a path: the characters a URI gives a meaning to are escaped.
-QByteArray fileUri(const QString &path) { return "file:" + QUrl::toPercentEncoding(QFileInfo(path).absoluteFilePath(), "/"); }
-} // namespace
-
-Connection::Connection(const QString &path, const QByteArray &hexKey, OpenMode mode) : path_(path) {
+Connection::Connection(const QString &path, const QByteArray &hexKey, SingleFile) : path_(path) {
     if (!QFileInfo::exists(path))
         throw DbError(SQLITE_CANTOPEN, QStringLiteral("Fichier introuvable : %1").arg(path));
-    const bool immutable = mode == OpenMode::Immutable;
-    const QByteArray name = immutable ? fileUri(path) + "?immutable=1" : path.toUtf8();
-    const int flags = immutable ? SQLITE_OPEN_READONLY | SQLITE_OPEN_URI : SQLITE_OPEN_READWRITE;
-    int rc = sqlite3_open_v2(name.constData(), &db_, flags, nullptr);
-    if (rc == SQLITE_OK) {
-        sqlite3_extended_result_codes(db_, 1);
-        const QByteArray rawKey = "x'" + hexKey + "'";
-        rc = sqlite3_key(db_, rawKey.constData(), rawKey.size());
-    }
-    if (rc != SQLITE_OK) {
-        const QString msg = db_ ? QString::fromUtf8(sqlite3_errmsg(db_)) : QStringLiteral("out of memory");
-        const int sysErrno = db_ ? sqlite3_system_errno(db_) : 0;
-        sqlite3_close(db_);
-        db_ = nullptr;
-        throw DbError(rc, msg, path, sysErrno);
-    }
+    open(path.toUtf8(), SQLITE_OPEN_READWRITE, hexKey);
     try {
-        exec(QStringLiteral("PRAGMA cipher_page_size = 4096;"));
-        scalar(QStringLiteral("SELECT count(*) FROM sqlite_master"));
-        if (!immutable)
-            exec(QStringLiteral("PRAGMA journal_mode = DELETE; PRAGMA synchronous = FULL;"));
-        exec(QStringLiteral("PRAGMA cache_size = -65536; PRAGMA temp_store = MEMORY;"));
+        exec(QStringLiteral("PRAGMA journal_mode = DELETE; PRAGMA synchronous = FULL; "
+                            "PRAGMA cache_size = -65536; PRAGMA temp_store = MEMORY;"));
     } catch (...) {
         sqlite3_close(db_);
         db_ = nullptr;
@@ -146,7 +148,7 @@ void Connection::attach(const QString &path, const QByteArray &hexKey, const QSt
 
 int probeFile(const QString &path, const QByteArray &hexKey, bool lenient) {
     sqlite3 *db = nullptr;
-    int rc = sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    int rc = sqlite3_open_v2(asItStandsUri(path).constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
     if (rc == SQLITE_OK) {
         sqlite3_extended_result_codes(db, 1);
         const QByteArray rawKey = "x'" + hexKey + "'";
@@ -160,6 +162,16 @@ int probeFile(const QString &path, const QByteArray &hexKey, bool lenient) {
         rc = sqlite3_exec(db, "SELECT count(*) FROM sqlite_master;", nullptr, nullptr, nullptr);
     sqlite3_close(db);
     return rc;
+}
+
+bool isCutShort(const QString &path, const QByteArray &hexKey) {
+    constexpr qint64 kPage = 4096;
+    const qint64 size = QFileInfo(path).size();
+    if (size <= 0)
+        return false;
+    if (size % kPage != 0)
+        return true;
+    return (probeFile(path, hexKey) & 0xFF) == SQLITE_CORRUPT && probeFile(path, hexKey, true) == SQLITE_OK;
 }
 
 // ----------------------------------------------------------------- Statement

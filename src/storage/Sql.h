@@ -37,17 +37,6 @@ private:
 
 class Connection;
 
-// How a file is opened besides the program's own way (WAL, synchronous=FULL).
-enum class OpenMode {
-    // Read only, taken as it stands on disk: no lock, nothing written beside it (no -wal, no
-    // -shm), a journal file left beside it ignored. For files the program must not touch (a
-    // backup chosen for a restoration, one just written being checked).
-    Immutable,
-    // Read-write in rollback-journal mode, so that the file stays one file without -wal (a copy
-    // being prepared); a file in WAL mode is switched to it.
-    SingleFile,
-};
-
 class Statement {
 public:
     Statement(Connection &conn, const QString &sql);
@@ -100,8 +89,16 @@ public:
     // Opens an encrypted file with a raw 32-byte key (hex encoded, 64 chars).
     // create=false refuses a missing file. Throws DbError.
     Connection(const QString &path, const QByteArray &hexKey, bool create);
-    // Opens an existing encrypted file in `mode` (see OpenMode). Throws DbError.
-    Connection(const QString &path, const QByteArray &hexKey, OpenMode mode);
+    // Opens an existing encrypted file for reading only, as it stands on disk: nothing is
+    // written, no journal file (-wal, -shm) is created beside it and no lock is taken. Only
+    // for a file that nothing writes while it is open and whose -wal holds nothing (its
+    // content would not be seen).
+    struct AsItStands {};
+    Connection(const QString &path, const QByteArray &hexKey, AsItStands);
+    // Opens an existing encrypted file read-write in rollback-journal mode, so that it stays
+    // one file without -wal (a copy being prepared); a file in WAL mode is switched to it.
+    struct SingleFile {};
+    Connection(const QString &path, const QByteArray &hexKey, SingleFile);
     ~Connection();
     Connection(const Connection &) = delete;
     Connection &operator=(const Connection &) = delete;
@@ -124,14 +121,22 @@ public:
     [[noreturn]] void fail(int rc) const;
 
 private:
+    void open(const QByteArray &name, int flags, const QByteArray &hexKey);
+
     sqlite3 *db_ = nullptr;
     QString path_;
 };
 
-// Reads the schema of an existing encrypted file with a raw key, writing nothing to it, and
-// returns the engine's code (0 when it reads). `lenient` accepts a file shorter than its
+// Reads the schema of an existing encrypted file with a raw key, as it stands on disk (see
+// Connection::AsItStands: nothing written, nothing created beside it), and returns the
+// engine's code (0 when it reads). `lenient` accepts a file shorter than its
 // header says (what a truncated file fails on). For telling why a file does not open.
 int probeFile(const QString &path, const QByteArray &hexKey, bool lenient = false);
+// Whether an encrypted file is cut short: not a whole number of pages, or shorter than the page
+// count its header records (the engine refuses it, and reads it once that count is ignored).
+// Writes nothing; a -wal beside the file takes part, as when the program opens it. An empty
+// file is not "cut short": it holds nothing to read.
+bool isCutShort(const QString &path, const QByteArray &hexKey);
 
 // While it lives, `keepGoing` is asked every `instructions` engine steps of the statements of
 // `conn` (a long PRAGMA, a whole-file check); when it answers false the statement stops with a
@@ -151,7 +156,7 @@ bool isInterruption(const DbError &e);
 
 // Copies every page of `src` into `dest` through the engine's backup, `pagesPerStep` pages at
 // a time, all of them from one read snapshot of `src` (another connection's writes meanwhile are
-// not seen). `dest` is an empty file opened OpenMode::SingleFile, under its own key: the copy is
+// not seen). `dest` is an empty file opened Connection::SingleFile, under its own key: the copy is
 // re-encrypted with it. `progress(done, total)` in bytes after each step; when it answers false
 // the copy stops and false is returned (`dest` then holds part of the pages). Throws DbError.
 bool copyDatabase(Connection &src, Connection &dest, const std::function<bool(qint64, qint64)> &progress,

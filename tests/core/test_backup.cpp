@@ -38,7 +38,7 @@ QStringList filesIn(const QString &folder) { return QDir(folder).entryList(QDir:
 QByteArray mainKey(TempInstall &inst) { return storage::InstallConfig::load(inst.folder()).mainKey; }
 
 qint64 rowsIn(const QString &file, const QByteArray &key, const QString &table) {
-    storage::Connection db(file, key, storage::OpenMode::Immutable);
+    storage::Connection db(file, key, storage::Connection::AsItStands{});
     return db.scalar("SELECT count(*) FROM " + table).toLongLong();
 }
 
@@ -52,7 +52,7 @@ void writeFile(const QString &path, const QByteArray &bytes) {
 
 // A shop with a few weeks of work, its database open.
 struct Shop {
-    Shop() { demo::generate(inst.db(), 0.02, QDate(2026, 12, 1)); }
+    Shop() { demo::generate(inst.db(), 0.02, QDateTime(QDate(2026, 12, 1), QTime(18, 0))); }
     void turnAutomaticBackupOn(const QString &folder) { saveSettings(inst.database().backup(), {true, folder}); }
     TempInstall inst;
 };
@@ -334,11 +334,11 @@ TEST(BackupCheck, EachFileGetsItsVerdictAndIsLeftUntouched) {
     }
     const QString newer = dir.filePath("recente.qvd_backup");
     ASSERT_TRUE(QFile::copy(good, newer));
-    storage::Connection(newer, key, storage::OpenMode::SingleFile)
+    storage::Connection(newer, key, storage::Connection::SingleFile{})
         .exec(QStringLiteral("PRAGMA user_version = %1").arg(storage::Schema::currentVersion + 1));
     const QString partial = dir.filePath("partielle.qvd_backup");
     ASSERT_TRUE(QFile::copy(good, partial));
-    storage::Connection(partial, key, storage::OpenMode::SingleFile).exec("DROP TABLE Stock_Articles");
+    storage::Connection(partial, key, storage::Connection::SingleFile{}).exec("DROP TABLE Stock_Articles");
     writeFile(dir.filePath("claire.qvd_backup"), QByteArray("SQLite format 3\0", 16) + QByteArray(4080, '\0'));
 
     struct Case {

@@ -170,14 +170,26 @@ TEST(ExitVoucher, SaveNeedsAClientAndAFreeNumber) {
     ExitVoucher v(s.db, 1);
     v.startNew(kToday, kNow);
     v.addFreeLine(QStringLiteral("PILES"), da(100), 1);
+    // The refusal's message; empty when the voucher was saved.
+    auto refusal = [](ExitVoucher &voucher) {
+        try {
+            voucher.save();
+            return QString();
+        } catch (const DbError &e) {
+            return e.message();
+        }
+    };
     const QString before = s.stored();
-    try {
-        v.save();
-        FAIL() << "saved without a client";
-    } catch (const DbError &e) {
-        EXPECT_EQ(e.message(), text::saveWithoutClient());
-    }
+    EXPECT_EQ(refusal(v), text::saveWithoutClient());
     EXPECT_EQ(s.stored(), before);
+
+    // A new voucher without a line: refused, nothing written, its number still free.
+    ExitVoucher empty(s.db, 1);
+    const qint64 number = empty.startNew(kToday, kNow);
+    empty.setClient(5);
+    EXPECT_EQ(refusal(empty), text::emptyVoucher());
+    EXPECT_EQ(s.stored(), before);
+    EXPECT_EQ(Counters(s.db).peekNext(Counter::Code_BonSortie), number);
 
     // A counter lagging behind the stored vouchers: number 1 is taken, the save is refused.
     s.savedVoucher();
@@ -272,8 +284,10 @@ TEST(Validation, ValidateDevalidateValidateFollowsTheBalanceRule) {
         v.save();
     }
     shell::Changes changed;
+    EXPECT_EQ(exitVoucherPayment(s.db, N), da(0));
     EXPECT_EQ(toggleValidation(s.db, N, 2, &changed), Toggle::Validated);
     EXPECT_TRUE(exitVoucherValidated(s.db, N));
+    EXPECT_EQ(exitVoucherPayment(s.db, N), da(5000)) << "what devalidating takes off the account";
     std::optional<clients::Client> c = clients::loadClient(s.db, 5);
     EXPECT_EQ(c->TotalVente, da(7100));
     EXPECT_EQ(c->Versment, da(5000));
@@ -334,6 +348,8 @@ TEST(Validation, APaymentOfZeroAndFreeLinesOnly) {
     EXPECT_EQ(toggleValidation(s.db, N, 1), Toggle::Validated);
     EXPECT_EQ(dump(s.db, "select Montant, Details_ent from VersementListe"), QStringLiteral("0|Versement du bon = 1"));
     EXPECT_EQ(clients::loadClient(s.db, 6)->Solde(), da(1500));
+    EXPECT_EQ(text::confirmDevalidate(N, exitVoucherPayment(s.db, N)),
+              QStringLiteral("Dévalider le bon N° 1 ? Aucun versement de ce bon n'est enregistré sur le compte du client."));
     EXPECT_EQ(toggleValidation(s.db, N, 1), Toggle::Devalidated);
     EXPECT_EQ(dump(s.db, "select * from BonEntreDetails order by Id_machine"), machines) << "free lines touch no machine";
 }

@@ -50,7 +50,7 @@ qint64 laterRemark(storage::Connection &db) {
 // A shop with a few weeks of work, and a backup of it taken before `later` rows were added.
 struct Shop {
     Shop() {
-        demo::generate(inst.db(), 0.02, QDate(2026, 12, 1));
+        demo::generate(inst.db(), 0.02, QDateTime(QDate(2026, 12, 1), QTime(18, 0)));
         backup = dir.filePath("ZevS_backup_(14-12-2026_18;00;00).qvd_backup");
         EXPECT_TRUE(manualBackup(inst.database(), backup).done());
         clientsInBackup = count(inst.db(), "Clients");
@@ -131,7 +131,7 @@ TEST(Restore, AValidBackupReplacesTheDataAndTheOldFileIsKept) {
     EXPECT_EQ(r.safetyCopy, shop.safetyFolder() + "/" + kSafetyName);
     EXPECT_EQ(filesIn(shop.safetyFolder()), QStringList{kSafetyName});
     {
-        storage::Connection old(r.safetyCopy, mainKey(shop.inst), storage::OpenMode::Immutable);
+        storage::Connection old(r.safetyCopy, mainKey(shop.inst), storage::Connection::AsItStands{});
         EXPECT_EQ(count(old, "Clients"), clientsBefore);
         EXPECT_EQ(laterRemark(old), 1); // committed just before: in the kept file too
     }
@@ -249,7 +249,7 @@ TEST(Restore, OlderBackupsAreUpgradedNewerOnesRefused) {
     const QString newer = shop.dir.filePath("recente.qvd_backup");
     for (const auto &[file, version] : {std::pair{older, 0}, std::pair{newer, storage::Schema::currentVersion + 1}}) {
         ASSERT_TRUE(QFile::copy(shop.backup, file));
-        storage::Connection(file, key, storage::OpenMode::SingleFile)
+        storage::Connection(file, key, storage::Connection::SingleFile{})
             .exec(QStringLiteral("PRAGMA user_version = %1").arg(version));
     }
     RestoreResult r = shop.restore(newer);
@@ -285,7 +285,7 @@ TEST(Emptying, ThePasswordIsCheckedAsAtLogin) {
 TEST(Emptying, BusinessRowsGoConfigurationStaysNumberingRestarts) {
     TempInstall inst;
     storage::Connection &db = inst.db();
-    demo::generate(db, 0.02, QDate(2026, 12, 1));
+    demo::generate(db, 0.02, QDateTime(QDate(2026, 12, 1), QTime(18, 0)));
     db.exec("INSERT INTO BonEntreTemp (id_bonR, id_client) VALUES (9999, 9999)");
     const QStringList kept = {
         "familles",           "Marques",  "Models",    "References_list", "Liste_panes", "Liste_traveaux", "Utilisateurs",
@@ -361,7 +361,7 @@ TEST(AdminTool, BackupAndRestoreWithTheirExitCodes) {
     ASSERT_EQ(runTool({"backup", other.folder(), otherBackup}).code, 0);
     const QString newer = out.filePath("recente.qvd_backup");
     ASSERT_TRUE(QFile::copy(shop.backup, newer));
-    storage::Connection(newer, mainKey(shop.inst), storage::OpenMode::SingleFile)
+    storage::Connection(newer, mainKey(shop.inst), storage::Connection::SingleFile{})
         .exec(QStringLiteral("PRAGMA user_version = %1").arg(storage::Schema::currentVersion + 1));
     QFile text(out.filePath("texte.qvd_backup"));
     ASSERT_TRUE(text.open(QIODevice::WriteOnly));

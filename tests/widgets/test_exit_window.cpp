@@ -7,6 +7,7 @@
 #include "delivery/ui/PaymentConfirmDialog.h"
 #include "shell/ui/Dialogs.h"
 #include "shell/ui/FilteredGrid.h"
+#include "shell/ui/Palette.h"
 #include "support/TempInstall.h"
 
 #include <QAction>
@@ -181,7 +182,7 @@ TEST(ExitWindow, PickerAndFreeLinesFillTheGridAndTheSaveStoresWhatItShowsInCents
     EXPECT_FALSE(app.picker()->isVisible());
 
     app.addFreeLine("CABLE HDMI", "300", 2);
-    EXPECT_EQ(app.label("lbl_count"), "3 ligne");
+    EXPECT_EQ(app.label("lbl_count"), "3 lignes");
     EXPECT_EQ(app.label("lbl_MontantTotal"), Money::fromCents(710000).toString());
 
     // The unit price is edited in its cell; Enter there confirms the cell and does not save.
@@ -222,6 +223,57 @@ TEST(ExitWindow, PickerAndFreeLinesFillTheGridAndTheSaveStoresWhatItShowsInCents
     EXPECT_EQ(app.text(QString("select group_concat(Id_machine||':'||sortie||':'||bonSortie, ' ') from "
                                "(select * from BonEntreDetails where Id_machine in (11,12) order by Id_machine)")),
               QString("11:1:%1 12:1:%1").arg(n));
+}
+
+TEST(ExitWindow, ANewVoucherWithoutLinesIsNotSaved) {
+    App app;
+    const qint64 n = app.openNew();
+    QTest::keyClick(app.win.get(), Qt::Key_F1);
+    EXPECT_EQ(app.label("lbl_count"), "0 ligne");
+    app.button("btn_Save")->click(); // no payment question either
+    EXPECT_EQ(DS::messages(), QStringList{"Le bon est vide"});
+    EXPECT_TRUE(app.win->isVisible());
+    EXPECT_EQ(app.win->savedId(), 0);
+    EXPECT_EQ(app.num("select count(*) from BonSortie"), 0);
+    EXPECT_EQ(app.voucher->startNew(kToday, kNow), n) << "its number is still free";
+}
+
+// A machine without a priced work is marked in its price cell; a payment above the total shows
+// what is handed back.
+TEST(ExitWindow, AnUnpricedMachineAndAnOverpaymentAreShownAsSuch) {
+    App app;
+    app.db().exec("UPDATE BonEntreDetails SET MontantTotal=0, PrixFraisTotal=0 WHERE Id_machine=12");
+    app.openNew();
+    QTest::keyClick(app.win.get(), Qt::Key_F1);
+    ASSERT_TRUE(app.win->addMachine(11));
+    EXPECT_EQ(app.label("lbl_count"), "1 ligne");
+    ASSERT_TRUE(app.win->addMachine(12));
+    EXPECT_EQ(app.label("lbl_count"), "2 lignes");
+    const auto &pal = zud::ui::Palette::current();
+    auto price = [&](qint64 machine, int role) {
+        return app.lines()->index(app.rowOfMachine(machine), ExitLinesModel::MontantU).data(role);
+    };
+    EXPECT_EQ(price(12, Qt::DisplayRole).toString(), "0,00 — aucun travail");
+    EXPECT_EQ(price(12, Qt::ForegroundRole).value<QColor>(), QColor(pal.warningText));
+    EXPECT_EQ(price(11, Qt::DisplayRole).toString(), "4 000,00");
+    EXPECT_FALSE(price(11, Qt::ForegroundRole).isValid());
+    EXPECT_EQ(price(12, Qt::EditRole).toLongLong(), 0) << "its editor starts from the amount";
+
+    auto *pay = app.find<QLineEdit>("edt_Versement");
+    struct Case {
+        const char *typed, *caption, *amount;
+    } cases[] = {
+        {"3000", "Reste à payer :", "1 000,00"},
+        {"4128", "À rendre :", "128,00"},
+        {"4000", "Reste à payer :", "0,00"},
+    };
+    for (const Case &c : cases) {
+        pay->setFocus();
+        pay->selectAll();
+        QTest::keyClicks(pay, c.typed);
+        EXPECT_EQ(app.label("lbl_ResteTitre"), QString::fromUtf8(c.caption)) << c.typed;
+        EXPECT_EQ(app.label("lbl_Reste"), QString::fromUtf8(c.amount)) << c.typed;
+    }
 }
 
 TEST(ExitWindow, ClientIsLockedWhileLinesExistAndALineIsDeletedOnlyAfterYes) {

@@ -41,7 +41,7 @@ protected:
     void SetUp() override {
         DS::activate();
         DS::reset();
-        demo::generate(inst.db(), 0.02, QDate(2026, 6, 1));
+        demo::generate(inst.db(), 0.02, QDateTime(QDate(2026, 6, 1), QTime(12, 0)));
         session = std::make_unique<shell::Session>(inst.database());
         w = std::make_unique<MW>(*session);
         app::installSubsystems(w->context(), *w);

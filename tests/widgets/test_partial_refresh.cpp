@@ -52,7 +52,7 @@ protected:
     void SetUp() override {
         ui::DialogScript::activate();
         ui::DialogScript::reset();
-        demo::generate(db(), 0.01, QDate(2026, 6, 1));
+        demo::generate(db(), 0.01, QDateTime(QDate(2026, 6, 1), QTime(12, 0)));
         session = std::make_unique<shell::Session>(inst.database());
         window = std::make_unique<ui::MainWindow>(*session);
         app::installSubsystems(window->context(), *window);

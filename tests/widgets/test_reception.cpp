@@ -161,7 +161,7 @@ TEST(ReceptionWindow, NewVoucherIsEnteredSavedJournalledAndLocated) {
     EXPECT_EQ(titleSeen, "NOUVEAU | BON DE RECEPTION");
     EXPECT_TRUE(borderBefore.contains("2px solid")) << borderBefore.toStdString();
     EXPECT_TRUE(borderAfter.contains("1px solid")) << borderAfter.toStdString();
-    EXPECT_EQ(countSeen, "1 Machine");
+    EXPECT_EQ(countSeen, "1 machine");
     EXPECT_EQ(app.win()->savedId(), 1);
     EXPECT_EQ(app.text("select id_client || '|' || Utilisateur_Code from BonEntre where id_bonR=1"), "5|1");
     EXPECT_EQ(app.text("select Id_famille || '|' || serial_n || '|' || mPannes from BonEntreDetails"), "1|SN-77| -PAS DE SON");

@@ -1,3 +1,4 @@
+#include "shell/Plural.h"
 #include "shell/Refresh.h"
 #include "shell/Session.h"
 #include "shell/ui/AppContext.h"
@@ -126,7 +127,7 @@ TEST(AtelierPage, SameStateIsRefusedAndAChangeRefreshesListCounterAndJournal) {
     w.f.machine(10, 1, {.etat = etat::Repare}, 1);
     w.f.machine(10, 2, {.etat = etat::EnAttente});
     w.show();
-    EXPECT_EQ(w.page->counterLabel()->text(), QStringLiteral("2 MACHINE"));
+    EXPECT_EQ(w.page->counterLabel()->text(), QStringLiteral("2 MACHINES"));
     ASSERT_TRUE(w.page->locate(1));
     const qint64 hist = w.n("select count(*) from historique_etat");
 
@@ -161,7 +162,7 @@ TEST(AtelierPage, SameStateIsRefusedAndAChangeRefreshesListCounterAndJournal) {
     EXPECT_EQ(w.page->loadedView(), etat::Annule); // the view is kept across the refresh
     EXPECT_EQ(w.page->counterLabel()->text(), QStringLiteral("0 MACHINE"));
     w.page->setView(5);
-    EXPECT_EQ(w.page->counterLabel()->text(), QStringLiteral("2 MACHINE"));
+    EXPECT_EQ(w.page->counterLabel()->text(), QStringLiteral("2 MACHINES"));
 
     // A refresh after a state change rereads only that machine: the rows match a full load,
     // including a machine that enters the view in the middle of the list.
@@ -183,7 +184,8 @@ TEST(AtelierPage, SameStateIsRefusedAndAChangeRefreshesListCounterAndJournal) {
             w.tasks->stateMenu()->actions().at(target == etat::EnAttente ? 1 : 0)->trigger();
         EXPECT_EQ(listed(w.page), fresh(w.db, etat::EnAttente)) << id;
     }
-    EXPECT_EQ(w.page->counterLabel()->text(), QString::number(fresh(w.db, 0).size()) + QStringLiteral(" MACHINE"));
+    EXPECT_EQ(w.page->counterLabel()->text(),
+              shell::counted(fresh(w.db, 0).size(), QStringLiteral("MACHINE"), QStringLiteral("MACHINES")));
 
     // An empty list says so.
     w.page->setView(etat::Endommage);
@@ -607,7 +609,7 @@ TEST(AtelierPage, LocateMachineShowsAllMachinesAndSurvivesRefreshes) {
     w.hub.RefreshDATABASE();
     EXPECT_EQ(w.page->loadedView(), kAllView);
     EXPECT_EQ(w.page->currentId(), 1);
-    EXPECT_EQ(w.page->counterLabel()->text(), QStringLiteral("2 MACHINE"));
+    EXPECT_EQ(w.page->counterLabel()->text(), QStringLiteral("2 MACHINES"));
 
     // View 6 offers the exit columns.
     w.page->setView(etat::Sortie);

@@ -167,8 +167,8 @@ bool deleteWork(zud::ui::AppContext &ctx, QWidget *parent, qint64 id) {
         loadOrShow<Work>(parent, Famille, [&] { return id > 0 ? works.work(id) : std::nullopt; });
     if (!w)
         return false;
-    ctx.session.ConfirmResult =
-        zud::ui::asConfirmation(QStringLiteral("Êtes-vous sûr que vous voulez supprimer ? "), w->description, parent);
+    ctx.session.ConfirmResult = zud::ui::asDestructiveConfirmation(QStringLiteral("Êtes-vous sûr que vous voulez supprimer ? "),
+                                                                   w->description, parent);
     if (ctx.session.ConfirmResult != zud::ui::mrYes)
         return false;
     const Outcome removed = guarded(parent, [&] { return works.remove(id) ? Outcome::Ok : Outcome::Missing; });

@@ -1,4 +1,5 @@
 #include "clients/ui/ClientsPage.h"
+#include "shell/Plural.h"
 #include "shell/ui/Kit.h"
 #include "shell/ui/Palette.h"
 
@@ -335,7 +336,7 @@ void ClientsPage::applyFilter() {
 
 void ClientsPage::updateCounts() {
     const int n = model_->rowCount();
-    footer_->setText(n == 1 ? QStringLiteral("1 compte") : QStringLiteral("%1 comptes").arg(n));
+    footer_->setText(shell::counted(n, QStringLiteral("compte")));
     if (!searchEdit_ || searchEdit_->text().isEmpty()) {
         resultBar_->hide();
         return;

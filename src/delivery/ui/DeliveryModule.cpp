@@ -133,8 +133,22 @@ void DeliveryCommands::editVoucher(qint64 idBonS) {
 }
 
 void DeliveryCommands::btn_bonsSortie_ValiderClick() {
-    if (const qint64 id = currentVoucherFor(Perm::BonS_validerNonV))
+    const qint64 id = currentVoucherFor(Perm::BonS_validerNonV);
+    if (id > 0 && confirmDevalidation(id))
         toggleVoucher(id);
+}
+
+bool DeliveryCommands::confirmDevalidation(qint64 idBonS) {
+    bool validated = false;
+    Money payment;
+    if (!zud::ui::guardedRead(dialogParent_, [&] {
+            validated = exitVoucherValidated(ctx_.db(), idBonS);
+            if (validated)
+                payment = exitVoucherPayment(ctx_.db(), idBonS);
+        }))
+        return false;
+    return !validated || zud::ui::asDestructiveConfirmation(text::confirmDevalidate(idBonS, payment), QString(), dialogParent_) ==
+                             zud::ui::mrYes;
 }
 
 bool DeliveryCommands::toggleVoucher(qint64 idBonS) {

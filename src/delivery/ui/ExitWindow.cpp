@@ -8,6 +8,7 @@
 #include "delivery/ui/ExitMachinePicker.h"
 #include "delivery/ui/FreeLineDialog.h"
 #include "delivery/ui/PaymentConfirmDialog.h"
+#include "shell/Plural.h"
 #include "shell/ui/DialogWidgets.h"
 #include "shell/ui/Dialogs.h"
 #include "shell/ui/Guard.h"
@@ -204,7 +205,9 @@ Tfrm_Bon_de_sortie::Tfrm_Bon_de_sortie(zud::ui::AppContext &ctx, QWidget *parent
     pg->addWidget(payLabel, 0, 0);
     pg->addWidget(versement_, 0, 1);
     pg->addWidget(btnFill_, 0, 2);
-    pg->addWidget(new QLabel(QStringLiteral("Reste à payer :"), pay), 1, 0);
+    restCaption_ = new QLabel(pay);
+    restCaption_->setObjectName(QStringLiteral("lbl_ResteTitre"));
+    pg->addWidget(restCaption_, 1, 0);
     pg->addWidget(rest_, 1, 1, Qt::AlignRight);
     bottom->addWidget(pay);
 
@@ -396,7 +399,7 @@ void Tfrm_Bon_de_sortie::refreshLines(qint64 selectLine) {
         else if (model_->rowCount() > 0)
             grid_->setCurrentIndex(model_->index(model_->rowCount() - 1, ExitLinesModel::MontantU));
     }
-    count_->setText(QString::number(model_->rowCount()) + QStringLiteral(" ligne"));
+    count_->setText(shell::counted(model_->rowCount(), QStringLiteral("ligne")));
     showTotals();
 }
 
@@ -416,9 +419,14 @@ Money Tfrm_Bon_de_sortie::linesTotal() const {
 void Tfrm_Bon_de_sortie::showTotals() {
     const Money total = linesTotal();
     total_->setText(total.toString());
+    // Paid more than the total: the difference is handed back to the client.
     const Money rest = total - versement_->value().value_or(Money());
-    rest_->setText(rest.toString());
-    rest_->setStyleSheet(zud::ui::css(rest > Money() ? QStringLiteral("color:$dangerStrong;") : QStringLiteral("color:$success;")));
+    restCaption_->setText(text::restCaption(rest) + QStringLiteral(" :"));
+    rest_->setAccessibleName(text::restCaption(rest));
+    rest_->setText(text::restShown(rest).toString());
+    rest_->setStyleSheet(zud::ui::css(rest > Money()   ? QStringLiteral("color:$dangerStrong;")
+                                      : rest < Money() ? QStringLiteral("color:$warningText;")
+                                                       : QStringLiteral("color:$success;")));
 }
 
 void Tfrm_Bon_de_sortie::commitPayment() {
@@ -539,7 +547,7 @@ void Tfrm_Bon_de_sortie::deleteLineClick(qint64 idBondetail) {
     if (row < 0)
         return;
     const QString object = model_->lines()[row].designation;
-    if (zud::ui::asConfirmation(text::confirmRemoveLine(), object, this) != zud::ui::mrYes)
+    if (zud::ui::asDestructiveConfirmation(text::confirmRemoveLine(), object, this) != zud::ui::mrYes)
         return;
     if (!zud::ui::guarded(this, [&] { voucher_->removeLine(idBondetail); }))
         return;
@@ -565,6 +573,10 @@ void Tfrm_Bon_de_sortie::btn_SaveClick() {
     }
     if (h->id_client < 0)
         return;
+    if (voucher_->isNew() && model_->rowCount() == 0) {
+        zud::ui::As_MSG(text::emptyVoucher(), true, this);
+        return;
+    }
     if (!readOnly_ && payment_.isZero()) {
         // No payment typed: confirm it (or type it) before the voucher is written.
         confirm_->setup(payment_, linesTotal());

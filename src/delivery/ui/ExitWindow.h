@@ -106,6 +106,7 @@ private:
     zud::ui::MoneyEdit *versement_;
     QPushButton *btnFill_;
     QLabel *rest_;
+    QLabel *restCaption_; // "Reste à payer :" or "À rendre :"
     QCheckBox *cbValider_, *cbFormatA4_, *cbAvecSolde_, *cbApercu_, *cbPrinterOptions_;
     QPushButton *btnSave_, *btnCancel_;
     Tfrm_Client_machines_BonSortie *picker_;

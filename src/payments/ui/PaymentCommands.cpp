@@ -81,7 +81,7 @@ bool PaymentCommands::remove(QWidget *parent, qint64 id) {
     if (!p)
         return false;
     const QString what = QStringLiteral("N° %1 : %2").arg(id).arg(p->Montant.toString());
-    if (zud::ui::asConfirmation(QStringLiteral("Êtes vous sûr de sûpprimer le versement selectionné"), what, parent) !=
+    if (zud::ui::asDestructiveConfirmation(QStringLiteral("Êtes vous sûr de sûpprimer le versement selectionné"), what, parent) !=
         zud::ui::mrYes)
         return false;
     shell::Changes changed;

@@ -1,4 +1,5 @@
 #include "workshop/ui/AtelierPage.h"
+#include "shell/Plural.h"
 #include "shell/ui/Kit.h"
 #include "shell/ui/Palette.h"
 
@@ -541,7 +542,9 @@ void AtelierPage::applyColumnAvailability() {
     filterRow_->relayout();
 }
 
-QString AtelierPage::counterText() const { return QString::number(model_->rows().rowCount()) + QStringLiteral(" MACHINE"); }
+QString AtelierPage::counterText() const {
+    return shell::counted(model_->rows().rowCount(), QStringLiteral("MACHINE"), QStringLiteral("MACHINES"));
+}
 
 void AtelierPage::updateCounter() {
     counter_->setText(counterText());

@@ -740,7 +740,7 @@ void Tfrm_MachineEnAtelier::deleteWork() {
         return;
     }
     const WorkRow w = workRows_[r];
-    if (asConfirmation(QStringLiteral("Êtes vous sûr de supprimer ? "), w.designation, this) != mrYes)
+    if (zud::ui::asDestructiveConfirmation(QStringLiteral("Êtes vous sûr de supprimer ? "), w.designation, this) != mrYes)
         return;
     zud::ui::guarded(this, [&] { zud::workshop::deleteWork(ctx_.db(), ctx_.session.CurrentUser, w.id, &changes_); });
     fillWorks();
