@@ -126,6 +126,7 @@ void ExitVoucher::setDate(const QDate &d) {
 }
 
 void ExitVoucher::setPayment(Money versement) {
+    Money::checkAmount(versement, Money::Sign::NotNegative, QStringLiteral("Le versement"));
     Transaction tx(db_);
     execWithIds(db_, QStringLiteral("UPDATE BonSortieTemp SET versement=?"), {versement.cents()});
     tx.commit();
@@ -175,6 +176,10 @@ Money ExitVoucher::total() {
                             QStringLiteral("where id_bons=?"), {header().id_bonS});
 }
 
+void ExitVoucher::checkTotal() {
+    Money::checkAmount(total(), Money::Sign::NotNegative, totalName());
+}
+
 QList<qint64> ExitVoucher::machinesOnVoucher() {
     return integers(db_, QStringLiteral("SELECT Id_machine FROM BonSortieDetailsTemp WHERE TYPE_Details=? "
                                         "ORDER BY Id_Bondetail"),
@@ -210,6 +215,7 @@ bool ExitVoucher::addMachineLine(qint64 idMachine) {
         ins.bindInt(5 + i, m.isNull(4 + i) ? -1 : m.integer(4 + i));
     ins.bindInt(9, m.integer(8)).bindInt(10, lineType::Machine).bindInt(11, m.integer(9));
     ins.exec();
+    checkTotal();
     tx.commit();
     savedToRestore_.removeAll(idMachine);
     return true;
@@ -219,6 +225,8 @@ bool ExitVoucher::addFreeLine(const QString &designation, Money amount, int quan
     const QString text = storage::fitWidth(designation.trimmed(), kDesignationWidth);
     if (text.isEmpty() || quantity < 1)
         return false;
+    Money::checkAmount(amount, Money::Sign::NotNegative, QStringLiteral("Le prix"));
+    Money::checkQuantity(quantity);
     Transaction tx(db_);
     const qint64 id = header().id_bonS;
     if (id <= 0)
@@ -231,24 +239,29 @@ bool ExitVoucher::addFreeLine(const QString &designation, Money amount, int quan
     ins.bindInt(1, id).bindInt(2, idLine).bindInt(3, amount.cents()).bindInt(4, quantity);
     ins.bindInt(5, lineType::Free).bindText(6, text);
     ins.exec();
+    checkTotal();
     tx.commit();
     return true;
 }
 
 void ExitVoucher::setLinePrice(qint64 idBondetail, Money montant) {
+    Money::checkAmount(montant, Money::Sign::NotNegative, QStringLiteral("Le prix"));
     Transaction tx(db_);
     execWithIds(db_, QStringLiteral("UPDATE BonSortieDetailsTemp SET Montant=? WHERE Id_Bondetail=?"),
                 {montant.cents(), idBondetail});
+    checkTotal();
     tx.commit();
 }
 
 bool ExitVoucher::setLineQuantity(qint64 idBondetail, int quantity) {
     if (quantity < 1)
         return false;
+    Money::checkQuantity(quantity);
     Transaction tx(db_);
     execWithIds(db_, QStringLiteral("UPDATE BonSortieDetailsTemp SET article_Qte=? WHERE Id_Bondetail=? AND TYPE_Details=?"),
                 {quantity, idBondetail, lineType::Free});
     const bool done = db_.changes() > 0;
+    checkTotal();
     tx.commit();
     return done;
 }
@@ -274,7 +287,7 @@ void ExitVoucher::removeLine(qint64 idBondetail) {
         savedToRestore_ << idMachine;
 }
 
-qint64 ExitVoucher::save(shell::Changes *changed) {
+qint64 ExitVoucher::save() {
     Transaction tx(db_);
     const ExitHeader h = header();
     if (h.id_bonS <= 0)
@@ -306,11 +319,13 @@ qint64 ExitVoucher::save(shell::Changes *changed) {
             .toLongLong();
     if (elsewhere > 0)
         throw DbError(-1, QStringLiteral("Une machine de ce bon est déjà sur un autre bon de sortie."));
+    // Lines read from a file written before the limit may carry more.
+    checkTotal();
+    Money::checkAmount(h.versement, Money::Sign::NotNegative, QStringLiteral("Le versement"));
 
     // The client row is not written: the lists that show a voucher's client find it from the
     // voucher.
-    shell::Changes local;
-    local.exits << N;
+    tx.touched(shell::kind::Exits, N);
     if (!isNew_) {
         // Machines taken off the voucher in this run and not put back (addMachineLine forgets
         // those): free again.
@@ -321,18 +336,14 @@ qint64 ExitVoucher::save(shell::Changes *changed) {
             free.bindInt(1, m).bindInt(2, N);
             free.exec();
             if (db_.changes() > 0)
-                local.machines << m;
+                tx.touched(shell::kind::Machines, m);
         }
     }
-    local.machines += machinesOnVoucher();
+    tx.touched(shell::kind::Machines, machinesOnVoucher());
     storage::ExitScratch(db_).SaveBon(isNew_, user_);
     shell::AddHistory(db_, user_, isNew_ ? shell::hist::Cree : shell::hist::Modifie, shell::hist::BonSortie, N);
     tx.commit();
     savedToRestore_.clear();
-    if (changed) {
-        storage::sortUnique(local.machines);
-        changed->merge(local);
-    }
     return N;
 }
 
@@ -388,7 +399,7 @@ void writeVoucherPayment(Connection &db, qint64 N, const StoredVoucher &v, qint6
 }
 } // namespace
 
-Toggle toggleValidation(Connection &db, qint64 N, qint64 currentUser, shell::Changes *changed) {
+Toggle toggleValidation(Connection &db, qint64 N, qint64 currentUser) {
     Transaction tx(db);
     const std::optional<StoredVoucher> v = storedVoucher(db, N);
     if (!v)
@@ -400,18 +411,16 @@ Toggle toggleValidation(Connection &db, qint64 N, qint64 currentUser, shell::Cha
     else
         execWithIds(db, QStringLiteral("DELETE FROM VersementListe WHERE id_BonS=?"), {N});
 
-    // Only the client's totals move, which only the client list shows: it finds the client
-    // from the voucher (clients::clientRowsToReread), so the client is not reported, and the
-    // lists that show its name do not re-read all its rows.
-    shell::Changes local;
-    local.exits << N;
+    // Only the client's totals move (recorded as such by the balance rule), which only the
+    // client list shows: the lists that show its name do not re-read all its rows.
+    tx.touched(shell::kind::Exits, N);
     clients::applyBalanceRule(db, v->client);
 
     // The machines of the voucher's machine lines; free lines name none.
     const QString onVoucher = QStringLiteral(
         " WHERE Id_machine IN (SELECT Id_machine FROM BonSortieDetails WHERE id_bonS=? AND TYPE_Details=?)");
-    local.machines = integers(db, QStringLiteral("SELECT Id_machine FROM BonEntreDetails") + onVoucher,
-                              {N, lineType::Machine});
+    tx.touched(shell::kind::Machines,
+               integers(db, QStringLiteral("SELECT Id_machine FROM BonEntreDetails") + onVoucher, {N, lineType::Machine}));
     const int handedBack = machines::etat::Sortie;
     const QString set =
         validate
@@ -430,8 +439,6 @@ Toggle toggleValidation(Connection &db, qint64 N, qint64 currentUser, shell::Cha
 
     shell::AddHistory(db, currentUser, validate ? shell::hist::Valide : shell::hist::Devalide, shell::hist::BonSortie, N);
     tx.commit();
-    if (changed)
-        changed->merge(local);
     return validate ? Toggle::Validated : Toggle::Devalidated;
 }
 

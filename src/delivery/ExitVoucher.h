@@ -112,11 +112,15 @@ public:
     // Sets the client; false (nothing changed) once the voucher has lines.
     bool setClient(qint64 idClient);
     void setDate(const QDate &d);
+    // Amounts and quantities are checked before anything is written: a negative amount, an
+    // amount past Money::kMax, a quantity past Money::kMaxQuantity, or a line that brings the
+    // voucher's total past Money::kMax throws zud::AmountError and writes nothing.
     void setPayment(Money versement);
 
     std::vector<ExitLine> lines();            // in line-number order
     qint64 lineCount();
     Money total();                            // sum of Montant × article_Qte of the lines
+    static QString totalName() { return QStringLiteral("Le montant total du bon"); }
     QList<qint64> machinesOnVoucher();        // Id_machine of the machine lines
 
     // Adds the machine's line (its MontantTotal, PrixFraisTotal, catalogue keys, reception
@@ -143,10 +147,11 @@ public:
     // taken off, replaces the stored voucher and journals it (3/2 new, 2/2 modified), in
     // one transaction. A new voucher whose number is already stored is refused
     // (storage::DbError, nothing written). A validated voucher is not saved: returns its
-    // number and writes nothing. Requires a client (id_client > 0; otherwise DbError).
-    // Reports exits N and the machines marked or freed in `changed` (the client row is not
-    // written; the client list finds the voucher's client from exits).
-    qint64 save(shell::Changes *changed = nullptr);
+    // number and writes nothing. Requires a client (id_client > 0; otherwise DbError). A
+    // total or a payment past the limit throws zud::AmountError, nothing written.
+    // Records exits N and the machines marked or freed on its transaction (the client row is
+    // not written; the client list finds the voucher's client from exits).
+    qint64 save();
     // Drops the scratch copy; the stored voucher and its machines stay as they were.
     void cancel();
 
@@ -155,6 +160,8 @@ private:
     qint64 user_;
     bool isNew_ = true;
     QList<qint64> savedToRestore_;
+    // Inside a write's transaction: an AmountError when the lines total past the limit.
+    void checkTotal();
 };
 
 enum class Toggle { NotFound, Validated, Devalidated };
@@ -166,9 +173,9 @@ enum class Toggle { NotFound, Validated, Devalidated };
 // machine line's machine: sortie true, Date_sortie of the voucher, LastEtat_ent = its
 // state, state 6; journal 4/2. Devalidation: Valider false; the payment record deleted;
 // the balance rule; machines: sortie true, Date_sortie of the voucher, state back to
-// LastEtat_ent; journal 5/2. Free lines touch no machine. Reports exits N and the voucher's
-// machines in `changed`; the client's new totals reach the client list through exits N.
-Toggle toggleValidation(storage::Connection &db, qint64 N, qint64 currentUser, shell::Changes *changed = nullptr);
+// LastEtat_ent; journal 5/2. Free lines touch no machine. Records exits N, the voucher's
+// machines and the client's totals on its transaction.
+Toggle toggleValidation(storage::Connection &db, qint64 N, qint64 currentUser);
 
 // Client of a stored voucher, 0 when there is none.
 qint64 exitVoucherClient(storage::Connection &db, qint64 N);

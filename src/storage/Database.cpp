@@ -60,6 +60,12 @@ Database::Database(const QString &appPath) {
 
 Database::~Database() = default;
 
+void Database::setChangeListener(Connection::ChangeListener listener) {
+    listener_ = std::move(listener);
+    if (main_)
+        main_->setChangeListener(listener_);
+}
+
 bool Database::mainFileExists() const { return QFileInfo::exists(mainFile()); }
 
 Connection &Database::main() {
@@ -146,6 +152,7 @@ void Database::DbRUN(bool active) {
         }
         throw unreadableBackupFile(backupFile(), e);
     }
+    main->setChangeListener(listener_);
     main_ = std::move(main);
     backup_ = std::move(backup);
     // What an interrupted repair left behind (never data.db itself) goes now.

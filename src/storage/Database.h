@@ -33,6 +33,10 @@ public:
     Connection &main();
     Connection &backup();
 
+    // The change listener of data.db's connection (Connection::setChangeListener), kept for
+    // the connections DbRUN opens later.
+    void setChangeListener(Connection::ChangeListener listener);
+
     // Progress of DbRUN, 0..100, for the refresh window.
     void setProgressCallback(std::function<void(int)> cb) { progress_ = std::move(cb); }
 
@@ -41,6 +45,7 @@ private:
     std::unique_ptr<Connection> main_;
     std::unique_ptr<Connection> backup_;
     std::function<void(int)> progress_;
+    Connection::ChangeListener listener_;
 };
 
 // The files of the installation folder that only the program opens, the database files

@@ -439,11 +439,14 @@ std::atomic<int> savepointCounter{0};
 Transaction::Transaction(Connection &conn) : conn_(conn) {
     name_ = QStringLiteral("zsp%1").arg(++savepointCounter);
     conn_.exec(QStringLiteral("SAVEPOINT ") + name_);
+    level_ = conn_.recorded_.size();
+    conn_.recorded_.emplace_back();
 }
 
 Transaction::~Transaction() {
     if (done_)
         return;
+    conn_.recorded_.resize(level_); // what it recorded goes with its writes
     try {
         conn_.exec(QStringLiteral("ROLLBACK TO ") + name_ + QStringLiteral("; RELEASE ") + name_);
     } catch (...) {
@@ -451,9 +454,21 @@ Transaction::~Transaction() {
     }
 }
 
+void Transaction::touched(ChangeKind kind, const QList<qint64> &ids) {
+    if (done_)
+        throw std::logic_error("Transaction::touched after commit");
+    conn_.recorded_[level_].add(kind, ids);
+}
+
 void Transaction::commit() {
     conn_.exec(QStringLiteral("RELEASE ") + name_);
     done_ = true;
+    ChangeSet mine = std::move(conn_.recorded_[level_]);
+    conn_.recorded_.resize(level_);
+    if (level_ > 0)
+        conn_.recorded_[level_ - 1].merge(mine);
+    else if (!mine.isEmpty() && conn_.listener_)
+        conn_.listener_(mine);
 }
 
 } // namespace zud::storage

@@ -1,6 +1,8 @@
 #pragma once
 // Thin RAII layer over the SQLCipher C API: one connection, prepared statements
 // with bound parameters, and a transaction guard. Errors become DbError.
+#include "storage/Changes.h"
+
 #include <QByteArray>
 #include <QDate>
 #include <QString>
@@ -9,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <stdexcept>
+#include <vector>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -117,14 +120,23 @@ public:
     // page size and a raw key, as Connection opens one. Not inside a transaction.
     void attach(const QString &path, const QByteArray &hexKey, const QString &alias);
 
+    // Called with what a transaction recorded (Transaction::touched) once the outermost
+    // transaction has committed, when it recorded anything; never after a rollback. It runs
+    // on the connection's thread with the data committed: it must not throw.
+    using ChangeListener = std::function<void(const ChangeSet &)>;
+    void setChangeListener(ChangeListener listener) { listener_ = std::move(listener); }
+
     sqlite3 *handle() const { return db_; }
     [[noreturn]] void fail(int rc) const;
 
 private:
     void open(const QByteArray &name, int flags, const QByteArray &hexKey);
 
+    friend class Transaction;
     sqlite3 *db_ = nullptr;
     QString path_;
+    std::vector<ChangeSet> recorded_; // one per open Transaction, outermost first
+    ChangeListener listener_;
 };
 
 // Reads the schema of an existing encrypted file with a raw key, as it stands on disk (see
@@ -163,17 +175,24 @@ bool copyDatabase(Connection &src, Connection &dest, const std::function<bool(qi
                   int pagesPerStep = 1024);
 
 // Savepoint-based guard: nests freely. Rolls back unless commit() was called.
+// A write records here the rows it wrote; a nested transaction passes its records to the one
+// around it when it commits, the outermost hands them all to the connection's change listener,
+// and a rollback drops them with the writes.
 class Transaction {
 public:
     explicit Transaction(Connection &conn);
     ~Transaction();
     void commit();
+    // Records rows written (before commit(); after it, a programming error: std::logic_error).
+    void touched(ChangeKind kind, qint64 id) { touched(kind, QList<qint64>{id}); }
+    void touched(ChangeKind kind, const QList<qint64> &ids);
     Transaction(const Transaction &) = delete;
     Transaction &operator=(const Transaction &) = delete;
 
 private:
     Connection &conn_;
     QString name_;
+    std::size_t level_ = 0; // its records in conn_.recorded_
     bool done_ = false;
 };
 

@@ -8,6 +8,7 @@
 #include "shell/ui/Dialogs.h"
 #include "shell/ui/FilteredGrid.h"
 #include "shell/ui/Palette.h"
+#include "support/CommittedChanges.h"
 #include "support/TempInstall.h"
 
 #include <QAction>
@@ -208,11 +209,12 @@ TEST(ExitWindow, PickerAndFreeLinesFillTheGridAndTheSaveStoresWhatItShowsInCents
     pay->selectAll();
     QTest::keyClicks(pay, "5000");
     EXPECT_TRUE(app.win->isModified());
+    zud::test::CommittedChanges saved(app.db());
     QTest::keyClick(pay, Qt::Key_Return);
     EXPECT_TRUE(DS::confirmations().isEmpty());
     EXPECT_EQ(app.win->savedId(), n);
     EXPECT_EQ(app.win->result(), QDialog::Accepted);
-    EXPECT_TRUE(app.win->savedChanges().exits.contains(n));
+    EXPECT_EQ(saved.ids(zud::shell::kind::Exits), QList<qint64>{n});
 
     EXPECT_EQ(app.text(QString("select id_client||'|'||MontantTotal||'|'||versement||'|'||PrixFraisTotal from BonSortie "
                                "where id_bonS=%1").arg(n)),
@@ -646,4 +648,82 @@ TEST(ExitWindow, OptionBoxesFollowTheParameterTheRightsAndThePrintingHook) {
     app.openNew();
     EXPECT_FALSE(valider->isEnabled());
     EXPECT_FALSE(app.win->choice().validate);
+}
+
+TEST(ExitWindow, AmountsAreTakenAsTypedOrRefusedUnderTheirField) {
+    App app;
+    app.openNew();
+    const QString negative = QStringLiteral("Le montant ne peut pas être négatif");
+
+    // The free line: an amount that does not read, or a line past the limit, keeps the dialog open.
+    QString shown;
+    int maxQuantity = 0;
+    DS::onNextForm([&](QDialog *d) {
+        auto *f = static_cast<Tfrm_Ajt_BS_Autres *>(d);
+        maxQuantity = f->quantityEdit()->maximum();
+        QTest::keyClicks(f->designationEdit(), "TV");
+        f->amountEdit()->setText("1e12");
+        f->btn_AjouterClick();
+        EXPECT_TRUE(d->isVisible());
+        shown = f->amountEdit()->shownMessage();
+        f->amountEdit()->setText("99 999 999,99");
+        f->quantityEdit()->setValue(2);
+        f->btn_AjouterClick();
+        EXPECT_TRUE(d->isVisible());
+        f->amountEdit()->setText("12.345,67");
+        f->quantityEdit()->setValue(1);
+        f->btn_AjouterClick();
+        return -1;
+    });
+    QTest::keyClick(app.win.get(), Qt::Key_F3);
+    EXPECT_EQ(maxQuantity, Money::kMaxQuantity);
+    EXPECT_EQ(shown, "Montant illisible : tapez par exemple 1 234,56");
+    EXPECT_EQ(DS::messages(), QStringList{"Le montant total de la ligne ne peut pas dépasser 99 999 999,99"});
+    EXPECT_EQ(app.text("select Montant||'x'||article_Qte from BonSortieDetailsTemp"), "1234567x1");
+
+    // The unit price cell: Enter on a price that does not read keeps the cell open and says why.
+    auto *grid = app.win->lineGrid();
+    const QModelIndex price = app.lines()->index(0, ExitLinesModel::MontantU);
+    grid->setCurrentIndex(price);
+    grid->edit(price);
+    auto *editor = grid->findChild<zud::ui::MoneyEdit *>("edt_MontantU");
+    ASSERT_NE(editor, nullptr);
+    editor->setText("-12,50");
+    QTest::keyClick(editor, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(grid->findChild<zud::ui::MoneyEdit *>("edt_MontantU"), editor);
+    EXPECT_EQ(editor->shownMessage(), negative);
+    EXPECT_EQ(app.num("select Montant from BonSortieDetailsTemp"), 1234567);
+    editor->setText("2 000");
+    QTest::keyClick(editor, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(app.num("select Montant from BonSortieDetailsTemp"), 200000);
+
+    // The payment: the save stops at a payment that does not read, with nothing written.
+    auto *pay = app.find<zud::ui::MoneyEdit>("edt_Versement");
+    pay->clear();
+    QTest::keyClicks(pay, "-12,50");
+    app.button("btn_Save")->click();
+    EXPECT_EQ(app.win->savedId(), 0);
+    EXPECT_EQ(pay->shownMessage(), negative);
+    EXPECT_TRUE(app.label("lbl_Reste").isEmpty());
+    EXPECT_EQ(app.num("select versement from BonSortieTemp"), 0);
+
+    // "VERSEMENT !!" refuses it the same way, and takes "12.345,67" as written.
+    pay->clear();
+    QString confirmShown;
+    DS::onNextForm([&](QDialog *d) {
+        auto *c = static_cast<TFrm_BS_confirmVersement *>(d);
+        c->paymentEdit()->setText("-12,50");
+        c->findChild<QPushButton *>("btn_Confirmer")->click();
+        EXPECT_TRUE(d->isVisible());
+        confirmShown = c->paymentEdit()->shownMessage();
+        c->paymentEdit()->setText("12.345,67");
+        QTest::keyClick(c->paymentEdit(), Qt::Key_Return);
+        return -1;
+    });
+    app.button("btn_Save")->click();
+    EXPECT_EQ(confirmShown, negative);
+    ASSERT_GT(app.win->savedId(), 0);
+    EXPECT_EQ(app.num("select versement from BonSortie"), 1234567);
 }

@@ -401,11 +401,9 @@ bool ClientsPage::locateShowingAll(qint64 id) {
 // ---- Commands ----------------------------------------------------------------------
 
 void ClientsPage::Btn_Clients_AjouterClick() {
-    shell::Changes changed;
-    const qint64 id = commands_->addClient(this, QString(), &changed);
+    const qint64 id = commands_->addClient(this, QString());
     if (id <= 0)
         return;
-    ctx_.refresh.RefreshDATABASE(changed);
     locateShowingAll(id);
 }
 
@@ -417,15 +415,7 @@ void ClientsPage::Btn_Clients_ModiferClick() {
         return;
     }
     const qint64 id = currentId();
-    shell::Changes changed;
-    if (commands_->modifyClient(this, id, &changed))
-        afterModify(id, changed);
-    else
-        locate(id);
-}
-
-void ClientsPage::afterModify(qint64 id, const shell::Changes &changed) {
-    ctx_.refresh.RefreshDATABASE(changed);
+    commands_->modifyClient(this, id);
     locate(id);
 }
 

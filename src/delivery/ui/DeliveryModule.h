@@ -48,7 +48,7 @@ public:
     // After voucher `id` was saved (`changed`: what the save reported): the lists re-read it,
     // the list shows it; then what the window's boxes asked for: the voucher just saved
     // validated (or devalidated), printed.
-    void afterSave(qint64 id, const shell::Changes &changed, const ExitWindowChoice &choice);
+    void afterSave(qint64 id, const ExitWindowChoice &choice);
 
 private:
     // Shows the window over `voucher` (already started or opened); saved, the lists follow;

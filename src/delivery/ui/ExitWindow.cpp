@@ -67,7 +67,7 @@ public:
             auto *s = new QSpinBox(parent);
             s->setObjectName(QStringLiteral("edt_Qte"));
             s->setAccessibleName(QStringLiteral("Quantité"));
-            s->setRange(1, 99999);
+            s->setRange(1, Money::kMaxQuantity);
             s->setAlignment(Qt::AlignCenter);
             return s;
         }
@@ -88,6 +88,13 @@ public:
             s->interpretText();
             model->setData(index, s->value(), Qt::EditRole);
         }
+    }
+    bool eventFilter(QObject *o, QEvent *e) override {
+        // Enter on a price that does not read keeps the cell open and says why under it.
+        if (e->type() == QEvent::KeyPress && isEnter(static_cast<QKeyEvent *>(e)))
+            if (auto *m = qobject_cast<zud::ui::MoneyEdit *>(o); m && !m->check())
+                return true;
+        return QStyledItemDelegate::eventFilter(o, e);
     }
 };
 } // namespace
@@ -284,7 +291,6 @@ Tfrm_Bon_de_sortie::Tfrm_Bon_de_sortie(zud::ui::AppContext &ctx, QWidget *parent
 void Tfrm_Bon_de_sortie::begin(ExitVoucher *voucher, const QString &title) {
     voucher_ = voucher;
     savedId_ = 0;
-    saved_ = {};
     clearModified();
     picker_->hide();
     title_->setTitle(title);
@@ -419,6 +425,10 @@ Money Tfrm_Bon_de_sortie::linesTotal() const {
 void Tfrm_Bon_de_sortie::showTotals() {
     const Money total = linesTotal();
     total_->setText(total.toString());
+    if (!versement_->refusal().isEmpty()) {
+        rest_->clear(); // no rest for a payment that does not read
+        return;
+    }
     // Paid more than the total: the difference is handed back to the client.
     const Money rest = total - versement_->value().value_or(Money());
     restCaption_->setText(text::restCaption(rest) + QStringLiteral(" :"));
@@ -429,19 +439,23 @@ void Tfrm_Bon_de_sortie::showTotals() {
                                                        : QStringLiteral("color:$success;")));
 }
 
-void Tfrm_Bon_de_sortie::commitPayment() {
+bool Tfrm_Bon_de_sortie::commitPayment() {
     if (!voucher_ || readOnly_)
-        return;
+        return true;
+    if (!versement_->check())
+        return false;
     const Money v = versement_->value().value_or(Money());
     if (v == payment_)
-        return;
-    if (zud::ui::guarded(this, [&] { voucher_->setPayment(v); })) {
+        return true;
+    const bool written = zud::ui::guarded(this, [&] { voucher_->setPayment(v); });
+    if (written) {
         payment_ = v;
         setModified();
     } else {
         versement_->setValue(payment_);
     }
     showTotals();
+    return written;
 }
 
 void Tfrm_Bon_de_sortie::btn_VersementTotalClick() {
@@ -561,9 +575,8 @@ void Tfrm_Bon_de_sortie::deleteLineClick(qint64 idBondetail) {
 }
 
 void Tfrm_Bon_de_sortie::btn_SaveClick() {
-    if (!voucher_)
+    if (!voucher_ || !commitPayment())
         return;
-    commitPayment();
     const auto h = zud::ui::guardedRead(this, [&] { return voucher_->header(); });
     if (!h)
         return;
@@ -583,11 +596,10 @@ void Tfrm_Bon_de_sortie::btn_SaveClick() {
         if (zud::ui::ShowFFform(confirm_, this) != zud::ui::mrOk)
             return;
         versement_->setValue(confirm_->payment());
-        commitPayment();
-        if (versement_->value().value_or(Money()) != payment_)
+        if (!commitPayment())
             return; // the payment could not be written: nothing is saved
     }
-    if (!zud::ui::guarded(this, [&] { savedId_ = voucher_->save(&saved_); }))
+    if (!zud::ui::guarded(this, [&] { savedId_ = voucher_->save(); }))
         return;
     closeSaved();
 }

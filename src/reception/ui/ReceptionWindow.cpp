@@ -145,7 +145,6 @@ Tfrm_Bon_de_Reception::Tfrm_Bon_de_Reception(zud::ui::AppContext &ctx, QWidget *
 void Tfrm_Bon_de_Reception::begin(ReceptionVoucher *voucher, const QString &title, qint64 clientId) {
     voucher_ = voucher;
     savedId_ = 0;
-    saved_ = {};
     title_->setTitle(title);
     FormShow(clientId);
 }
@@ -317,7 +316,7 @@ void Tfrm_Bon_de_Reception::btn_SaveClick() {
         zud::ui::As_MSG(text::saveWithoutClient(), true, this);
         return;
     }
-    if (!zud::ui::guarded(this, [&] { savedId_ = voucher_->save(&saved_); }))
+    if (!zud::ui::guarded(this, [&] { savedId_ = voucher_->save(); }))
         return;
     closeSaved();
 }

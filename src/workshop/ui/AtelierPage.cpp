@@ -700,6 +700,8 @@ void AtelierPage::openDetails(int tab, bool addWork) {
         As_MSG(shell::emptyListText(), true, this);
         return;
     }
+    // The lists show what the window wrote once it has closed.
+    shell::RefreshHub::Hold hold(ctx_.refresh);
     zud::ui::ShowFFform(w);
     // Left through "BON DE SORTIE ": no closing steps, the machine's exit voucher opens.
     if (const qint64 exit = w->exitRequested()) {
@@ -708,9 +710,9 @@ void AtelierPage::openDetails(int tab, bool addWork) {
         return;
     }
     setUpdatesEnabled(false);
-    // What the window wrote (its closing stores the machine's totals), with its voucher when
-    // "MODIFIER..." may have rewritten it.
-    ctx_.refresh.RefreshDATABASE(w->changes());
+    // What the window wrote (its closing stores the machine's totals), and what "MODIFIER..."
+    // saved of its voucher.
+    hold.release();
     locate(id);
     setUpdatesEnabled(true);
     // "Générer un bon de sortie" ticked: a new exit voucher for the machine.
