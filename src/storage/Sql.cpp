@@ -36,14 +36,7 @@ Connection::Connection(const QString &path, const QByteArray &hexKey, bool creat
     if (!create && !QFileInfo::exists(path))
         throw DbError(SQLITE_CANTOPEN, QStringLiteral("Fichier introuvable : %1").arg(path));
     open(path.toUtf8(), SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0), hexKey);
-    try {
-        exec(QStringLiteral("PRAGMA journal_mode = WAL; PRAGMA synchronous = FULL; "
-                            "PRAGMA cache_size = -65536; PRAGMA temp_store = MEMORY;"));
-    } catch (...) {
-        sqlite3_close(db_);
-        db_ = nullptr;
-        throw;
-    }
+    settle(QStringLiteral("WAL"));
 }
 
 Connection::Connection(const QString &path, const QByteArray &hexKey, AsItStands) : path_(path) {
@@ -86,9 +79,14 @@ Connection::Connection(const QString &path, const QByteArray &hexKey, SingleFile
     if (!QFileInfo::exists(path))
         throw DbError(SQLITE_CANTOPEN, QStringLiteral("Fichier introuvable : %1").arg(path));
     open(path.toUtf8(), SQLITE_OPEN_READWRITE, hexKey);
+    settle(QStringLiteral("DELETE"));
+}
+
+void Connection::settle(const QString &journalMode) {
     try {
-        exec(QStringLiteral("PRAGMA journal_mode = DELETE; PRAGMA synchronous = FULL; "
-                            "PRAGMA cache_size = -65536; PRAGMA temp_store = MEMORY;"));
+        exec(QStringLiteral("PRAGMA journal_mode = %1; PRAGMA synchronous = FULL; "
+                            "PRAGMA cache_size = -65536; PRAGMA temp_store = MEMORY;")
+                 .arg(journalMode));
     } catch (...) {
         sqlite3_close(db_);
         db_ = nullptr;

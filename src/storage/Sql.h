@@ -131,6 +131,9 @@ public:
 
 private:
     void open(const QByteArray &name, int flags, const QByteArray &hexKey);
+    // The journal mode (WAL, DELETE) and the settings of a connection that writes; closes it
+    // when they fail.
+    void settle(const QString &journalMode);
 
     friend class Transaction;
     sqlite3 *db_ = nullptr;
