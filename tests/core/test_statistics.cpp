@@ -1,6 +1,9 @@
+#include "statistics/Csv.h"
 #include "statistics/Statistics.h"
 #include "support/TempInstall.h"
 
+#include <QFile>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 using namespace zud;
@@ -296,6 +299,22 @@ TEST(StatisticsShare, RoundsHalfAwayFromZero) {
     EXPECT_EQ(shareOf(m(1003), 10), m(100));
     EXPECT_EQ(shareOf(m(12345), 0), Money());
     EXPECT_EQ(shareOf(m(12345), 100), m(12345));
+}
+
+TEST(StatisticsCsv, FrenchSpreadsheetLayout) {
+    EXPECT_EQ(csvAmount(m(-123456)), QStringLiteral("-1234,56"));
+    EXPECT_EQ(csvAmount(m(5)), QStringLiteral("0,05"));
+    const CsvTable t{{QStringLiteral("DATE"), QStringLiteral("RÉPARATEUR")},
+                     {{QStringLiteral("18/06/2031"), QStringLiteral("A;B \"C\"")}, {QStringLiteral("x"), QString()}}};
+    const QByteArray expected = "\xEF\xBB\xBF" "DATE;R\xC3\x89PARATEUR\r\n18/06/2031;\"A;B \"\"C\"\"\"\r\nx;\r\n";
+    EXPECT_EQ(csvBytes(t), expected);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("journal.csv"));
+    EXPECT_EQ(writeCsv(path, t), QString());
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), expected);
+    EXPECT_FALSE(writeCsv(dir.filePath(QStringLiteral("absent/journal.csv")), t).isEmpty());
 }
 
 } // namespace
