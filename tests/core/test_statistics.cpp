@@ -11,6 +11,10 @@ using namespace zud::statistics;
 using storage::Connection;
 using zud::test::TempInstall;
 
+QT_BEGIN_NAMESPACE
+inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
+QT_END_NAMESPACE
+
 namespace {
 
 const QDate kToday(2031, 6, 18);
