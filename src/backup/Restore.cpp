@@ -13,6 +13,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <sqlite3.h>
 
 #include <unistd.h>
 
@@ -109,6 +110,22 @@ bool reencrypt(const QString &temp, const QByteArray &otherKey, const QByteArray
     return true;
 }
 
+// Whether `data` is used by no other connection, of this program or another: its journal is
+// then written into it and removed (leaving the journal mode takes the file for itself alone),
+// so that the safety copy holds every change and no connection of the replaced file can later
+// remove a journal by the name the restored file's journal will have. A file that does not open
+// (a damaged one) counts as alone: its journal is kept beside its safety copy.
+bool alone(const QString &data, const QByteArray &key) {
+    try {
+        storage::Connection current(data, key, false);
+        return current.scalar(QStringLiteral("PRAGMA journal_mode = DELETE")).toString().compare(
+                   QLatin1String("delete"), Qt::CaseInsensitive) == 0;
+    } catch (const storage::DbError &e) {
+        const int code = e.code() & 0xFF;
+        return code != SQLITE_BUSY && code != SQLITE_LOCKED;
+    }
+}
+
 RestoreResult outcome(RestoreResult r, RestoreResult::Outcome o, const QString &reason = {}) {
     r.outcome = o;
     r.reason = reason;
@@ -188,16 +205,14 @@ RestoreResult DoRestoreDB(storage::Database &database, const RestoreRequest &req
         if (wasOpen)
             database.DbRUN(true);
     };
+    if (QFileInfo::exists(data) && !alone(data, key)) {
+        reopen();
+        return outcome(r, Outcome::Failed,
+                       QStringLiteral("La base de données est encore utilisée (un calcul des statistiques, une "
+                                      "sauvegarde en cours…) : attendez qu'il se termine, puis recommencez.\n%1")
+                           .arg(untouched()));
+    }
     try {
-        if (QFileInfo(data + QStringLiteral("-wal")).size() > 0) {
-            // Changes still in the journal go into the file the safety copy keeps.
-            try {
-                storage::Connection current(data, key, false);
-                current.exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
-            } catch (const storage::DbError &) {
-                // A file that does not open keeps its journal beside its safety copy.
-            }
-        }
         if (QFileInfo::exists(data)) {
             if (!QDir().mkpath(safetyCopyFolder(app)))
                 throw storage::DbError(-1, QStringLiteral("Impossible de créer le dossier %1").arg(shown(safetyCopyFolder(app))));

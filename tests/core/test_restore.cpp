@@ -189,6 +189,17 @@ TEST(Restore, RefusalsAndFailuresLeaveTheProgramOnItsDatabase) {
     shop.inst.database().DbRUN(true);
     unchanged();
 
+    {
+        // A computation still reading on a connection of its own (the statistics): the file
+        // is not replaced under it.
+        storage::Connection reader(shop.inst.database().mainFile(), mainKey(shop.inst), false);
+        r = shop.restore(shop.backup);
+        EXPECT_EQ(r.outcome, RestoreResult::Outcome::Failed);
+        EXPECT_TRUE(r.reason.contains("encore utilisée")) << r.reason.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(shop.safetyFolder()));
+    }
+    unchanged();
+
     // The safety copy cannot be made (its folder's name is taken by a file): the database
     // from before is opened again.
     {
