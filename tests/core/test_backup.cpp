@@ -89,7 +89,7 @@ TEST(BackupNames, DateAndTimePatternsWithOrWithoutTheFinalSeparator) {
     EXPECT_EQ(manualBackupName("/media/copie.qvd_backup"), "/media/copie.qvd_backup");
 }
 
-// Sizes on either side of the block boundaries, the spec's odd block size too: every byte
+// Sizes on either side of the block boundaries, whole multiples of 8194 bytes too: every byte
 // arrives, the progress ends at the size, and a stopped copy leaves nothing.
 TEST(FileCopy, EverySizeIsCopiedWholeAndAStoppedCopyLeavesNothing) {
     QTemporaryDir dir;
