@@ -1,5 +1,5 @@
 #include "storage/Installation.h"
-#include "shell/ui/Palette.h"
+#include "storage/Palette.h"
 
 #include "storage/Database.h"
 #include "storage/InstallConfig.h"
@@ -51,7 +51,7 @@ void seedSociete(Connection &db) {
 
 // The first theme is the program's built-in palette.
 void seedStylish(Connection &db) {
-    const ui::Palette builtIn;
+    const Palette builtIn;
     Statement theme(db, QStringLiteral("INSERT INTO Stylish (ThColor1, ThColor2, ThColor3, ThColor4, ThColor5, ThColor6) "
                                        "VALUES (?, ?, ?, ?, ?, ?)"));
     theme.bindText(1, builtIn.accent);

@@ -1,6 +1,6 @@
 #include "reception/ui/ClientMachinesDialog.h"
 #include "reception/ui/LineEditorDialog.h"
-#include "shell/ui/Palette.h"
+#include "storage/Palette.h"
 #include "reception/ui/LoadPannesDialog.h"
 #include "reception/ui/ReceptionListPage.h"
 #include "reception/ui/ReceptionModule.h"
@@ -462,11 +462,11 @@ TEST(LineEditor, FamilyIsMandatoryAndFaultsAreDeclaredOnce) {
             e->Btn_AjouterClick(); // no family yet: the field is marked red and the cursor put in it
             EXPECT_TRUE(family->property("missing").toBool());
             EXPECT_EQ(e->focusWidget(), family);
-            EXPECT_EQ(family->palette().color(QPalette::Base), QColor(zud::ui::Palette::current().dangerSoft));
+            EXPECT_EQ(family->palette().color(QPalette::Base), QColor(zud::Palette::current().dangerSoft));
             e->openLookup(CatalogueLevel::Famille);
             QTest::keyClick(e->lookup()->searchBox(), Qt::Key_Return);
             EXPECT_FALSE(family->property("missing").toBool()); // filled: the mark goes
-            EXPECT_NE(family->palette().color(QPalette::Base), QColor(zud::ui::Palette::current().dangerSoft));
+            EXPECT_NE(family->palette().color(QPalette::Base), QColor(zud::Palette::current().dangerSoft));
             // No priority chosen: the field says so.
             auto *priority = e->findChild<QComboBox *>("AdvDBComboBox1");
             EXPECT_EQ(priority->currentIndex(), -1);

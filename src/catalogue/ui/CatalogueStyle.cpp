@@ -1,5 +1,5 @@
 #include "catalogue/ui/CatalogueStyle.h"
-#include "shell/ui/Palette.h"
+#include "shell/ui/Look.h"
 
 #include <QLineEdit>
 #include <QPainter>
@@ -46,7 +46,7 @@ QIcon searchIcon() {
     QPixmap pm = canvas();
     QPainter p(&pm);
     p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(QColor(zud::ui::Palette::current().text), 3.2, Qt::SolidLine, Qt::RoundCap));
+    p.setPen(QPen(QColor(zud::Palette::current().text), 3.2, Qt::SolidLine, Qt::RoundCap));
     p.drawEllipse(QRectF(5, 5, 15, 15));
     p.drawLine(QPointF(18.5, 18.5), QPointF(27, 27));
     return QIcon(pm);
@@ -56,7 +56,7 @@ QIcon editIcon() {
     QPixmap pm = canvas();
     QPainter p(&pm);
     p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(QColor(zud::ui::Palette::current().text), 2.4, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.setPen(QPen(QColor(zud::Palette::current().text), 2.4, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     QPainterPath pen;
     pen.moveTo(7, 25);
     pen.lineTo(9, 18);

@@ -1,5 +1,5 @@
 #include "catalogue/ui/EditorChrome.h"
-#include "shell/ui/Palette.h"
+#include "shell/ui/Look.h"
 
 #include "catalogue/ui/CatalogueActions.h"
 #include "shell/ui/TitleBar.h"

@@ -1,5 +1,5 @@
 #include "catalogue/ui/MachinesPage.h"
-#include "shell/ui/Palette.h"
+#include "storage/Palette.h"
 
 #include "catalogue/Catalogue.h"
 #include "catalogue/ui/CatalogueActions.h"

@@ -1,6 +1,6 @@
 #include "clients/ui/ClientEditor.h"
 #include "shell/ui/Kit.h"
-#include "shell/ui/Palette.h"
+#include "shell/ui/Look.h"
 
 #include "clients/ui/ClientWidgets.h"
 #include "shell/ui/Dialogs.h"

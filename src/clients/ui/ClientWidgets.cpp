@@ -1,5 +1,5 @@
 #include "clients/ui/ClientWidgets.h"
-#include "shell/ui/Palette.h"
+#include "shell/ui/Look.h"
 
 #include "clients/Clients.h"
 
@@ -96,10 +96,10 @@ QIcon typeIcon(int type_client) {
     };
     Look look;
     switch (type_client) {
-    case kRevendeur: look = {QColor(zud::ui::Palette::current().typeReseller), u'R'}; break;
-    case kSociete: look = {QColor(zud::ui::Palette::current().typeCompany), u'S'}; break;
-    case kFournisseur: look = {QColor(zud::ui::Palette::current().typeSupplier), u'F'}; break;
-    default: look = {QColor(zud::ui::Palette::current().typeCustomer), u'C'}; break;
+    case kRevendeur: look = {QColor(zud::Palette::current().typeReseller), u'R'}; break;
+    case kSociete: look = {QColor(zud::Palette::current().typeCompany), u'S'}; break;
+    case kFournisseur: look = {QColor(zud::Palette::current().typeSupplier), u'F'}; break;
+    default: look = {QColor(zud::Palette::current().typeCustomer), u'C'}; break;
     }
     QPixmap pm(40, 40);
     pm.fill(Qt::transparent);
@@ -112,7 +112,7 @@ QIcon typeIcon(int type_client) {
     f.setBold(true);
     f.setPixelSize(22);
     p.setFont(f);
-    p.setPen(QColor(zud::ui::Palette::current().onAccent));
+    p.setPen(QColor(zud::Palette::current().onAccent));
     p.drawText(QRect(0, 0, 40, 40), Qt::AlignCenter, QString(look.letter));
     p.end();
     return QIcon(pm);

@@ -3,7 +3,7 @@
 #include "shell/ui/FilteredGrid.h"
 #include "shell/ui/Guard.h"
 #include "shell/ui/ListColumns.h"
-#include "shell/ui/Palette.h"
+#include "shell/ui/Look.h"
 #include "storage/DataServices.h"
 #include "storage/Money.h"
 
@@ -27,7 +27,7 @@
 namespace zud::delivery::ui {
 
 using storage::RowSet;
-using zud::ui::Palette;
+using zud::Palette;
 using zud::ui::RowSetModel;
 
 namespace {

@@ -12,7 +12,7 @@
 #include "shell/ui/Dialogs.h"
 #include "shell/ui/Guard.h"
 #include "shell/ui/ListView.h"
-#include "shell/ui/Palette.h"
+#include "shell/ui/Look.h"
 #include "shell/ui/TitleBar.h"
 #include "shell/ui/VoucherHead.h"
 

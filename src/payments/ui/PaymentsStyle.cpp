@@ -1,6 +1,6 @@
 #include "payments/ui/PaymentsStyle.h"
 
-#include "shell/ui/Palette.h"
+#include "shell/ui/Look.h"
 
 namespace zud::payments::ui {
 

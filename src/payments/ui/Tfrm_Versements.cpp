@@ -9,7 +9,7 @@
 #include "shell/ui/FilteredGrid.h"
 #include "shell/ui/Guard.h"
 #include "shell/ui/ListColumns.h"
-#include "shell/ui/Palette.h"
+#include "shell/ui/Look.h"
 #include "shell/ui/TitleBar.h"
 
 #include <QAction>
@@ -43,7 +43,7 @@ QVariant voucherLook(const RowSet &rs, int r, int role) {
     if (role == Qt::ToolTipRole)
         return voucherPaymentTip(rs, r);
     if (role == Qt::ForegroundRole)
-        return QColor(zud::ui::Palette::current().textMuted);
+        return QColor(zud::Palette::current().textMuted);
     return {};
 }
 

@@ -1,7 +1,7 @@
 #include "printing/ui/PreviewWindow.h"
 
 #include "printing/ui/ReportDocument.h"
-#include "shell/ui/Palette.h"
+#include "shell/ui/Look.h"
 #include "shell/ui/TitleBar.h"
 
 #include <QComboBox>
@@ -159,7 +159,7 @@ const QImage &PageView::pageImage(int index) {
 
 void PageView::paintEvent(QPaintEvent *) {
     QPainter p(viewport());
-    const zud::ui::Palette &pal = zud::ui::Palette::current();
+    const zud::Palette &pal = zud::Palette::current();
     p.fillRect(viewport()->rect(), QColor(pal.previewDesk));
     if (doc_.pageCount() == 0) {
         p.setPen(QColor(pal.onAccent));

@@ -1,6 +1,6 @@
 #include "reception/ui/LineEditorDialog.h"
 #include "shell/ui/Kit.h"
-#include "shell/ui/Palette.h"
+#include "shell/ui/Look.h"
 
 #include "reception/ui/ClientMachinesDialog.h"
 #include "reception/ui/LoadPannesDialog.h"

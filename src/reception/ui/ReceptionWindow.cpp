@@ -1,5 +1,5 @@
 #include "reception/ui/ReceptionWindow.h"
-#include "shell/ui/Palette.h"
+#include "shell/ui/Look.h"
 
 #include "reception/ui/LineEditorDialog.h"
 #include "reception/ui/ReceptionWidgets.h"
@@ -195,7 +195,7 @@ void Tfrm_Bon_de_Reception::refreshLines(qint64 selectMachine) {
                 << new QStandardItem(l.Modele) << new QStandardItem(l.reference_ent);
             if (l.sortie)
                 for (QStandardItem *i : row)
-                    i->setForeground(QColor(zud::ui::Palette::current().textEmpty));
+                    i->setForeground(QColor(zud::Palette::current().textEmpty));
             lineModel_->appendRow(row);
         }
     }

@@ -1,5 +1,5 @@
 #include "reception/ui/TFLookup.h"
-#include "shell/ui/Palette.h"
+#include "shell/ui/Look.h"
 
 #include "reception/ui/ReceptionWidgets.h"
 

@@ -1,5 +1,5 @@
 #include "shell/ui/DialogWidgets.h"
-#include "shell/ui/Palette.h"
+#include "storage/Palette.h"
 
 #include <QActionGroup>
 #include <QDialog>

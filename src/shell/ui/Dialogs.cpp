@@ -1,6 +1,6 @@
 #include "shell/ui/Dialogs.h"
 #include "shell/MessageText.h"
-#include "shell/ui/Palette.h"
+#include "shell/ui/Look.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -44,7 +44,7 @@ public:
         setAttribute(Qt::WA_TransparentForMouseEvents, false);
         setAutoFillBackground(true);
         QPalette pal = palette();
-        pal.setColor(QPalette::Window, QColor(zud::ui::Palette::current().veil));
+        pal.setColor(QPalette::Window, QColor(zud::Palette::current().veil));
         setPalette(pal);
         setGeometry(parent->rect());
         show();

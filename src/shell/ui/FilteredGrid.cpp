@@ -1,5 +1,5 @@
 #include "shell/ui/FilteredGrid.h"
-#include "shell/ui/Palette.h"
+#include "shell/ui/Look.h"
 
 #include <QEvent>
 #include <QSignalBlocker>

@@ -1,5 +1,5 @@
 #include "shell/ui/Icons.h"
-#include "shell/ui/Palette.h"
+#include "storage/Palette.h"
 
 #include <QFile>
 #include <QHash>
@@ -53,9 +53,9 @@ QPixmap avatar(const QByteArray &imageBytes, int size) {
     clip.addEllipse(QRectF(0, 0, size, size));
     p.setClipPath(clip);
     if (img.isNull()) {
-        p.fillRect(pm.rect(), QColor(zud::ui::Palette::current().avatarBackground));
+        p.fillRect(pm.rect(), QColor(zud::Palette::current().avatarBackground));
         p.setPen(Qt::NoPen);
-        p.setBrush(QColor(zud::ui::Palette::current().avatarFigure));
+        p.setBrush(QColor(zud::Palette::current().avatarFigure));
         p.drawEllipse(QRectF(size * 0.31, size * 0.2, size * 0.38, size * 0.38));
         p.drawEllipse(QRectF(size * 0.14, size * 0.64, size * 0.72, size * 0.66));
     } else {

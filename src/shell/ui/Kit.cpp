@@ -1,6 +1,6 @@
 #include "shell/ui/Kit.h"
 
-#include "shell/ui/Palette.h"
+#include "shell/ui/Look.h"
 
 #include <QAbstractButton>
 #include <QApplication>

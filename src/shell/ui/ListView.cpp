@@ -1,7 +1,7 @@
 #include "shell/ui/ListView.h"
 
 #include "storage/TextFold.h"
-#include "shell/ui/Palette.h"
+#include "shell/ui/Look.h"
 
 #include "shell/ui/Kit.h"
 

@@ -2,7 +2,7 @@
 #include "shell/ui/Kit.h"
 
 #include <algorithm>
-#include "shell/ui/Palette.h"
+#include "storage/Palette.h"
 
 #include "shell/Passwords.h"
 #include "shell/ui/Dialogs.h"
@@ -141,12 +141,12 @@ LoginPage::LoginPage(shell::Session &session, QWidget *parent) : QWidget(parent)
     auto *outils = new QPushButton(QStringLiteral("Outils"), card);
     outils->setObjectName(QStringLiteral("btn_Outils"));
     outils->setProperty("role", QStringLiteral("link"));
-    outils->setIcon(lineIcon(QStringLiteral("tools"), QColor(zud::ui::Palette::current().textMuted)));
+    outils->setIcon(lineIcon(QStringLiteral("tools"), QColor(zud::Palette::current().textMuted)));
     outils->setAutoDefault(false);
     repair_ = new QPushButton(QStringLiteral("Réparer la Base de Données"), card);
     repair_->setObjectName(QStringLiteral("btn_ReparerBase"));
     repair_->setProperty("role", QStringLiteral("link"));
-    repair_->setIcon(lineIcon(QStringLiteral("database"), QColor(zud::ui::Palette::current().textMuted)));
+    repair_->setIcon(lineIcon(QStringLiteral("database"), QColor(zud::Palette::current().textMuted)));
     repair_->setAutoDefault(false);
     repair_->hide();
     tools->addWidget(outils);

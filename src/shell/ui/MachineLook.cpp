@@ -1,5 +1,5 @@
 #include "shell/ui/MachineLook.h"
-#include "shell/ui/Palette.h"
+#include "storage/Palette.h"
 
 #include "shell/Machines.h"
 #include "shell/ui/ListColumns.h"

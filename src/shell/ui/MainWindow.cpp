@@ -2,7 +2,7 @@
 #include "storage/Faults.h"
 #include "shell/MessageText.h"
 #include "shell/ui/Kit.h"
-#include "shell/ui/Palette.h"
+#include "shell/ui/Look.h"
 
 #include "shell/History.h"
 #include "shell/Maintenance.h"
@@ -134,7 +134,7 @@ MainWindow::MainWindow(shell::Session &session, QWidget *parent)
     : QMainWindow(parent), session_(session), ctx_(session, hub_) {
     setObjectName(QStringLiteral("MainForm"));
     setWindowTitle(title());
-    setWindowIcon(lineIcon(QStringLiteral("logo"), QColor(zud::ui::Palette::current().accent), 64));
+    setWindowIcon(lineIcon(QStringLiteral("logo"), QColor(zud::Palette::current().accent), 64));
     setMinimumSize(1024, 640);
     resize(1280, 760);
     setMainWindow(this);
@@ -249,7 +249,7 @@ QWidget *MainWindow::buildHeader() {
     lay->setContentsMargins(16, 0, 10, 0);
     lay->setSpacing(6);
     auto *logo = new QLabel(bar);
-    logo->setPixmap(linePixmap(QStringLiteral("logo"), QColor(zud::ui::Palette::current().onAccent), 26));
+    logo->setPixmap(linePixmap(QStringLiteral("logo"), QColor(zud::Palette::current().onAccent), 26));
     auto *name = new QLabel(title(), bar);
     name->setObjectName(QStringLiteral("MainBarTitle"));
     lay->addWidget(logo);
@@ -264,7 +264,7 @@ QWidget *MainWindow::buildHeader() {
     auto headerButton = [&](const char *objName, const QString &icon, const QString &text, const QString &hint) {
         auto *b = new QToolButton(headerUserButtons_);
         b->setObjectName(QLatin1String(objName));
-        b->setIcon(lineIcon(icon, QColor(zud::ui::Palette::current().onAccent)));
+        b->setIcon(lineIcon(icon, QColor(zud::Palette::current().onAccent)));
         b->setIconSize(QSize(20, 20));
         b->setText(text);
         b->setToolTip(hint);
@@ -342,7 +342,7 @@ void MainWindow::addTile(const QString &icon, const QString &line1, const QStrin
     }
     b->setText(shown);
     b->setAccessibleName(line2.isEmpty() ? line1 : line1 + QLatin1Char(' ') + line2);
-    b->setIcon(lineIcon(icon, QColor(zud::ui::Palette::current().onAccent), 96));
+    b->setIcon(lineIcon(icon, QColor(zud::Palette::current().onAccent), 96));
     b->setIconSize(QSize(40, 40));
     b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     b->setProperty("role", QStringLiteral("tile"));
@@ -363,36 +363,36 @@ QWidget *MainWindow::buildMenuPage() {
     auto hook = [](const std::function<void()> &f) { return bool(f); };
     auto &a = ctx_.actions;
     addTile(QStringLiteral("reception-new"), QStringLiteral("NOUVEAU"), QStringLiteral("BON DE RECEPTION"),
-            QColor(zud::ui::Palette::current().tileNewReception), [this] { createReception(); },
+            QColor(zud::Palette::current().tileNewReception), [this] { createReception(); },
             [&a] { return bool(a.newReception); });
     addTile(QStringLiteral("reception-list"), QStringLiteral("LES BONS DE RECEPTION"), QString(),
-            QColor(zud::ui::Palette::current().tileReceptions), [this] { selectTab(TabReception); },
+            QColor(zud::Palette::current().tileReceptions), [this] { selectTab(TabReception); },
             [this] { return hasPage(Page::Reception); });
-    addTile(QStringLiteral("exit-list"), QStringLiteral("LES BONS DE SORTIE"), QString(), QColor(zud::ui::Palette::current().tileExits),
+    addTile(QStringLiteral("exit-list"), QStringLiteral("LES BONS DE SORTIE"), QString(), QColor(zud::Palette::current().tileExits),
             [this] { selectTab(TabSortie); }, [this] { return hasPage(Page::Exits); });
     addTile(QStringLiteral("exit-new"), QStringLiteral("NOUVEAU"), QStringLiteral("BON DE SORITE"),
-            QColor(zud::ui::Palette::current().tileNewExit), [this] { createExit(); },
+            QColor(zud::Palette::current().tileNewExit), [this] { createExit(); },
             [&a] { return bool(a.newExit); });
-    addTile(QStringLiteral("clients"), QStringLiteral("COMPTES"), QString(), QColor(zud::ui::Palette::current().tileClients),
+    addTile(QStringLiteral("clients"), QStringLiteral("COMPTES"), QString(), QColor(zud::Palette::current().tileClients),
             [this] { selectTab(TabClients); }, [this] { return hasPage(Page::Clients); });
-    addTile(QStringLiteral("workshop"), QStringLiteral("ATELIER"), QString(), QColor(zud::ui::Palette::current().tileWorkshop),
+    addTile(QStringLiteral("workshop"), QStringLiteral("ATELIER"), QString(), QColor(zud::Palette::current().tileWorkshop),
             [this] { selectTab(TabAtelier); }, [this] { return hasPage(Page::Atelier); });
-    addTile(QStringLiteral("client-add"), QStringLiteral("Ajouter un compte"), QString(), QColor(zud::ui::Palette::current().tileNewClient),
+    addTile(QStringLiteral("client-add"), QStringLiteral("Ajouter un compte"), QString(), QColor(zud::Palette::current().tileNewClient),
             [this] { runCreate(shell::Perm::Client_Ajouter, ctx_.actions.newClient); },
             [&a, hook] { return hook(a.newClient); });
-    addTile(QStringLiteral("expenses"), QStringLiteral("DEPENSES"), QString(), QColor(zud::ui::Palette::current().tileExpenses),
+    addTile(QStringLiteral("expenses"), QStringLiteral("DEPENSES"), QString(), QColor(zud::Palette::current().tileExpenses),
             [this] {
                 RemoveFilters();
                 tabs_->setCurrent(-1);
                 showAppPage(Page::Expenses);
             },
             [this] { return hasPage(Page::Expenses); });
-    addTile(QStringLiteral("stats"), QStringLiteral("STATISTIQUE"), QString(), QColor(zud::ui::Palette::current().tileStats),
+    addTile(QStringLiteral("stats"), QStringLiteral("STATISTIQUE"), QString(), QColor(zud::Palette::current().tileStats),
             [this] { selectTab(TabStatistique); },
             [this] {
                 return hasPage(Page::Statistics) && session_.can(shell::Perm::Statistiques);
             });
-    addTile(QStringLiteral("settings"), QStringLiteral("Paramètres"), QString(), QColor(zud::ui::Palette::current().tileSettings),
+    addTile(QStringLiteral("settings"), QStringLiteral("Paramètres"), QString(), QColor(zud::Palette::current().tileSettings),
             [this] { GoConfig(ConfigEntry::General); },
             [this] { return session_.can(shell::Perm::Configurations); });
 
@@ -432,7 +432,7 @@ QWidget *MainWindow::buildDashboard() {
     head->addStretch();
     logoutLink_ = new QCommandLinkButton(QStringLiteral("Déconnexion"), page);
     logoutLink_->setObjectName(QStringLiteral("btn_Deconnexion"));
-    logoutLink_->setIcon(lineIcon(QStringLiteral("logout"), QColor(zud::ui::Palette::current().tileWorkshop)));
+    logoutLink_->setIcon(lineIcon(QStringLiteral("logout"), QColor(zud::Palette::current().tileWorkshop)));
     logoutLink_->setMaximumWidth(280);
     connect(logoutLink_, &QCommandLinkButton::clicked, this, &MainWindow::logout);
     head->addWidget(logoutLink_);
@@ -448,7 +448,7 @@ QWidget *MainWindow::buildDashboard() {
     auto *ch = new QHBoxLayout;
     ch->setContentsMargins(16, 0, 16, 4);
     auto *hicon = new QLabel(card);
-    hicon->setPixmap(linePixmap(QStringLiteral("history"), QColor(zud::ui::Palette::current().iconMuted), 20));
+    hicon->setPixmap(linePixmap(QStringLiteral("history"), QColor(zud::Palette::current().iconMuted), 20));
     auto *htitle = new QLabel(QStringLiteral("Historique des activités"), card);
     htitle->setObjectName(QStringLiteral("CardTitle"));
     ch->addWidget(hicon);

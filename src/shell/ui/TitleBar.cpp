@@ -1,6 +1,6 @@
 #include "shell/ui/TitleBar.h"
 
-#include "shell/ui/Palette.h"
+#include "shell/ui/Look.h"
 
 #include <QDialog>
 #include <QHBoxLayout>

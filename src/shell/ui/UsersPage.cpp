@@ -1,5 +1,5 @@
 #include "shell/ui/UsersPage.h"
-#include "shell/ui/Palette.h"
+#include "storage/Palette.h"
 
 #include "shell/ui/Dialogs.h"
 #include "shell/ui/Guard.h"
@@ -29,7 +29,7 @@ UsersPage::UsersPage(AppContext &ctx, QWidget *parent) : QWidget(parent), ctx_(c
     auto *add = new QPushButton(QStringLiteral("Ajouter"), this);
     add->setObjectName(QStringLiteral("Config_Btn_Ajt_Utilisateur"));
     add->setProperty("role", QStringLiteral("primary"));
-    add->setIcon(lineIcon(QStringLiteral("plus"), QColor(zud::ui::Palette::current().onAccent)));
+    add->setIcon(lineIcon(QStringLiteral("plus"), QColor(zud::Palette::current().onAccent)));
     head->addWidget(add);
     lay->addLayout(head);
     connect(add, &QPushButton::clicked, this, &UsersPage::Config_Btn_Ajt_UtilisateurClick);
@@ -88,7 +88,7 @@ void UsersPage::reload() {
         grid_->setItem(r, 1, name);
         auto *edit = new QToolButton(grid_);
         edit->setObjectName(QStringLiteral("btn_ModifierUtilisateur_%1").arg(u.Utilisateur_Code));
-        edit->setIcon(lineIcon(QStringLiteral("edit"), QColor(zud::ui::Palette::current().iconMuted)));
+        edit->setIcon(lineIcon(QStringLiteral("edit"), QColor(zud::Palette::current().iconMuted)));
         edit->setIconSize(QSize(20, 20));
         edit->setToolTip(QStringLiteral("Modifier"));
         edit->setAccessibleName(QStringLiteral("Modifier ") + u.FullName);

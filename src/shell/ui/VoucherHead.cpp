@@ -1,6 +1,6 @@
 #include "shell/ui/VoucherHead.h"
 
-#include "shell/ui/Palette.h"
+#include "shell/ui/Look.h"
 
 #include <QDateEdit>
 #include <QEvent>

@@ -1,6 +1,6 @@
 #include "workshop/ui/AtelierPage.h"
 #include "shell/ui/Kit.h"
-#include "shell/ui/Palette.h"
+#include "shell/ui/Look.h"
 
 #include "shell/ui/Dialogs.h"
 #include "shell/ui/Guard.h"
@@ -64,8 +64,8 @@ public:
         const int e = int(rs.integer(r, ac::etat_ent));
         p->save();
         p->setRenderHint(QPainter::Antialiasing);
-        p->setPen(QPen(selected ? QColor(zud::ui::Palette::current().accentHover) : QColor(zud::ui::Palette::current().borderSoft), selected ? 2 : 1));
-        p->setBrush(selected ? QColor(zud::ui::Palette::current().cardSelected) : QColor(zud::ui::Palette::current().surface));
+        p->setPen(QPen(selected ? QColor(zud::Palette::current().accentHover) : QColor(zud::Palette::current().borderSoft), selected ? 2 : 1));
+        p->setBrush(selected ? QColor(zud::Palette::current().cardSelected) : QColor(zud::Palette::current().surface));
         p->drawRoundedRect(box, 5, 5);
         p->setPen(Qt::NoPen);
         p->setBrush(stateColor(e));
@@ -76,9 +76,9 @@ public:
         QFont bold = f;
         bold.setBold(true);
         const int lh = QFontMetrics(f).height() + 2;
-        auto line = [&](int y, const QString &cap, const QString &val, const QColor &c = QColor(zud::ui::Palette::current().text)) {
+        auto line = [&](int y, const QString &cap, const QString &val, const QColor &c = QColor(zud::Palette::current().text)) {
             p->setFont(f);
-            p->setPen(QColor(zud::ui::Palette::current().textMuted));
+            p->setPen(QColor(zud::Palette::current().textMuted));
             const int cw = 78;
             p->drawText(QRect(in.left(), y, cw, lh), Qt::AlignLeft | Qt::AlignVCenter, cap);
             p->setPen(c);
@@ -87,7 +87,7 @@ public:
                         QFontMetrics(bold).elidedText(val, Qt::ElideRight, in.width() - cw));
         };
         p->setFont(bold);
-        p->setPen(QColor(zud::ui::Palette::current().accent));
+        p->setPen(QColor(zud::Palette::current().accent));
         const QString title = rs.text(r, ac::famille) + QStringLiteral("  ") + rs.text(r, ac::DesignationSQL).simplified();
         p->drawText(QRect(in.left(), in.top(), in.width(), lh), Qt::AlignLeft | Qt::AlignVCenter,
                     QFontMetrics(bold).elidedText(title, Qt::ElideRight, in.width()));

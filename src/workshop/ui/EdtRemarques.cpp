@@ -1,5 +1,5 @@
 #include "workshop/ui/EdtRemarques.h"
-#include "shell/ui/Palette.h"
+#include "shell/ui/Look.h"
 
 #include "shell/ui/Dialogs.h"
 #include "shell/ui/Guard.h"
@@ -100,7 +100,7 @@ void TFrm_EdtRemarques::reload() {
     }
     auto *add = new QTableWidgetItem(kNewLine);
     add->setData(Qt::UserRole, 0);
-    add->setForeground(QColor(zud::ui::Palette::current().textPlaceholder));
+    add->setForeground(QColor(zud::Palette::current().textPlaceholder));
     QFont f = add->font();
     f.setItalic(true);
     add->setFont(f);

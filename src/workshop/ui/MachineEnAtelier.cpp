@@ -1,7 +1,7 @@
 #include "workshop/ui/MachineEnAtelier.h"
 #include "shell/MessageText.h"
 #include "shell/ui/Kit.h"
-#include "shell/ui/Palette.h"
+#include "shell/ui/Look.h"
 
 #include "shell/ui/Dialogs.h"
 #include "shell/ui/ListView.h"

@@ -1,5 +1,5 @@
 #include "workshop/ui/MesTachesPanel.h"
-#include "shell/ui/Palette.h"
+#include "shell/ui/Look.h"
 
 #include "shell/ui/Dialogs.h"
 #include "shell/ui/Guard.h"

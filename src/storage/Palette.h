@@ -1,10 +1,10 @@
 #pragma once
-// Every colour the program paints with, named once. Pages, dialogs and painters take
-// their colours from `Palette::current()`; style sheets name them as `$name`
-// placeholders filled by `css()`. A theme swaps the whole palette with
-// `Palette::setCurrent()`.
+// Every colour the program paints with, named once: the only place that holds colour
+// values. The application's style sheet names them as `$name` (the UI kit, Look.h);
+// painters and models read `Palette::current()` when they paint. A theme swaps the whole
+// palette (ui::applyPalette, which also repaints what is on screen).
 //
-// QtCore only: the installation tool seeds the stored default theme from the same
+// Core data, QtCore only: the installation seeds its first stored theme from the built-in
 // values, and the user rules fall back on the default theme pair.
 #include <QString>
 #include <QStringView>
@@ -115,7 +115,7 @@
     X(themePrimary, "#2EB398")                                                                                    \
     X(themeSecondary, "#25957D")
 
-namespace zud::ui {
+namespace zud {
 
 struct Palette {
 #define ZUD_PALETTE_FIELD(name, value) QString name = QStringLiteral(value);
@@ -127,10 +127,12 @@ struct Palette {
 
     // The palette the program paints with (the built-in one until a theme sets another).
     static const Palette &current();
+    // Replaces the current palette and counts a new generation. Painted things read it
+    // again; what keeps colours (the style sheet, cached icons) is rebuilt by
+    // ui::applyPalette, which calls this.
     static void setCurrent(const Palette &palette);
+    // Raised by every setCurrent: a cache made under another generation is stale.
+    static quint64 generation();
 };
 
-// `sheet` with each `$name` replaced by the current palette's colour of that name.
-QString css(const QString &sheet);
-
-} // namespace zud::ui
+} // namespace zud

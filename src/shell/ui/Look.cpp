@@ -1,27 +1,10 @@
-#include "shell/ui/Palette.h"
+#include "shell/ui/Look.h"
 
 namespace zud::ui {
 
 namespace {
-Palette &currentPalette() {
-    static Palette p;
-    return p;
-}
 bool isNameChar(QChar c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9'); }
 } // namespace
-
-QString Palette::value(QStringView name) const {
-#define ZUD_PALETTE_LOOKUP(field, v)                                                                               \
-    if (name == QLatin1String(#field))                                                                             \
-        return field;
-    ZUD_PALETTE_COLOURS(ZUD_PALETTE_LOOKUP)
-#undef ZUD_PALETTE_LOOKUP
-    return {};
-}
-
-const Palette &Palette::current() { return currentPalette(); }
-
-void Palette::setCurrent(const Palette &palette) { currentPalette() = palette; }
 
 QString css(const QString &sheet) {
     const Palette &p = Palette::current();
