@@ -21,6 +21,7 @@
     X(accentSoftBorder, "#C5D9EE")                                                                                \
     X(selectionInactive, "#CFE3F5") /* selected row of a list without focus */                                   \
     X(onAccent, "#FFFFFF")          /* text and icons over accent, danger or tile colours */                      \
+    X(barHover, "#28FFFFFF")        /* hover of the close mark on a bar in the theme colour */                    \
     /* texts, darkest to lightest */                                                                              \
     X(text, "#1B2733")                                                                                            \
     X(textLabel, "#33404D")                                                                                       \
@@ -49,6 +50,9 @@
     X(messageBorder, "#3B4A5A")                                                                                   \
     X(veil, "#50000000") /* dark veil over a window while a box is up */                                          \
     X(previewDesk, "#707C89") /* behind the pages of the print preview */                                        \
+    X(paper, "#FFFFFF")        /* printed pages, and their picture in the preview */                              \
+    X(ink, "#000000")          /* what is printed on them */                                                      \
+    X(pageShadow, "#46000000") /* shadow of a page in the preview */                                              \
     /* lines */                                                                                                   \
     X(border, "#DDE3EA")                                                                                          \
     X(borderSoft, "#D5DDE6")                                                                                      \

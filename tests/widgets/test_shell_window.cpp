@@ -14,6 +14,7 @@
 #include "storage/Counters.h"
 #include "storage/InstallLock.h"
 #include "storage/Schema.h"
+#include "support/Shown.h"
 #include "support/TempInstall.h"
 
 #include <QAbstractButton>
@@ -161,12 +162,12 @@ TEST_F(ShellWindow, WrongThenRightPasswordLogsIn) {
     EXPECT_TRUE(pass->text().isEmpty());
     // AMINE's theme row does not exist: the default green pair; the administrator's is row 1.
     EXPECT_EQ(session->CurrentStylish, 0);
-    EXPECT_TRUE(w->styleSheet().contains("#2EB398"));
+    auto *bar = find<QWidget>("MainBAR");
+    EXPECT_EQ(zud::test::leftBorder(bar), QColor(zud::Palette().themePrimary));
     w->logout();
     loginAs(1);
     EXPECT_EQ(session->CurrentStylish, 1);
-    EXPECT_TRUE(w->styleSheet().contains("#1F6FB2"));
-    EXPECT_FALSE(w->styleSheet().contains("#2EB398"));
+    EXPECT_EQ(zud::test::leftBorder(bar), QColor(zud::Palette().accent));
     EXPECT_EQ(find<QLabel>("lbl_Bienvenue")->text(), "Bienvenue , ADMINISTRATEUR");
 }
 

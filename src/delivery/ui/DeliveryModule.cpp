@@ -158,9 +158,8 @@ bool DeliveryCommands::toggleVoucher(qint64 idBonS) {
     showInList(idBonS);
     page_->setUpdatesEnabled(true);
     const bool validated = *done == Toggle::Validated;
-    const auto &pal = zud::Palette::current();
     zud::ui::ShowValid(validated ? text::validated(idBonS) : text::devalidated(idBonS),
-                       QColor(validated ? pal.validated : pal.devalidated), dialogParent_);
+                       validated ? &Palette::validated : &Palette::devalidated, dialogParent_);
     return true;
 }
 

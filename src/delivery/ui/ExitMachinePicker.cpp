@@ -215,7 +215,7 @@ void Tfrm_Client_machines_BonSortie::setMode(PickerSearchMode m) {
 void Tfrm_Client_machines_BonSortie::search() {
     const QString T = search_->text();
     grid_->setSearch(pickerFilter(grid_->model()->rows(), mode_, motEntier_->isChecked(), T));
-    search_->setStyleSheet(zud::ui::css(T.isEmpty() ? QString() : zud::ui::searchColorStyle(grid_->visibleCount() > 0)));
+    zud::ui::showSearchResult(search_, T, grid_->visibleCount() > 0);
     if (grid_->visibleCount() > 0 && !grid_->view()->currentIndex().isValid())
         grid_->selectFirst();
 }

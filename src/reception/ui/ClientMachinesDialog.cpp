@@ -143,7 +143,7 @@ void Tfrm_Client_machines_BonEntre::setMode(MachineSearchMode m) {
 void Tfrm_Client_machines_BonEntre::search() {
     const QString T = search_->text();
     grid_->setSearch(clientMachinesFilter(grid_->model()->rows(), mode_, motEntier_->isChecked(), T));
-    search_->setStyleSheet(zud::ui::css(T.isEmpty() ? QString() : searchColorStyle(grid_->visibleCount() > 0)));
+    showSearchResult(search_, T, grid_->visibleCount() > 0);
 }
 
 void Tfrm_Client_machines_BonEntre::SelectClick() {

@@ -1,32 +1,219 @@
 #include "shell/ui/Look.h"
 
+#include <QAbstractButton>
+#include <QApplication>
+#include <QColor>
+#include <QEvent>
+#include <QGraphicsOpacityEffect>
+#include <QIconEngine>
+#include <QLabel>
+#include <QPixmap>
+#include <QPointer>
+#include <QStyle>
+#include <QWidget>
+#include <utility>
+#include <vector>
+
 namespace zud::ui {
 
 namespace {
+
 bool isNameChar(QChar c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9'); }
+
+// "#AARRGGBB" as the sheets read a translucent colour; "#RRGGBB" as it is.
+QString sheetColour(const QString &value) {
+    const QColor c(value);
+    if (value.size() != 9 || !c.isValid())
+        return value;
+    return QStringLiteral("rgba(%1,%2,%3,%4)").arg(c.red()).arg(c.green()).arg(c.blue()).arg(c.alpha());
+}
+
+// Where a window keeps the pair it was given (setThemePair), for applyPalette.
+constexpr const char *kPairProperty = "zudThemePair";
+
+bool g_lookInstalled = false;
+
+struct Hook {
+    QPointer<QObject> context;
+    std::function<void()> redo;
+};
+std::vector<Hook> &hooks() {
+    static std::vector<Hook> h;
+    return h;
+}
+
+// Fades disabled buttons: a rule colouring a button would otherwise paint it the same
+// enabled or not.
+class DisabledLook : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject *o, QEvent *e) override {
+        if (e->type() == QEvent::EnabledChange || e->type() == QEvent::Polish)
+            if (auto *b = qobject_cast<QAbstractButton *>(o))
+                update(b);
+        return false;
+    }
+    static void update(QAbstractButton *b) {
+        QGraphicsEffect *ours = b->graphicsEffect();
+        if (ours && ours->objectName() != QLatin1String("disabledLook"))
+            return; // someone else's effect
+        if (!b->isEnabled() && !ours) {
+            auto *fade = new QGraphicsOpacityEffect(b);
+            fade->setObjectName(QStringLiteral("disabledLook"));
+            fade->setOpacity(0.45);
+            b->setGraphicsEffect(fade);
+        } else if (b->isEnabled() && ours) {
+            b->setGraphicsEffect(nullptr);
+        }
+    }
+};
+
+// An icon made again from the palette when the palette has changed since it was made.
+class PaletteIconEngine : public QIconEngine {
+public:
+    explicit PaletteIconEngine(std::function<QIcon(const Palette &)> make) : make_(std::move(make)) {}
+    QPixmap pixmap(const QSize &size, QIcon::Mode mode, QIcon::State state) override {
+        return icon().pixmap(size, mode, state);
+    }
+    void paint(QPainter *painter, const QRect &rect, QIcon::Mode mode, QIcon::State state) override {
+        icon().paint(painter, rect, Qt::AlignCenter, mode, state);
+    }
+    QSize actualSize(const QSize &size, QIcon::Mode mode, QIcon::State state) override {
+        return icon().actualSize(size, mode, state);
+    }
+    QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override {
+        return icon().availableSizes(mode, state);
+    }
+    bool isNull() override { return icon().isNull(); }
+    QString key() const override { return QStringLiteral("zudPaletteIcon"); }
+    QIconEngine *clone() const override { return new PaletteIconEngine(make_); }
+
+private:
+    const QIcon &icon() {
+        if (!made_ || generation_ != Palette::generation()) {
+            icon_ = make_(Palette::current());
+            generation_ = Palette::generation();
+            made_ = true;
+        }
+        return icon_;
+    }
+    std::function<QIcon(const Palette &)> make_;
+    QIcon icon_;
+    quint64 generation_ = 0;
+    bool made_ = false;
+};
+
+// The picture of a label drawn from the palette (setPalettePixmap).
+class PalettePixmap : public QObject {
+public:
+    explicit PalettePixmap(QLabel *label) : QObject(label), label_(label) { setObjectName(name()); }
+    static QString name() { return QStringLiteral("zudPalettePixmap"); }
+    std::function<QPixmap(const Palette &)> make;
+    void show() { label_->setPixmap(make(Palette::current())); }
+
+private:
+    QLabel *label_;
+};
+
+void repolish(QWidget *w) {
+    QStyle *s = w->style();
+    s->unpolish(w);
+    s->polish(w);
+    w->update();
+}
+
 } // namespace
 
-QString css(const QString &sheet) {
-    const Palette &p = Palette::current();
+ThemePair accentPair(const Palette &palette) { return {palette.accent, palette.accentHover}; }
+
+QString fillColours(const QString &rules, const Palette &palette, const ThemePair &pair) {
     QString out;
-    out.reserve(sheet.size());
-    for (qsizetype i = 0; i < sheet.size(); ++i) {
-        if (sheet[i] != u'$') {
-            out += sheet[i];
+    out.reserve(rules.size() + rules.size() / 4);
+    for (qsizetype i = 0; i < rules.size(); ++i) {
+        const QChar c = rules[i];
+        if (c == u'@' && i + 1 < rules.size() && (rules[i + 1] == u'P' || rules[i + 1] == u'S')) {
+            out += sheetColour(rules[i + 1] == u'P' ? pair.primary : pair.secondary);
+            ++i;
+            continue;
+        }
+        if (c != u'$') {
+            out += c;
             continue;
         }
         qsizetype j = i + 1;
-        while (j < sheet.size() && isNameChar(sheet[j]))
+        while (j < rules.size() && isNameChar(rules[j]))
             ++j;
-        const QString colour = p.value(QStringView(sheet).mid(i + 1, j - i - 1));
+        const QString colour = palette.value(QStringView(rules).mid(i + 1, j - i - 1));
         if (colour.isEmpty()) {
-            out += sheet[i];
+            out += c;
             continue;
         }
-        out += colour;
+        out += sheetColour(colour);
         i = j - 1;
     }
     return out;
 }
+
+QString css(const QString &sheet) { return fillColours(sheet, Palette::current(), accentPair(Palette::current())); }
+
+void installApplicationLook() {
+    if (g_lookInstalled || !qApp)
+        return;
+    g_lookInstalled = true;
+    qApp->installEventFilter(new DisabledLook(qApp));
+    qApp->setStyleSheet(applicationStyleSheet(Palette::current(), accentPair(Palette::current())));
+}
+
+void setThemePair(QWidget *window, const ThemePair &pair) {
+    const bool own = !(pair == accentPair(Palette::current()));
+    window->setProperty(kPairProperty, own ? QVariant(QStringList{pair.primary, pair.secondary}) : QVariant());
+    const QString sheet = own ? applicationStyleSheet(Palette::current(), pair) : QString();
+    if (window->styleSheet() != sheet)
+        window->setStyleSheet(sheet);
+}
+
+void applyPalette(const Palette &palette) {
+    Palette::setCurrent(palette);
+    if (g_lookInstalled)
+        qApp->setStyleSheet(applicationStyleSheet(palette, accentPair(palette)));
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    for (QWidget *w : windows) {
+        const QStringList pair = w->property(kPairProperty).toStringList();
+        if (pair.size() == 2)
+            w->setStyleSheet(applicationStyleSheet(palette, {pair[0], pair[1]}));
+        // What paints with the palette (delegates, paint events, palette icons) paints again.
+        w->update();
+    }
+    std::vector<Hook> &h = hooks();
+    std::erase_if(h, [](const Hook &k) { return !k.context; });
+    const std::vector<Hook> now = h; // a hook may add others
+    for (const Hook &k : now)
+        if (k.context)
+            k.redo();
+}
+
+void onPaletteChange(QObject *context, std::function<void()> redo) { hooks().push_back({context, std::move(redo)}); }
+
+void setStyleProperty(QWidget *w, const char *name, const QVariant &value, bool withChildren) {
+    if (w->property(name) == value)
+        return;
+    w->setProperty(name, value);
+    repolish(w);
+    if (withChildren)
+        for (QWidget *c : w->findChildren<QWidget *>())
+            repolish(c);
+}
+
+void setPalettePixmap(QLabel *label, std::function<QPixmap(const Palette &)> make) {
+    auto *holder = static_cast<PalettePixmap *>(label->findChild<QObject *>(PalettePixmap::name(), Qt::FindDirectChildrenOnly));
+    if (!holder) {
+        holder = new PalettePixmap(label);
+        onPaletteChange(holder, [holder] { holder->show(); });
+    }
+    holder->make = std::move(make);
+    holder->show();
+}
+
+QIcon paletteIcon(std::function<QIcon(const Palette &)> make) { return QIcon(new PaletteIconEngine(std::move(make))); }
 
 } // namespace zud::ui

@@ -98,7 +98,7 @@ private:
     QWidget *buildMenuPage();
     QWidget *buildDashboard();
     QWidget *buildConfigPage();
-    void addTile(const QString &icon, const QString &line1, const QString &line2, const QColor &color,
+    void addTile(const QString &icon, const QString &line1, const QString &line2, const char *colour,
                  std::function<void()> action, std::function<bool()> available);
     void showAppPage(Page page);
     void updateAvailability();

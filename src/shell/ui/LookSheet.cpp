@@ -1,0 +1,157 @@
+// The rules of the application's style sheet (Look.h). Colours are named: `$name` after the
+// palette, `@P` / `@S` for the user's theme pair.
+//
+// One sheet orders its rules by specificity, then by position: the general rules come
+// first; a look of a kind of window (`QDialog[role="voucher"] …`) follows and is one
+// selector more specific than the general rules it refines; the kit's pieces that sit inside
+// those windows (title bars, banners, voucher heads, lists) come last and win over the
+// window's rules of equal specificity.
+#include "shell/ui/Look.h"
+
+#include <QColor>
+
+namespace zud::ui {
+
+namespace {
+
+// The main window: the bar, the tabs, the home tiles, the login page, the settings menu, the
+// users' pages; and the general look of buttons, fields, group boxes, headers and menus.
+const char *const kGeneral = R"(
+QWidget#MainCentral, QWidget#TabUser, QWidget#tab_Home, QStackedWidget#ZEV_apps > QWidget { background:$window; }
+QWidget { color:$text; font-size:10pt; }
+QWidget#MainBAR { background:@P; }
+QLabel#MainBarTitle { color:$onAccent; font-size:12pt; font-weight:600; }
+QLabel#MainBarUser, QLabel#lbl_Horloge { color:$onAccent; font-size:10.5pt; }
+QLabel#lbl_Horloge { font-weight:600; padding:0 6px; }
+QToolButton[role="header"] { color:$onAccent; background:transparent; border:none; border-radius:4px; padding:6px 8px; font-weight:600; }
+QToolButton[role="header"]:hover { background:@S; }
+QToolButton[role="header"]::menu-indicator { image:none; }
+QWidget#stelrTABS { background:$surface; border-bottom:1px solid $border; }
+QWidget#stelrTABS QToolButton { background:transparent; border:none; border-bottom:3px solid transparent; padding:12px 16px 9px 16px; color:$textMuted; font-weight:600; }
+QWidget#stelrTABS QToolButton:hover { color:@P; }
+QWidget#stelrTABS QToolButton:checked { color:@P; border-bottom:3px solid @P; }
+QWidget#stelrTABS QToolButton[badge="true"] { padding-right:44px; }
+QLabel#stelrTABS_Badge { background:$alert; color:$onAccent; border-radius:10px; padding:0 6px; font-size:8.5pt; font-weight:700; }
+QStackedWidget#P_main_top { background:$surface; border-bottom:1px solid $border; }
+QToolButton[role="tile"] { color:$onAccent; border:none; border-radius:8px; font-size:10.5pt; font-weight:600; padding:14px 8px 12px 8px; }
+QLabel#lbl_Bienvenue { font-size:15pt; color:$textSoft; }
+QLabel#PageTitle { font-size:15pt; font-weight:600; color:$text; }
+QLabel#CardTitle { font-size:11pt; font-weight:600; }
+QFrame[card="true"] { background:$surface; border:1px solid $border; border-radius:8px; }
+QListView#Grid_HistoriqueTv { border:none; border-top:1px solid $divider; background:$surface; }
+QListView#Grid_HistoriqueTv::item { border-bottom:1px solid $divider; }
+QListView#Grid_HistoriqueTv::item:selected { background:@P; }
+QCommandLinkButton#btn_Deconnexion { background:$surface; border:1px solid $border; border-radius:6px; color:$danger; }
+QCommandLinkButton#btn_Deconnexion:hover { border-color:$danger; }
+QWidget#ConfigMenu { background:$surface; border-right:1px solid $border; }
+QLabel#ConfigMenuTitle { font-size:13pt; font-weight:600; padding:4px 22px; }
+QPushButton[role="configEntry"] { text-align:left; border:none; border-left:4px solid transparent; padding:10px 18px; background:transparent; color:$textSoft; }
+QPushButton[role="configEntry"]:hover { background:$surfaceMuted; }
+QPushButton[role="configEntry"]:checked { border-left:4px solid @P; background:$accentSoft; color:@P; font-weight:600; }
+QPushButton { background:$surface; border:1px solid $borderInput; border-radius:5px; padding:7px 16px; }
+QPushButton:hover { border-color:@P; }
+QPushButton:disabled { color:$textDisabled; background:$window; }
+QPushButton[role="primary"] { background:@P; color:$onAccent; border:1px solid @P; font-weight:600; }
+QPushButton[role="primary"]:hover { background:@S; border-color:@S; }
+QPushButton[role="link"] { background:transparent; border:none; color:@P; padding:4px 2px; }
+QPushButton[role="link"]:hover { text-decoration:underline; }
+QPushButton[role="close"] { background:transparent; border:none; color:$onAccent; font-weight:bold; padding:4px 10px; }
+QPushButton[role="close"]:hover { background:$barHover; }
+QSpinBox { min-width:50px; }
+QLineEdit, QSpinBox { background:$surface; border:1px solid $borderInput; border-radius:5px; padding:6px 8px; }
+QLineEdit:focus, QSpinBox:focus { border:1px solid @P; }
+QFrame#LoginCard { background:$surface; border:1px solid $border; border-radius:10px; }
+QLabel#LoginBrand { color:@P; font-size:10pt; font-weight:600; letter-spacing:1px; }
+QLabel#LoginTitle { font-size:18pt; font-weight:600; }
+QLabel#LoginSubtitle { color:$textSubtle; padding-bottom:6px; }
+QLabel#LoginName { font-size:12pt; font-weight:600; }
+QListWidget#LoginUserList { outline:0; border:1px solid $border; border-radius:6px; background:$surface; font-size:11pt; }
+QListWidget#LoginUserList::item { padding:2px 6px; }
+QListWidget#LoginUserList::item:selected { background:$accentSoft; color:$text; border-left:3px solid @P; }
+QFrame#LoginError, QFrame#FormError { background:$dangerSoft; border:1px solid $dangerBorder; border-radius:5px; }
+QLabel#LoginErrorText, QLabel#FormErrorText { color:$danger; font-weight:600; }
+QFrame#LoginError QPushButton, QFrame#FormError QPushButton { border:none; background:transparent; color:$danger; font-weight:bold; padding:2px 8px; }
+QDialog#TFrm_Ajt_Utilisateur { background:$surfaceAlt; border:1px solid $borderDark; }
+QWidget#FormTopBar { background:@P; }
+QLabel#FormTitle { color:$onAccent; font-size:12pt; font-weight:600; }
+QGroupBox { background:$surface; border:1px solid $border; border-radius:6px; margin-top:14px; padding:10px 8px 6px 8px; font-weight:600; }
+QGroupBox::title { subcontrol-origin:margin; left:10px; padding:0 4px; color:@P; }
+QGroupBox QCheckBox { font-weight:normal; }
+QTableWidget#Grid_Utilisateurs { background:$surface; border:1px solid $border; border-radius:6px; font-size:11pt; }
+QTableWidget#Grid_Utilisateurs::item:selected { background:$accentSoft; color:$text; }
+QHeaderView::section { background:$surfaceAlt; border:none; border-bottom:1px solid $border; padding:6px; font-weight:600; color:$textMuted; }
+QMenu { background:$surface; border:1px solid $borderInput; padding:4px; }
+QMenu::item { padding:7px 26px 7px 14px; }
+QMenu::item:selected { background:$accentSoft; color:@P; }
+QMenu::item:disabled { color:$textDisabled; }
+QMenu::separator { height:1px; background:$border; margin:4px 8px; }
+)";
+
+// The kit's pieces, inside any window.
+const char *const kPieces = R"(
+QLabel[role="emptyText"] { color:$textEmpty; }
+QTableView[role="list"] { border:1px solid $borderInput; background:$surface; alternate-background-color:$surfaceAlt; selection-background-color:$accentHover; selection-color:$onAccent; }
+QTableView[role="list"] QHeaderView::section { background:$header; border:none; border-bottom:1px solid $borderInput; padding:5px; font-weight:bold; }
+QLabel[role="gridFooter"] { background:$header; padding:4px 8px; color:$text; }
+QLineEdit[result="found"] { background:$found; }
+QLineEdit[result="notFound"] { background:$notFound; }
+QFrame[role="resultBanner"] { border-radius:3px; }
+QFrame[role="resultBanner"][result="found"] { background:$found; }
+QFrame[role="resultBanner"][result="notFound"] { background:$notFound; }
+QFrame[role="resultBanner"] QLabel { font-weight:bold; color:$text; }
+QFrame[role="resultBanner"][boldText="false"] QLabel { font-weight:normal; }
+QFrame[role="resultBanner"] QToolButton, QFrame[role="resultBanner"] QPushButton { padding:2px 6px; border:none; background:transparent; font-weight:bold; color:$text; }
+QWidget[role="voucherHead"] QFrame#VoucherPanel { background:$surface; border:1px solid $borderSoft; border-radius:4px; }
+QWidget[role="voucherHead"] QLabel#lbl_Bon { color:$textHint; font-weight:bold; }
+QWidget[role="voucherHead"] QLabel[role="caption"] { color:$textHint; }
+QWidget[role="voucherHead"] QLabel[role="voucherNumber"] { color:$accent; font-size:20pt; font-weight:bold; }
+QWidget[role="voucherHead"] QLabel#Client { font-size:12pt; font-weight:bold; color:$text; }
+QWidget[role="voucherHead"] QLabel#Client[found="false"] { color:$dangerStrong; }
+QWidget[role="voucherHead"] QLabel#img_Client { background:$header; border-radius:4px; }
+QWidget[role="voucherHead"] QDateEdit { padding:5px; border:1px solid $borderInput; border-radius:3px; background:$surface; }
+QWidget[role="voucherHead"] QFrame#SmoothP1 { background:$surface; border:1px solid $borderSoft; border-radius:4px; }
+QWidget[role="voucherHead"] QFrame#SmoothP1[chosen="false"] { border:2px solid $dangerStrong; }
+QFrame[role="titleBar"] { background:$accent; }
+QFrame[role="titleBar"] QLabel { color:$onAccent; font-size:11pt; font-weight:bold; }
+QFrame[role="titleBar"] QPushButton { color:$onAccent; background:transparent; border:none; font-weight:bold; font-size:11pt; padding:2px 10px; min-width:0; }
+QFrame[role="titleBar"] QPushButton:hover { background:$closeHover; }
+QWidget[frameless="true"] { border:1px solid $accent; }
+QDialog#As_MSG { background:$messageBackground; border:1px solid $messageBorder; }
+QDialog#As_MSG QLabel { color:$onAccent; font-size:11pt; }
+QDialog#As_MSG QLabel#MsgTitle { color:@S; font-weight:bold; }
+QDialog#As_MSG QPushButton { color:$onAccent; background:transparent; border:1px solid $onAccent; padding:6px 28px; border-radius:3px; }
+QDialog#As_MSG QPushButton:focus { background:@S; }
+QDialog#asConfirmation { background:$surface; border:1px solid $borderDarker; border-radius:6px; }
+QDialog#asConfirmation QLabel#ConfTitle { font-weight:bold; color:@P; font-size:11.5pt; }
+QDialog#asConfirmation QLabel#ConfText { font-size:11pt; color:$text; }
+QDialog#asConfirmation QLabel#ConfObject { color:$textMuted; font-weight:600; }
+QDialog#asConfirmation QPushButton { padding:7px 22px; min-width:70px; }
+QDialog#asConfirmation QPushButton#btn_ConfOui { background:@P; color:$onAccent; border:1px solid @P; font-weight:600; }
+QDialog#asConfirmation QPushButton#btn_ConfClose { border:none; background:transparent; font-weight:bold; color:$textMuted; min-width:0; padding:4px 8px; }
+QDialog#asConfirmation QPushButton#btn_ConfClose:hover { color:$danger; }
+QWidget#ShowValid QLabel { color:$onAccent; font-size:14pt; font-weight:bold; }
+QWidget#ShowValid QLabel#ValidCounter { font-size:9pt; }
+)";
+
+// The home tiles (`tile` names their palette colour), a little darker under the mouse.
+QString tileRules(const Palette &palette) {
+    QString rules;
+    for (const char *tile : {"tileNewReception", "tileReceptions", "tileExits", "tileNewExit", "tileClients",
+                             "tileWorkshop", "tileNewClient", "tileExpenses", "tileStats", "tileSettings"}) {
+        const QColor colour(palette.value(QString::fromLatin1(tile)));
+        rules += QStringLiteral("QToolButton[role=\"tile\"][tile=\"%1\"] { background:%2; }\n"
+                                "QToolButton[role=\"tile\"][tile=\"%1\"]:hover { background:%3; }\n")
+                     .arg(QLatin1String(tile), colour.name(), colour.darker(112).name());
+    }
+    return rules;
+}
+
+} // namespace
+
+QString applicationStyleSheet(const Palette &palette, const ThemePair &pair) {
+    static const QString general = QString::fromUtf8(kGeneral);
+    static const QString pieces = QString::fromUtf8(kPieces);
+    return fillColours(general, palette, pair) + tileRules(palette) + fillColours(pieces, palette, pair);
+}
+
+} // namespace zud::ui
