@@ -115,10 +115,14 @@ private:
     QLabel *label_;
 };
 
+// As the style sheet does when it changes: the rules matched again, and the widget told (a
+// frame takes its new border's width).
 void repolish(QWidget *w) {
     QStyle *s = w->style();
     s->unpolish(w);
     s->polish(w);
+    QEvent changed(QEvent::StyleChange);
+    QCoreApplication::sendEvent(w, &changed);
     w->update();
 }
 

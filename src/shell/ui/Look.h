@@ -11,6 +11,7 @@
 // when they paint; icons drawn in a palette colour come from paletteIcon().
 #include "storage/Palette.h"
 
+#include <QBrush>
 #include <QIcon>
 #include <QString>
 #include <QVariant>
@@ -70,6 +71,22 @@ void setStyleProperty(QWidget *w, const char *name, const QVariant &value, bool 
 // An icon made by `make` with the current palette, made again when the palette has changed
 // since (the next time it is painted).
 QIcon paletteIcon(std::function<QIcon(const Palette &)> make);
+
+// An item of a model or a table (QStandardItem, QTableWidgetItem) whose text is drawn in the
+// palette colour `colour`, read each time it is painted.
+template <class Item> class PaletteTextItem : public Item {
+public:
+    PaletteTextItem(const QString &text, QString Palette::*colour) : Item(text), colour_(colour) {}
+    QVariant data(int role) const override {
+        if (role == Qt::ForegroundRole)
+            return QBrush(QColor(Palette::current().*colour_));
+        return Item::data(role);
+    }
+    Item *clone() const override { return new PaletteTextItem(*this); }
+
+private:
+    QString Palette::*colour_;
+};
 
 // `sheet` with each `$name` replaced by the current palette's colour of that name.
 QString css(const QString &sheet);

@@ -87,6 +87,108 @@ QMenu::item:disabled { color:$textDisabled; }
 QMenu::separator { height:1px; background:$border; margin:4px 8px; }
 )";
 
+// The looks of kinds of pages and windows, set on the page or dialog as its role. A window
+// opened from another (a picker from a voucher window) is inside it: its look comes after.
+const char *const kLooks = R"(
+QWidget[role="listBar"] { background:$surface; }
+QWidget[role="listBar"] QPushButton, QWidget[role="listBar"] QToolButton { padding:7px 14px; border:1px solid $borderInput; border-radius:3px; background:$surface; }
+QWidget[role="listBar"] QPushButton:hover, QWidget[role="listBar"] QToolButton:hover { background:$header; }
+QWidget[role="listBar"] QToolButton { padding-right:22px; }
+QWidget[role="listBar"] QPushButton[role="primary"] { background:$accent; color:$onAccent; border:none; font-weight:bold; }
+QWidget[role="listBar"] QPushButton[role="primary"]:hover { background:$accentHover; }
+QWidget[role="listBar"] QPushButton:checked { background:$accentHover; color:$onAccent; }
+QWidget[role="listBar"] QLineEdit { padding:6px; border:1px solid $borderInput; border-radius:3px; min-width:260px; }
+
+QDialog[role="voucher"] { background:$window; border:1px solid $accent; }
+QDialog[role="voucher"] QPushButton { padding:7px 14px; }
+QDialog[role="voucher"] QPushButton[role="primary"] { background:$accent; color:$onAccent; border:none; border-radius:3px; font-weight:bold; padding:8px 24px; }
+QDialog[role="voucher"] QPushButton[role="primary"]:hover { background:$accentHover; }
+QDialog[role="voucher"] QPushButton[role="strong"] { font-weight:bold; }
+QDialog[role="voucher"] QPushButton[role="lineDelete"] { color:$dangerStrong; background:$surface; border:1px solid $dangerBorder; border-radius:3px; padding:1px 8px; margin:2px 6px; font-weight:bold; }
+QDialog[role="voucher"] QPushButton[role="lineDelete"]:hover { background:$dangerSoft; }
+QDialog[role="voucher"] QLabel[role="count"] { color:$accent; font-weight:bold; }
+QDialog[role="voucher"] QLabel[role="validStamp"] { color:$success; border:2px solid $success; border-radius:4px; padding:3px 10px; font-weight:bold; }
+QDialog[role="voucher"] QFrame[role="totalsBar"] { background:$header; border:1px solid $borderSoft; border-top:none; }
+QDialog[role="voucher"] QLabel[role="total"] { font-weight:bold; font-size:12pt; color:$text; }
+QDialog[role="voucher"] QLineEdit[role="payment"] { padding:5px; border:1px solid $borderInput; border-radius:3px; background:$surface; font-size:11pt; font-weight:bold; }
+QDialog[role="voucher"] QLineEdit[role="payment"]:disabled { background:$fieldDisabled; color:$textDisabled; }
+QDialog[role="voucher"] QGroupBox { background:$surface; border:1px solid $borderSoft; border-radius:4px; margin-top:16px; padding:8px; font-weight:bold; color:$accent; }
+QDialog[role="voucher"] QGroupBox::title { subcontrol-origin:margin; left:10px; padding:0 4px; }
+QDialog[role="voucher"] > QGroupBox QCheckBox, QDialog[role="voucher"] > QGroupBox QLabel { font-weight:normal; color:$text; }
+QDialog[role="voucher"] QLabel[role="rest"] { font-weight:bold; color:$text; }
+QDialog[role="voucher"] QLabel[role="rest"][owing="true"] { color:$dangerStrong; }
+QDialog[role="voucher"] QLabel[role="rest"][owing="false"] { color:$success; }
+
+QDialog[role="machineLine"], QDialog[role="freeLine"], QDialog[role="paymentConfirm"] { background:$window; border:1px solid $accent; }
+QDialog[role="machineLine"] QLabel, QDialog[role="freeLine"] QLabel, QDialog[role="paymentConfirm"] QLabel { color:$text; }
+QDialog[role="machineLine"] QGroupBox { background:$surface; border:1px solid $borderSoft; border-radius:4px; margin-top:18px; padding:10px 8px 8px 8px; font-weight:bold; color:$accent; }
+QDialog[role="machineLine"] QGroupBox::title { subcontrol-origin:margin; left:10px; padding:0 4px; }
+QDialog[role="machineLine"] QLabel[role="machineNumber"] { font-weight:bold; color:$accent; font-size:11pt; }
+QDialog[role="machineLine"] QLineEdit, QDialog[role="machineLine"] QComboBox { padding:5px; border:1px solid $borderInput; border-radius:3px; background:$surface; min-height:18px; }
+QDialog[role="machineLine"] QLineEdit:read-only { background:$surfaceAlt; }
+QDialog[role="machineLine"] QLineEdit:disabled { background:$fieldDisabled; color:$textDisabled; }
+QDialog[role="machineLine"] QLineEdit[missing="true"] { border:1px solid $danger; background:$dangerSoft; }
+QDialog[role="machineLine"] QPushButton { padding:6px 14px; }
+QDialog[role="machineLine"] QTableWidget[role="faultList"] { border:1px solid $borderInput; }
+QDialog[role="machineLine"] QTableWidget[role="faultList"] QHeaderView::section { background:$header; border:none; padding:5px; font-weight:bold; }
+QDialog[role="machineLine"] QPushButton[role="inlineDelete"] { color:$dangerStrong; border:none; padding:2px 8px; font-weight:bold; }
+QDialog[role="machineLine"] QPushButton[role="inlineDelete"]:hover { background:$dangerSoft; }
+QDialog[role="freeLine"] QLineEdit { padding:5px; border:1px solid $borderInput; border-radius:3px; background:$surface; min-height:18px; }
+QDialog[role="freeLine"] QSpinBox { min-height:26px; }
+QDialog[role="freeLine"] QPushButton, QDialog[role="paymentConfirm"] QPushButton { padding:7px 14px; }
+QDialog[role="paymentConfirm"] QLabel[role="question"] { color:$warningText; font-weight:bold; }
+QDialog[role="paymentConfirm"] QLabel[role="total"] { font-weight:bold; font-size:12pt; color:$accent; }
+QDialog[role="paymentConfirm"] QLineEdit[role="payment"] { padding:6px; border:1px solid $borderInput; border-radius:3px; background:$surface; font-size:12pt; }
+QDialog[role="machineLine"] QPushButton[role="primary"], QDialog[role="freeLine"] QPushButton[role="primary"], QDialog[role="paymentConfirm"] QPushButton[role="primary"] { background:$accent; color:$onAccent; border:none; border-radius:3px; font-weight:bold; padding:8px 22px; }
+QDialog[role="machineLine"] QPushButton[role="primary"]:hover, QDialog[role="freeLine"] QPushButton[role="primary"]:hover, QDialog[role="paymentConfirm"] QPushButton[role="primary"]:hover { background:$accentHover; }
+
+QDialog[role="picker"] { background:$surface; border:1px solid $accent; }
+QDialog[role="picker"] QLineEdit, QDialog[role="picker"] QComboBox { padding:6px; border:1px solid $borderInput; font-size:10pt; }
+QDialog[role="picker"] QPushButton, QDialog[role="picker"] QToolButton { padding:6px 14px; }
+QDialog[role="picker"] QListWidget { border:1px solid $borderInput; font-size:10pt; }
+QDialog[role="picker"] QListWidget::item { padding:4px; }
+QDialog[role="picker"] QPushButton[role="primary"] { background:$accent; color:$onAccent; border:none; border-radius:3px; font-weight:bold; padding:8px 22px; }
+QDialog[role="picker"] QPushButton[role="primary"]:hover { background:$accentHover; }
+
+QWidget[role="clientsBar"] { background:$window; border-bottom:1px solid $borderSoft; }
+QWidget[role="clientsBar"] QPushButton { padding:6px 14px; border:1px solid $borderStrong; border-radius:3px; background:$surface; }
+QWidget[role="clientsBar"] QPushButton:hover { background:$accentSoft; }
+QWidget[role="clientsBar"] QPushButton[role="primary"] { background:$accent; color:$onAccent; border-color:$accent; font-weight:bold; }
+QWidget[role="clientsBar"] QToolButton { padding:5px 10px; border:1px solid $borderStrong; border-radius:3px; background:$surface; }
+QWidget[role="clientsBar"] QToolButton:checked { background:$accentHover; color:$onAccent; border-color:$accentHover; }
+QWidget[role="clientsBar"] QLineEdit { padding:5px; border:1px solid $borderStrong; border-radius:3px; background:$surface; }
+QWidget[role="clientsBar"] QComboBox { padding:4px 8px; }
+QWidget[role="clientsPage"] QLabel[role="count"] { color:$textCaption; padding:4px 6px; }
+QWidget[role="clientsPage"] QTableView { gridline-color:$gridLine; selection-background-color:$accentHover; }
+QWidget[role="clientsPage"] QHeaderView::section { background:$headerSoft; border:none; border-right:1px solid $borderSoft; border-bottom:1px solid $borderInput; padding:4px 6px; font-weight:bold; }
+
+QWidget[role="clientForm"] { background:$surfaceAlt; border:1px solid $accent; }
+QWidget[role="clientForm"] QDialog { background:$surfaceAlt; }
+QWidget[role="clientForm"] QPushButton { padding:6px 18px; border-radius:3px; border:1px solid $borderDarker; background:$surface; }
+QWidget[role="clientForm"] QPushButton:hover { background:$accentSoft; }
+QWidget[role="clientForm"] QPushButton:default { background:$accent; color:$onAccent; border-color:$accent; }
+QWidget[role="clientForm"] QLineEdit, QWidget[role="clientForm"] QDateEdit, QWidget[role="clientForm"] QComboBox, QWidget[role="clientForm"] QPlainTextEdit { padding:3px; border:1px solid $borderStrong; border-radius:2px; background:$surface; }
+QWidget[role="clientForm"] QLineEdit:focus, QWidget[role="clientForm"] QDateEdit:focus, QWidget[role="clientForm"] QComboBox:focus, QWidget[role="clientForm"] QPlainTextEdit:focus { border-color:$accentHover; }
+QWidget[role="clientForm"] QLabel[role="photo"] { background:$surface; border:1px solid $borderInput; }
+QWidget[role="clientForm"] QFrame[role="addBar"] { background:$accentSoft; border:1px solid $accentSoftBorder; border-radius:3px; }
+QWidget[role="clientForm"] QLabel[role="clientName"] { font-size:15pt; font-weight:bold; color:$text; }
+QWidget[role="clientForm"] QLabel[role="caption"] { color:$textCaption; }
+QWidget[role="clientForm"] QLabel[role="amount"] { font-weight:bold; font-size:11pt; }
+QWidget[role="clientForm"] QFrame[role="balance"] { background:$accent; border-radius:4px; }
+QWidget[role="clientForm"] QFrame[role="balance"] QLabel { color:$onAccent; }
+QWidget[role="clientForm"] QLabel[role="balanceAmount"] { font-size:18pt; font-weight:bold; }
+QWidget[role="clientForm"] QPushButton[role="link"] { border:none; background:transparent; color:$accent; text-decoration:underline; padding:0; text-align:left; }
+QFrame[role="errorPanel"] { background:$alert; border-radius:3px; }
+QFrame[role="errorPanel"] QLabel { color:$onAccent; font-weight:bold; }
+QFrame[role="errorPanel"] QToolButton { color:$onAccent; border:none; font-weight:bold; }
+
+QFrame[role="lookup"] { background:$surface; border:1px solid $accentHover; }
+QFrame[role="lookup"] QLineEdit { padding:5px; border:1px solid $borderInput; }
+QFrame[role="lookup"] QListWidget { border:none; font-size:10pt; }
+QFrame[role="lookup"] QListWidget::item { padding:4px; }
+QFrame[role="lookup"] QListWidget::item:selected { background:$accentHover; color:$onAccent; }
+)";
+
 // The kit's pieces, inside any window.
 const char *const kPieces = R"(
 QLabel[role="emptyText"] { color:$textEmpty; }
@@ -150,8 +252,10 @@ QString tileRules(const Palette &palette) {
 
 QString applicationStyleSheet(const Palette &palette, const ThemePair &pair) {
     static const QString general = QString::fromUtf8(kGeneral);
+    static const QString looks = QString::fromUtf8(kLooks);
     static const QString pieces = QString::fromUtf8(kPieces);
-    return fillColours(general, palette, pair) + tileRules(palette) + fillColours(pieces, palette, pair);
+    return fillColours(general, palette, pair) + tileRules(palette) + fillColours(looks, palette, pair) +
+           fillColours(pieces, palette, pair);
 }
 
 } // namespace zud::ui
