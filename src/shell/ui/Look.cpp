@@ -158,8 +158,6 @@ QString fillColours(const QString &rules, const Palette &palette, const ThemePai
     return out;
 }
 
-QString css(const QString &sheet) { return fillColours(sheet, Palette::current(), accentPair(Palette::current())); }
-
 void installApplicationLook() {
     if (g_lookInstalled || !qApp)
         return;

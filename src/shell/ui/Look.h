@@ -88,7 +88,4 @@ private:
     QString Palette::*colour_;
 };
 
-// `sheet` with each `$name` replaced by the current palette's colour of that name.
-QString css(const QString &sheet);
-
 } // namespace zud::ui

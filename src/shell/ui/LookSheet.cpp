@@ -8,6 +8,9 @@
 // window's rules of equal specificity.
 #include "shell/ui/Look.h"
 
+#include "shell/Machines.h"
+#include "shell/ui/MachineLook.h"
+
 #include <QColor>
 
 namespace zud::ui {
@@ -182,6 +185,101 @@ QFrame[role="errorPanel"] { background:$alert; border-radius:3px; }
 QFrame[role="errorPanel"] QLabel { color:$onAccent; font-weight:bold; }
 QFrame[role="errorPanel"] QToolButton { color:$onAccent; border:none; font-weight:bold; }
 
+QWidget[role="cataloguePage"] QLabel[role="pageTitle"] { font-size:15pt; font-weight:bold; color:$text; }
+QWidget[role="cataloguePage"] QLabel[role="listTitle"] { font-size:10pt; font-weight:bold; color:$text; letter-spacing:1px; }
+QWidget[role="cataloguePage"] QLabel[role="listCount"] { color:$onAccent; background:$textEmpty; border-radius:8px; padding:0px 7px; font-size:8pt; }
+QWidget[role="cataloguePage"] QLabel[role="hint"] { color:$textMuted; }
+QWidget[role="cataloguePage"] QToolButton { min-width:26px; min-height:24px; border:1px solid $borderStrong; border-radius:3px; background:$button; font-weight:bold; font-size:11pt; color:$text; }
+QWidget[role="cataloguePage"] QToolButton:hover { background:$accentSoftHover; border-color:$accentHover; }
+QWidget[role="cataloguePage"] QToolButton:checked { background:$accentSoftChecked; border-color:$accentHover; }
+QWidget[role="cataloguePage"] QPushButton[role="command"] { padding:6px 14px; border:1px solid $borderStrong; border-radius:3px; background:$button; color:$text; }
+QWidget[role="cataloguePage"] QPushButton[role="command"]:hover { background:$accentSoftHover; border-color:$accentHover; }
+QWidget[role="cataloguePage"] QPushButton[role="accent"] { padding:7px 16px; border-radius:3px; background:$accent; color:$onAccent; font-weight:bold; border:1px solid $accent; }
+QWidget[role="cataloguePage"] QPushButton[role="accent"]:hover { background:$accentHover; }
+QWidget[role="cataloguePage"] QPushButton[role="danger"] { padding:6px 14px; border:1px solid $dangerBorderSoft; border-radius:3px; background:$dangerSoft; color:$dangerText; }
+QWidget[role="cataloguePage"] QPushButton[role="danger"]:hover { background:$dangerSoftHover; }
+QWidget[role="cataloguePage"] QTableView { border:1px solid $borderInput; background:$surface; alternate-background-color:$surfaceAlt; selection-background-color:$accentHover; selection-color:$onAccent; }
+QWidget[role="cataloguePage"] QTableView:focus { border:1px solid $accentHover; }
+QWidget[role="cataloguePage"] QTableView:!focus { selection-background-color:$selectionInactive; selection-color:$text; }
+QWidget[role="cataloguePage"] QHeaderView::section { background:$headerSoft; border:none; border-bottom:1px solid $borderInput; padding:4px 6px; font-weight:bold; color:$textLabel; }
+QWidget[role="cataloguePage"] QLineEdit { border:1px solid $borderStrong; border-radius:3px; padding:4px 6px; background:$fieldCream; }
+QWidget[role="cataloguePage"] QLineEdit:focus { border-color:$accentHover; }
+QWidget[role="cataloguePage"] QWidget[role="sideMenu"] { background:$surfaceMuted; border-right:1px solid $borderSoft; }
+QWidget[role="cataloguePage"] QPushButton[role="menu"] { text-align:left; padding:9px 14px; border:none; background:transparent; color:$textLabel; }
+QWidget[role="cataloguePage"] QPushButton[role="menu"]:hover { background:$hoverMuted; }
+QWidget[role="cataloguePage"] QPushButton[role="menu"]:checked { background:$accentHover; color:$onAccent; font-weight:bold; }
+QWidget[role="cataloguePage"] QTabWidget::pane { border:none; }
+QWidget[role="cataloguePage"] QTabBar::tab { padding:7px 16px; background:$headerSoft; border:1px solid $borderSoft; border-bottom:none; margin-right:2px; }
+QWidget[role="cataloguePage"] QTabBar::tab:selected { background:$surface; font-weight:bold; color:$accent; }
+
+QDialog[role="editor"], QDialog[role="catalogueEditor"] { background:$surface; border:1px solid $accent; }
+QDialog[role="editor"] QLabel[role="fieldLabel"], QDialog[role="catalogueEditor"] QLabel[role="fieldLabel"] { color:$textLabel; }
+QDialog[role="editor"] QLineEdit, QDialog[role="catalogueEditor"] QLineEdit { border:1px solid $borderDark; border-radius:3px; padding:5px 6px; font-size:11pt; }
+QDialog[role="editor"] QLineEdit:focus, QDialog[role="catalogueEditor"] QLineEdit:focus { border:1px solid $accentHover; }
+QDialog[role="editor"] QPushButton[role] { border-radius:3px; padding:7px 16px; }
+QDialog[role="catalogueEditor"] QPushButton[role] { border-radius:3px; padding:7px 18px; }
+QDialog[role="editor"] QPushButton[role="primary"], QDialog[role="catalogueEditor"] QPushButton[role="primary"] { background:$accent; color:$onAccent; border:1px solid $accent; font-weight:bold; }
+QDialog[role="editor"] QPushButton[role="primary"]:hover { background:$accentHover; }
+QDialog[role="editor"] QPushButton[role="primary"]:focus, QDialog[role="catalogueEditor"] QPushButton[role="primary"]:focus { border:1px solid $accentDark; }
+QDialog[role="editor"] QPushButton[role="secondary"], QDialog[role="catalogueEditor"] QPushButton[role="secondary"] { background:$button; color:$text; border:1px solid $borderDark; }
+QDialog[role="editor"] QPushButton[role="secondary"]:hover { background:$accentSoft; }
+QDialog[role="editor"] QPushButton[role="secondary"]:focus, QDialog[role="catalogueEditor"] QPushButton[role="secondary"]:focus { border:1px solid $accentHover; }
+QDialog[role="editor"] QPushButton[role="danger"] { background:$button; color:$dangerText; border:1px solid $dangerBorderSoft; }
+QDialog[role="editor"] QPushButton[role="danger"]:hover { background:$dangerSoft; }
+QDialog[role="editor"] QPushButton[role="danger"]:focus { border:1px solid $danger; }
+QDialog[role="editor"] QFrame[role="clientPanel"] { background:$surfaceAlt; border:1px solid $border; border-radius:4px; }
+QDialog[role="editor"] QLabel[role="clientName"] { font-size:14pt; font-weight:bold; color:$text; }
+QDialog[role="editor"] QLabel[role="caption"] { color:$textCaption; }
+QDialog[role="editor"] QLabel[role="photo"] { background:$surface; border:1px solid $borderInput; }
+QDialog[role="editor"] QLabel[role="total"] { font-size:12pt; font-weight:bold; color:$text; padding:6px 8px; background:$header; }
+
+QWidget[role="workshop"] QLabel[role="caption"], QWidget[role="machineWindow"] QLabel[role="caption"] { color:$textMuted; font-size:8pt; font-weight:bold; }
+QWidget[role="workshop"] QLabel[role="value"], QWidget[role="machineWindow"] QLabel[role="value"] { color:$text; font-size:10pt; }
+QWidget[role="workshop"] QFrame[role="panel"], QWidget[role="machineWindow"] QFrame[role="panel"] { background:$surface; border:1px solid $borderSoft; border-radius:4px; }
+QWidget[role="workshop"] QFrame[role="panel"] QLabel, QWidget[role="machineWindow"] QFrame[role="panel"] QLabel { border:none; background:transparent; }
+QWidget[role="workshop"] QLabel[role="title"], QWidget[role="machineWindow"] QLabel[role="title"] { color:$accent; font-size:10pt; font-weight:bold; }
+QWidget[role="workshop"] QTableView, QWidget[role="machineWindow"] QTableView { gridline-color:$gridLine; selection-background-color:$accentHover; selection-color:$onAccent; alternate-background-color:$surfaceAlt; }
+QWidget[role="workshop"] QHeaderView::section, QWidget[role="machineWindow"] QHeaderView::section { background:$header; color:$text; border:none; border-right:1px solid $borderSoft; padding:4px 6px; font-weight:bold; }
+QWidget[role="workshop"] QListView[role="cards"] { background:$window; border:none; }
+QWidget[role="workshop"] QFrame[role="tile"] { background:$surface; border:1px solid $borderSoft; border-radius:4px; }
+QWidget[role="workshop"] QFrame[role="tile"] QLabel { border:none; }
+QWidget[role="workshop"] QLabel[role="count"] { font-size:18pt; font-weight:bold; color:$accent; }
+QWidget[role="workshop"] QLabel[role="badge"] { background:$alert; color:$onAccent; border-radius:9px; padding:1px 7px; font-weight:bold; }
+QWidget[role="workshopBar"] QPushButton:checked { background:$accentHover; color:$onAccent; border-color:$accentHover; }
+QWidget[role="workshopBar"] QToolButton { padding:5px 24px 5px 12px; border:1px solid $borderInput; border-radius:3px; background:$surface; }
+QWidget[role="workshopBar"] QToolButton:hover { background:$header; }
+QWidget[role="workshopBar"] QLabel[role="count"] { font-weight:bold; color:$accent; padding:0 10px; }
+QDialog[role="machineWindow"] { background:$window; }
+QDialog[role="machineWindow"] QFrame[role="warning"] { background:$warningSoft; border:1px solid $warningBorder; border-radius:3px; }
+QDialog[role="machineWindow"] QLabel[role="warning"] { color:$warningText; font-weight:bold; }
+QDialog[role="machineWindow"] QPushButton[role="confirmMark"] { padding:5px 0; color:$success; font-weight:bold; }
+QDialog[role="machineWindow"] QPushButton[role="cancelMark"] { padding:5px 0; color:$dangerStrong; font-weight:bold; }
+QDialog[role="machineWindow"] QPushButton[role="confirmMark"]:disabled, QDialog[role="machineWindow"] QPushButton[role="cancelMark"]:disabled { color:$textDisabled; }
+QDialog[role="machineWindow"] QLabel[role="total"] { font-weight:bold; color:$accent; }
+QLabel[role="placeholderText"] { color:$textPlaceholder; font-style:italic; }
+QLabel[role="placeholderPanel"] { color:$textPlaceholder; font-style:italic; background:$surface; }
+
+QWidget[role="reportsPage"] QLabel[role="pageTitle"] { font-size:15pt; font-weight:bold; color:$text; }
+QWidget[role="reportsPage"] QFrame[card="true"] { background:$surface; border:1px solid $borderSoft; border-radius:4px; }
+QWidget[role="reportsPage"] QFrame[card="true"] QLabel { border:none; }
+QWidget[role="reportsPage"] QLabel[role="sectionTitle"] { font-weight:bold; color:$accent; letter-spacing:1px; }
+QWidget[role="reportsPage"] QLabel[role="hint"] { color:$textMuted; }
+QWidget[role="reportsPage"] QLabel[role="alert"] { color:$dangerText; }
+QWidget[role="reportsPage"] QComboBox { padding:5px 8px; border:1px solid $borderInput; border-radius:3px; background:$surface; min-width:320px; }
+QWidget[role="reportsPage"] QPushButton { padding:6px 14px; border:1px solid $borderStrong; border-radius:3px; background:$button; color:$text; }
+QWidget[role="reportsPage"] QPushButton:hover { background:$accentSoftHover; border-color:$accentHover; }
+
+QDialog[role="preview"] { background:$window; border:1px solid $accent; }
+QDialog[role="preview"] QWidget[role="toolBar"] { background:$surface; border-bottom:1px solid $borderSoft; }
+QDialog[role="preview"] QPushButton { padding:6px 14px; border:1px solid $borderInput; border-radius:3px; background:$surface; }
+QDialog[role="preview"] QPushButton:hover { background:$accentSoft; }
+QDialog[role="preview"] QPushButton[role="primary"] { background:$accent; color:$onAccent; border:none; font-weight:bold; }
+QDialog[role="preview"] QPushButton[role="primary"]:hover { background:$accentHover; }
+QDialog[role="preview"] QToolButton { padding:2px 9px; font-size:14pt; border-radius:3px; }
+QDialog[role="preview"] QToolButton:hover { background:$accentSoft; }
+QDialog[role="preview"] QComboBox, QDialog[role="preview"] QSpinBox, QDialog[role="preview"] QLineEdit { padding:4px 6px; border:1px solid $borderInput; border-radius:3px; background:$surface; }
+QDialog[role="preview"] QLabel[role="hint"] { color:$textMuted; }
+
 QFrame[role="lookup"] { background:$surface; border:1px solid $accentHover; }
 QFrame[role="lookup"] QLineEdit { padding:5px; border:1px solid $borderInput; }
 QFrame[role="lookup"] QListWidget { border:none; font-size:10pt; }
@@ -248,6 +346,20 @@ QString tileRules(const Palette &palette) {
     return rules;
 }
 
+// A machine state shown as text (a state label, the task counters): in the state's colour.
+QString stateRules(const Palette &palette) {
+    QString rules;
+    QList<int> states = machines::states();
+    states << -1; // no state known
+    for (int e : states)
+        rules += QStringLiteral("QWidget[role=\"workshop\"] QLabel[machineState=\"%1\"], "
+                                "QWidget[role=\"machineWindow\"] QLabel[machineState=\"%1\"] "
+                                "{ color:%2; font-weight:bold; }\n")
+                     .arg(e)
+                     .arg(stateColor(palette, e).name());
+    return rules;
+}
+
 } // namespace
 
 QString applicationStyleSheet(const Palette &palette, const ThemePair &pair) {
@@ -255,7 +367,7 @@ QString applicationStyleSheet(const Palette &palette, const ThemePair &pair) {
     static const QString looks = QString::fromUtf8(kLooks);
     static const QString pieces = QString::fromUtf8(kPieces);
     return fillColours(general, palette, pair) + tileRules(palette) + fillColours(looks, palette, pair) +
-           fillColours(pieces, palette, pair);
+           stateRules(palette) + fillColours(pieces, palette, pair);
 }
 
 } // namespace zud::ui

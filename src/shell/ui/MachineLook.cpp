@@ -13,8 +13,7 @@ namespace zud::ui {
 namespace etat = machines::etat;
 using storage::RowSet;
 
-namespace {
-QColor stateColorIn(const Palette &p, int e) {
+QColor stateColor(const Palette &p, int e) {
     switch (e) {
     case etat::EnAttente: return QColor(p.stateWaiting);
     case etat::EnCours: return QColor(p.accentHover);
@@ -26,9 +25,8 @@ QColor stateColorIn(const Palette &p, int e) {
     default: return QColor(p.stateUnknown);
     }
 }
-} // namespace
 
-QColor stateColor(int e) { return stateColorIn(Palette::current(), e); }
+QColor stateColor(int e) { return stateColor(Palette::current(), e); }
 
 QIcon stateIcon(int e) {
     static QHash<int, QIcon> cache;
@@ -44,7 +42,7 @@ QIcon stateIcon(int e) {
             QPainter p(&pm);
             p.setRenderHint(QPainter::Antialiasing);
             p.setPen(Qt::NoPen);
-            p.setBrush(stateColorIn(palette, e));
+            p.setBrush(stateColor(palette, e));
             const qreal m = size * 0.15;
             p.drawEllipse(QRectF(m, m, size - 2 * m, size - 2 * m));
             dots.addPixmap(pm);

@@ -113,10 +113,7 @@ private:
 
 AtelierPage::AtelierPage(zud::ui::AppContext &ctx, QWidget *parent) : QWidget(parent), ctx_(ctx) {
     setObjectName(QStringLiteral("ZevappsTaB_Atelier"));
-    setStyleSheet(zud::ui::css(workshopStyleSheet() + QStringLiteral(
-                                             "QFrame#pnl_ResultatRecherche{border-radius:3px;}"
-                                             "QLineEdit#search_atelier{padding:5px;font-size:10pt;}"
-                                             "QListView#Cards_Atelier{background:$window;border:none;}")));
+    setProperty("role", QStringLiteral("workshop"));
     model_ = new RowSetModel(this);
     buildColumns();
     buildActionBar();
@@ -155,6 +152,7 @@ AtelierPage::AtelierPage(zud::ui::AppContext &ctx, QWidget *parent) : QWidget(pa
 
     search_ = new QLineEdit(this);
     search_->setObjectName(QStringLiteral("search_atelier"));
+    search_->setStyleSheet(QStringLiteral("padding:5px;font-size:10pt;"));
     search_->setPlaceholderText(QStringLiteral("Rechercher une machine, un client, un code barre... (Entrée : détails)"));
     search_->setAccessibleName(QStringLiteral("Rechercher dans l'atelier"));
     search_->installEventFilter(this);
@@ -208,13 +206,14 @@ AtelierPage::AtelierPage(zud::ui::AppContext &ctx, QWidget *parent) : QWidget(pa
     stack_->addWidget(listPage);
     // An empty view says so, as the other lists do.
     zud::ui::addEmptyListText(grid_, QStringLiteral("<Liste est vide>"), QStringLiteral("lbl_Atelier_Empty"))
-        ->setStyleSheet(zud::ui::css(QStringLiteral("color:$textEmpty;font-size:12pt;")));
+        ->setStyleSheet(QStringLiteral("font-size:12pt;"));
 
     auto *cardPage = new QWidget(stack_);
     auto *cl = new QVBoxLayout(cardPage);
     cl->setContentsMargins(0, 0, 0, 0);
     cards_ = new QListView(cardPage);
     cards_->setObjectName(QStringLiteral("Cards_Atelier"));
+    cards_->setProperty("role", QStringLiteral("cards"));
     cards_->setAccessibleName(QStringLiteral("Machines de l'atelier en mosaïque"));
     cards_->setModel(model_);
     cards_->setSelectionModel(grid_->selectionModel());
@@ -306,6 +305,7 @@ void AtelierPage::buildColumns() {
 void AtelierPage::buildActionBar() {
     actionBar_ = new QWidget;
     actionBar_->setObjectName(QStringLiteral("Top_barTab_atelier"));
+    actionBar_->setProperty("role", QStringLiteral("workshopBar"));
     auto *h = new QHBoxLayout(actionBar_);
     h->setContentsMargins(8, 4, 8, 4);
     viewBox_ = new QComboBox(actionBar_);
@@ -320,17 +320,12 @@ void AtelierPage::buildActionBar() {
     connect(viewBox_, &QComboBox::activated, this, [this](int i) { setView(viewBox_->itemData(i).toInt()); });
     counter_ = new QLabel(actionBar_);
     counter_->setObjectName(QStringLiteral("lbl_Atelier_NbrMachine"));
-    counter_->setStyleSheet(zud::ui::css(QStringLiteral("font-weight:bold;color:$accent;padding:0 10px;")));
+    counter_->setProperty("role", QStringLiteral("count"));
     // A toggle button, as on the other list pages.
     smart_ = new QPushButton(QStringLiteral("Vue intelligente"), actionBar_);
     smart_->setObjectName(QStringLiteral("chk_VueIntelligente"));
     smart_->setCheckable(true);
     smart_->setAutoDefault(false);
-    actionBar_->setStyleSheet(zud::ui::css(QStringLiteral("QPushButton#chk_VueIntelligente:checked{background:$accentHover;color:$onAccent;"
-                                             "border-color:$accentHover;}"
-                                             "QToolButton#btn_Atelier_Imprimer{padding:5px 24px 5px 12px;border:1px solid $borderInput;"
-                                             "border-radius:3px;background:$surface;}"
-                                             "QToolButton#btn_Atelier_Imprimer:hover{background:$header;}")));
     connect(smart_, &QPushButton::toggled, this, &AtelierPage::setSmartView);
     // Print drop-down: the entries of the context menu's "Imprimer" (made with the menu).
     printBtn_ = new QToolButton(actionBar_);
