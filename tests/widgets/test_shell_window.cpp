@@ -1,11 +1,14 @@
 // The real main window driven offscreen: login, navigation, keys, permissions,
 // the users page and form, the journal list, and the message boxes.
 #include "shell/History.h"
+#include "shell/Machines.h"
 #include "shell/Passwords.h"
 #include "shell/Users.h"
 #include "shell/ui/Dialogs.h"
 #include "shell/ui/HistoryList.h"
 #include "shell/ui/LoginPage.h"
+#include "shell/ui/Look.h"
+#include "shell/ui/MachineLook.h"
 #include "shell/ui/MainWindow.h"
 #include "shell/ui/SingleInstance.h"
 #include "shell/ui/Startup.h"
@@ -169,6 +172,37 @@ TEST_F(ShellWindow, WrongThenRightPasswordLogsIn) {
     EXPECT_EQ(session->CurrentStylish, 1);
     EXPECT_EQ(zud::test::leftBorder(bar), QColor(zud::Palette().accent));
     EXPECT_EQ(find<QLabel>("lbl_Bienvenue")->text(), "Bienvenue , ADMINISTRATEUR");
+}
+
+TEST_F(ShellWindow, ChangingThePaletteRepaintsTheOpenWindowsAndKeepsTheUsersPair) {
+    // A user without a theme row: the default green pair, carried by the window.
+    loginAs(addUser(QStringLiteral("AMINE"), {}));
+    std::unique_ptr<QDialog> box(createConfirmationBox(QStringLiteral("Supprimer ?"), QStringLiteral("X"), w.get()));
+    box->show();
+    auto *yes = box->findChild<QPushButton *>(QStringLiteral("btn_ConfOui"));
+    auto surfaceOf = [&] { return test::shownColour(box.get(), QPoint(box->width() / 2, box->height() - 4)); };
+    auto yesColour = [&] { return test::shownColour(yes, QPoint(4, yes->height() / 2)); };
+    auto waitingDot = [] { return stateIcon(machines::etat::EnAttente).pixmap(16).toImage().pixelColor(8, 8); };
+    const Palette builtIn;
+    EXPECT_EQ(surfaceOf(), QColor(builtIn.surface));
+    EXPECT_EQ(yesColour(), QColor(builtIn.themePrimary));
+    EXPECT_EQ(waitingDot(), QColor(builtIn.stateWaiting));
+
+    Palette other = builtIn;
+    other.surface = QStringLiteral("#FBF3E4");
+    other.accent = QStringLiteral("#8E2C5A");
+    other.accentHover = QStringLiteral("#A8406E");
+    other.stateWaiting = QStringLiteral("#3A7D44");
+    struct Restore {
+        ~Restore() { applyPalette(Palette()); }
+    } restore;
+    applyPalette(other);
+    EXPECT_EQ(surfaceOf(), QColor(other.surface));
+    EXPECT_EQ(yesColour(), QColor(builtIn.themePrimary)); // the user's pair stays
+    EXPECT_EQ(waitingDot(), QColor(other.stateWaiting));
+    // Back on the login page, the bar takes the new palette's accent.
+    w->logout();
+    EXPECT_EQ(test::leftBorder(find<QWidget>("MainBAR")), QColor(other.accent));
 }
 
 TEST_F(ShellWindow, PermissionsShapeTabsTilesAndSettings) {
