@@ -176,16 +176,28 @@ void setThemePair(QWidget *window, const ThemePair &pair) {
 
 void applyPalette(const Palette &palette) {
     Palette::setCurrent(palette);
-    if (g_lookInstalled)
-        qApp->setStyleSheet(applicationStyleSheet(palette, accentPair(palette)));
+    // Qt re-polishes a widget once per styled ancestor when the application's sheet replaces
+    // another (about a second with the main window's pages). Taken away and set again, each
+    // widget is polished once; a window's own copy goes first and comes back last, for the same
+    // reason (0.15 s in all, 0.5 s while a user's pair is on).
     const QWidgetList windows = QApplication::topLevelWidgets();
+    QList<std::pair<QWidget *, ThemePair>> themed;
     for (QWidget *w : windows) {
         const QStringList pair = w->property(kPairProperty).toStringList();
-        if (pair.size() == 2)
-            w->setStyleSheet(applicationStyleSheet(palette, {pair[0], pair[1]}));
-        // What paints with the palette (delegates, paint events, palette icons) paints again.
-        w->update();
+        if (pair.size() == 2) {
+            themed.append({w, {pair[0], pair[1]}});
+            w->setStyleSheet(QString());
+        }
     }
+    if (g_lookInstalled) {
+        qApp->setStyleSheet(QString());
+        qApp->setStyleSheet(applicationStyleSheet(palette, accentPair(palette)));
+    }
+    for (const auto &[w, pair] : themed)
+        w->setStyleSheet(applicationStyleSheet(palette, pair));
+    // What paints with the palette (delegates, paint events, palette icons) paints again.
+    for (QWidget *w : windows)
+        w->update();
     std::vector<Hook> &h = hooks();
     std::erase_if(h, [](const Hook &k) { return !k.context; });
     const std::vector<Hook> now = h; // a hook may add others
