@@ -185,6 +185,8 @@ TFrm_Bon_R_detailsEdt::TFrm_Bon_R_detailsEdt(zud::ui::AppContext &ctx, QWidget *
     auto *fl = new QVBoxLayout(faultsBox);
     faultGrid_ = new QTableWidget(0, 2, faultsBox);
     faultGrid_->setObjectName(QStringLiteral("PannesGrid"));
+    // Its header is already polished by the table's construction: polished again with the role.
+    zud::ui::setStyleProperty(faultGrid_, "role", QStringLiteral("faultList"), true);
     faultGrid_->setAccessibleName(QStringLiteral("PANNES DECLARE"));
     faultGrid_->setHorizontalHeaderLabels({QStringLiteral("PANNES DECLARE"), QString()});
     faultGrid_->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
@@ -195,7 +197,6 @@ TFrm_Bon_R_detailsEdt::TFrm_Bon_R_detailsEdt(zud::ui::AppContext &ctx, QWidget *
     faultGrid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     faultGrid_->setSelectionBehavior(QAbstractItemView::SelectRows);
     faultGrid_->setSelectionMode(QAbstractItemView::SingleSelection);
-    faultGrid_->setProperty("role", QStringLiteral("faultList"));
     faultGrid_->installEventFilter(this);
     faultGrid_->viewport()->installEventFilter(this);
     faultsEmpty_ = zud::ui::addEmptyListText(faultGrid_, QStringLiteral("Double-clic pour ajouter "),

@@ -207,11 +207,11 @@ QLabel *addEmptyListText(QAbstractItemView *view, const QString &text, const QSt
 // ------------------------------------------------------------------ ListView
 
 ListView::ListView(QWidget *parent) : QTableView(parent) {
+    setProperty("role", QStringLiteral("list")); // before its header is polished
     setUpRows(this);
     horizontalHeader()->setHighlightSections(false);
     horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     setShowGrid(false);
-    setProperty("role", QStringLiteral("list"));
 }
 
 void ListView::setModel(QAbstractItemModel *model) {

@@ -11,6 +11,7 @@
 #include <QPointer>
 #include <QStyle>
 #include <QWidget>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -28,10 +29,26 @@ QString sheetColour(const QString &value) {
     return QStringLiteral("rgba(%1,%2,%3,%4)").arg(c.red()).arg(c.green()).arg(c.blue()).arg(c.alpha());
 }
 
-// Where a window keeps the pair it was given (setThemePair), for applyPalette.
-constexpr const char *kPairProperty = "zudThemePair";
-
 bool g_lookInstalled = false;
+// The logged-in user's pair; none: the palette's accent pair.
+std::optional<ThemePair> g_userPair;
+
+ThemePair currentPair() { return g_userPair.value_or(accentPair(Palette::current())); }
+
+// Sets the application's sheet made with the current palette and pair. Qt re-polishes a
+// widget once per styled ancestor when the application's sheet replaces another (about a
+// second with the main window's pages); removed first and then set, each widget is polished
+// once (0.15 s).
+void setApplicationSheet() {
+    if (!g_lookInstalled)
+        return;
+    const QString sheet = applicationStyleSheet(Palette::current(), currentPair());
+    if (qApp->styleSheet() == sheet)
+        return;
+    if (!qApp->styleSheet().isEmpty())
+        qApp->setStyleSheet(QString());
+    qApp->setStyleSheet(sheet);
+}
 
 struct Hook {
     QPointer<QObject> context;
@@ -163,40 +180,24 @@ void installApplicationLook() {
         return;
     g_lookInstalled = true;
     qApp->installEventFilter(new DisabledLook(qApp));
-    qApp->setStyleSheet(applicationStyleSheet(Palette::current(), accentPair(Palette::current())));
+    setApplicationSheet();
 }
 
-void setThemePair(QWidget *window, const ThemePair &pair) {
-    const bool own = !(pair == accentPair(Palette::current()));
-    window->setProperty(kPairProperty, own ? QVariant(QStringList{pair.primary, pair.secondary}) : QVariant());
-    const QString sheet = own ? applicationStyleSheet(Palette::current(), pair) : QString();
-    if (window->styleSheet() != sheet)
-        window->setStyleSheet(sheet);
+void setThemePair(const ThemePair &pair) {
+    g_userPair = pair;
+    setApplicationSheet();
+}
+
+void resetThemePair() {
+    g_userPair.reset();
+    setApplicationSheet();
 }
 
 void applyPalette(const Palette &palette) {
     Palette::setCurrent(palette);
-    // Qt re-polishes a widget once per styled ancestor when the application's sheet replaces
-    // another (about a second with the main window's pages). Taken away and set again, each
-    // widget is polished once; a window's own copy goes first and comes back last, for the same
-    // reason (0.15 s in all, 0.5 s while a user's pair is on).
-    const QWidgetList windows = QApplication::topLevelWidgets();
-    QList<std::pair<QWidget *, ThemePair>> themed;
-    for (QWidget *w : windows) {
-        const QStringList pair = w->property(kPairProperty).toStringList();
-        if (pair.size() == 2) {
-            themed.append({w, {pair[0], pair[1]}});
-            w->setStyleSheet(QString());
-        }
-    }
-    if (g_lookInstalled) {
-        qApp->setStyleSheet(QString());
-        qApp->setStyleSheet(applicationStyleSheet(palette, accentPair(palette)));
-    }
-    for (const auto &[w, pair] : themed)
-        w->setStyleSheet(applicationStyleSheet(palette, pair));
+    setApplicationSheet();
     // What paints with the palette (delegates, paint events, palette icons) paints again.
-    for (QWidget *w : windows)
+    for (QWidget *w : QApplication::topLevelWidgets())
         w->update();
     std::vector<Hook> &h = hooks();
     std::erase_if(h, [](const Hook &k) { return !k.context; });

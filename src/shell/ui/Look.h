@@ -41,19 +41,19 @@ QString applicationStyleSheet(const Palette &palette, const ThemePair &pair);
 // colours as rgba()) and `@P`, `@S` by `pair`'s.
 QString fillColours(const QString &rules, const Palette &palette, const ThemePair &pair);
 
-// The look set once for the application: its style sheet (current palette, accent pair);
+// The look set once for the application: its style sheet (current palette and pair);
 // disabled buttons and tool buttons drawn faded whatever their colours, disabled menu entries
 // greyed. Idempotent; the application object and the main window call it.
 void installApplicationLook();
 
-// `window` and the dialogs it holds take `pair` (the logged-in user's theme). The window
-// then carries its own copy of the application's sheet made with that pair; the accent
-// pair gives it back the application's.
-void setThemePair(QWidget *window, const ThemePair &pair);
+// The logged-in user's theme pair for the whole program (the sheet is made again with it
+// and set, when it changes); resetThemePair goes back to the palette's accent pair.
+void setThemePair(const ThemePair &pair);
+void resetThemePair();
 
-// Makes `palette` current and repaints what is on screen: the application's sheet and the
-// windows' copies are built again and set, which re-polishes every widget; every window is
-// repainted; palette icons draw themselves again; the onPaletteChange hooks run.
+// Makes `palette` current and repaints what is on screen: the application's sheet is built
+// again and set, which re-polishes every widget; every window is repainted; palette icons
+// draw themselves again; the onPaletteChange hooks run. The user's pair stays.
 void applyPalette(const Palette &palette);
 
 // Runs `redo` after each applyPalette while `context` lives, for what keeps a colour

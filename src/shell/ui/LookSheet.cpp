@@ -287,14 +287,16 @@ QFrame[role="lookup"] QListWidget::item { padding:4px; }
 QFrame[role="lookup"] QListWidget::item:selected { background:$accentHover; color:$onAccent; }
 )";
 
-// The kit's pieces, inside any window.
+// The kit's pieces, inside any window. A piece on a single widget (the text over an empty
+// list, a search box's result) names one ancestor more than a look's rules for every label or
+// field of a window (`QDialog[role="machineLine"] QLabel`), so that it wins over them.
 const char *const kPieces = R"(
-QLabel[role="emptyText"] { color:$textEmpty; }
+QAbstractItemView QLabel[role="emptyText"] { color:$textEmpty; }
 QTableView[role="list"] { border:1px solid $borderInput; background:$surface; alternate-background-color:$surfaceAlt; selection-background-color:$accentHover; selection-color:$onAccent; }
 QTableView[role="list"] QHeaderView::section { background:$header; border:none; border-bottom:1px solid $borderInput; padding:5px; font-weight:bold; }
-QLabel[role="gridFooter"] { background:$header; padding:4px 8px; color:$text; }
-QLineEdit[result="found"] { background:$found; }
-QLineEdit[result="notFound"] { background:$notFound; }
+QWidget QLabel[role="gridFooter"] { background:$header; padding:4px 8px; color:$text; }
+QWidget QLineEdit[result="found"] { background:$found; }
+QWidget QLineEdit[result="notFound"] { background:$notFound; }
 QFrame[role="resultBanner"] { border-radius:3px; }
 QFrame[role="resultBanner"][result="found"] { background:$found; }
 QFrame[role="resultBanner"][result="notFound"] { background:$notFound; }

@@ -223,7 +223,7 @@ MainWindow::MainWindow(shell::Session &session, QWidget *parent)
     clockTimer_.start();
 
     qApp->installEventFilter(this);
-    setThemePair(this, accentPair(Palette::current()));
+    resetThemePair(); // nobody is logged in: the palette's own pair
     updateAvailability();
     showLoginPage();
 }
@@ -767,7 +767,7 @@ void MainWindow::logout() {
     if (!loggedIn_)
         return;
     saveParams();
-    setThemePair(this, accentPair(Palette::current()));
+    resetThemePair();
     showLoginPage();
 }
 
@@ -805,12 +805,7 @@ void MainWindow::applyTheme(int stylishId) {
     applyStyle(c.primary, c.secondary);
 }
 
-void MainWindow::applyStyle(const QString &primary, const QString &secondary) {
-    // The window carries the sheet made with the user's pair: its pages and dialogs take it,
-    // and a login restyles this window's widgets only (a quarter of the time of setting the
-    // application's sheet again).
-    setThemePair(this, {primary, secondary});
-}
+void MainWindow::applyStyle(const QString &primary, const QString &secondary) { setThemePair({primary, secondary}); }
 
 // ---------------------------------------------------------------- keys, closing
 
