@@ -175,7 +175,7 @@ TEST_F(ShellWindow, WrongThenRightPasswordLogsIn) {
 }
 
 TEST_F(ShellWindow, ChangingThePaletteRepaintsTheOpenWindowsAndKeepsTheUsersPair) {
-    // A user without a theme row: the default green pair, carried by the window.
+    // A user without a theme row: the default green pair.
     loginAs(addUser(QStringLiteral("AMINE"), {}));
     std::unique_ptr<QDialog> box(createConfirmationBox(QStringLiteral("Supprimer ?"), QStringLiteral("X"), w.get()));
     box->show();
