@@ -1,5 +1,4 @@
 #include "catalogue/ui/EditorChrome.h"
-#include "shell/ui/Look.h"
 
 #include "catalogue/ui/CatalogueActions.h"
 #include "shell/ui/TitleBar.h"

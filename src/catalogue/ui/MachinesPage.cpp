@@ -1,5 +1,4 @@
 #include "catalogue/ui/MachinesPage.h"
-#include "storage/Palette.h"
 
 #include "catalogue/Catalogue.h"
 #include "catalogue/ui/CatalogueActions.h"

@@ -1,5 +1,4 @@
 #include "catalogue/ui/TravauxPannesPage.h"
-#include "shell/ui/Look.h"
 
 #include "catalogue/Catalogue.h"
 #include "catalogue/Works.h"

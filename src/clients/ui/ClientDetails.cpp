@@ -1,5 +1,4 @@
 #include "clients/ui/ClientDetails.h"
-#include "shell/ui/Look.h"
 
 #include "clients/ui/ClientCommands.h"
 #include "clients/ui/ClientWidgets.h"

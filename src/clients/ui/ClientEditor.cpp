@@ -1,6 +1,5 @@
 #include "clients/ui/ClientEditor.h"
 #include "shell/ui/Kit.h"
-#include "shell/ui/Look.h"
 
 #include "clients/ui/ClientWidgets.h"
 #include "shell/ui/Dialogs.h"

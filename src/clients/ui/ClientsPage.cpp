@@ -1,6 +1,5 @@
 #include "clients/ui/ClientsPage.h"
 #include "shell/ui/Kit.h"
-#include "shell/ui/Look.h"
 
 #include <algorithm>
 

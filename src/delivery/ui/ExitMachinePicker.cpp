@@ -8,7 +8,6 @@
 #include "shell/ui/Guard.h"
 #include "shell/ui/ListColumns.h"
 #include "shell/ui/MachineLook.h"
-#include "shell/ui/Look.h"
 
 #include <QCheckBox>
 #include <QComboBox>

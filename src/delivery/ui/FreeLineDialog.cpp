@@ -5,7 +5,6 @@
 #include "delivery/ExitVoucher.h"
 #include "shell/ui/DialogWidgets.h"
 #include "shell/ui/Dialogs.h"
-#include "shell/ui/Look.h"
 
 #include <QFormLayout>
 #include <QKeyEvent>

@@ -3,7 +3,6 @@
 #include "shell/ui/MoneyEdit.h"
 #include "shell/ui/DialogWidgets.h"
 #include "shell/ui/Dialogs.h"
-#include "shell/ui/Look.h"
 
 #include <QGridLayout>
 #include <QKeyEvent>

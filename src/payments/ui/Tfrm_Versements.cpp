@@ -8,7 +8,7 @@
 #include "shell/ui/FilteredGrid.h"
 #include "shell/ui/Guard.h"
 #include "shell/ui/ListColumns.h"
-#include "shell/ui/Look.h"
+#include "storage/Palette.h"
 #include "shell/ui/TitleBar.h"
 
 #include <QAction>

@@ -5,7 +5,6 @@
 #include "printing/ui/PrintService.h"
 #include "shell/ui/Dialogs.h"
 #include "shell/ui/Guard.h"
-#include "shell/ui/Look.h"
 
 #include <QCheckBox>
 #include <QComboBox>

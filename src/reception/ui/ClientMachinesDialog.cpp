@@ -1,5 +1,4 @@
 #include "reception/ui/ClientMachinesDialog.h"
-#include "shell/ui/Look.h"
 
 #include "reception/ui/ReceptionWidgets.h"
 #include "shell/ui/Dialogs.h"

@@ -1,5 +1,4 @@
 #include "reception/ui/LoadPannesDialog.h"
-#include "shell/ui/Look.h"
 
 #include "reception/ReceptionVoucher.h"
 #include "reception/ui/ReceptionWidgets.h"

@@ -1,6 +1,5 @@
 #include "reception/ui/ReceptionListPage.h"
 #include "shell/ui/Kit.h"
-#include "shell/ui/Look.h"
 
 #include "reception/ui/ReceptionWidgets.h"
 #include "shell/ui/Dialogs.h"

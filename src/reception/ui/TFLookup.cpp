@@ -1,5 +1,4 @@
 #include "reception/ui/TFLookup.h"
-#include "shell/ui/Look.h"
 
 #include "reception/ui/ReceptionWidgets.h"
 

@@ -1,6 +1,6 @@
 #include "shell/ui/Dialogs.h"
 #include "shell/MessageText.h"
-#include "shell/ui/Look.h"
+#include "storage/Palette.h"
 
 #include <QAbstractButton>
 #include <QApplication>

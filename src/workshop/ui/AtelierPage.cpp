@@ -1,6 +1,6 @@
 #include "workshop/ui/AtelierPage.h"
 #include "shell/ui/Kit.h"
-#include "shell/ui/Look.h"
+#include "storage/Palette.h"
 
 #include "shell/ui/Dialogs.h"
 #include "shell/ui/Guard.h"

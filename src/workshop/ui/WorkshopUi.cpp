@@ -1,5 +1,4 @@
 #include "workshop/ui/WorkshopUi.h"
-#include "shell/ui/Look.h"
 
 #include "shell/ui/Dialogs.h"
 #include "shell/ui/Guard.h"
