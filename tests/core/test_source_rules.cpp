@@ -15,8 +15,7 @@ const QString kSources = QStringLiteral(ZUD_SOURCE_DIR "/src/");
 // Each source file of src/, by its path below src/ ("shell/ui/Look.cpp").
 QStringList sourceFiles() {
     QStringList files;
-    QDirIterator it(kSources, {QStringLiteral("*.h"), QStringLiteral("*.cpp")}, QDir::Files,
-                    QDirIterator::Subdirectories);
+    QDirIterator it(kSources, {QStringLiteral("*.h"), QStringLiteral("*.cpp")}, QDir::Files, QDirIterator::Subdirectories);
     while (it.hasNext())
         files << it.next().mid(kSources.size());
     files.sort();

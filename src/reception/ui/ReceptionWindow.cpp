@@ -189,8 +189,8 @@ void Tfrm_Bon_de_Reception::refreshLines(qint64 selectMachine) {
             if (l.sortie)
                 cm->setToolTip(QStringLiteral("Machine sortie"));
             row << cm;
-            for (const QString &t : {l.Famille, l.designation().trimmed(), l.serial_n, l.remarques, l.Marque, l.Modele,
-                                     l.reference_ent})
+            for (const QString &t :
+                 {l.Famille, l.designation().trimmed(), l.serial_n, l.remarques, l.Marque, l.Modele, l.reference_ent})
                 row << item(t);
             lineModel_->appendRow(row);
         }

@@ -89,18 +89,14 @@ public:
 class PaletteIconEngine : public QIconEngine {
 public:
     explicit PaletteIconEngine(std::function<QIcon(const Palette &)> make) : make_(std::move(make)) {}
-    QPixmap pixmap(const QSize &size, QIcon::Mode mode, QIcon::State state) override {
-        return icon().pixmap(size, mode, state);
-    }
+    QPixmap pixmap(const QSize &size, QIcon::Mode mode, QIcon::State state) override { return icon().pixmap(size, mode, state); }
     void paint(QPainter *painter, const QRect &rect, QIcon::Mode mode, QIcon::State state) override {
         icon().paint(painter, rect, Qt::AlignCenter, mode, state);
     }
     QSize actualSize(const QSize &size, QIcon::Mode mode, QIcon::State state) override {
         return icon().actualSize(size, mode, state);
     }
-    QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override {
-        return icon().availableSizes(mode, state);
-    }
+    QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override { return icon().availableSizes(mode, state); }
     bool isNull() override { return icon().isNull(); }
     QString key() const override { return QStringLiteral("zudPaletteIcon"); }
     QIconEngine *clone() const override { return new PaletteIconEngine(make_); }

@@ -343,8 +343,8 @@ QDialog#asConfirmation { background:$surface; border:1px solid $borderDarker; bo
 // The home tiles (`tile` names their palette colour), a little darker under the mouse.
 QString tileRules(const Palette &palette) {
     QString rules;
-    for (const char *tile : {"tileNewReception", "tileReceptions", "tileExits", "tileNewExit", "tileClients",
-                             "tileWorkshop", "tileNewClient", "tileExpenses", "tileStats", "tileSettings"}) {
+    for (const char *tile : {"tileNewReception", "tileReceptions", "tileExits", "tileNewExit", "tileClients", "tileWorkshop",
+                             "tileNewClient", "tileExpenses", "tileStats", "tileSettings"}) {
         const QColor colour(palette.value(QString::fromLatin1(tile)));
         rules += QStringLiteral("QToolButton[role=\"tile\"][tile=\"%1\"] { background:%2; }\n"
                                 "QToolButton[role=\"tile\"][tile=\"%1\"]:hover { background:%3; }\n")
@@ -373,8 +373,8 @@ QString applicationStyleSheet(const Palette &palette, const ThemePair &pair) {
     static const QString general = QString::fromUtf8(kGeneral);
     static const QString looks = QString::fromUtf8(kLooks);
     static const QString pieces = QString::fromUtf8(kPieces);
-    return fillColours(general, palette, pair) + tileRules(palette) + fillColours(looks, palette, pair) +
-           stateRules(palette) + fillColours(pieces, palette, pair);
+    return fillColours(general, palette, pair) + tileRules(palette) + fillColours(looks, palette, pair) + stateRules(palette) +
+           fillColours(pieces, palette, pair);
 }
 
 } // namespace zud::ui
