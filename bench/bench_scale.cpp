@@ -573,9 +573,7 @@ int main(int argc, char **argv) {
         QStringLiteral("save a 10-line reception voucher (list refreshed)"),
         [&] { voucher = enterVoucher(db, user, client); },
         [&] {
-            shell::Changes changed;
-            const qint64 id = voucher->save(&changed);
-            commands->afterSave(id, changed);
+            commands->afterSave(voucher->save());
             pump();
         },
         [&] {
@@ -643,10 +641,9 @@ int main(int argc, char **argv) {
             exitVoucher->setPayment(exitVoucher->total());
         },
         [&] {
-            shell::Changes changed;
-            const qint64 id = exitVoucher->save(&changed);
+            const qint64 id = exitVoucher->save();
             savedByProgram << id;
-            exitCommands->afterSave(id, changed, delivery::ui::ExitWindowChoice{});
+            exitCommands->afterSave(id, delivery::ui::ExitWindowChoice{});
             pump();
         },
         [&] {
@@ -722,9 +719,8 @@ int main(int argc, char **argv) {
             edited->remarques = QStringLiteral("BENCH %1").arg(++edit);
         },
         [&] {
-            shell::Changes changed;
-            clients::modifyClient(db, *edited, user, &changed);
-            clientsPage->afterModify(client, changed);
+            clients::modifyClient(db, *edited, user);
+            clientsPage->locate(client);
             pump();
         },
         [&] {

@@ -7,6 +7,7 @@
 #include "storage/Sql.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QTextStream>
 
 using namespace zud::storage;
@@ -14,8 +15,8 @@ using namespace zud::storage;
 static int usage(QTextStream &err) {
     err << "Usage :\n"
            "  zudmantel-admin create DOSSIER   crée data.db, bdd.dll et zudmantel.conf (clés aléatoires)\n"
-           "  zudmantel-admin check DOSSIER    ouvre les fichiers (et met à jour ceux d'une version antérieure),\n"
-           "                                   vérifie leur intégrité et liste les tables\n"
+           "  zudmantel-admin check DOSSIER    lit les fichiers sans rien y écrire : vérifie leur intégrité,\n"
+           "                                   leur version et leurs tables\n"
            "  zudmantel-admin repair DOSSIER   reconstruit data.db endommagé en gardant une copie de l'ancien fichier\n"
            "                                   (code de sortie 3 : reconstruit, mais des lignes sont perdues)\n"
            "  zudmantel-admin demo DOSSIER [--scale N]\n"
@@ -24,7 +25,7 @@ static int usage(QTextStream &err) {
            "  zudmantel-admin move-keys DOSSIER FICHIER\n"
            "                                   met les clés de chiffrement dans FICHIER (par exemple sur une clé USB)\n"
            "                                   et ne laisse dans zudmantel.conf que le chemin de ce fichier\n"
-           "create, repair, demo et move-keys refusent de travailler pendant que Zudmantel est ouvert sur le dossier.\n";
+           "Toutes ces commandes refusent de travailler pendant que Zudmantel est ouvert sur le dossier.\n";
     return 2;
 }
 
@@ -56,8 +57,16 @@ int main(int argc, char **argv) {
             return 0;
         }
         if (cmd == QLatin1String("check")) {
-            CheckReport r = checkInstallation(folder);
-            for (const QString &line : r.upgrades)
+            // Read while nothing writes: the program holds the lock for as long as it has the
+            // files open. Where the lock cannot even be written (a read-only folder), the
+            // program cannot run either: it takes the lock first thing.
+            InstallLock reading(folder);
+            if (!reading.tryLock() && reading.heldByAnother()) {
+                err << "Erreur : " << reading.toolRefusalText() << "\n";
+                return 1;
+            }
+            const CheckReport r = checkInstallation(folder);
+            for (const QString &line : r.pending)
                 out << line << "\n";
             if (!r.error.isEmpty())
                 err << "Erreur : " << r.error << "\n";
@@ -78,7 +87,7 @@ int main(int argc, char **argv) {
                     return 2;
                 }
             }
-            zud::demo::Summary s = zud::demo::createDemo(folder, scale);
+            zud::demo::Summary s = zud::demo::createDemo(folder, scale, QDateTime::currentDateTime());
             out << "Installation de démonstration créée dans " << folder << " : " << s.text() << "\n";
             return 0;
         }
@@ -94,7 +103,7 @@ int main(int argc, char **argv) {
             return r.complete() ? 0 : 3;
         }
     } catch (const DbError &e) {
-        err << "Erreur : " << e.message() << "\n";
+        err << "Erreur : " << describeFault(e).text << "\n"; // the engine's failures in French
         return 1;
     }
     return usage(err);

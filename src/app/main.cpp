@@ -91,6 +91,7 @@ int main(int argc, char **argv) {
     app.processEvents();
 
     zud::storage::Database database(folder);
+    zud::ui::setInstallationFolder(database.appPath());
     if (!database.mainFileExists()) {
         splash.close();
         zud::ui::As_MSG(zud::storage::missingDatabaseStartupText(), false);

@@ -12,15 +12,15 @@ namespace {
 
 const std::array<KindInfo, kKindCount> &infos() {
     static const std::array<KindInfo, kKindCount> table = {{
-        {QStringLiteral("familles"), QStringLiteral("id_famille"), QString(), QStringLiteral("famille"), 40, -1},
-        {QStringLiteral("Marques"), QStringLiteral("id_marque"), QStringLiteral("id_famille"), QStringLiteral("marque"),
-         20, shell::hist::Marque},
-        {QStringLiteral("Models"), QStringLiteral("id_model"), QStringLiteral("id_marque"), QStringLiteral("Model_ent"),
-         40, shell::hist::Modele},
+        {QStringLiteral("familles"), QStringLiteral("id_famille"), QString(), QStringLiteral("famille"), 40, -1, kind::Familles},
+        {QStringLiteral("Marques"), QStringLiteral("id_marque"), QStringLiteral("id_famille"), QStringLiteral("marque"), 20,
+         shell::hist::Marque, kind::Marques},
+        {QStringLiteral("Models"), QStringLiteral("id_model"), QStringLiteral("id_marque"), QStringLiteral("Model_ent"), 40,
+         shell::hist::Modele, kind::Models},
         {QStringLiteral("References_list"), QStringLiteral("id_reference"), QStringLiteral("id_model"),
-         QStringLiteral("Reference_ent"), 20, shell::hist::Reference},
+         QStringLiteral("Reference_ent"), 20, shell::hist::Reference, kind::References},
         {QStringLiteral("Liste_panes"), QStringLiteral("id_panes"), QString(), QStringLiteral("Pane_ent"), 60,
-         shell::hist::PanneConnue},
+         shell::hist::PanneConnue, kind::Pannes},
     }};
     return table;
 }
@@ -165,6 +165,7 @@ Outcome Catalogue::add(int kind, qint64 parentId, const QString &text, bool jour
         st.bindText(1, t).exec();
     }
     id = db.lastInsertId();
+    tx.touched(k.changes, id);
     if (journal && k.historyObject >= 0)
         shell::AddHistory(db, session_.CurrentUser, shell::hist::Ajoute, k.historyObject, id);
     tx.commit();
@@ -186,6 +187,7 @@ Outcome Catalogue::rename(int kind, qint64 id, const QString &text, const QStrin
     storage::Statement st =
         db.prepare(QStringLiteral("UPDATE %1 SET %2=? WHERE %3=?").arg(k.table, k.textColumn, k.key));
     st.bindText(1, normalizeText(text, k.width)).bindInt(2, id).exec();
+    tx.touched(k.changes, id);
     if (journal && k.historyObject >= 0)
         shell::AddHistory(db, session_.CurrentUser, shell::hist::Modifie, k.historyObject, id);
     tx.commit();

@@ -4,6 +4,7 @@
 // unique among the entries of the same parent) and the changes, each one
 // transaction with its journal entry.
 #include "shell/Session.h"
+#include "storage/Changes.h"
 #include "storage/RowSet.h"
 
 #include <QString>
@@ -15,6 +16,17 @@ namespace zud::catalogue {
 enum Kind : int { Famille = 0, Marque = 1, Modele = 2, Reference = 3, Panne = 4 };
 inline constexpr int kKindCount = 5;
 
+// What the catalogue's writes record on their transaction: the entry written, by table.
+// The workshop list shows the four machine levels on its rows.
+namespace kind {
+inline constexpr storage::ChangeKind Familles{"familles"};         // id_famille
+inline constexpr storage::ChangeKind Marques{"marques"};           // id_marque
+inline constexpr storage::ChangeKind Models{"models"};             // id_model
+inline constexpr storage::ChangeKind References{"references"};     // id_reference
+inline constexpr storage::ChangeKind Pannes{"known faults"};       // id_panes
+inline constexpr storage::ChangeKind Works{"price list of works"}; // id_trave
+} // namespace kind
+
 struct KindInfo {
     QString table;
     QString key;
@@ -22,6 +34,7 @@ struct KindInfo {
     QString textColumn;
     int width;           // stored text width, in characters
     int historyObject;   // journal object code; -1 for families (not journalled)
+    storage::ChangeKind changes; // what its writes record
 };
 bool validKind(int kind);
 const KindInfo &kindInfo(int kind);

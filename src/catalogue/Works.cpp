@@ -21,6 +21,8 @@ namespace {
 const char *kSelect = "SELECT id_trave, description, Prix_cRev, Prix_cSoc, Prix_cFinal, PrixFrais FROM Liste_traveaux";
 
 void bindAmounts(storage::Statement &st, const Work &w, int first) {
+    for (Money m : {w.prixRev, w.prixSoc, w.prixFinal, w.frais()})
+        Money::checkAmount(m, Money::Sign::NotNegative, QStringLiteral("Le prix"));
     st.bindInt(first, w.prixRev.cents());
     st.bindInt(first + 1, w.prixSoc.cents());
     st.bindInt(first + 2, w.prixFinal.cents());
@@ -77,6 +79,7 @@ Outcome Works::add(Work &work, bool journal) {
     bindAmounts(st, work, 2);
     st.exec();
     const qint64 id = db.lastInsertId();
+    tx.touched(kind::Works, id);
     if (journal)
         shell::AddHistory(db, session_.CurrentUser, shell::hist::Ajoute, shell::hist::TravailConnu, id);
     tx.commit();
@@ -99,6 +102,7 @@ Outcome Works::modify(const Work &work, const QString &openingValue, bool journa
     bindAmounts(st, work, 2);
     st.bindInt(6, work.id);
     st.exec();
+    tx.touched(kind::Works, work.id);
     if (journal)
         shell::AddHistory(db, session_.CurrentUser, shell::hist::Modifie, shell::hist::TravailConnu, work.id);
     tx.commit();
@@ -112,6 +116,7 @@ bool Works::remove(qint64 id) {
     st.bindInt(1, id).exec();
     if (db.changes() == 0)
         return false;
+    tx.touched(kind::Works, id);
     shell::AddHistory(db, session_.CurrentUser, shell::hist::Supprime, shell::hist::TravailConnu, id);
     tx.commit();
     return true;

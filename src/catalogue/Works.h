@@ -51,6 +51,8 @@ public:
     // Same rule as the catalogue: trimmed, upper case, unique over the whole list.
     Outcome checkDescription(const QString &text, bool isNew, const QString &openingValue = QString()) const;
 
+    // The four amounts may not be negative nor past Money::kMax: zud::AmountError, nothing
+    // written.
     // Stores a new work (description normalised); sets work.id.
     Outcome add(Work &work, bool journal);
     // Stores `work` over the row with its id; `openingValue` is the description it had

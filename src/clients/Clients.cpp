@@ -67,6 +67,7 @@ QVariant dateOrNull(const QDate &d) { return d.isValid() ? QVariant(storage::iso
 // Values of the editor's fields, in the order of kEditorColumns.
 // The editor's values in kEditorColumns order, each text cut to its column's width.
 QVariantList editorValues(const Client &c) {
+    Money::checkAmount(c.SoldeIinital, Money::Sign::Any, QStringLiteral("Le solde initial"));
     auto fit = [](const QString &text, int w) { return textOrNull(storage::fitWidth(text, w)); };
     return {fit(c.RaisonSocial, width::RaisonSocial), fit(c.Nom, width::Nom), fit(c.Prenom, width::Prenom),
             fit(c.Region, width::Region), fit(c.Adresse, width::Adresse), fit(c.Ville, width::Ville),
@@ -146,7 +147,7 @@ QString nameCheckText(NameCheck r) {
     return {};
 }
 
-qint64 createClient(storage::Connection &db, Client &c, qint64 currentUser, shell::Changes *changed) {
+qint64 createClient(storage::Connection &db, Client &c, qint64 currentUser) {
     storage::Transaction tx(db);
     const qint64 id = storage::Counters(db).advance(storage::Counter::code_client);
     QStringList cols = kEditorColumns;
@@ -161,17 +162,16 @@ qint64 createClient(storage::Connection &db, Client &c, qint64 currentUser, shel
     Statement st = db.prepare(QStringLiteral("INSERT INTO Clients (%1) VALUES (%2)").arg(cols.join(u','), marks));
     st.bindAll(values);
     st.exec();
+    tx.touched(shell::kind::Clients, id);
     shell::AddHistory(db, currentUser, shell::hist::Ajoute, shell::hist::Client, id);
     tx.commit();
     c.id_client = id;
     c.Date_Creation = created;
     c.Utilisateur = currentUser;
-    if (changed)
-        changed->clients << id;
     return id;
 }
 
-void modifyClient(storage::Connection &db, const Client &c, qint64 currentUser, shell::Changes *changed) {
+void modifyClient(storage::Connection &db, const Client &c, qint64 currentUser) {
     storage::Transaction tx(db);
     QStringList sets;
     for (const QString &col : kEditorColumns)
@@ -182,27 +182,33 @@ void modifyClient(storage::Connection &db, const Client &c, qint64 currentUser, 
     Statement st = db.prepare(QStringLiteral("UPDATE Clients SET %1 WHERE id_client = ?").arg(sets.join(u',')));
     st.bindAll(values);
     st.exec();
+    tx.touched(shell::kind::Clients, c.id_client);
     shell::AddHistory(db, currentUser, shell::hist::Modifie, shell::hist::Client, c.id_client);
     tx.commit();
-    if (changed)
-        changed->clients << c.id_client;
 }
 
-std::optional<Client> applyBalanceRule(storage::Connection &db, qint64 id, shell::Changes *changed) {
+BalanceTotals balanceTotals(storage::Connection &db, qint64 id) {
+    return {storage::Sum_COL(db, QStringLiteral("BonSortie"), QStringLiteral("MontantTotal"),
+                             QStringLiteral("Where (Id_Client=?) and (Valider=1)"), {id}),
+            storage::Sum_COL(db, QStringLiteral("VersementListe"), QStringLiteral("Montant"),
+                             QStringLiteral("Where (Id_Client=?)"), {id})};
+}
+
+std::optional<Client> applyBalanceRule(storage::Connection &db, qint64 id) {
     storage::Transaction tx(db);
     std::optional<Client> c = loadClient(db, id);
     if (!c)
         return std::nullopt;
-    c->TotalVente = storage::Sum_COL(db, QStringLiteral("BonSortie"), QStringLiteral("MontantTotal"),
-                                     QStringLiteral("Where (Id_Client=?) and (Valider=1)"), {id});
-    c->Versment = storage::Sum_COL(db, QStringLiteral("VersementListe"), QStringLiteral("Montant"),
-                                   QStringLiteral("Where (Id_Client=?)"), {id});
+    const Money storedTotal = c->TotalVente, storedPaid = c->Versment;
+    const BalanceTotals totals = balanceTotals(db, id);
+    c->TotalVente = totals.TotalVente;
+    c->Versment = totals.Versment;
     Statement st = db.prepare(QStringLiteral("UPDATE Clients SET TotalVente = ?, Versment = ? WHERE id_client = ?"));
     st.bindInt(1, c->TotalVente.cents()).bindInt(2, c->Versment.cents()).bindInt(3, id);
     st.exec();
+    if (c->TotalVente != storedTotal || c->Versment != storedPaid)
+        tx.touched(shell::kind::ClientTotals, id);
     tx.commit();
-    if (changed)
-        changed->clients << id;
     return c;
 }
 
@@ -250,9 +256,11 @@ storage::RowSet loadClientRows(storage::Connection &db, const QList<qint64> &ids
 }
 
 QList<qint64> clientRowsToReread(storage::Connection &db, const shell::Changes &changed) {
-    QList<qint64> ids = changed.clients;
-    storage::appendIntegers(db, QStringLiteral("SELECT id_client FROM BonEntre WHERE id_bonR=?"), changed.receptions, ids);
-    storage::appendIntegers(db, QStringLiteral("SELECT id_client FROM BonSortie WHERE id_bonS=?"), changed.exits, ids);
+    QList<qint64> ids = changed.ids(shell::kind::Clients) + changed.ids(shell::kind::ClientTotals);
+    storage::appendIntegers(db, QStringLiteral("SELECT id_client FROM BonEntre WHERE id_bonR=?"),
+                            changed.ids(shell::kind::Receptions), ids);
+    storage::appendIntegers(db, QStringLiteral("SELECT id_client FROM BonSortie WHERE id_bonS=?"),
+                            changed.ids(shell::kind::Exits), ids);
     storage::sortUnique(ids);
     return ids;
 }

@@ -66,20 +66,28 @@ NameCheck checkClientName(storage::Connection &db, const QString &trimmedName, b
                           const QString &OriginalClientName);
 QString nameCheckText(NameCheck r); // the editor's error text; empty for Ok
 
-// The writes below add the client they wrote to `changed` when given (shell::Changes).
+// The writes below record the client they wrote on their transaction (shell::kind).
+// An initial balance past Money::kMax (either way) throws zud::AmountError, nothing written.
 
 // Posts a new client in one transaction: advances code_client, inserts the row, writes
 // the journal entry (created, client). Returns the id stored (c.id_client is updated).
-qint64 createClient(storage::Connection &db, Client &c, qint64 currentUser, shell::Changes *changed = nullptr);
+qint64 createClient(storage::Connection &db, Client &c, qint64 currentUser);
 
 // Posts the editor's fields of an existing client in one transaction, stamps the user
 // and writes the journal entry (modified, client). The totals are left alone.
-void modifyClient(storage::Connection &db, const Client &c, qint64 currentUser, shell::Changes *changed = nullptr);
+void modifyClient(storage::Connection &db, const Client &c, qint64 currentUser);
 
 // The client balance rule: TotalVente = sum of MontantTotal of the client's validated
-// exit vouchers, Versment = sum of all its payments; both stored on the client's row
-// (one transaction). Returns the client with its new totals, nullopt when it does not exist.
-std::optional<Client> applyBalanceRule(storage::Connection &db, qint64 id, shell::Changes *changed = nullptr);
+// exit vouchers, Versment = sum of all its payments. balanceTotals computes them without
+// writing anything; applyBalanceRule stores them on the client's row (one transaction; totals
+// that moved are recorded as ClientTotals) and returns the client with its new totals, nullopt
+// when it does not exist. The sums are checked (zud::AmountError past what an amount holds) but
+// not held to Money::kMax: a client's totals gather years of vouchers and payments.
+struct BalanceTotals {
+    Money TotalVente, Versment;
+};
+BalanceTotals balanceTotals(storage::Connection &db, qint64 id);
+std::optional<Client> applyBalanceRule(storage::Connection &db, qint64 id);
 
 // Picture files: AppPath + "contents/cust.data/" + ImgUrl.
 QString photoFolder(const QString &appPath);
@@ -127,14 +135,15 @@ QString clientListSql(); // the statement loadClientRows runs
 // The list rows of the given clients (those that exist), ascending id_client.
 storage::RowSet loadClientRows(storage::Connection &db, const QList<qint64> &ids);
 // The clients whose list rows `changed` touches, ascending, once each: the clients written
-// and the clients of the reception and exit vouchers written (their figures may move).
+// (their fields or their totals) and the clients of the reception and exit vouchers written
+// (their figures may move).
 QList<qint64> clientRowsToReread(storage::Connection &db, const shell::Changes &changed);
 // Where client `id` goes in rows ordered like the list.
 int clientInsertPosition(const storage::RowSet &rows, qint64 id);
 // Same columns, one client (for tests and lookups).
 inline Money rowSolde(const storage::RowSet &rs, int r) {
-    return Money::fromCents(rs.integer(r, col::SoldeIinital) + rs.integer(r, col::TotalVente) -
-                            rs.integer(r, col::Versment));
+    return Money::fromCents(rs.integer(r, col::SoldeIinital)) + Money::fromCents(rs.integer(r, col::TotalVente)) -
+           Money::fromCents(rs.integer(r, col::Versment));
 }
 
 // In-memory search over loaded client rows. The typed text matches when it occurs,

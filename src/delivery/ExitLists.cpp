@@ -87,13 +87,9 @@ RowSet loadExitVouchers(storage::Connection &db, const QList<qint64> &ids) {
 }
 
 QList<qint64> exitRowsToReread(storage::Connection &, const RowSet &listed, const shell::Changes &changed) {
-    QList<qint64> ids = changed.exits;
-    if (!changed.clients.isEmpty()) {
-        const QSet<qint64> clients(changed.clients.begin(), changed.clients.end());
-        for (int r = 0; r < listed.rowCount(); ++r)
-            if (clients.contains(listed.integer(r, xl::id_client)))
-                ids << listed.integer(r, xl::id_bonS);
-    }
+    QList<qint64> ids = changed.ids(shell::kind::Exits);
+    storage::appendListedIds(listed, xl::id_client, changed.ids(shell::kind::Clients), xl::id_bonS, ids);
+    storage::appendListedIds(listed, xl::Utilisateur_Code, changed.ids(shell::kind::Users), xl::id_bonS, ids);
     storage::sortUnique(ids);
     return ids;
 }

@@ -39,7 +39,7 @@ QString exitListSql(); // the statement loadExitList runs
 // The list rows of the given vouchers (those that exist), in list order.
 storage::RowSet loadExitVouchers(storage::Connection &db, const QList<qint64> &ids);
 // The vouchers whose list rows `changed` touches, ascending, once each: the vouchers
-// written and those of `listed` (rows as loaded) whose client was written.
+// written and those of `listed` (rows as loaded) whose client or user was written.
 QList<qint64> exitRowsToReread(storage::Connection &db, const storage::RowSet &listed, const shell::Changes &changed);
 // Where voucher `idBonS` goes in rows ordered like the list.
 int exitInsertPosition(const storage::RowSet &rows, qint64 idBonS);

@@ -126,6 +126,7 @@ void ExitVoucher::setDate(const QDate &d) {
 }
 
 void ExitVoucher::setPayment(Money versement) {
+    Money::checkAmount(versement, Money::Sign::NotNegative, QStringLiteral("Le versement"));
     Transaction tx(db_);
     execWithIds(db_, QStringLiteral("UPDATE BonSortieTemp SET versement=?"), {versement.cents()});
     tx.commit();
@@ -175,6 +176,10 @@ Money ExitVoucher::total() {
                             QStringLiteral("where id_bons=?"), {header().id_bonS});
 }
 
+void ExitVoucher::checkTotal() {
+    Money::checkAmount(total(), Money::Sign::NotNegative, totalName());
+}
+
 QList<qint64> ExitVoucher::machinesOnVoucher() {
     return integers(db_, QStringLiteral("SELECT Id_machine FROM BonSortieDetailsTemp WHERE TYPE_Details=? "
                                         "ORDER BY Id_Bondetail"),
@@ -210,6 +215,7 @@ bool ExitVoucher::addMachineLine(qint64 idMachine) {
         ins.bindInt(5 + i, m.isNull(4 + i) ? -1 : m.integer(4 + i));
     ins.bindInt(9, m.integer(8)).bindInt(10, lineType::Machine).bindInt(11, m.integer(9));
     ins.exec();
+    checkTotal();
     tx.commit();
     savedToRestore_.removeAll(idMachine);
     return true;
@@ -219,6 +225,8 @@ bool ExitVoucher::addFreeLine(const QString &designation, Money amount, int quan
     const QString text = storage::fitWidth(designation.trimmed(), kDesignationWidth);
     if (text.isEmpty() || quantity < 1)
         return false;
+    Money::checkAmount(amount, Money::Sign::NotNegative, QStringLiteral("Le prix"));
+    Money::checkQuantity(quantity);
     Transaction tx(db_);
     const qint64 id = header().id_bonS;
     if (id <= 0)
@@ -231,24 +239,29 @@ bool ExitVoucher::addFreeLine(const QString &designation, Money amount, int quan
     ins.bindInt(1, id).bindInt(2, idLine).bindInt(3, amount.cents()).bindInt(4, quantity);
     ins.bindInt(5, lineType::Free).bindText(6, text);
     ins.exec();
+    checkTotal();
     tx.commit();
     return true;
 }
 
 void ExitVoucher::setLinePrice(qint64 idBondetail, Money montant) {
+    Money::checkAmount(montant, Money::Sign::NotNegative, QStringLiteral("Le prix"));
     Transaction tx(db_);
     execWithIds(db_, QStringLiteral("UPDATE BonSortieDetailsTemp SET Montant=? WHERE Id_Bondetail=?"),
                 {montant.cents(), idBondetail});
+    checkTotal();
     tx.commit();
 }
 
 bool ExitVoucher::setLineQuantity(qint64 idBondetail, int quantity) {
     if (quantity < 1)
         return false;
+    Money::checkQuantity(quantity);
     Transaction tx(db_);
     execWithIds(db_, QStringLiteral("UPDATE BonSortieDetailsTemp SET article_Qte=? WHERE Id_Bondetail=? AND TYPE_Details=?"),
                 {quantity, idBondetail, lineType::Free});
     const bool done = db_.changes() > 0;
+    checkTotal();
     tx.commit();
     return done;
 }
@@ -274,7 +287,7 @@ void ExitVoucher::removeLine(qint64 idBondetail) {
         savedToRestore_ << idMachine;
 }
 
-qint64 ExitVoucher::save(shell::Changes *changed) {
+qint64 ExitVoucher::save() {
     Transaction tx(db_);
     const ExitHeader h = header();
     if (h.id_bonS <= 0)
@@ -288,6 +301,9 @@ qint64 ExitVoucher::save(shell::Changes *changed) {
     }
     if (h.id_client <= 0)
         throw DbError(-1, text::saveWithoutClient());
+    // An empty new voucher would only take a number; emptying a saved one is how it is cancelled.
+    if (isNew_ && lineCount() == 0)
+        throw DbError(-1, text::emptyVoucher());
     const qint64 N = h.id_bonS;
     // Validated since it was opened: replacing it by the draft copy would undo the validation
     // but keep its payment record and its machines handed back.
@@ -303,11 +319,13 @@ qint64 ExitVoucher::save(shell::Changes *changed) {
             .toLongLong();
     if (elsewhere > 0)
         throw DbError(-1, QStringLiteral("Une machine de ce bon est déjà sur un autre bon de sortie."));
+    // Lines read from a file written before the limit may carry more.
+    checkTotal();
+    Money::checkAmount(h.versement, Money::Sign::NotNegative, QStringLiteral("Le versement"));
 
     // The client row is not written: the lists that show a voucher's client find it from the
     // voucher.
-    shell::Changes local;
-    local.exits << N;
+    tx.touched(shell::kind::Exits, N);
     if (!isNew_) {
         // Machines taken off the voucher in this run and not put back (addMachineLine forgets
         // those): free again.
@@ -318,18 +336,14 @@ qint64 ExitVoucher::save(shell::Changes *changed) {
             free.bindInt(1, m).bindInt(2, N);
             free.exec();
             if (db_.changes() > 0)
-                local.machines << m;
+                tx.touched(shell::kind::Machines, m);
         }
     }
-    local.machines += machinesOnVoucher();
+    tx.touched(shell::kind::Machines, machinesOnVoucher());
     storage::ExitScratch(db_).SaveBon(isNew_, user_);
     shell::AddHistory(db_, user_, isNew_ ? shell::hist::Cree : shell::hist::Modifie, shell::hist::BonSortie, N);
     tx.commit();
     savedToRestore_.clear();
-    if (changed) {
-        storage::sortUnique(local.machines);
-        changed->merge(local);
-    }
     return N;
 }
 
@@ -347,16 +361,17 @@ struct StoredVoucher {
     QTime time;
     qint64 versement = 0;
     bool validated = false;
+    qint64 MontantTotal = 0;
 };
 
 std::optional<StoredVoucher> storedVoucher(Connection &db, qint64 N) {
     Statement st = db.prepare(QStringLiteral(
-        "SELECT id_client, Date_sortie, Time_ent, coalesce(versement, 0), coalesce(Valider, 0) FROM BonSortie "
-        "WHERE id_bonS=? ORDER BY id_client LIMIT 1"));
+        "SELECT id_client, Date_sortie, Time_ent, coalesce(versement, 0), coalesce(Valider, 0), "
+        "coalesce(MontantTotal, 0) FROM BonSortie WHERE id_bonS=? ORDER BY id_client LIMIT 1"));
     st.bindInt(1, N);
     if (!st.step())
         return std::nullopt;
-    return StoredVoucher{st.integer(0), st.date(1), st.time(2), st.integer(3), st.integer(4) != 0};
+    return StoredVoucher{st.integer(0), st.date(1), st.time(2), st.integer(3), st.integer(4) != 0, st.integer(5)};
 }
 
 // The voucher's payment record: the first one is brought up to date, any other dropped,
@@ -384,7 +399,7 @@ void writeVoucherPayment(Connection &db, qint64 N, const StoredVoucher &v, qint6
 }
 } // namespace
 
-Toggle toggleValidation(Connection &db, qint64 N, qint64 currentUser, shell::Changes *changed) {
+Toggle toggleValidation(Connection &db, qint64 N, qint64 currentUser) {
     Transaction tx(db);
     const std::optional<StoredVoucher> v = storedVoucher(db, N);
     if (!v)
@@ -396,18 +411,16 @@ Toggle toggleValidation(Connection &db, qint64 N, qint64 currentUser, shell::Cha
     else
         execWithIds(db, QStringLiteral("DELETE FROM VersementListe WHERE id_BonS=?"), {N});
 
-    // Only the client's totals move, which only the client list shows: it finds the client
-    // from the voucher (clients::clientRowsToReread), so the client is not reported, and the
-    // lists that show its name do not re-read all its rows.
-    shell::Changes local;
-    local.exits << N;
+    // Only the client's totals move (recorded as such by the balance rule), which only the
+    // client list shows: the lists that show its name do not re-read all its rows.
+    tx.touched(shell::kind::Exits, N);
     clients::applyBalanceRule(db, v->client);
 
     // The machines of the voucher's machine lines; free lines name none.
     const QString onVoucher = QStringLiteral(
         " WHERE Id_machine IN (SELECT Id_machine FROM BonSortieDetails WHERE id_bonS=? AND TYPE_Details=?)");
-    local.machines = integers(db, QStringLiteral("SELECT Id_machine FROM BonEntreDetails") + onVoucher,
-                              {N, lineType::Machine});
+    tx.touched(shell::kind::Machines,
+               integers(db, QStringLiteral("SELECT Id_machine FROM BonEntreDetails") + onVoucher, {N, lineType::Machine}));
     const int handedBack = machines::etat::Sortie;
     const QString set =
         validate
@@ -426,8 +439,6 @@ Toggle toggleValidation(Connection &db, qint64 N, qint64 currentUser, shell::Cha
 
     shell::AddHistory(db, currentUser, validate ? shell::hist::Valide : shell::hist::Devalide, shell::hist::BonSortie, N);
     tx.commit();
-    if (changed)
-        changed->merge(local);
     return validate ? Toggle::Validated : Toggle::Devalidated;
 }
 
@@ -439,6 +450,32 @@ qint64 exitVoucherClient(Connection &db, qint64 N) {
 bool exitVoucherValidated(Connection &db, qint64 N) {
     const std::optional<StoredVoucher> v = storedVoucher(db, N);
     return v && v->validated;
+}
+
+std::optional<Money> balanceOnceValidated(Connection &db, qint64 N) {
+    const std::optional<StoredVoucher> v = storedVoucher(db, N);
+    if (!v)
+        return std::nullopt;
+    std::optional<clients::Client> c = clients::loadClient(db, v->client);
+    if (!c)
+        return std::nullopt;
+    const clients::BalanceTotals totals = clients::balanceTotals(db, v->client);
+    c->TotalVente = totals.TotalVente;
+    c->Versment = totals.Versment;
+    if (!v->validated) {
+        // What validation changes: the voucher's total is counted, and its payment becomes the
+        // voucher's one payment record (in place of any record left under its number).
+        const Money leftOver = storage::Sum_COL(db, QStringLiteral("VersementListe"), QStringLiteral("Montant"),
+                                                QStringLiteral("Where (id_BonS=?) and (Id_Client=?)"), {N, v->client});
+        c->TotalVente += Money::fromCents(v->MontantTotal);
+        c->Versment += Money::fromCents(v->versement) - leftOver;
+    }
+    return c->Solde();
+}
+
+Money exitVoucherPayment(Connection &db, qint64 N) {
+    return Money::fromCents(
+        db.scalar(QStringLiteral("SELECT coalesce(sum(Montant), 0) FROM VersementListe WHERE id_BonS=?"), {N}).toLongLong());
 }
 
 } // namespace zud::delivery

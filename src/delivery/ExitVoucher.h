@@ -36,6 +36,19 @@ inline QString confirmRemoveLine() { return QStringLiteral("Êtes vous sûr de v
 inline QString validated(qint64 n) { return QStringLiteral("Le bon n° : [ %1 ] a été validé").arg(n); }
 inline QString devalidated(qint64 n) { return QStringLiteral("Le bon n° : [ %1 ] a été dévalidé").arg(n); }
 inline QString paymentDetails(qint64 n) { return QStringLiteral("Versement du bon = %1").arg(n); }
+// A voucher's balance: what the client still owes ("Reste à payer"), or, when he paid more than
+// the total, what is handed back to him ("À rendre"), always shown as a positive amount.
+inline QString restCaption(Money rest) { return rest < Money() ? QStringLiteral("À rendre") : QStringLiteral("Reste à payer"); }
+inline Money restShown(Money rest) { return rest < Money() ? -rest : rest; }
+// A new voucher is only written with at least one line.
+inline QString emptyVoucher() { return QStringLiteral("Le bon est vide"); }
+// The question before a validated voucher is devalidated; `payment`: what its payment record
+// holds (nothing or zero: it has none to take off the account).
+inline QString confirmDevalidate(qint64 n, Money payment) {
+    const QString ask = QStringLiteral("Dévalider le bon N° %1 ? ").arg(n);
+    return payment.isZero() ? ask + QStringLiteral("Aucun versement de ce bon n'est enregistré sur le compte du client.")
+                            : ask + QStringLiteral("Le versement de %1 sera retiré du compte du client.").arg(payment.toString());
+}
 } // namespace text
 
 // Line kinds (TYPE_Details).
@@ -99,11 +112,15 @@ public:
     // Sets the client; false (nothing changed) once the voucher has lines.
     bool setClient(qint64 idClient);
     void setDate(const QDate &d);
+    // Amounts and quantities are checked before anything is written: a negative amount, an
+    // amount past Money::kMax, a quantity past Money::kMaxQuantity, or a line that brings the
+    // voucher's total past Money::kMax throws zud::AmountError and writes nothing.
     void setPayment(Money versement);
 
     std::vector<ExitLine> lines();            // in line-number order
     qint64 lineCount();
     Money total();                            // sum of Montant × article_Qte of the lines
+    static QString totalName() { return QStringLiteral("Le montant total du bon"); }
     QList<qint64> machinesOnVoucher();        // Id_machine of the machine lines
 
     // Adds the machine's line (its MontantTotal, PrixFraisTotal, catalogue keys, reception
@@ -123,15 +140,18 @@ public:
     void removeLine(qint64 idBondetail);
     QList<qint64> savedToRestore() const { return savedToRestore_; }
 
-    // SaveBon: totals the lines into the header (MontantTotal, PrixFraisTotal), stamps the
+    // SaveBon: refuses a new voucher without lines (storage::DbError text::emptyVoucher(),
+    // nothing written, its number still free); a saved voucher emptied is saved (that cancels
+    // it). Totals the lines into the header (MontantTotal, PrixFraisTotal), stamps the
     // user, marks the machine lines' machines sortie / bonSortie = N, frees the machines
     // taken off, replaces the stored voucher and journals it (3/2 new, 2/2 modified), in
     // one transaction. A new voucher whose number is already stored is refused
     // (storage::DbError, nothing written). A validated voucher is not saved: returns its
-    // number and writes nothing. Requires a client (id_client > 0; otherwise DbError).
-    // Reports exits N and the machines marked or freed in `changed` (the client row is not
-    // written; the client list finds the voucher's client from exits).
-    qint64 save(shell::Changes *changed = nullptr);
+    // number and writes nothing. Requires a client (id_client > 0; otherwise DbError). A
+    // total or a payment past the limit throws zud::AmountError, nothing written.
+    // Records exits N and the machines marked or freed on its transaction (the client row is
+    // not written; the client list finds the voucher's client from exits).
+    qint64 save();
     // Drops the scratch copy; the stored voucher and its machines stay as they were.
     void cancel();
 
@@ -140,6 +160,8 @@ private:
     qint64 user_;
     bool isNew_ = true;
     QList<qint64> savedToRestore_;
+    // Inside a write's transaction: an AmountError when the lines total past the limit.
+    void checkTotal();
 };
 
 enum class Toggle { NotFound, Validated, Devalidated };
@@ -151,12 +173,20 @@ enum class Toggle { NotFound, Validated, Devalidated };
 // machine line's machine: sortie true, Date_sortie of the voucher, LastEtat_ent = its
 // state, state 6; journal 4/2. Devalidation: Valider false; the payment record deleted;
 // the balance rule; machines: sortie true, Date_sortie of the voucher, state back to
-// LastEtat_ent; journal 5/2. Free lines touch no machine. Reports exits N and the voucher's
-// machines in `changed`; the client's new totals reach the client list through exits N.
-Toggle toggleValidation(storage::Connection &db, qint64 N, qint64 currentUser, shell::Changes *changed = nullptr);
+// LastEtat_ent; journal 5/2. Free lines touch no machine. Records exits N, the voucher's
+// machines and the client's totals on its transaction.
+Toggle toggleValidation(storage::Connection &db, qint64 N, qint64 currentUser);
 
 // Client of a stored voucher, 0 when there is none.
 qint64 exitVoucherClient(storage::Connection &db, qint64 N);
 bool exitVoucherValidated(storage::Connection &db, qint64 N);
+// What the payment records of voucher N hold (the amount devalidation takes off the client's
+// account); zero when it has none.
+Money exitVoucherPayment(storage::Connection &db, qint64 N);
+
+// What the client of stored voucher N owes once N is validated (what it owes now when N
+// already is): the client balance rule (clients::balanceTotals) with N's total counted and
+// N's payment as its payment record. nullopt when N or its client is not stored. Reads only.
+std::optional<Money> balanceOnceValidated(storage::Connection &db, qint64 N);
 
 } // namespace zud::delivery

@@ -37,6 +37,8 @@ QString outcomeText(Outcome o, bool deleting) {
         return {};
     case Outcome::NotPositive:
         return amountRefusalText();
+    case Outcome::OverLimit:
+        return Money::limitText();
     case Outcome::VoucherPayment:
         return deleting ? QStringLiteral("Impossible de supprimer les versements des bons !")
                         : QStringLiteral("Impossible de modifier les versements des bons ici !");
@@ -60,6 +62,15 @@ void recordAndBalance(Connection &db, qint64 user, int action, qint64 Id_verseme
 
 } // namespace
 
+namespace {
+// Why an entry's amount cannot be stored, or Ok.
+Outcome amountOutcome(const Entry &entry) {
+    if (entry.Montant.cents() <= 0)
+        return Outcome::NotPositive;
+    return entry.Montant.withinLimit() ? Outcome::Ok : Outcome::OverLimit;
+}
+} // namespace
+
 Outcome changeable(const std::optional<Payment> &p) {
     if (!p)
         return Outcome::NoPayment;
@@ -68,10 +79,9 @@ Outcome changeable(const std::optional<Payment> &p) {
     return Outcome::Ok;
 }
 
-Added addPayment(Connection &db, qint64 client, const Entry &entry, const QDate &today, const QTime &now, qint64 user,
-                 shell::Changes *changed) {
-    if (entry.Montant.cents() <= 0)
-        return {Outcome::NotPositive, 0};
+Added addPayment(Connection &db, qint64 client, const Entry &entry, const QDate &today, const QTime &now, qint64 user) {
+    if (const Outcome o = amountOutcome(entry); o != Outcome::Ok)
+        return {o, 0};
     storage::Transaction tx(db);
     if (!db.scalar(QStringLiteral("SELECT 1 FROM Clients WHERE id_client = ?"), {client}).isValid())
         return {Outcome::NoClient, 0};
@@ -82,17 +92,15 @@ Added addPayment(Connection &db, qint64 client, const Entry &entry, const QDate 
     st.bindInt(5, entry.Montant.cents()).bindInt(6, user);
     st.exec();
     const qint64 id = db.lastInsertId();
+    tx.touched(kind::Payments, id);
     recordAndBalance(db, user, shell::hist::Ajoute, id, client);
     tx.commit();
-    if (changed)
-        changed->clients << client;
     return {Outcome::Ok, id};
 }
 
-Outcome modifyPayment(Connection &db, qint64 Id_versement, const Entry &entry, const QDate &today, const QTime &now, qint64 user,
-                      shell::Changes *changed) {
-    if (entry.Montant.cents() <= 0)
-        return Outcome::NotPositive;
+Outcome modifyPayment(Connection &db, qint64 Id_versement, const Entry &entry, const QDate &today, const QTime &now, qint64 user) {
+    if (const Outcome o = amountOutcome(entry); o != Outcome::Ok)
+        return o;
     storage::Transaction tx(db);
     const std::optional<Payment> p = loadPayment(db, Id_versement);
     if (const Outcome o = changeable(p); o != Outcome::Ok)
@@ -103,14 +111,13 @@ Outcome modifyPayment(Connection &db, qint64 Id_versement, const Entry &entry, c
     st.bindInt(1, entry.Montant.cents()).bindText(2, storedDetails(entry.Details_ent)).bindDate(3, today);
     st.bindTime(4, now).bindInt(5, user).bindInt(6, Id_versement);
     st.exec();
+    tx.touched(kind::Payments, Id_versement);
     recordAndBalance(db, user, shell::hist::Modifie, Id_versement, p->Id_Client);
     tx.commit();
-    if (changed)
-        changed->clients << p->Id_Client;
     return Outcome::Ok;
 }
 
-Outcome deletePayment(Connection &db, qint64 Id_versement, qint64 user, shell::Changes *changed) {
+Outcome deletePayment(Connection &db, qint64 Id_versement, qint64 user) {
     storage::Transaction tx(db);
     const std::optional<Payment> p = loadPayment(db, Id_versement);
     if (const Outcome o = changeable(p); o != Outcome::Ok)
@@ -118,10 +125,9 @@ Outcome deletePayment(Connection &db, qint64 Id_versement, qint64 user, shell::C
     Statement st = db.prepare(QStringLiteral("DELETE FROM VersementListe WHERE Id_versement = ?"));
     st.bindInt(1, Id_versement);
     st.exec();
+    tx.touched(kind::Payments, Id_versement);
     recordAndBalance(db, user, shell::hist::Supprime, Id_versement, p->Id_Client);
     tx.commit();
-    if (changed)
-        changed->clients << p->Id_Client;
     return Outcome::Ok;
 }
 
@@ -147,17 +153,17 @@ bool rowIsVoucherPayment(const storage::RowSet &rows, int row) {
 }
 
 Money paymentsTotal(const storage::RowSet &rows) {
-    qint64 cents = 0;
+    Money sum;
     for (int r = 0; r < rows.rowCount(); ++r)
-        cents += rows.integer(r, pc::Montant);
-    return Money::fromCents(cents);
+        sum += Money::fromCents(rows.integer(r, pc::Montant));
+    return sum;
 }
 
 Money paymentsTotal(const storage::RowSet &rows, const std::vector<int> &which) {
-    qint64 cents = 0;
+    Money sum;
     for (int r : which)
-        cents += rows.integer(r, pc::Montant);
-    return Money::fromCents(cents);
+        sum += Money::fromCents(rows.integer(r, pc::Montant));
+    return sum;
 }
 
 } // namespace zud::payments

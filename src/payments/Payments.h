@@ -3,7 +3,7 @@
 // entered by hand — added, modified and deleted, each with the client's balance totals and
 // its journal entry in one transaction. Payments made by an exit voucher's validation are
 // listed with the others but only their voucher changes them. No widgets here.
-#include "shell/Changes.h"
+#include "storage/Changes.h"
 #include "storage/Money.h"
 #include "storage/RowSet.h"
 #include "storage/Sql.h"
@@ -42,6 +42,7 @@ std::optional<Payment> loadPayment(storage::Connection &db, qint64 Id_versement)
 enum class Outcome {
     Ok,
     NotPositive,    // an amount of 0 or less
+    OverLimit,      // an amount past Money::kMax
     VoucherPayment, // the payment belongs to an exit voucher
     NoPayment,      // the payment no longer exists
     NoClient,       // the client does not exist
@@ -61,21 +62,25 @@ struct Entry {
 // The changes below write, in one transaction: the payment; the journal entry (a payment,
 // action 0 added / 2 modified / 1 deleted, with its Id_versement); the client balance rule
 // (clients::applyBalanceRule: TotalVente and Versment stored on the client). `today` and
-// `now` are the date and time of the entry. The client written goes to `changed` once
-// committed. An engine error leaves everything as it was (the error is thrown).
+// `now` are the date and time of the entry. The transaction records the payment
+// (kind::Payments) and the client's totals that moved. An engine error leaves everything as
+// it was (the error is thrown).
+
+namespace kind {
+inline constexpr storage::ChangeKind Payments{"payments"}; // Id_versement
+}
 
 struct Added {
     Outcome outcome = Outcome::Ok;
     qint64 Id_versement = 0; // the new payment when Ok
 };
 // A free payment of `client` (pSupprimer true, no voucher), recorded by `user`.
-Added addPayment(storage::Connection &db, qint64 client, const Entry &entry, const QDate &today, const QTime &now, qint64 user,
-                 shell::Changes *changed = nullptr);
+Added addPayment(storage::Connection &db, qint64 client, const Entry &entry, const QDate &today, const QTime &now, qint64 user);
 // A free payment's new amount and details; its date and time move to `today` and `now`.
 Outcome modifyPayment(storage::Connection &db, qint64 Id_versement, const Entry &entry, const QDate &today, const QTime &now,
-                      qint64 user, shell::Changes *changed = nullptr);
+                      qint64 user);
 // Deletes a free payment.
-Outcome deletePayment(storage::Connection &db, qint64 Id_versement, qint64 user, shell::Changes *changed = nullptr);
+Outcome deletePayment(storage::Connection &db, qint64 Id_versement, qint64 user);
 
 // ---- The payments of one client ------------------------------------------------------
 
@@ -98,7 +103,8 @@ inline constexpr int Id_versement = columns.at("Id_versement"), date_ent = colum
 storage::RowSet loadClientPayments(storage::Connection &db, qint64 client);
 QString clientPaymentsSql(); // the statement loadClientPayments runs (one parameter: the client)
 bool rowIsVoucherPayment(const storage::RowSet &rows, int row);
-// The "Total versements" of the rows: all of them, or the rows listed in `which`.
+// The "Total versements" of the rows: all of them, or the rows listed in `which` (the rows the
+// filter shows). Checked sums (zud::AmountError past what an amount holds).
 Money paymentsTotal(const storage::RowSet &rows);
 Money paymentsTotal(const storage::RowSet &rows, const std::vector<int> &which);
 

@@ -1,5 +1,7 @@
 #include "printing/PrintData.h"
 
+#include "delivery/ExitVoucher.h"
+
 namespace zud::printing {
 
 using storage::Connection;
@@ -90,8 +92,8 @@ std::optional<ReceptionPrint> loadReceptionPrint(Connection &db, qint64 idBonR) 
 std::optional<ExitPrint> loadExitPrint(Connection &db, qint64 idBonS) {
     Statement head = db.prepare(QStringLiteral(
         "SELECT bs.id_bonS, bs.id_client, bs.Date_sortie, bs.MontantTotal, bs.versement, c.id_client, "
-        "c.RaisonSocial, c.Telephone, c.Versment, c.TotalVente, c.SoldeIinital FROM BonSortie bs "
-        "LEFT JOIN Clients c ON c.id_client = bs.id_client WHERE bs.id_bonS = ?"));
+        "c.RaisonSocial, c.Telephone, c.Versment, c.TotalVente, c.SoldeIinital, coalesce(bs.Valider, 0) "
+        "FROM BonSortie bs LEFT JOIN Clients c ON c.id_client = bs.id_client WHERE bs.id_bonS = ?"));
     head.bindInt(1, idBonS);
     if (!head.step())
         return std::nullopt;
@@ -107,6 +109,9 @@ std::optional<ExitPrint> loadExitPrint(Connection &db, qint64 idBonS) {
     e.Versment = Money::fromCents(head.integer(8));
     e.TotalVente = Money::fromCents(head.integer(9));
     e.SoldeIinital = Money::fromCents(head.integer(10));
+    e.Valider = head.integer(11) != 0;
+    if (e.clientFound)
+        e.soldeApresValidation = delivery::balanceOnceValidated(db, idBonS).value_or(e.Solde());
 
     Statement lines = db.prepare(QStringLiteral(
         "SELECT d.Id_Bondetail, d.id_bonR, d.Id_machine, d.TYPE_Details, d.article_Qte, d.Montant, "

@@ -59,10 +59,14 @@ struct ExitPrint {
     QDate Date_sortie;
     QString Client, tel;
     Money MontantTotal, versement;
+    bool Valider = false; // false: a draft, which has not reached the client's account yet
     std::vector<ExitLine> lines;
     bool clientFound = false;
     Money Versment, TotalVente, SoldeIinital; // the client's account (fClients)
+    // What the client owes once this voucher is validated (delivery::balanceOnceValidated).
+    Money soldeApresValidation;
     // What is still due on this voucher: always computed, whatever `resteapayer` holds.
+    // Negative when the client paid more than the total.
     Money resteAPayer() const { return MontantTotal - versement; }
     Money Solde() const { return SoldeIinital + TotalVente - Versment; }
 };

@@ -148,7 +148,11 @@ Record exitDataSets(const ExitPrint &v, const Shop &shop, const QLocale &locale)
         .set(QStringLiteral("tel"), v.tel)
         .set(QStringLiteral("MontantTotal"), amount(v.MontantTotal, locale))
         .set(QStringLiteral("versement"), amount(v.versement, locale))
-        .set(QStringLiteral("resteapayer"), amount(v.resteAPayer(), locale));
+        .set(QStringLiteral("resteapayer"), amount(v.resteAPayer(), locale))
+        .flag(QStringLiteral("Valider"), v.Valider);
+    // Paid beyond the total: what goes back to the client, as a positive amount (absent otherwise).
+    if (v.resteAPayer() < Money())
+        bon.set(QStringLiteral("arendre"), amount(-v.resteAPayer(), locale));
     root.record(QStringLiteral("Bon de sortie"), bon);
     std::vector<Record> rows;
     for (const ExitLine &l : v.lines) {
@@ -175,7 +179,8 @@ Record exitDataSets(const ExitPrint &v, const Shop &shop, const QLocale &locale)
     client.set(QStringLiteral("Versment"), amount(v.Versment, locale))
         .set(QStringLiteral("Montant Sortie"), amount(v.TotalVente, locale))
         .set(QStringLiteral("Solde initial"), amount(v.SoldeIinital, locale))
-        .set(QStringLiteral("Solde"), amount(v.Solde(), locale));
+        .set(QStringLiteral("Solde"), amount(v.Solde(), locale))
+        .set(QStringLiteral("Solde apres validation"), amount(v.soldeApresValidation, locale));
     if (v.clientFound)
         root.record(QStringLiteral("fClients"), client);
     return root;

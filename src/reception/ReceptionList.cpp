@@ -91,15 +91,11 @@ RowSet loadReceptionVouchers(storage::Connection &db, const QList<qint64> &ids) 
 }
 
 QList<qint64> receptionRowsToReread(storage::Connection &db, const RowSet &listed, const shell::Changes &changed) {
-    QList<qint64> ids = changed.receptions;
-    if (!changed.clients.isEmpty()) {
-        const QSet<qint64> clients(changed.clients.begin(), changed.clients.end());
-        for (int r = 0; r < listed.rowCount(); ++r)
-            if (clients.contains(listed.integer(r, rl::id_client)))
-                ids << listed.integer(r, rl::id_bonR);
-    }
+    QList<qint64> ids = changed.ids(shell::kind::Receptions);
+    storage::appendListedIds(listed, rl::id_client, changed.ids(shell::kind::Clients), rl::id_bonR, ids);
+    storage::appendListedIds(listed, rl::Utilisateur_Code, changed.ids(shell::kind::Users), rl::id_bonR, ids);
     storage::appendIntegers(db, QStringLiteral("SELECT DISTINCT id_bonR FROM BonEntreDetails WHERE bonSortie=?"),
-                            changed.exits, ids);
+                            changed.ids(shell::kind::Exits), ids);
     storage::sortUnique(ids);
     return ids;
 }

@@ -35,8 +35,8 @@ QString receptionListSql(); // the statement loadReceptionList runs
 // The list rows of the given vouchers (those that exist), in list order.
 storage::RowSet loadReceptionVouchers(storage::Connection &db, const QList<qint64> &ids);
 // The vouchers whose list rows `changed` touches, ascending, once each: the vouchers written,
-// those of `listed` (rows as loaded) whose client was written, and those with a machine on
-// an exit voucher written.
+// those of `listed` (rows as loaded) whose client or user was written, and those with a
+// machine on an exit voucher written.
 QList<qint64> receptionRowsToReread(storage::Connection &db, const storage::RowSet &listed,
                                     const shell::Changes &changed);
 // Where voucher `idBonR` goes in rows ordered like the list.

@@ -308,7 +308,7 @@ std::vector<DeclaredFault> ReceptionVoucher::LoadPannes(qint64 idMachine) {
     return out;
 }
 
-qint64 ReceptionVoucher::save(shell::Changes *changed) {
+qint64 ReceptionVoucher::save() {
     Transaction tx(db_);
     const VoucherHeader h = header();
     if (h.id_bonR <= 0)
@@ -319,10 +319,9 @@ qint64 ReceptionVoucher::save(shell::Changes *changed) {
         throw DbError(-1, QStringLiteral("Le numéro de bon %1 n'est plus libre").arg(h.id_bonR));
     const qint64 N = storage::ReceptionScratch(db_).SaveBon(isNew_);
     shell::AddHistory(db_, user_, isNew_ ? shell::hist::Cree : shell::hist::Modifie, shell::hist::BonReception, N);
-    tx.commit();
     // The voucher stands for its lines: the lists find its machines and its client from it.
-    if (changed)
-        changed->receptions << N;
+    tx.touched(shell::kind::Receptions, N);
+    tx.commit();
     return N;
 }
 

@@ -155,10 +155,10 @@ public:
     std::vector<DeclaredFault> LoadPannes(qint64 idMachine);
 
     // Writes the voucher to the stored tables and journals it (3/1 new, 2/1 modified),
-    // in one transaction. Requires a client; returns the voucher number and adds it to
-    // `changed` (receptions) when given. The line edits above write only the scratch
-    // tables, which no list shows: they report nothing.
-    qint64 save(shell::Changes *changed = nullptr);
+    // in one transaction. Requires a client; returns the voucher number and records it on
+    // the transaction (receptions). The line edits above write only the scratch tables,
+    // which no list shows: they record nothing.
+    qint64 save();
     // Drops the scratch copy.
     void cancel();
 

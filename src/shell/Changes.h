@@ -1,17 +1,24 @@
 #pragma once
-// What a write changed, by kind of row. Every rule that writes rows a list shows reports
-// them here (see docs/architecture.md, "Changes"); pages hand them to RefreshHub, whose lists
-// re-read just the rows those ids touch.
-#include <QList>
+// The kinds of row the shell's lists show, for what a write records on its transaction
+// (storage::Transaction::touched) and the refresh hub hands to the lists: each list re-reads
+// just the rows those ids touch (see docs/architecture.md, "Changes"). A subsystem whose
+// rows are of another kind declares its own storage::ChangeKind next to its writes.
+#include "storage/Changes.h"
 
 namespace zud::shell {
 
-// The ids an action wrote (inserted, updated or deleted). Ids are the tables' keys:
-// Id_machine, id_bonR, id_client, id_bonS.
-struct Changes {
-    QList<qint64> machines, receptions, clients, exits;
-    bool isEmpty() const { return machines.isEmpty() && receptions.isEmpty() && clients.isEmpty() && exits.isEmpty(); }
-    void merge(const Changes &o);
-};
+using Changes = storage::ChangeSet;
+
+// Ids are the tables' keys.
+namespace kind {
+inline constexpr storage::ChangeKind Machines{"machines"};     // Id_machine
+inline constexpr storage::ChangeKind Receptions{"receptions"}; // id_bonR: the voucher and its lines
+inline constexpr storage::ChangeKind Clients{"clients"};       // id_client: the client's own fields
+// id_client: only the client's totals (TotalVente, Versment), which only the client list
+// shows; the lists that show the client's name do not re-read its rows for them.
+inline constexpr storage::ChangeKind ClientTotals{"client totals"};
+inline constexpr storage::ChangeKind Exits{"exits"}; // id_bonS
+inline constexpr storage::ChangeKind Users{"users"}; // Utilisateur_Code: name, picture, permissions
+} // namespace kind
 
 } // namespace zud::shell

@@ -1,6 +1,7 @@
 #include "shell/Maintenance.h"
 
 #include "shell/MessageText.h"
+#include "storage/Faults.h"
 
 namespace zud::shell {
 
@@ -22,20 +23,7 @@ storage::RepairReport RepairDatabase(storage::Database &database) {
 }
 
 QString openErrorText(const storage::DbError &e) {
-    QString why;
-    switch (e.code() & 0xFF) {
-    case 26: // SQLITE_NOTADB
-        why = QStringLiteral("La clé de chiffrement (zudmantel.conf) ne correspond pas au fichier, "
-                             "ou le fichier est endommagé.");
-        break;
-    case 11: // SQLITE_CORRUPT
-        why = QStringLiteral("Le fichier de la base de données est endommagé.");
-        break;
-    case 14: // SQLITE_CANTOPEN
-        why = QStringLiteral("Le fichier ne peut pas être ouvert (droits d'accès ou fichier absent).");
-        break;
-    default: break;
-    }
+    const QString why = storage::engineFailureText(e.code());
     const QString engine = QStringLiteral("<b>") + literal(e.message()) + QStringLiteral("</b>");
     return why.isEmpty() ? engine : why + QStringLiteral("<br>") + engine;
 }

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 namespace zud::shell {
 
@@ -72,6 +73,24 @@ void RefreshHub::report(std::exception_ptr failure) {
 void RefreshHub::RefreshDATABASE() { refresh(nullptr); }
 
 void RefreshHub::RefreshDATABASE(const Changes &changed) { refresh(&changed); }
+
+void RefreshHub::committed(const Changes &changed) {
+    if (holds_ > 0)
+        held_.merge(changed);
+    else
+        refresh(&changed);
+}
+
+void RefreshHub::Hold::release() {
+    if (!hub_)
+        return;
+    RefreshHub &hub = *hub_;
+    hub_ = nullptr;
+    if (--hub.holds_ > 0 || hub.held_.isEmpty())
+        return;
+    const Changes held = std::exchange(hub.held_, {});
+    hub.refresh(&held);
+}
 
 void RefreshHub::refresh(const Changes *changed) {
     ++refreshes_;

@@ -58,6 +58,25 @@ public:
     // The same after an action that says what it changed: shown lists re-read those rows
     // where they can; a list off screen remembers them and re-reads them when shown.
     void RefreshDATABASE(const Changes &changed);
+    // What a committed transaction wrote (the database's change listener, set by AppContext):
+    // refreshed at once, or when the last Hold ends.
+    void committed(const Changes &changed);
+
+    // While a Hold lives, committed writes are gathered instead of refreshed; when the last
+    // one ends (or is released), one refresh shows them all. A page holds the refresh while a
+    // window it opened writes, so the lists change once the window has closed, or to keep a
+    // list still until it stands on the row it wants.
+    class Hold {
+    public:
+        explicit Hold(RefreshHub &hub) : hub_(&hub) { ++hub.holds_; }
+        ~Hold() noexcept(false) { release(); }
+        void release();
+        Hold(const Hold &) = delete;
+        Hold &operator=(const Hold &) = delete;
+
+    private:
+        RefreshHub *hub_;
+    };
     // RemoveFilters: empties the search box of every list that has one, in registration order.
     void clearSearches();
     // Reloads `name` now if it is stale (call when its page is shown). Throws
@@ -98,6 +117,8 @@ private:
     std::function<void(std::exception_ptr)> report_;
     int next_ = 1;
     int refreshes_ = 0;
+    int holds_ = 0;
+    Changes held_; // committed while held
 };
 
 } // namespace zud::shell

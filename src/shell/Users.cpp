@@ -2,6 +2,7 @@
 #include "storage/Installation.h"
 #include "storage/TextWidth.h"
 
+#include "shell/Changes.h"
 #include "shell/Passwords.h"
 #include "storage/Counters.h"
 
@@ -69,6 +70,7 @@ qint64 addUser(storage::Connection &db, const UserRecord &user, const Permission
         st.bindBlob(7, user.ImageProfil);
     st.exec();
     perms.save(db, code);
+    tx.touched(kind::Users, code);
     tx.commit();
     return code;
 }
@@ -94,6 +96,7 @@ void updateUser(storage::Connection &db, const UserRecord &user, const Permissio
     if (db.changes() != 1)
         throw storage::DbError(-1, QStringLiteral("L'utilisateur n° %1 n'existe plus").arg(user.Utilisateur_Code));
     perms.save(db, user.Utilisateur_Code);
+    tx.touched(kind::Users, user.Utilisateur_Code);
     tx.commit();
 }
 

@@ -48,6 +48,7 @@ struct PasswordChange {
 qint64 nextUserCode(storage::Connection &db);
 // Inserts the user and its permission row, advancing code_user in the same
 // transaction. Returns the new Utilisateur_Code. Autorisations and Fixer are 0.
+// Both writes record the user on their transaction (kind::Users).
 qint64 addUser(storage::Connection &db, const UserRecord &user, const Permissions &perms, const PasswordChange &pw);
 // Writes the editable fields (FullName, picture, profit share, password as asked)
 // and the permission row of an existing user, in one transaction.

@@ -1,5 +1,7 @@
 #include "storage/DataServices.h"
 
+#include <cmath>
+
 namespace zud::storage {
 
 qint64 Count_Table(Connection &db, const QString &mytable, const QString &AnyCol, const QVariantList &params) {
@@ -13,8 +15,18 @@ Money Sum_COL(Connection &db, const QString &mytable, const QString &AnyCol, con
     Statement st = db.prepare(QStringLiteral("select SUM(") + AnyCol + QStringLiteral(") as sumMyCol from ") + mytable +
                               QStringLiteral("\n") + aConditions);
     st.bindAll(params);
-    if (!st.step() || st.isNull(0))
-        return Money();
+    try {
+        if (!st.step() || st.isNull(0))
+            return Money();
+    } catch (const DbError &e) {
+        // The engine stops an integer sum that no longer fits.
+        if (e.message().contains(QLatin1String("integer overflow")))
+            throw AmountError(Money::overflowText());
+        throw;
+    }
+    // A product past 64 bits (Montant*article_Qte) turns into a floating value.
+    if (st.value(0).typeId() == QMetaType::Double && std::fabs(st.real(0)) >= 9223372036854775808.0)
+        throw AmountError(Money::overflowText());
     return Money::fromCents(st.integer(0));
 }
 

@@ -13,6 +13,7 @@ qint64 Count_Table(Connection &db, const QString &mytable, const QString &AnyCol
 
 // "select SUM(AnyCol) from mytable" + newline + aConditions. Money columns hold cents,
 // so the sum is exact; a sum over no rows is 0. Values typed by a user go in `params`.
+// A sum (or a product summed) past what an amount holds throws AmountError.
 Money Sum_COL(Connection &db, const QString &mytable, const QString &AnyCol, const QString &aConditions,
               const QVariantList &params = {});
 

@@ -50,14 +50,21 @@ bool atFileSizeLimit(const QString &dbPath) {
 bool readOnlyErrno(int e) { return e == EROFS || e == EACCES || e == EPERM; }
 
 // The fault of `kind` on `file`; `engine` is the engine's text behind it, kept as a technical
-// detail after the explanation (the whole text for Other).
-Fault make(FaultKind kind, const QString &file, const QString &engine = QString()) {
+// detail after the explanation (for Other, after the meaning of the engine's `code` when it
+// has one, else alone).
+Fault make(FaultKind kind, const QString &file, const QString &engine = QString(), int code = -1) {
     Fault f;
     f.kind = kind;
     f.file = file.isEmpty() ? QString() : shown(file);
     f.text = faultText(kind, file, engine);
-    if (kind != FaultKind::Other && !engine.isEmpty())
+    const QString meaning = kind == FaultKind::Other ? engineFailureText(code) : QString();
+    if (!meaning.isEmpty()) {
+        f.text = file.isEmpty() ? meaning : QStringLiteral("%1\nFichier : %2").arg(meaning, shown(file));
+        if (!engine.isEmpty())
+            f.text += QStringLiteral("\n(détail technique : %1)").arg(engine);
+    } else if (kind != FaultKind::Other && !engine.isEmpty()) {
         f.text += QStringLiteral("\n(détail technique : %1)").arg(engine);
+    }
     f.repairHelps = kind == FaultKind::Damaged || kind == FaultKind::Truncated || kind == FaultKind::Other;
     return f;
 }
@@ -191,7 +198,7 @@ Fault describeFault(const DbError &e) {
         kind = FaultKind::FileTooLarge;
     if (kind == FaultKind::Damaged && sizeOf(dbPath) > 0 && sizeOf(dbPath) % kPageSize != 0)
         kind = FaultKind::Truncated;
-    return make(kind, dbPath, e.message());
+    return make(kind, dbPath, e.message(), e.code());
 }
 
 Fault diagnoseOpenFailure(const DbError &e, const QString &dataPath, const QByteArray &mainKey,
@@ -203,8 +210,8 @@ Fault diagnoseOpenFailure(const DbError &e, const QString &dataPath, const QByte
     if (kind == FaultKind::Damaged) {
         if (size % kPageSize != 0)
             kind = FaultKind::Truncated;
-        else if ((e.code() & 0xFF) == SQLITE_CORRUPT && probeFile(dataPath, mainKey, true) == SQLITE_OK)
-            kind = FaultKind::Truncated; // reads once its missing end is no longer required
+        else if ((e.code() & 0xFF) == SQLITE_CORRUPT && isCutShort(dataPath, mainKey))
+            kind = FaultKind::Truncated; // the rule the repair follows too: it rebuilds such a file
         else if ((e.code() & 0xFF) == SQLITE_NOTADB)
             // Not even its first page decrypts: a key that is not this file's, or a damaged start.
             kind = FaultKind::WrongKey;
@@ -212,7 +219,7 @@ Fault diagnoseOpenFailure(const DbError &e, const QString &dataPath, const QByte
     if (kind == FaultKind::DiskFull && e.systemErrno() == 0 && atFileSizeLimit(dataPath))
         kind = FaultKind::FileTooLarge;
     if (kind == FaultKind::Other)
-        return make(kind, dataPath, e.message()); // e.g. a missing table: the repair rebuilds it
+        return make(kind, dataPath, e.message(), e.code()); // e.g. a missing table: the repair rebuilds it
     Fault f = make(kind, dataPath, e.message());
     if (kind == FaultKind::WrongKey && probeFile(backupPath, backupKey) != SQLITE_OK)
         f.text = QStringLiteral("La clé de chiffrement n'ouvre ni %1 ni %2 : le fichier des clés (zudmantel.conf) "
@@ -236,7 +243,48 @@ void checkFilesUsable(const QString &appPath) {
     }
     const QString data = dir + QStringLiteral("/data.db");
     if (sizeOf(data) == 0)
-        throw StorageFault(make(FaultKind::Truncated, data), SQLITE_CORRUPT);
+        throw StorageFault(lostContentFault(data), SQLITE_CORRUPT);
+}
+
+QString engineFailureText(int code) {
+    switch (code & 0xFF) {
+    case SQLITE_NOTADB:
+        return QStringLiteral("La clé de chiffrement (zudmantel.conf) ne correspond pas au fichier, ou le fichier est "
+                              "endommagé.");
+    case SQLITE_CORRUPT:
+        return QStringLiteral("Le fichier de la base de données est endommagé.");
+    case SQLITE_CANTOPEN:
+        return QStringLiteral("Le fichier ne peut pas être ouvert (droits d'accès ou fichier absent).");
+    case SQLITE_FULL:
+        return QStringLiteral("Le disque est plein.");
+    case SQLITE_READONLY:
+        return QStringLiteral("Le fichier est en lecture seule.");
+    case SQLITE_PERM:
+    case SQLITE_AUTH:
+        return QStringLiteral("L'accès au fichier est refusé.");
+    case SQLITE_IOERR:
+        return QStringLiteral("Le disque a refusé une lecture ou une écriture (support retiré, réseau coupé ou disque "
+                              "défectueux).");
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return QStringLiteral("La base de données est occupée par un autre programme.");
+    case SQLITE_NOMEM:
+        return QStringLiteral("La mémoire de l'ordinateur ne suffit pas.");
+    case SQLITE_TOOBIG:
+        return QStringLiteral("Une donnée dépasse la taille que la base de données accepte.");
+    default:
+        return {};
+    }
+}
+
+Fault lostContentFault(const QString &dataPath) {
+    Fault f = make(FaultKind::Truncated, dataPath);
+    if (sizeOf(dataPath) != 0)
+        f.text = QStringLiteral("Le fichier %1 ne contient aucune table : son contenu a été perdu (copie interrompue, "
+                                "disque plein ou panne).\nRestaurez de préférence une sauvegarde ; la réparation, "
+                                "elle, ne peut que recréer une base vide avec le compte administrateur.")
+                     .arg(shown(dataPath));
+    return f;
 }
 
 } // namespace zud::storage

@@ -72,4 +72,14 @@ void refuseWritesPastFileSizeLimit();
 // the engine's text for Other.
 QString faultText(FaultKind kind, const QString &file, const QString &detail = QString());
 
+// What an engine failure's code means, in one French sentence ("Le fichier ne peut pas être
+// ouvert (…)."); empty for a code without one (a refused constraint…). A failure no fault
+// kind explains says it before the engine's own text.
+QString engineFailureText(int code);
+
+// A data.db whose content is gone: an empty file (0 bytes), or a file without a single table.
+// Kind Truncated; the text says which, and that a backup is better than the repair (which
+// can only rebuild an empty database).
+Fault lostContentFault(const QString &dataPath);
+
 } // namespace zud::storage

@@ -26,8 +26,10 @@ InstallLock::~InstallLock() = default; // QLockFile unlocks
 bool InstallLock::tryLock() {
     holder_.clear();
     cannotWrite_ = false;
+    heldByAnother_ = false;
     if (file_->tryLock(0))
         return true;
+    heldByAnother_ = file_->error() == QLockFile::LockFailedError;
     qint64 pid = 0;
     QString host, app;
     if (file_->error() == QLockFile::LockFailedError && file_->getLockInfo(&pid, &host, &app)) {

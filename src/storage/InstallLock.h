@@ -26,6 +26,9 @@ public:
     // it, or when the lock file cannot be written (see refusal texts).
     bool tryLock();
     bool isLocked() const;
+    // After a failed tryLock: whether another process holds the lock (rather than the lock
+    // file not being writable).
+    bool heldByAnother() const { return heldByAnother_; }
 
     // After a failed tryLock: who holds the lock, "zudmantel (processus 1234)", or
     // an empty text when it is not held by a running process (the folder cannot be written).
@@ -41,6 +44,7 @@ private:
     std::unique_ptr<QLockFile> file_;
     QString holder_;
     bool cannotWrite_ = false;
+    bool heldByAnother_ = false;
     QString cannotWriteWhy_; // a read-only folder or a full disk, in French; empty when not known
 };
 

@@ -1,7 +1,9 @@
 #include "storage/Installation.h"
+#include "shell/Plural.h"
 #include "storage/Palette.h"
 
 #include "storage/Database.h"
+#include "storage/Faults.h"
 #include "storage/InstallConfig.h"
 #include "storage/Schema.h"
 #include "storage/Sql.h"
@@ -13,6 +15,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QLocale>
+#include <QTemporaryDir>
 
 #include <algorithm>
 #include <cstdio>
@@ -188,37 +191,6 @@ void createInstallation(const QString &folder) {
     }
 }
 
-CheckReport checkInstallation(const QString &folder) {
-    CheckReport r;
-    const QString dir = withSlash(folder);
-    try {
-        if (!QFileInfo::exists(dir + QStringLiteral("data.db")))
-            throw DbError(-1, missingDatabaseOpenText());
-        const InstallConfig cfg = InstallConfig::load(dir);
-        Connection main(dir + QStringLiteral("data.db"), cfg.mainKey, false);
-        refuseNewerFile(main);
-        r.integrity = integrityOf(main);
-        // A damaged file is only reported: the repair, not an upgrade, is what it needs.
-        auto note = [&r](const QString &file, const UpgradeReport &u) {
-            if (!u.copy.isEmpty())
-                r.upgrades << upgradeText(file, u);
-        };
-        if (r.integrity == QStringLiteral("ok"))
-            note(QStringLiteral("data.db"), upgradeFile(main, cfg.mainKey, Schema::mainUpgrades()));
-        r.tables = main.tableNames();
-        QStringList missing = Schema::missingTables(main, Schema::mainTables());
-        Connection backup(dir + QStringLiteral("bdd.dll"), cfg.backupKey, false);
-        note(QStringLiteral("bdd.dll"), upgradeFile(backup, cfg.backupKey, Schema::backupUpgrades()));
-        missing += Schema::missingTables(backup, Schema::backupTables());
-        if (!missing.isEmpty())
-            r.error = QStringLiteral("Tables manquantes : %1").arg(missing.join(QStringLiteral(", ")));
-        r.ok = r.integrity == QStringLiteral("ok") && missing.isEmpty();
-    } catch (const DbError &e) {
-        r.error = e.message();
-    }
-    return r;
-}
-
 QString intactDatabaseText() {
     return QStringLiteral("La base de données est intacte : aucune réparation n'est nécessaire.");
 }
@@ -235,9 +207,10 @@ void removeDatabaseFiles(const QString &path) {
 QString freshName(const QString &dir) { return dir + QStringLiteral("data.db.reconstruction"); }
 QString workingCopyName(const QString &dir) { return dir + QStringLiteral("data.db.sauvetage"); }
 
-// Copies a database file with its journal (a -wal holds committed changes not yet in the file).
-void copyDatabaseFile(const QString &from, const QString &to) {
-    for (const QString &suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-journal")}) {
+// Copies a database file (suffix "") or its journals (a -wal holds committed changes not yet in
+// the file).
+void copyDatabaseFile(const QString &from, const QString &to, const QStringList &suffixes) {
+    for (const QString &suffix : suffixes) {
         if (!QFileInfo::exists(from + suffix))
             continue;
         QFile::remove(to + suffix);
@@ -287,6 +260,138 @@ void removeRepairLeftovers(const QString &folder) {
     removeDatabaseFiles(workingCopyName(dir));
 }
 
+namespace {
+
+// Whether a database file has a journal whose content is not in the file yet.
+bool hasJournal(const QString &path) {
+    for (const char *suffix : {"-wal", "-journal"})
+        if (QFileInfo(path + QLatin1String(suffix)).size() > 0)
+            return true;
+    return false;
+}
+
+// A file of the installation opened for reading, its folder left exactly as it was: the file
+// as it stands when it has no journal to replay, else a private copy of the file and its
+// journal in a temporary folder. Failures met in the copy name the file itself.
+class ReadingView {
+public:
+    ReadingView(const QString &path, const QByteArray &key) : path_(path) {
+        if (!hasJournal(path)) {
+            db_ = std::make_unique<Connection>(path, key, Connection::AsItStands{});
+            return;
+        }
+        copyDir_ = std::make_unique<QTemporaryDir>();
+        if (!copyDir_->isValid())
+            throw DbError(-1, QStringLiteral("Impossible de créer un dossier temporaire pour lire %1 : %2")
+                                  .arg(QDir::toNativeSeparators(path), copyDir_->errorString()));
+        const QString copy = copyDir_->filePath(QFileInfo(path).fileName());
+        named([&] {
+            copyDatabaseFile(path, copy, {QString(), QStringLiteral("-wal"), QStringLiteral("-journal")});
+            for (const QString &suffix : kFileSuffixes) // the copy is ours to write, whatever the file's mode
+                if (QFileInfo::exists(copy + suffix))
+                    QFile::setPermissions(copy + suffix, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+            db_ = std::make_unique<Connection>(copy, key, false);
+        });
+    }
+    Connection &db() { return *db_; }
+
+    // Runs `fn`; what it throws about the private copy is said of the file.
+    template <typename Fn> void named(Fn &&fn) {
+        try {
+            fn();
+        } catch (const StorageFault &e) {
+            Fault f = e.fault();
+            f.text = real(f.text);
+            f.file = real(f.file);
+            throw StorageFault(f, e.code(), e.systemErrno());
+        } catch (const NewerFileError &e) {
+            throw NewerFileError(e.code(), real(e.message()));
+        } catch (const DbError &e) {
+            throw DbError(e.code(), real(e.message()), real(e.file()), e.systemErrno());
+        }
+    }
+
+private:
+    QString real(QString text) const {
+        if (copyDir_)
+            text.replace(QDir::toNativeSeparators(copyDir_->path() + u'/'),
+                         QDir::toNativeSeparators(QFileInfo(path_).absolutePath() + u'/'));
+        return text;
+    }
+
+    QString path_;
+    std::unique_ptr<QTemporaryDir> copyDir_;
+    std::unique_ptr<Connection> db_;
+};
+
+} // namespace
+
+CheckReport checkInstallation(const QString &folder) {
+    CheckReport r;
+    const QString dir = withSlash(folder);
+    const QString data = dir + QStringLiteral("data.db");
+    const QString backup = dir + QStringLiteral("bdd.dll");
+    try {
+        if (!QFileInfo::exists(data))
+            throw DbError(-1, missingDatabaseOpenText());
+        const InstallConfig cfg = InstallConfig::load(dir);
+        if (QFileInfo(data).size() == 0)
+            throw StorageFault(lostContentFault(data));
+        QStringList missing;
+        {
+            std::unique_ptr<ReadingView> main;
+            try {
+                main = std::make_unique<ReadingView>(data, cfg.mainKey);
+            } catch (const StorageFault &) {
+                throw;
+            } catch (const DbError &e) {
+                throw StorageFault(diagnoseOpenFailure(e, data, cfg.mainKey, backup, cfg.backupKey), e.code(),
+                                   e.systemErrno());
+            }
+            main->named([&] {
+                Connection &db = main->db();
+                requireSomeTable(db, false);
+                refuseNewerFile(db);
+                const int version = Schema::version(db);
+                if (version < Schema::currentVersion)
+                    r.pending << pendingUpgradeText(QStringLiteral("data.db"), version);
+                r.integrity = integrityOf(db);
+                r.tables = db.tableNames();
+                missing = Schema::missingTables(db, Schema::mainTables(version));
+            });
+        }
+        // bdd.dll is not what the repair rebuilds: its faults say to put it back.
+        if (!QFileInfo::exists(backup))
+            throw missingBackupFile(backup);
+        if (QFileInfo(backup).size() == 0)
+            throw unreadableBackupFile(backup, QStringLiteral("Il est vide (0 octet)."));
+        try {
+            ReadingView file(backup, cfg.backupKey);
+            file.named([&] {
+                Connection &db = file.db();
+                requireSomeTable(db, true);
+                refuseNewerFile(db);
+                const int version = Schema::version(db);
+                if (version < Schema::currentVersion)
+                    r.pending << pendingUpgradeText(QStringLiteral("bdd.dll"), version);
+                missing += Schema::missingTables(db, Schema::backupTables(version));
+            });
+        } catch (const StorageFault &) {
+            throw;
+        } catch (const NewerFileError &) {
+            throw;
+        } catch (const DbError &e) {
+            throw unreadableBackupFile(backup, e);
+        }
+        if (!missing.isEmpty())
+            r.error = QStringLiteral("Tables manquantes : %1").arg(missing.join(QStringLiteral(", ")));
+        r.ok = r.integrity == QStringLiteral("ok") && missing.isEmpty();
+    } catch (const DbError &e) {
+        r.error = describeFault(e).text;
+    }
+    return r;
+}
+
 qint64 RepairReport::rowsLost() const {
     qint64 n = 0;
     for (const TableSalvage &t : tables)
@@ -332,9 +437,17 @@ RepairReport repairMainDatabase(const QString &folder) {
                 removeDatabaseFiles(fresh);
         }
     } cleanup{copy, fresh};
-    copyDatabaseFile(path, copy);
+    // The file first, alone: whether it is as long as its header says is a question about the
+    // file itself. Its -wal may hold the pages it lacks, or only the freeing of them: either way
+    // the file is rebuilt whole rather than called intact.
+    copyDatabaseFile(path, copy, {QString()});
+    report.cutShort = isCutShort(copy, cfg.mainKey);
+    QFile::remove(copy + QStringLiteral("-wal")); // what reading it alone may have left
+    QFile::remove(copy + QStringLiteral("-shm"));
+    copyDatabaseFile(path, copy, {QStringLiteral("-wal"), QStringLiteral("-journal")});
     {
         std::unique_ptr<Connection> src = openDamagedCopy(copy, path, cfg.mainKey, &report.padded);
+        report.cutShort = report.cutShort || report.padded > 0;
         // Rebuilt at this program's version, a newer file would lose its newer layout.
         refuseNewerFile(*src);
         try {
@@ -343,11 +456,11 @@ RepairReport repairMainDatabase(const QString &folder) {
         } catch (const DbError &e) {
             report.integrity = e.message();
         }
-        // A sound file (every page checks, every table is there, current layout) is left as
-        // it is: no rebuild, no copy.
+        // A sound file (whole, every page checks, every table is there, current layout) is left
+        // as it is: no rebuild, no copy.
         bool sound = false;
         try {
-            sound = report.padded == 0 && report.integrity == QStringLiteral("ok") &&
+            sound = !report.cutShort && report.integrity == QStringLiteral("ok") &&
                     Schema::version(*src) == Schema::currentVersion &&
                     Schema::missingTables(*src, Schema::mainTables()).isEmpty();
         } catch (const DbError &) {
@@ -406,6 +519,9 @@ RepairReport repairMainDatabase(const QString &folder) {
 namespace {
 
 QString countText(qint64 n) { return QLocale(QLocale::French).toString(n); }
+QString recoveredText(qint64 n) {
+    return shell::counted(n, QStringLiteral("ligne récupérée"), QStringLiteral("lignes récupérées"));
+}
 
 // What a table holds, in the shop's words, with its name for whoever restores a backup.
 QString tableTitle(const QString &table) {
@@ -445,16 +561,14 @@ QString tableLine(const TableSalvage &t) {
     if (t.before < 0 && t.recovered == 0)
         return QStringLiteral("%1 : aucune ligne n'a pu être lue (nombre de lignes perdues inconnu)").arg(tableTitle(t.table));
     if (t.before < 0)
-        return QStringLiteral("%1 : %2 lignes récupérées ; des pages illisibles ont pu contenir d'autres lignes "
-                              "(nombre inconnu)")
-            .arg(tableTitle(t.table), countText(t.recovered));
-    return QStringLiteral("%1 : %2 lignes récupérées sur %3, %4 perdues")
-        .arg(tableTitle(t.table), countText(t.recovered), countText(t.before), countText(t.lost()));
+        return QStringLiteral("%1 : %2 ; des pages illisibles ont pu contenir d'autres lignes (nombre inconnu)")
+            .arg(tableTitle(t.table), recoveredText(t.recovered));
+    return QStringLiteral("%1 : %2 sur %3, %4")
+        .arg(tableTitle(t.table), recoveredText(t.recovered), countText(t.before),
+             shell::counted(t.lost(), QStringLiteral("perdue")));
 }
 
-QString tablesText(qint64 n) {
-    return n == 1 ? QStringLiteral("1 table") : QStringLiteral("%1 tables").arg(countText(n));
-}
+QString tablesText(qint64 n) { return shell::counted(n, QStringLiteral("table")); }
 
 } // namespace
 
@@ -475,32 +589,37 @@ QStringList repairReportLines(const RepairReport &report) {
         bool uncounted = false;
         for (const TableSalvage &t : damaged)
             uncounted = uncounted || t.before < 0;
-        lines << QStringLiteral("La base de données a été reconstruite, mais des données sont perdues : %1 lignes "
-                                "récupérées, %2%3 lignes perdues dans %4.")
-                     .arg(countText(report.rowsRecovered()), uncounted ? QStringLiteral("au moins ") : QString(),
-                          countText(report.rowsLost()), tablesText(damaged.size()));
+        lines << QStringLiteral("La base de données a été reconstruite, mais des données sont perdues : %1, %2%3 "
+                                "dans %4.")
+                     .arg(recoveredText(report.rowsRecovered()), uncounted ? QStringLiteral("au moins ") : QString(),
+                          shell::counted(report.rowsLost(), QStringLiteral("ligne perdue"), QStringLiteral("lignes perdues")),
+                          tablesText(damaged.size()));
         for (const TableSalvage &t : damaged)
             lines << tableLine(t);
     } else if (!damaged.isEmpty()) {
         // Pages that could not be read, in tables nothing could count.
-        lines << QStringLiteral("La base de données a été reconstruite : %1 lignes récupérées, mais des pages "
-                                "illisibles ont pu contenir d'autres lignes dans %2 (nombre inconnu).")
-                     .arg(countText(report.rowsRecovered()), tablesText(damaged.size()));
+        lines << QStringLiteral("La base de données a été reconstruite : %1, mais des pages illisibles ont pu "
+                                "contenir d'autres lignes dans %2 (nombre inconnu).")
+                     .arg(recoveredText(report.rowsRecovered()), tablesText(damaged.size()));
         for (const TableSalvage &t : damaged)
             lines << tableLine(t);
     } else if (!absent.isEmpty()) {
-        lines << QStringLiteral("La base de données a été reconstruite : %1 lignes récupérées, mais des tables "
-                                "manquaient.")
-                     .arg(countText(report.rowsRecovered()));
+        lines << QStringLiteral("La base de données a été reconstruite : %1, mais des tables manquaient.")
+                     .arg(recoveredText(report.rowsRecovered()));
     } else {
-        lines << QStringLiteral("La base de données a été reconstruite sans perte : les %1 lignes ont toutes été "
-                                "récupérées.")
-                     .arg(countText(report.rowsRecovered()));
+        const qint64 n = report.rowsRecovered();
+        lines << (n > 1 ? QStringLiteral("La base de données a été reconstruite sans perte : les %1 lignes ont toutes "
+                                         "été récupérées.")
+                              .arg(countText(n))
+                  : n == 1 ? QStringLiteral("La base de données a été reconstruite sans perte : sa seule ligne a été "
+                                            "récupérée.")
+                           : QStringLiteral("La base de données a été reconstruite sans perte : elle ne contenait "
+                                            "aucune ligne."));
     }
     if (!absent.isEmpty())
         lines << QStringLiteral("Tables absentes du fichier, recréées vides : ") + absent.join(QStringLiteral(", ")) +
                      u'.';
-    if (report.padded > 0)
+    if (report.cutShort)
         lines << (damaged.isEmpty()
                       ? QStringLiteral("Le fichier était incomplet (coupé avant sa fin), mais sa partie manquante ne "
                                        "contenait aucune ligne.")
@@ -509,7 +628,7 @@ QStringList repairReportLines(const RepairReport &report) {
     if (!report.problems.isEmpty()) {
         QStringList parts;
         for (const ConsistencyCheck &c : report.problems)
-            parts << countText(c.count) + u' ' + c.what;
+            parts << shell::counted(c.count, c.one, c.what);
         lines << QStringLiteral("Incohérences laissées par les lignes perdues : ") + parts.join(QStringLiteral(", ")) +
                      u'.';
     }

@@ -18,20 +18,25 @@ void createInstallation(const QString &folder);
 
 struct CheckReport {
     bool ok = false;
-    QString integrity;    // "ok" or the engine's findings
+    QString integrity;    // data.db's integrity check: "ok" or the engine's findings; empty when it did not run
     QStringList tables;   // tables found in data.db
-    QStringList upgrades; // files brought to the current version by this check (upgradeText)
-    QString error;        // set when the files could not be read
+    QStringList pending;  // files at an older layout version, upgraded at the program's next opening (French)
+    QString error;        // set when the files could not be read, in French
 };
-// Opens both files with their keys as the program does (a newer file is refused, an
-// older one is upgraded when data.db passes its integrity check), runs the integrity
-// check and lists the tables.
+// Reads both files with their keys and writes nothing, in them or beside them: no upgrade,
+// no copy, no -wal or -shm. A file with no journal to replay is read as it stands; one with
+// a -wal left by a program that stopped without closing it is read through a private copy of
+// both in a temporary folder, where the engine replays the journal. An empty or lost file, a
+// wrong key, a newer file… are told as the program tells them; then the integrity check of
+// data.db runs, its tables are listed, and the tables either file lacks for its version are
+// named. Nothing else may write the files meanwhile: the tool holds the installation lock.
 CheckReport checkInstallation(const QString &folder);
 
 struct RepairReport {
     bool rebuilt = false;   // false: the file was sound and left untouched (no copy)
     QString integrity;      // the integrity check before the rebuild: "ok" or its first findings
     qint64 padded = 0;      // bytes of zeros added to a file cut short before reading it
+    bool cutShort = false;  // data.db was shorter than its header records (padded or not)
     QList<TableSalvage> tables;        // every table of data.db, in layout order (when rebuilt)
     QList<ConsistencyCheck> problems;  // the cross-table checks that found rows, after the rebuild
     QStringList restored;   // first rows written again as a new installation has them (French)
@@ -54,8 +59,8 @@ struct RepairReport {
 // above every id kept. data.db exists at every instant: the old file is linked (or copied)
 // to its safety name, then the rebuilt one replaces it in one rename. Leftovers of an
 // interrupted repair are removed first.
-// A sound file (integrity check "ok", every table, current version) is left as it is, and
-// nothing is kept. Refuses a file written by a newer program (NewerFileError) and a file of
+// A sound file (as long as its header records, integrity check "ok", every table, current
+// version) is left as it is, and nothing is kept. Refuses a file written by a newer program (NewerFileError) and a file of
 // which nothing can be read (DbError; nothing changed). The database must be closed.
 RepairReport repairMainDatabase(const QString &folder);
 // What the repair of a sound file says (nothing rebuilt, nothing copied).

@@ -5,50 +5,180 @@
 
 namespace zud {
 
-Money Money::fromDouble(double amount) {
-    return Money(qint64(std::llround(amount * 100.0)));
+AmountError::AmountError(const QString &message) : std::runtime_error(message.toStdString()) {}
+
+namespace {
+
+[[noreturn]] void overflow() { throw AmountError(Money::overflowText()); }
+
+QString unreadableText() { return QStringLiteral("Montant illisible : tapez par exemple 1 234,56"); }
+QString ambiguousText() {
+    return QStringLiteral("Montant ambigu : tapez 1 500 pour des milliers, 1,50 pour des décimales");
+}
+QString decimalsText() { return QStringLiteral("Deux chiffres au plus après la virgule"); }
+
+bool isBlank(QChar c) { return c == u' ' || c == QChar(0x00A0) || c == QChar(0x202F); }
+
+// Whole units written with thousands grouped by three ("12 345", "1.234.567"), or plain
+// digits. Only one kind of separator: blanks or points. Empty when it is not a number.
+std::optional<QString> wholeDigits(const QString &part) {
+    bool blanks = false, points = false;
+    for (QChar c : part) {
+        if (isBlank(c))
+            blanks = true;
+        else if (c == u'.')
+            points = true;
+        else if (!c.isDigit() || c.unicode() > 127)
+            return std::nullopt;
+    }
+    if (!blanks && !points)
+        return part;
+    if (blanks && points)
+        return std::nullopt;
+    QString normal = part;
+    for (QChar &c : normal)
+        if (isBlank(c) || c == u'.')
+            c = u' ';
+    static const QRegularExpression grouped(QStringLiteral("^[0-9]{1,3}( [0-9]{3})+$"));
+    if (!grouped.match(normal).hasMatch())
+        return std::nullopt;
+    normal.remove(u' ');
+    return normal;
 }
 
-std::optional<Money> Money::parse(const QString &input) {
+} // namespace
+
+Money Money::fromDouble(double amount) {
+    const double cents = std::round(amount * 100.0);
+    // 2^63: the first value an amount in cents cannot hold.
+    if (!std::isfinite(cents) || std::fabs(cents) >= 9223372036854775808.0)
+        overflow();
+    return Money(qint64(cents));
+}
+
+Money::Reading Money::read(const QString &input, Sign sign) {
     QString t = input.trimmed();
-    t.remove(QRegularExpression(QStringLiteral("[\\s\\x{00A0}\\x{202F}]")));
-    t.remove(QRegularExpression(QStringLiteral("[A-Za-z€$]+$")));
-    if (t.isEmpty())
-        return std::nullopt;
+    static const QRegularExpression currency(QStringLiteral("[\\s\\x{00A0}\\x{202F}]*(DA|DZD|€)$"),
+                                             QRegularExpression::CaseInsensitiveOption);
+    t.remove(currency);
     bool negative = false;
-    if (t.startsWith(u'-') || t.startsWith(u'+')) {
-        negative = t.startsWith(u'-');
-        t.remove(0, 1);
+    if (!t.isEmpty() && (t.front() == u'-' || t.front() == u'+' || t.front() == QChar(0x2212))) {
+        negative = t.front() != u'+';
+        t = t.mid(1).trimmed();
     }
-    t.replace(u',', u'.');
-    static const QRegularExpression re(QStringLiteral("^(\\d*)(?:\\.(\\d*))?$"));
-    auto m = re.match(t);
-    if (!m.hasMatch() || (m.captured(1).isEmpty() && m.captured(2).isEmpty()))
-        return std::nullopt;
-    QString whole = m.captured(1), frac = m.captured(2);
-    if (whole.size() > 15)
-        return std::nullopt;
-    qint64 cents = whole.isEmpty() ? 0 : whole.toLongLong() * 100;
-    if (!frac.isEmpty()) {
-        QString two = (frac + QStringLiteral("00")).left(2);
-        cents += two.toLongLong();
-        // Round on the third decimal, half away from zero.
-        if (frac.size() > 2 && frac.at(2) >= u'5')
-            cents += 1;
+    static const QRegularExpression characters(QStringLiteral("^[0-9 \\x{00A0}\\x{202F}.,]*[0-9][0-9 \\x{00A0}\\x{202F}.,]*$"));
+    if (!characters.match(t).hasMatch())
+        return {std::nullopt, unreadableText()};
+
+    QString whole, decimals;
+    const qsizetype comma = t.indexOf(u',');
+    if (comma >= 0) {
+        if (t.indexOf(u',', comma + 1) >= 0)
+            return {std::nullopt, unreadableText()};
+        whole = t.left(comma);
+        decimals = t.mid(comma + 1);
+    } else if (t.count(u'.') == 1) {
+        const qsizetype point = t.indexOf(u'.');
+        const qsizetype after = t.size() - point - 1;
+        if (after == 3)
+            return {std::nullopt, ambiguousText()};
+        whole = t.left(point);
+        decimals = t.mid(point + 1);
+    } else {
+        whole = t; // no separator, or points grouping thousands
     }
-    return Money(negative ? -cents : cents);
+    for (QChar c : decimals)
+        if (!c.isDigit() || c.unicode() > 127)
+            return {std::nullopt, unreadableText()};
+    const std::optional<QString> digits = wholeDigits(whole);
+    if (!digits || (digits->isEmpty() && decimals.isEmpty()))
+        return {std::nullopt, unreadableText()};
+    if (decimals.size() > 2)
+        return {std::nullopt, decimalsText()};
+    if (negative && sign == Sign::NotNegative)
+        return {std::nullopt, negativeText()};
+
+    QString units = *digits;
+    while (units.size() > 1 && units.front() == u'0')
+        units.remove(0, 1);
+    // Twelve digits are past the limit already; fewer always fit.
+    if (units.size() > 11)
+        return {std::nullopt, limitText()};
+    qint64 cents = (units.isEmpty() ? 0 : units.toLongLong()) * 100;
+    cents += (decimals + QStringLiteral("00")).left(2).toLongLong();
+    if (cents > kMaxCents)
+        return {std::nullopt, limitText()};
+    return {Money(negative ? -cents : cents), {}};
+}
+
+std::optional<Money> Money::parse(const QString &text) { return read(text, Sign::Any).value; }
+
+QString Money::limitText(const QString &what) {
+    return what + QStringLiteral(" ne peut pas dépasser ") + kMax.toString();
+}
+
+QString Money::negativeText(const QString &what) { return what + QStringLiteral(" ne peut pas être négatif"); }
+
+QString Money::quantityText() {
+    // Grouped as amounts are: "9 999".
+    return QStringLiteral("La quantité doit être comprise entre 1 et ") +
+           Money::fromCents(qint64(kMaxQuantity) * 100).toString().chopped(3);
+}
+
+QString Money::overflowText() {
+    return QStringLiteral("Le calcul dépasse le plus grand montant possible");
+}
+
+bool Money::withinLimit(Sign sign) const {
+    const qint64 low = sign == Sign::Any ? -kMaxCents : 0;
+    return cents_ >= low && cents_ <= kMaxCents;
+}
+
+void Money::checkAmount(Money m, Sign sign, const QString &what) {
+    if (m.cents_ < 0 && sign == Sign::NotNegative)
+        throw AmountError(negativeText(what));
+    if (!m.withinLimit(Sign::Any))
+        throw AmountError(limitText(what));
+}
+
+void Money::checkQuantity(qint64 quantity) {
+    if (quantity < 1 || quantity > kMaxQuantity)
+        throw AmountError(quantityText());
+}
+
+Money Money::operator+(Money o) const {
+    qint64 r = 0;
+    if (__builtin_add_overflow(cents_, o.cents_, &r))
+        overflow();
+    return Money(r);
+}
+
+Money Money::operator-(Money o) const {
+    qint64 r = 0;
+    if (__builtin_sub_overflow(cents_, o.cents_, &r))
+        overflow();
+    return Money(r);
+}
+
+Money Money::operator-() const { return Money() - *this; }
+
+Money Money::operator*(qint64 qty) const {
+    qint64 r = 0;
+    if (__builtin_mul_overflow(cents_, qty, &r))
+        overflow();
+    return Money(r);
 }
 
 QString Money::toPlainString() const {
-    qint64 a = cents_ < 0 ? -cents_ : cents_;
+    const quint64 a = cents_ < 0 ? quint64(0) - quint64(cents_) : quint64(cents_);
     return QStringLiteral("%1%2.%3").arg(cents_ < 0 ? QStringLiteral("-") : QString())
         .arg(a / 100).arg(a % 100, 2, 10, QLatin1Char('0'));
 }
 
 QString Money::toString() const {
-    qint64 a = cents_ < 0 ? -cents_ : cents_;
+    const quint64 a = cents_ < 0 ? quint64(0) - quint64(cents_) : quint64(cents_);
     QString whole = QString::number(a / 100);
-    for (int i = whole.size() - 3; i > 0; i -= 3)
+    for (qsizetype i = whole.size() - 3; i > 0; i -= 3)
         whole.insert(i, u' ');
     return QStringLiteral("%1%2,%3").arg(cents_ < 0 ? QStringLiteral("-") : QString(), whole)
         .arg(a % 100, 2, 10, QLatin1Char('0'));

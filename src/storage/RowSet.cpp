@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <QSet>
 #include <algorithm>
 
 namespace zud::storage {
@@ -45,6 +46,15 @@ RowSet loadForIds(Statement &st, std::span<const RowSet::Expected> columns, QLis
             rows.insertRow(rows.rowCount(), one, r);
     }
     return rows;
+}
+
+void appendListedIds(const RowSet &listed, int keyCol, const QList<qint64> &keys, int idCol, QList<qint64> &out) {
+    if (keys.isEmpty())
+        return;
+    const QSet<qint64> keySet(keys.begin(), keys.end());
+    for (int r = 0; r < listed.rowCount(); ++r)
+        if (keySet.contains(listed.integer(r, keyCol)))
+            out << listed.integer(r, idCol);
 }
 
 int insertPosition(const RowSet &rows, int col, qint64 id) {

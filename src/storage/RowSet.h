@@ -78,6 +78,10 @@ void checkColumns(const Statement &st, std::span<const RowSet::Expected> columns
 // The rows of a few ids, for a list's partial re-read: runs `st` (one "?" for the id) once per
 // id, ascending and once each, and keeps the rows in that order.
 RowSet loadForIds(Statement &st, std::span<const RowSet::Expected> columns, QList<qint64> ids);
+// For a list's partial re-read: appends to `out` the integer column `idCol` of each row of
+// `listed` whose integer column `keyCol` holds one of `keys` (the rows that show a client or
+// a user written).
+void appendListedIds(const RowSet &listed, int keyCol, const QList<qint64> &keys, int idCol, QList<qint64> &out);
 // Where a row of integer `id` goes in rows ordered by the ascending integer column `col`:
 // after every row whose value is at most `id`.
 int insertPosition(const RowSet &rows, int col, qint64 id);

@@ -459,46 +459,46 @@ void raiseNumbering(Connection &db, const QHash<QString, qint64> &floors) {
 
 QList<ConsistencyCheck> consistencyChecks(Connection &db) {
     struct Check {
-        const char *what;
+        const char *what, *one;
         const char *sql;
     };
     static const Check checks[] = {
-        {"machines sans leur bon de réception",
+        {"machines sans leur bon de réception", "machine sans son bon de réception",
          "SELECT count(*) FROM BonEntreDetails d WHERE NOT EXISTS (SELECT 1 FROM BonEntre b WHERE b.id_bonR = d.id_bonR)"},
-        {"bons de réception sans machine",
+        {"bons de réception sans machine", "bon de réception sans machine",
          "SELECT count(*) FROM BonEntre b WHERE NOT EXISTS (SELECT 1 FROM BonEntreDetails d WHERE d.id_bonR = b.id_bonR)"},
-        {"bons de réception sans leur client",
+        {"bons de réception sans leur client", "bon de réception sans son client",
          "SELECT count(*) FROM BonEntre b WHERE NOT EXISTS (SELECT 1 FROM Clients c WHERE c.id_client = b.id_client)"},
-        {"machines sans leur premier état",
+        {"machines sans leur premier état", "machine sans son premier état",
          "SELECT count(*) FROM BonEntreDetails d WHERE NOT EXISTS "
          "(SELECT 1 FROM historique_etat h WHERE h.Id_machine = d.Id_machine AND h.etat = 0)"},
-        {"pannes déclarées sans leur machine",
+        {"pannes déclarées sans leur machine", "panne déclarée sans sa machine",
          "SELECT count(*) FROM panes_dclare p WHERE NOT EXISTS "
          "(SELECT 1 FROM BonEntreDetails d WHERE d.Id_machine = p.Id_machine)"},
-        {"lignes d'historique des états sans leur machine",
+        {"lignes d'historique des états sans leur machine", "ligne d'historique des états sans sa machine",
          "SELECT count(*) FROM historique_etat h WHERE NOT EXISTS "
          "(SELECT 1 FROM BonEntreDetails d WHERE d.Id_machine = h.Id_machine)"},
-        {"travaux sans leur machine",
+        {"travaux sans leur machine", "travail sans sa machine",
          "SELECT count(*) FROM Trav_effect t WHERE NOT EXISTS "
          "(SELECT 1 FROM BonEntreDetails d WHERE d.Id_machine = t.Id_machine)"},
-        {"machines sur un bon de sortie absent",
+        {"machines sur un bon de sortie absent", "machine sur un bon de sortie absent",
          "SELECT count(*) FROM BonEntreDetails d WHERE d.bonSortie > 0 AND NOT EXISTS "
          "(SELECT 1 FROM BonSortie s WHERE s.id_bonS = d.bonSortie)"},
-        {"lignes de bon de sortie sans leur bon",
+        {"lignes de bon de sortie sans leur bon", "ligne de bon de sortie sans son bon",
          "SELECT count(*) FROM BonSortieDetails l WHERE NOT EXISTS (SELECT 1 FROM BonSortie s WHERE s.id_bonS = l.id_bonS)"},
-        {"bons de sortie sans ligne",
+        {"bons de sortie sans ligne", "bon de sortie sans ligne",
          "SELECT count(*) FROM BonSortie s WHERE NOT EXISTS (SELECT 1 FROM BonSortieDetails l WHERE l.id_bonS = s.id_bonS)"},
-        {"bons de sortie sans leur client",
+        {"bons de sortie sans leur client", "bon de sortie sans son client",
          "SELECT count(*) FROM BonSortie s WHERE NOT EXISTS (SELECT 1 FROM Clients c WHERE c.id_client = s.id_client)"},
-        {"versements sans leur client",
+        {"versements sans leur client", "versement sans son client",
          "SELECT count(*) FROM VersementListe v WHERE NOT EXISTS (SELECT 1 FROM Clients c WHERE c.id_client = v.Id_Client)"},
-        {"versements d'un bon de sortie absent",
+        {"versements d'un bon de sortie absent", "versement d'un bon de sortie absent",
          "SELECT count(*) FROM VersementListe v WHERE v.id_BonS > 0 AND NOT EXISTS "
          "(SELECT 1 FROM BonSortie s WHERE s.id_bonS = v.id_BonS)"},
     };
     QList<ConsistencyCheck> out;
     for (const Check &c : checks)
-        out.append({QString::fromUtf8(c.what), db.scalar(QString::fromUtf8(c.sql)).toLongLong()});
+        out.append({QString::fromUtf8(c.what), QString::fromUtf8(c.one), db.scalar(QString::fromUtf8(c.sql)).toLongLong()});
     return out;
 }
 

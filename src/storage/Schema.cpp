@@ -2,6 +2,8 @@
 
 #include "storage/Sql.h"
 
+#include <algorithm>
+
 namespace zud::storage {
 
 namespace {
@@ -418,8 +420,8 @@ QStringList Schema::backupStatements() {
     return out;
 }
 
-QStringList Schema::mainTables() { return namesOf(kMainTables); }
-QStringList Schema::backupTables() { return namesOf(kBackupTables); }
+QStringList Schema::mainTables(int version) { return namesOf(kMainTables, std::max(version, 1)); }
+QStringList Schema::backupTables(int version) { return namesOf(kBackupTables, std::max(version, 1)); }
 
 void Schema::createMain(Connection &db) {
     Transaction tx(db);

@@ -38,9 +38,10 @@ struct Schema {
     static QStringList mainStatements();
     // CREATE TABLE statements of bdd.dll.
     static QStringList backupStatements();
-    // Tables that must exist for the program to open each file.
-    static QStringList mainTables();
-    static QStringList backupTables();
+    // Tables that must exist for the program to open each file; at an older layout `version`,
+    // those a file of that version holds (version 0 holds version 1's).
+    static QStringList mainTables(int version = currentVersion);
+    static QStringList backupTables(int version = currentVersion);
     // Creates every table and index in an empty database and stamps currentVersion.
     static void createMain(Connection &db);
     static void createBackup(Connection &db);

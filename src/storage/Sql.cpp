@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QUrl>
 #include <algorithm>
 #include <QStringList>
 #include <atomic>
@@ -21,17 +22,44 @@ QString isoTime(const QTime &t) { return t.isValid() ? t.toString(QStringLiteral
 
 // ---------------------------------------------------------------- Connection
 
+namespace {
+
+// The engine's name of a file read as it stands: a URI with the "immutable" flag, which
+// reads the file alone, without locks or journal files.
+QByteArray asItStandsUri(const QString &path) {
+    return "file:" + QUrl::toPercentEncoding(QFileInfo(path).absoluteFilePath(), "/") + "?immutable=1";
+}
+
+} // namespace
+
 Connection::Connection(const QString &path, const QByteArray &hexKey, bool create) : path_(path) {
     if (!create && !QFileInfo::exists(path))
         throw DbError(SQLITE_CANTOPEN, QStringLiteral("Fichier introuvable : %1").arg(path));
-    int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0);
-    int rc = sqlite3_open_v2(path.toUtf8().constData(), &db_, flags, nullptr);
+    open(path.toUtf8(), SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0), hexKey);
+    try {
+        exec(QStringLiteral("PRAGMA journal_mode = WAL; PRAGMA synchronous = FULL; "
+                            "PRAGMA cache_size = -65536; PRAGMA temp_store = MEMORY;"));
+    } catch (...) {
+        sqlite3_close(db_);
+        db_ = nullptr;
+        throw;
+    }
+}
+
+Connection::Connection(const QString &path, const QByteArray &hexKey, AsItStands) : path_(path) {
+    if (!QFileInfo::exists(path))
+        throw DbError(SQLITE_CANTOPEN, QStringLiteral("Fichier introuvable : %1").arg(path));
+    open(asItStandsUri(path), SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, hexKey);
+}
+
+void Connection::open(const QByteArray &name, int flags, const QByteArray &hexKey) {
+    int rc = sqlite3_open_v2(name.constData(), &db_, flags, nullptr);
     if (rc != SQLITE_OK) {
         QString msg = db_ ? QString::fromUtf8(sqlite3_errmsg(db_)) : QStringLiteral("out of memory");
         const int sysErrno = db_ ? sqlite3_system_errno(db_) : 0;
         sqlite3_close(db_);
         db_ = nullptr;
-        throw DbError(rc, msg, path, sysErrno);
+        throw DbError(rc, msg, path_, sysErrno);
     }
     sqlite3_extended_result_codes(db_, 1);
     sqlite3_busy_timeout(db_, 5000);
@@ -47,8 +75,6 @@ Connection::Connection(const QString &path, const QByteArray &hexKey, bool creat
         exec(QStringLiteral("PRAGMA cipher_page_size = 4096;"));
         // Reading the schema is the first real access: a wrong key or a damaged file fails here.
         scalar(QStringLiteral("SELECT count(*) FROM sqlite_master"));
-        exec(QStringLiteral("PRAGMA journal_mode = WAL; PRAGMA synchronous = FULL; "
-                            "PRAGMA cache_size = -65536; PRAGMA temp_store = MEMORY;"));
     } catch (...) {
         sqlite3_close(db_);
         db_ = nullptr;
@@ -108,7 +134,7 @@ void Connection::attach(const QString &path, const QByteArray &hexKey, const QSt
 
 int probeFile(const QString &path, const QByteArray &hexKey, bool lenient) {
     sqlite3 *db = nullptr;
-    int rc = sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    int rc = sqlite3_open_v2(asItStandsUri(path).constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
     if (rc == SQLITE_OK) {
         sqlite3_extended_result_codes(db, 1);
         const QByteArray rawKey = "x'" + hexKey + "'";
@@ -122,6 +148,16 @@ int probeFile(const QString &path, const QByteArray &hexKey, bool lenient) {
         rc = sqlite3_exec(db, "SELECT count(*) FROM sqlite_master;", nullptr, nullptr, nullptr);
     sqlite3_close(db);
     return rc;
+}
+
+bool isCutShort(const QString &path, const QByteArray &hexKey) {
+    constexpr qint64 kPage = 4096;
+    const qint64 size = QFileInfo(path).size();
+    if (size <= 0)
+        return false;
+    if (size % kPage != 0)
+        return true;
+    return (probeFile(path, hexKey) & 0xFF) == SQLITE_CORRUPT && probeFile(path, hexKey, true) == SQLITE_OK;
 }
 
 // ----------------------------------------------------------------- Statement
@@ -326,11 +362,14 @@ std::atomic<int> savepointCounter{0};
 Transaction::Transaction(Connection &conn) : conn_(conn) {
     name_ = QStringLiteral("zsp%1").arg(++savepointCounter);
     conn_.exec(QStringLiteral("SAVEPOINT ") + name_);
+    level_ = conn_.recorded_.size();
+    conn_.recorded_.emplace_back();
 }
 
 Transaction::~Transaction() {
     if (done_)
         return;
+    conn_.recorded_.resize(level_); // what it recorded goes with its writes
     try {
         conn_.exec(QStringLiteral("ROLLBACK TO ") + name_ + QStringLiteral("; RELEASE ") + name_);
     } catch (...) {
@@ -338,9 +377,21 @@ Transaction::~Transaction() {
     }
 }
 
+void Transaction::touched(ChangeKind kind, const QList<qint64> &ids) {
+    if (done_)
+        throw std::logic_error("Transaction::touched after commit");
+    conn_.recorded_[level_].add(kind, ids);
+}
+
 void Transaction::commit() {
     conn_.exec(QStringLiteral("RELEASE ") + name_);
     done_ = true;
+    ChangeSet mine = std::move(conn_.recorded_[level_]);
+    conn_.recorded_.resize(level_);
+    if (level_ > 0)
+        conn_.recorded_[level_ - 1].merge(mine);
+    else if (!mine.isEmpty() && conn_.listener_)
+        conn_.listener_(mine);
 }
 
 } // namespace zud::storage

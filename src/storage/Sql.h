@@ -1,13 +1,17 @@
 #pragma once
 // Thin RAII layer over the SQLCipher C API: one connection, prepared statements
 // with bound parameters, and a transaction guard. Errors become DbError.
+#include "storage/Changes.h"
+
 #include <QByteArray>
 #include <QDate>
 #include <QString>
 #include <QTime>
 #include <QVariant>
+#include <functional>
 #include <memory>
 #include <stdexcept>
+#include <vector>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -88,6 +92,12 @@ public:
     // Opens an encrypted file with a raw 32-byte key (hex encoded, 64 chars).
     // create=false refuses a missing file. Throws DbError.
     Connection(const QString &path, const QByteArray &hexKey, bool create);
+    // Opens an existing encrypted file for reading only, as it stands on disk: nothing is
+    // written, no journal file (-wal, -shm) is created beside it and no lock is taken. Only
+    // for a file that nothing writes while it is open and whose -wal holds nothing (its
+    // content would not be seen).
+    struct AsItStands {};
+    Connection(const QString &path, const QByteArray &hexKey, AsItStands);
     ~Connection();
     Connection(const Connection &) = delete;
     Connection &operator=(const Connection &) = delete;
@@ -106,31 +116,55 @@ public:
     // page size and a raw key, as Connection opens one. Not inside a transaction.
     void attach(const QString &path, const QByteArray &hexKey, const QString &alias);
 
+    // Called with what a transaction recorded (Transaction::touched) once the outermost
+    // transaction has committed, when it recorded anything; never after a rollback. It runs
+    // on the connection's thread with the data committed: it must not throw.
+    using ChangeListener = std::function<void(const ChangeSet &)>;
+    void setChangeListener(ChangeListener listener) { listener_ = std::move(listener); }
+
     sqlite3 *handle() const { return db_; }
     [[noreturn]] void fail(int rc) const;
 
 private:
+    void open(const QByteArray &name, int flags, const QByteArray &hexKey);
+
+    friend class Transaction;
     sqlite3 *db_ = nullptr;
     QString path_;
+    std::vector<ChangeSet> recorded_; // one per open Transaction, outermost first
+    ChangeListener listener_;
 };
 
-// Reads the schema of an existing encrypted file with a raw key, writing nothing to it, and
-// returns the engine's code (0 when it reads). `lenient` accepts a file shorter than its
+// Reads the schema of an existing encrypted file with a raw key, as it stands on disk (see
+// Connection::AsItStands: nothing written, nothing created beside it), and returns the
+// engine's code (0 when it reads). `lenient` accepts a file shorter than its
 // header says (what a truncated file fails on). For telling why a file does not open.
 int probeFile(const QString &path, const QByteArray &hexKey, bool lenient = false);
+// Whether an encrypted file is cut short: not a whole number of pages, or shorter than the page
+// count its header records (the engine refuses it, and reads it once that count is ignored).
+// Writes nothing; a -wal beside the file takes part, as when the program opens it. An empty
+// file is not "cut short": it holds nothing to read.
+bool isCutShort(const QString &path, const QByteArray &hexKey);
 
 // Savepoint-based guard: nests freely. Rolls back unless commit() was called.
+// A write records here the rows it wrote; a nested transaction passes its records to the one
+// around it when it commits, the outermost hands them all to the connection's change listener,
+// and a rollback drops them with the writes.
 class Transaction {
 public:
     explicit Transaction(Connection &conn);
     ~Transaction();
     void commit();
+    // Records rows written (before commit(); after it, a programming error: std::logic_error).
+    void touched(ChangeKind kind, qint64 id) { touched(kind, QList<qint64>{id}); }
+    void touched(ChangeKind kind, const QList<qint64> &ids);
     Transaction(const Transaction &) = delete;
     Transaction &operator=(const Transaction &) = delete;
 
 private:
     Connection &conn_;
     QString name_;
+    std::size_t level_ = 0; // its records in conn_.recorded_
     bool done_ = false;
 };
 

@@ -18,8 +18,12 @@ void removeWithJournals(const QString &path) {
 // An encrypted copy of the whole file, taken in one read transaction (so no other
 // connection's writes can tear it), stamped with the version it was taken at and
 // checked to open with the key before it gets its final name.
+QString copyBase(const QString &path, int version) {
+    return path + QStringLiteral(".avant-mise-a-jour-v%1").arg(version);
+}
+
 QString keepCopy(Connection &db, const QByteArray &hexKey, int version) {
-    const QString base = db.path() + QStringLiteral(".avant-mise-a-jour-v%1").arg(version);
+    const QString base = copyBase(db.path(), version);
     QString copy = base;
     for (int n = 2; QFileInfo::exists(copy); ++n)
         copy = base + QStringLiteral("-%1").arg(n);
@@ -87,6 +91,13 @@ UpgradeReport upgradeFile(Connection &db, const QByteArray &hexKey, const Upgrad
     } catch (const std::exception &e) {
         const QString why = dynamic_cast<const DbError *>(&e) ? static_cast<const DbError &>(e).message()
                                                              : QString::fromLocal8Bit(e.what());
+        // The file is as it was: one copy of it is enough, however often the upgrade is tried
+        // again (at every start). The first attempt's is kept, a later one's goes.
+        const QString first = copyBase(db.path(), report.from);
+        if (report.copy != first && QFileInfo::exists(first)) {
+            removeWithJournals(report.copy);
+            report.copy = first;
+        }
         throw DbError(-1, QStringLiteral("La mise à jour de %1 de la version %2 à la version %3 a échoué "
                                          "(%4) : %5. Le fichier n'a pas été modifié : il reste en version %2. "
                                          "Une copie en a été gardée : %6.")
@@ -97,9 +108,10 @@ UpgradeReport upgradeFile(Connection &db, const QByteArray &hexKey, const Upgrad
     return report;
 }
 
-QString upgradeText(const QString &file, const UpgradeReport &report) {
-    return QStringLiteral("%1 mis à jour de la version %2 à la version %3 ; copie de l'ancien fichier : %4")
-        .arg(file, QString::number(report.from), QString::number(report.to), shown(report.copy));
+QString pendingUpgradeText(const QString &file, int version, int target) {
+    return QStringLiteral("%1 est en version %2 : Zudmantel le mettra à jour à la version %3 à sa prochaine ouverture, "
+                          "en gardant une copie de l'ancien fichier.")
+        .arg(file, QString::number(version), QString::number(target));
 }
 
 } // namespace zud::storage

@@ -29,12 +29,15 @@ struct UpgradeReport {
 //    it as "<file>.avant-mise-a-jour-v<version>" (a free "-2", "-3"… suffix when that
 //    name is taken) and checked to open; then every step of `steps` above the file's
 //    version runs, with the new stamp, in one transaction. When the copy or a step
-//    fails, nothing of the file changes and DbError names the file and the failure.
+//    fails, nothing of the file changes and DbError names the file and the failure. A
+//    failed upgrade keeps one copy of the file at that version: the copy of a later attempt
+//    that fails too is removed when the first attempt's is there (the file itself is unchanged).
 // `db` must not be inside a transaction.
 UpgradeReport upgradeFile(Connection &db, const QByteArray &hexKey, const UpgradeSteps &steps,
                           int target = Schema::currentVersion);
 
-// French one-line account of an upgrade that was done, for the check tool.
-QString upgradeText(const QString &file, const UpgradeReport &report);
+// French one-line account of a file at an older `version`, which the program will bring to
+// `target` at its next opening, for the check tool.
+QString pendingUpgradeText(const QString &file, int version, int target = Schema::currentVersion);
 
 } // namespace zud::storage

@@ -100,8 +100,7 @@ QString selectorQuestion(int currentState) {
     return QStringLiteral("Etes vous sûr de changer l'etat de (") + stateText(currentState) + QStringLiteral(") à : ");
 }
 
-qint64 applyStateChange(Connection &db, qint64 user, qint64 MachineID, int Etatent, const QDate &today,
-                        const QTime &now, shell::Changes *changed) {
+qint64 applyStateChange(Connection &db, qint64 user, qint64 MachineID, int Etatent, const QDate &today, const QTime &now) {
     if (!isWorkshopState(Etatent))
         return 0;
     storage::Transaction tx(db);
@@ -124,9 +123,8 @@ qint64 applyStateChange(Connection &db, qint64 user, qint64 MachineID, int Etate
     ins.exec();
 
     shell::AddHistory(db, user, shell::hist::Change, shell::hist::EtatMachine, MachineID);
+    tx.touched(shell::kind::Machines, MachineID);
     tx.commit();
-    if (changed)
-        changed->machines << MachineID;
     return idHist;
 }
 

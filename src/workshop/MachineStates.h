@@ -71,9 +71,8 @@ QString selectorQuestion(int currentState);
 // historique_etat row numbered from the Id_historique counter, and the journal entry
 // (changé, l'état d'une machine). Returns the new Id_historique, or 0 when nothing was
 // written (no such machine, machine on an exit voucher, same state, not a workshop state).
-// A change written adds the machine to `changed` when given.
+// A change written records the machine on its transaction.
 qint64 applyStateChange(storage::Connection &db, qint64 user, qint64 MachineID, int Etatent,
-                        const QDate &today = QDate::currentDate(), const QTime &now = QTime::currentTime(),
-                        shell::Changes *changed = nullptr);
+                        const QDate &today = QDate::currentDate(), const QTime &now = QTime::currentTime());
 
 } // namespace zud::workshop

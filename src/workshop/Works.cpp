@@ -14,6 +14,19 @@ using storage::Transaction;
 
 namespace {
 Money moneyAt(Statement &st, int col) { return Money::fromCents(st.isNull(col) ? 0 : st.integer(col)); }
+
+void checkWorkAmounts(std::optional<Money> prix, Money frais) {
+    if (prix)
+        Money::checkAmount(*prix, Money::Sign::NotNegative, QStringLiteral("Le prix"));
+    Money::checkAmount(frais, Money::Sign::NotNegative, QStringLiteral("Le montant des frais"));
+}
+
+// Inside a write's transaction: the machine's totals stay within the limit.
+void checkMachineTotals(Connection &db, qint64 idMachine) {
+    const Totals t = sumWorks(db, idMachine);
+    Money::checkAmount(t.montant, Money::Sign::NotNegative, QStringLiteral("Le montant total de la machine"));
+    Money::checkAmount(t.frais, Money::Sign::NotNegative, QStringLiteral("Le total des frais de la machine"));
+}
 } // namespace
 
 QList<WorkRow> loadWorks(Connection &db, qint64 idMachine) {
@@ -78,8 +91,7 @@ std::optional<Money> priceForAccountType(const PriceListEntry &e, int typeClient
     return catalogue::priceForAccountType(w, typeClient);
 }
 
-qint64 addWork(Connection &db, qint64 user, qint64 idMachine, qint64 idTrave, const QDate &today, const QTime &now,
-               shell::Changes *changed) {
+qint64 addWork(Connection &db, qint64 user, qint64 idMachine, qint64 idTrave, const QDate &today, const QTime &now) {
     Transaction tx(db);
     Statement m = db.prepare(QStringLiteral(
         "SELECT brd.sortie, c.type_client, c.id_client FROM BonEntreDetails brd "
@@ -95,6 +107,7 @@ qint64 addWork(Connection &db, qint64 user, qint64 idMachine, qint64 idTrave, co
     if (!entry)
         return 0;
     const std::optional<Money> prix = clientFound ? priceForAccountType(*entry, typeClient) : std::nullopt;
+    checkWorkAmounts(prix, entry->frais);
 
     Statement ins = db.prepare(QStringLiteral(
         "INSERT INTO Trav_effect (Id_machine, Prix, Designation, Date_ent, Time_ent, Details_ent, PrixFrais) "
@@ -108,14 +121,14 @@ qint64 addWork(Connection &db, qint64 user, qint64 idMachine, qint64 idTrave, co
     ins.bindDate(4, today).bindTime(5, now).bindInt(6, entry->frais.cents());
     ins.exec();
     const qint64 id = db.lastInsertId();
+    checkMachineTotals(db, idMachine);
 
     Statement up = db.prepare(QStringLiteral("UPDATE BonEntreDetails SET LastTravauxModif=? WHERE Id_machine=?"));
     up.bindDate(1, today).bindInt(2, idMachine);
     up.exec();
     shell::AddHistory(db, user, shell::hist::Ajoute, shell::hist::TravailMachine, idMachine);
+    tx.touched(shell::kind::Machines, idMachine);
     tx.commit();
-    if (changed)
-        changed->machines << idMachine;
     return id;
 }
 
@@ -126,8 +139,8 @@ qint64 machineOfWork(Connection &db, qint64 idWork) {
 }
 } // namespace
 
-void updateWorkAmounts(Connection &db, qint64 user, qint64 idWork, std::optional<Money> prix, Money frais,
-                       shell::Changes *changed) {
+void updateWorkAmounts(Connection &db, qint64 user, qint64 idWork, std::optional<Money> prix, Money frais) {
+    checkWorkAmounts(prix, frais);
     Transaction tx(db);
     const qint64 machine = machineOfWork(db, idWork);
     if (machine < 0)
@@ -139,13 +152,13 @@ void updateWorkAmounts(Connection &db, qint64 user, qint64 idWork, std::optional
         st.bindNull(1);
     st.bindInt(2, frais.cents()).bindInt(3, idWork);
     st.exec();
+    checkMachineTotals(db, machine);
     shell::AddHistory(db, user, shell::hist::Modifie, shell::hist::TravailMachine, machine);
+    tx.touched(shell::kind::Machines, machine);
     tx.commit();
-    if (changed)
-        changed->machines << machine;
 }
 
-void updateWorkDetails(Connection &db, qint64 user, qint64 idWork, const QString &details, shell::Changes *changed) {
+void updateWorkDetails(Connection &db, qint64 user, qint64 idWork, const QString &details) {
     Transaction tx(db);
     const qint64 machine = machineOfWork(db, idWork);
     if (machine < 0)
@@ -154,12 +167,11 @@ void updateWorkDetails(Connection &db, qint64 user, qint64 idWork, const QString
     st.bindText(1, details).bindInt(2, idWork);
     st.exec();
     shell::AddHistory(db, user, shell::hist::Modifie, shell::hist::TravailMachine, machine);
+    tx.touched(shell::kind::Machines, machine);
     tx.commit();
-    if (changed)
-        changed->machines << machine;
 }
 
-bool deleteWork(Connection &db, qint64 user, qint64 idWork, shell::Changes *changed) {
+bool deleteWork(Connection &db, qint64 user, qint64 idWork) {
     Transaction tx(db);
     const qint64 machine = machineOfWork(db, idWork);
     if (machine < 0)
@@ -168,9 +180,8 @@ bool deleteWork(Connection &db, qint64 user, qint64 idWork, shell::Changes *chan
     st.bindInt(1, idWork);
     st.exec();
     shell::AddHistory(db, user, shell::hist::Supprime, shell::hist::TravailMachine, machine);
+    tx.touched(shell::kind::Machines, machine);
     tx.commit();
-    if (changed)
-        changed->machines << machine;
     return true;
 }
 
@@ -180,8 +191,9 @@ Totals sumWorks(Connection &db, qint64 idMachine) {
             storage::Sum_COL(db, QStringLiteral("Trav_effect"), QStringLiteral("PrixFrais"), where, {idMachine})};
 }
 
-Totals closeMachine(Connection &db, qint64 idMachine, std::optional<qint64> reparateur, shell::Changes *changed) {
+Totals closeMachine(Connection &db, qint64 idMachine, std::optional<qint64> reparateur) {
     Transaction tx(db);
+    checkMachineTotals(db, idMachine);
     const Totals t = sumWorks(db, idMachine);
     Statement st = db.prepare(QStringLiteral(
         "UPDATE BonEntreDetails SET MontantTotal=?, PrixFraisTotal=?, Reparateur=coalesce(?, Reparateur) "
@@ -193,20 +205,18 @@ Totals closeMachine(Connection &db, qint64 idMachine, std::optional<qint64> repa
         st.bindNull(3);
     st.bindInt(4, idMachine);
     st.exec();
+    tx.touched(shell::kind::Machines, idMachine);
     tx.commit();
-    if (changed)
-        changed->machines << idMachine;
     return t;
 }
 
-void setReparateur(Connection &db, qint64 idMachine, qint64 reparateur, shell::Changes *changed) {
+void setReparateur(Connection &db, qint64 idMachine, qint64 reparateur) {
     Transaction tx(db);
     Statement st = db.prepare(QStringLiteral("UPDATE BonEntreDetails SET Reparateur=? WHERE Id_machine=?"));
     st.bindInt(1, reparateur).bindInt(2, idMachine);
     st.exec();
+    tx.touched(shell::kind::Machines, idMachine);
     tx.commit();
-    if (changed)
-        changed->machines << idMachine;
 }
 
 QList<Repairer> loadRepairers(Connection &db) {

@@ -2,9 +2,9 @@
 // Works done on a machine (Trav_effect), the price list they are picked from
 // (Liste_traveaux), the faults declared at reception, the state history, the
 // machine totals, the repairer, and the list of canned remarks. Each write is one
-// transaction with its journal entry. The writes on a machine add it to `changed`
-// (machines) when given and when they wrote; the canned remarks are no list's rows and
-// report nothing.
+// transaction with its journal entry. The writes on a machine record it on their
+// transaction (shell::kind::Machines) when they wrote; the canned remarks are no list's rows
+// and record nothing.
 #include "shell/Changes.h"
 #include "storage/Money.h"
 #include "storage/Sql.h"
@@ -47,18 +47,18 @@ std::optional<Money> priceForAccountType(const PriceListEntry &e, int typeClient
 // the price by the voucher client's account type, the cost, today's date and time;
 // LastTravauxModif = today; journal (ajouté, un travail sur une machine). Returns the new
 // id_trav_effct, or 0 when the machine is on an exit voucher, missing, or the entry is gone.
-qint64 addWork(storage::Connection &db, qint64 user, qint64 idMachine, qint64 idTrave,
-               const QDate &today = QDate::currentDate(), const QTime &now = QTime::currentTime(),
-               shell::Changes *changed = nullptr);
+qint64 addWork(storage::Connection &db, qint64 user, qint64 idMachine, qint64 idTrave, const QDate &today = QDate::currentDate(),
+               const QTime &now = QTime::currentTime());
+
+// Amounts: a price or a cost that is negative or past Money::kMax, or a write that brings the
+// machine's totals past it, throws zud::AmountError and writes nothing.
 
 // Saves the amounts of an existing work (journal: modifié, un travail sur une machine).
-void updateWorkAmounts(storage::Connection &db, qint64 user, qint64 idWork, std::optional<Money> prix, Money frais,
-                       shell::Changes *changed = nullptr);
+void updateWorkAmounts(storage::Connection &db, qint64 user, qint64 idWork, std::optional<Money> prix, Money frais);
 // Saves the notes of an existing work (same journal entry).
-void updateWorkDetails(storage::Connection &db, qint64 user, qint64 idWork, const QString &details,
-                       shell::Changes *changed = nullptr);
+void updateWorkDetails(storage::Connection &db, qint64 user, qint64 idWork, const QString &details);
 // Deletes a work (journal: supprimé, un travail sur une machine). False when it was already gone.
-bool deleteWork(storage::Connection &db, qint64 user, qint64 idWork, shell::Changes *changed = nullptr);
+bool deleteWork(storage::Connection &db, qint64 user, qint64 idWork);
 
 // Sums of the machine's works: MontantTotal (Prix) and PrixFraisTotal (PrixFrais).
 struct Totals {
@@ -67,10 +67,9 @@ struct Totals {
 Totals sumWorks(storage::Connection &db, qint64 idMachine);
 // Closing the machine window: stores the recomputed totals and, when given, the repairer,
 // in one transaction. Returns the stored totals.
-Totals closeMachine(storage::Connection &db, qint64 idMachine, std::optional<qint64> reparateur = std::nullopt,
-                    shell::Changes *changed = nullptr);
+Totals closeMachine(storage::Connection &db, qint64 idMachine, std::optional<qint64> reparateur = std::nullopt);
 // Posts the repairer of a machine.
-void setReparateur(storage::Connection &db, qint64 idMachine, qint64 reparateur, shell::Changes *changed = nullptr);
+void setReparateur(storage::Connection &db, qint64 idMachine, qint64 reparateur);
 
 struct Repairer {
     qint64 code = 0;

@@ -1,5 +1,6 @@
 #include "workshop/WorkshopLists.h"
 
+#include "catalogue/Catalogue.h"
 #include "storage/TextFold.h"
 
 #include "storage/DataServices.h"
@@ -83,24 +84,35 @@ RowSet loadAtelierMachine(Connection &db, int view, qint64 idMachine) {
 }
 
 QList<qint64> atelierRowsToReread(Connection &db, const RowSet &listed, const shell::Changes &changed) {
-    QList<qint64> ids = changed.machines;
-    if (!changed.receptions.isEmpty() || !changed.clients.isEmpty() || !changed.exits.isEmpty()) {
-        const QSet<qint64> bons(changed.receptions.begin(), changed.receptions.end());
-        const QSet<qint64> clients(changed.clients.begin(), changed.clients.end());
-        const QSet<qint64> exits(changed.exits.begin(), changed.exits.end());
+    QList<qint64> ids = changed.ids(shell::kind::Machines);
+    const QList<qint64> receptions = changed.ids(shell::kind::Receptions), clients = changed.ids(shell::kind::Clients),
+                        exits = changed.ids(shell::kind::Exits);
+    if (!receptions.isEmpty() || !clients.isEmpty() || !exits.isEmpty()) {
+        const QSet<qint64> bonSet(receptions.begin(), receptions.end());
+        const QSet<qint64> clientSet(clients.begin(), clients.end());
+        const QSet<qint64> exitSet(exits.begin(), exits.end());
         for (int r = 0; r < listed.rowCount(); ++r)
-            if (bons.contains(listed.integer(r, ac::id_bonR)) || clients.contains(listed.integer(r, ac::id_client)) ||
-                (!listed.isNull(r, ac::bonSortie) && exits.contains(listed.integer(r, ac::bonSortie))))
+            if (bonSet.contains(listed.integer(r, ac::id_bonR)) || clientSet.contains(listed.integer(r, ac::id_client)) ||
+                (!listed.isNull(r, ac::bonSortie) && exitSet.contains(listed.integer(r, ac::bonSortie))))
                 ids << listed.integer(r, ac::Id_machine);
-        storage::appendIntegers(db, QStringLiteral("SELECT Id_machine FROM BonEntreDetails WHERE id_bonR=?"),
-                                changed.receptions, ids);
+        storage::appendIntegers(db, QStringLiteral("SELECT Id_machine FROM BonEntreDetails WHERE id_bonR=?"), receptions, ids);
         storage::appendIntegers(db,
                                 QStringLiteral("SELECT d.Id_machine FROM BonEntre b JOIN BonEntreDetails d "
                                                "ON d.id_bonR=b.id_bonR WHERE b.id_client=?"),
-                                changed.clients, ids);
-        storage::appendIntegers(db, QStringLiteral("SELECT Id_machine FROM BonEntreDetails WHERE bonSortie=?"),
-                                changed.exits, ids);
+                                clients, ids);
+        storage::appendIntegers(db, QStringLiteral("SELECT Id_machine FROM BonEntreDetails WHERE bonSortie=?"), exits, ids);
     }
+    // The catalogue's texts and the repairer's name on the machines that show them (a new
+    // entry is on none).
+    const std::pair<const char *, storage::ChangeKind> shownNames[] = {{"Id_famille", catalogue::kind::Familles},
+                                                                       {"id_marque", catalogue::kind::Marques},
+                                                                       {"id_model", catalogue::kind::Models},
+                                                                       {"id_reference", catalogue::kind::References},
+                                                                       {"Reparateur", shell::kind::Users}};
+    for (const auto &[column, kind] : shownNames)
+        storage::appendIntegers(db,
+                                QStringLiteral("SELECT Id_machine FROM BonEntreDetails WHERE %1=?").arg(QLatin1String(column)),
+                                changed.ids(kind), ids);
     storage::sortUnique(ids);
     return ids;
 }

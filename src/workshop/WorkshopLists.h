@@ -54,7 +54,8 @@ storage::RowSet loadAtelier(storage::Connection &db, int view);
 storage::RowSet loadAtelierMachine(storage::Connection &db, int view, qint64 idMachine);
 // The machines whose workshop rows `changed` touches, ascending, once each: the machines
 // written, and those of the reception vouchers, clients and exit vouchers written, both as
-// `listed` (rows as loaded) shows them and as stored now (lines may have come or gone).
+// `listed` (rows as loaded) shows them and as stored now (lines may have come or gone), and
+// the machines (as stored) of the catalogue entries and repairers written.
 QList<qint64> atelierRowsToReread(storage::Connection &db, const storage::RowSet &listed,
                                   const shell::Changes &changed);
 // Where a row (Date_entre, Id_machine) goes in a list ordered like the loader's.

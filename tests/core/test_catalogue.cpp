@@ -1,5 +1,6 @@
 #include "catalogue/Catalogue.h"
 #include "catalogue/Works.h"
+#include "support/Dump.h"
 #include "shell/History.h"
 #include "support/TempInstall.h"
 
@@ -180,6 +181,31 @@ TEST_F(CatalogueTest, WorksKeepTheirAmountsAndAreUniqueOverTheList) {
     EXPECT_FALSE(works.remove(w.id));
     EXPECT_EQ(journal(), (QStringList{QStringLiteral("0/11/%1").arg(w.id), QStringLiteral("2/11/%1").arg(w.id),
                                       QStringLiteral("1/11/%1").arg(w.id)}));
+}
+
+TEST_F(CatalogueTest, WorkAmountsPastTheLimitOrNegativeAreRefusedAndNothingIsWritten) {
+    Work w;
+    w.description = "DIAGNOSTIC";
+    ASSERT_EQ(works.add(w, true), Outcome::Ok);
+    const QString before = zud::test::dump(inst.db(), "SELECT * FROM Liste_traveaux") + journal().join(u' ');
+    const Money over = Money::kMax + Money::fromCents(1);
+    for (Money Work::*price : {&Work::prixRev, &Work::prixSoc, &Work::prixFinal}) {
+        for (Money m : {over, Money::fromCents(-1250)}) {
+            Work added;
+            added.description = "DEVIS";
+            added.*price = m;
+            EXPECT_THROW(works.add(added, true), AmountError);
+            Work changed = w;
+            changed.*price = m;
+            EXPECT_THROW(works.modify(changed, "DIAGNOSTIC", true), AmountError);
+        }
+    }
+    Work cost = w;
+    cost.prixFrais = over;
+    EXPECT_THROW(works.modify(cost, "DIAGNOSTIC", true), AmountError);
+    EXPECT_EQ(zud::test::dump(inst.db(), "SELECT * FROM Liste_traveaux") + journal().join(u' '), before);
+    cost.prixFrais = cost.prixFinal = Money::kMax;
+    EXPECT_EQ(works.modify(cost, "DIAGNOSTIC", true), Outcome::Ok);
 }
 
 TEST(WorkPrice, FollowsTheAccountType) {

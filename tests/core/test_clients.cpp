@@ -131,6 +131,29 @@ TEST(ClientRecord, CreateFailureLeavesCounterUnchanged) {
     EXPECT_EQ(db.scalar(QStringLiteral("SELECT count(*) FROM User_Historique")).toInt(), 1);
 }
 
+TEST(ClientRecord, AnInitialBalancePastTheLimitIsRefusedEitherWay) {
+    TempInstall inst;
+    Connection &db = inst.db();
+    const qint64 id = addClient(db, QStringLiteral("A"));
+    const Money over = Money::kMax + Money::fromCents(1);
+    for (Money solde : {over, -over}) {
+        Client c = startNewClient(db, 1);
+        c.RaisonSocial = QStringLiteral("B");
+        c.SoldeIinital = solde;
+        EXPECT_THROW(createClient(db, c, 1), AmountError);
+        Client a = *loadClient(db, id);
+        a.SoldeIinital = solde;
+        EXPECT_THROW(modifyClient(db, a, 1), AmountError);
+    }
+    EXPECT_EQ(storage::Counters(db).current(storage::Counter::code_client), id);
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT count(*) FROM Clients")).toInt(), 1);
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT SoldeIinital FROM Clients")).toLongLong(), 0);
+    Client a = *loadClient(db, id);
+    a.SoldeIinital = -Money::kMax; // the shop may owe the client
+    modifyClient(db, a, 1);
+    EXPECT_EQ(loadClient(db, id)->SoldeIinital, -Money::kMax);
+}
+
 TEST(ClientBalance, CountsValidatedVouchersAndEveryPayment) {
     TempInstall inst;
     Connection &db = inst.db();

@@ -7,11 +7,13 @@
 // leaves a data.db that opens, and the next repair finishes the work.
 // Each cycle prints its seed; ZUD_CRASH_SEED=S runs cycle S alone. ZUD_LONG=1 (scripts/test
 // --long) runs hundreds of kills.
+#include "delivery/ExitVoucher.h"
 #include "demo/DemoData.h"
 #include "storage/Database.h"
 #include "storage/InstallConfig.h"
 #include "storage/Installation.h"
 #include "support/ShopChecks.h"
+#include "workshop/MachineStates.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -23,6 +25,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <map>
+#include <optional>
 #include <random>
 
 using namespace zud;
@@ -39,19 +43,116 @@ void copyShop(const QString &from, const QString &to) {
         ASSERT_TRUE(QFile::copy(from + u'/' + name, to + u'/' + name)) << name.toStdString();
 }
 
-// A small generated shop, made once and copied for every cycle.
-const QString &shopFolder() {
-    static QTemporaryDir dir;
-    static const bool made = [] {
+// The machines as the writer's actions leave them: each machine's state and the state it was in
+// before it was handed back, each exit voucher's machines and whether it is validated. It
+// starts from the generated shop and follows every committed action of the log.
+struct MachineModel {
+    struct Machine {
+        int etat = 0;
+        std::optional<int> before; // LastEtat_ent: the state a devalidation goes back to
+    };
+    std::map<qint64, Machine> machines;
+    std::map<qint64, QList<qint64>> exitMachines; // exit voucher -> machines of its machine lines
+    std::map<qint64, bool> validated;
+
+    static MachineModel read(Connection &db) {
+        MachineModel m;
+        Statement st = db.prepare(QStringLiteral(
+            "SELECT Id_machine, coalesce(etat_ent, 0), LastEtat_ent FROM BonEntreDetails ORDER BY Id_machine"));
+        while (st.step())
+            m.machines[st.integer(0)] = {int(st.integer(1)), st.isNull(2) ? std::nullopt : std::optional<int>(int(st.integer(2)))};
+        Statement lines = db.prepare(QStringLiteral(
+            "SELECT id_bonS, Id_machine FROM BonSortieDetails WHERE TYPE_Details = 1 ORDER BY Id_bonDetail"));
+        while (lines.step())
+            m.exitMachines[lines.integer(0)] << lines.integer(1);
+        Statement exits = db.prepare(QStringLiteral("SELECT id_bonS, coalesce(Valider, 0) FROM BonSortie"));
+        while (exits.step())
+            m.validated[exits.integer(0)] = exits.integer(1) != 0;
+        return m;
+    }
+
+    // The effect of one action of the log (`a`: its arguments). Returns false for an action that
+    // changes no machine and no validation. A toggle whose outcome is not logged ("?", the one
+    // running at the kill) turns the voucher's validation over.
+    bool apply(const QString &kind, const QStringList &a) {
+        if (kind == QLatin1String("reception")) {
+            for (const QString &id : a[1].split(u','))
+                machines[id.toLongLong()] = {0, std::nullopt};
+        } else if (kind == QLatin1String("state")) {
+            machines[a[0].toLongLong()].etat = a[2].toInt();
+        } else if (kind == QLatin1String("exit") && a[0] != QLatin1String("?")) {
+            QList<qint64> &on = exitMachines[a[0].toLongLong()];
+            for (const QString &id : a[1].split(u','))
+                if (id != QLatin1String("-"))
+                    on << id.toLongLong();
+            validated[a[0].toLongLong()] = false;
+        } else if (kind == QLatin1String("toggle")) {
+            const qint64 N = a[0].toLongLong();
+            const bool validate = a[1] == QLatin1String("?") ? !validated[N] : a[1] == QLatin1String("1");
+            validated[N] = validate;
+            // Validation hands the machines back (state 6, keeping the state they leave);
+            // devalidation puts a handed-back machine back into that state.
+            for (qint64 id : exitMachines[N]) {
+                Machine &m = machines[id];
+                if (validate && m.etat != kHandedBack)
+                    m.before = m.etat;
+                if (validate)
+                    m.etat = kHandedBack;
+                else if (m.etat == kHandedBack)
+                    m.etat = m.before.value_or(m.etat);
+            }
+        } else {
+            return false;
+        }
+        return true;
+    }
+
+    // Where `db` differs: every machine's state, every exit voucher's validation.
+    QStringList differences(Connection &db) const {
+        QStringList out;
+        Statement st = db.prepare(QStringLiteral("SELECT coalesce(etat_ent, 0) FROM BonEntreDetails WHERE Id_machine = ?"));
+        for (const auto &[id, m] : machines) {
+            st.reset();
+            st.bindInt(1, id);
+            const QString found = st.step() ? QString::number(st.integer(0)) : QStringLiteral("no machine");
+            if (found != QString::number(m.etat))
+                out << QStringLiteral("state %1: %2 expected, %3 found").arg(id).arg(m.etat).arg(found);
+        }
+        Statement v = db.prepare(QStringLiteral("SELECT coalesce(Valider, 0) FROM BonSortie WHERE id_bonS = ?"));
+        for (const auto &[N, on] : validated) {
+            v.reset();
+            v.bindInt(1, N);
+            const QString found = v.step() ? QString::number(v.integer(0)) : QStringLiteral("no voucher");
+            if (found != QString::number(on ? 1 : 0))
+                out << QStringLiteral("validated %1: %2 expected, %3 found").arg(N).arg(on ? 1 : 0).arg(found);
+        }
+        return out;
+    }
+
+    static constexpr int kHandedBack = 6;
+};
+
+// A small generated shop, made once and copied for every cycle, and its machines before any action.
+struct Shop {
+    QTemporaryDir dir;
+    MachineModel start;
+    Shop() {
         createInstallation(dir.path());
         Database db(dir.path());
         db.DbRUN(true);
-        demo::generate(db.main(), 0.02, kToday);
+        demo::generate(db.main(), 0.02, QDateTime(kToday, QTime(12, 0)));
+        start = MachineModel::read(db.main());
         db.DbRUN(false);
-        return true;
-    }();
-    (void)made;
-    static const QString path = dir.path();
+    }
+};
+
+const Shop &shop() {
+    static const Shop s;
+    return s;
+}
+
+const QString &shopFolder() {
+    static const QString path = shop().dir.path();
     return path;
 }
 
@@ -65,7 +166,9 @@ QStringList faultsOf(Connection &db, const QString &sql, const QVariantList &par
 
 // Every action of the writer's log that committed ("done") is in the database. A changed
 // value must be the last one committed, or the one of the action that was running when the
-// writer died (committed or not, both are sound).
+// writer died (committed or not, both are sound). Every machine's state and every exit
+// voucher's validation follow the actions from the shop as generated (MachineModel), with or
+// without the running action as a whole.
 QStringList verifyActions(Connection &db, const QString &logPath) {
     QFile f(logPath);
     if (!f.open(QIODevice::ReadOnly))
@@ -74,22 +177,18 @@ QStringList verifyActions(Connection &db, const QString &logPath) {
     static const QHash<QString, QString> valueSql = {
         {QStringLiteral("address"), QStringLiteral("SELECT Adresse FROM Clients WHERE id_client = ?")},
         {QStringLiteral("remark"), QStringLiteral("SELECT remarques FROM BonEntreDetails WHERE Id_machine = ?")},
-        {QStringLiteral("state"), QStringLiteral("SELECT etat_ent FROM BonEntreDetails WHERE Id_machine = ?")},
-        {QStringLiteral("validated"), QStringLiteral("SELECT Valider FROM BonSortie WHERE id_bonS = ?")},
         {QStringLiteral("payment"), QStringLiteral("SELECT Montant FROM VersementListe WHERE Id_versement = ?")},
     };
     QHash<QString, QString> last;
-    // What the action running at the kill would have changed: key -> value ("*": either).
+    // What the action running at the kill would have changed: key -> value.
     QPair<QString, QString> running;
+    // The running action's kind and arguments, for its effect on the machines.
+    QStringList runningAction;
     auto changeOf = [](const QString &kind, const QStringList &a) -> QPair<QString, QString> {
         if (kind == QLatin1String("clientmod"))
             return {QStringLiteral("address ") + a[0], QStringLiteral("RUE ") + a[1]};
         if (kind == QLatin1String("linemod"))
             return {QStringLiteral("remark ") + a[0], QStringLiteral("REM ") + a[1]};
-        if (kind == QLatin1String("state"))
-            return {QStringLiteral("state ") + a[0], a[2]};
-        if (kind == QLatin1String("toggle"))
-            return {QStringLiteral("validated ") + a[0], a[1] == QLatin1String("?") ? QStringLiteral("*") : a[1]};
         if (kind == QLatin1String("payment") && a[0] != QLatin1String("?"))
             return {QStringLiteral("payment ") + a[0], a[2]};
         if (kind == QLatin1String("paymod"))
@@ -98,6 +197,7 @@ QStringList verifyActions(Connection &db, const QString &logPath) {
             return {QStringLiteral("payment ") + a[0], QString()};
         return {};
     };
+    MachineModel model = shop().start;
     QStringList faults;
     QString lastBegin;
     for (const QString &line : QString::fromUtf8(f.readAll()).split(u'\n', Qt::SkipEmptyParts)) {
@@ -109,12 +209,16 @@ QStringList verifyActions(Connection &db, const QString &logPath) {
         if (w[0] == QLatin1String("begin")) {
             lastBegin = w[1];
             running = changeOf(kind, a);
+            runningAction = w.mid(2);
             continue;
         }
-        if (w[1] == lastBegin)
+        if (w[1] == lastBegin) {
             running = {};
+            runningAction.clear();
+        }
         if (const auto change = changeOf(kind, a); !change.first.isEmpty())
             last[change.first] = change.second;
+        model.apply(kind, a);
         if (kind == QLatin1String("client")) {
             faults += faultsOf(db, "SELECT RaisonSocial FROM Clients WHERE id_client = ?", {a[0].toLongLong()},
                                QStringLiteral("CLIENT ") + a[1], QStringLiteral("client ") + a[0]);
@@ -146,11 +250,23 @@ QStringList verifyActions(Connection &db, const QString &logPath) {
     for (auto it = last.cbegin(); it != last.cend(); ++it) {
         const QString what = it.key().section(u' ', 0, 0), id = it.key().section(u' ', 1);
         const QString got = db.scalar(valueSql.value(what), {id.toLongLong()}).toString();
-        const bool byRunning = running.first == it.key() && (running.second == QLatin1String("*") || got == running.second);
-        if (got != it.value() && !byRunning)
+        if (got != it.value() && !(running.first == it.key() && got == running.second))
             faults << QStringLiteral("%1: %2 expected, %3 found").arg(it.key(), it.value(), got);
     }
-    return faults;
+    // The machines as the committed actions leave them, or with the running action too: it
+    // committed whole or not at all.
+    QStringList machineFaults = model.differences(db);
+    if (!machineFaults.isEmpty() && !runningAction.isEmpty()) {
+        MachineModel withRunning = model;
+        if (withRunning.apply(runningAction[0], runningAction.mid(1))) {
+            const QStringList other = withRunning.differences(db);
+            if (other.isEmpty())
+                machineFaults.clear();
+            for (const QString &fault : other)
+                machineFaults << QStringLiteral("with the running action, ") + fault;
+        }
+    }
+    return faults + machineFaults;
 }
 
 int doneCount(const QString &logPath) {
@@ -307,6 +423,70 @@ TEST(Crash, TheChecksSeeEachKindOfDamage) {
         db.main().exec(c.sql);
         const QStringList faults = test::shopFaults(db.main()) + verifyActions(db.main(), dir.path() + "/actions.log");
         EXPECT_TRUE(faults.join(u'\n').contains(QString::fromUtf8(c.reported))) << qPrintable(faults.join(u'\n'));
+    }
+}
+
+// The checks follow an exit voucher's validation to the machines on it: handed back (state 6)
+// when it is validated, back in the state they left when it is devalidated, and the running
+// action counted whole or not at all. A machine left behind by any of them is reported.
+TEST(Crash, TheChecksFollowAValidationToItsMachines) {
+    QTemporaryDir dir;
+    copyShop(shopFolder(), dir.path());
+    const QString log = dir.path() + QStringLiteral("/actions.log");
+    QFile logFile(log);
+    ASSERT_TRUE(logFile.open(QIODevice::WriteOnly));
+    auto logged = [&logFile](const QString &line) {
+        logFile.write((line + u'\n').toUtf8());
+        logFile.flush();
+    };
+    Database db(dir.path());
+    db.DbRUN(true);
+    Connection &c = db.main();
+    const qint64 user = c.scalar("SELECT min(Utilisateur_Code) FROM Utilisateurs").toLongLong();
+    const qint64 m = c.scalar("SELECT min(Id_machine) FROM BonEntreDetails WHERE coalesce(sortie, 0) = 0 "
+                              "AND coalesce(etat_ent, 0) <> 4").toLongLong();
+    ASSERT_GT(m, 0);
+    const qint64 h = workshop::applyStateChange(c, user, m, 4, kToday, QTime(9, 0));
+    ASSERT_GT(h, 0);
+    logged(QStringLiteral("done 1 state %1 %2 4").arg(m).arg(h));
+    delivery::ExitVoucher v(c, user);
+    v.startNew(kToday, QTime(10, 0));
+    ASSERT_TRUE(v.setClient(workshop::loadMachine(c, m)->idClient));
+    ASSERT_TRUE(v.addMachineLine(m));
+    const qint64 N = v.save();
+    logged(QStringLiteral("done 2 exit %1 %2").arg(N).arg(m));
+
+    // The checks find nothing, and report the machine put back in `wrongState`.
+    auto expectChecked = [&](int wrongState, const QString &reported) {
+        EXPECT_EQ(test::faultText(verifyActions(c, log)), "");
+        Transaction undo(c);
+        c.scalar("UPDATE BonEntreDetails SET etat_ent = ? WHERE Id_machine = ?", {wrongState, m});
+        const std::string faults = test::faultText(verifyActions(c, log));
+        EXPECT_NE(faults.find(reported.toStdString()), std::string::npos) << faults;
+    };
+    const QString inWorkshop = QStringLiteral("state %1: 4 expected, 6 found").arg(m);
+    const QString handedBack = QStringLiteral("state %1: 6 expected, 4 found").arg(m);
+    {
+        SCOPED_TRACE("validated");
+        ASSERT_EQ(delivery::toggleValidation(c, N, user), delivery::Toggle::Validated);
+        logged(QStringLiteral("done 3 toggle %1 1").arg(N));
+        expectChecked(4, handedBack);
+    }
+    {
+        SCOPED_TRACE("devalidated");
+        ASSERT_EQ(delivery::toggleValidation(c, N, user), delivery::Toggle::Devalidated);
+        logged(QStringLiteral("done 4 toggle %1 0").arg(N));
+        expectChecked(6, inWorkshop);
+    }
+    {
+        SCOPED_TRACE("running, not committed");
+        logged(QStringLiteral("begin 5 toggle %1 ?").arg(N));
+        expectChecked(6, inWorkshop);
+    }
+    {
+        SCOPED_TRACE("running, committed");
+        ASSERT_EQ(delivery::toggleValidation(c, N, user), delivery::Toggle::Validated);
+        expectChecked(4, handedBack);
     }
 }
 

@@ -3,11 +3,13 @@
 #include "delivery/ExitVoucher.h"
 #include "shell/History.h"
 #include "storage/Counters.h"
+#include "support/CommittedChanges.h"
 #include "support/Dump.h"
 #include "support/TempInstall.h"
 #include "support/WorkshopFixture.h"
 
 #include <gtest/gtest.h>
+#include <functional>
 
 using namespace zud;
 using namespace zud::delivery;
@@ -132,8 +134,8 @@ TEST(ExitVoucher, SaveTotalsTheLinesTakesTheMachinesOutAndJournals) {
     EXPECT_EQ(Counters(s.db).current(Counter::Code_BonSortie), 0) << "the number is consumed by the save";
 
     v.setPayment(da(5000));
-    shell::Changes changed;
-    EXPECT_EQ(v.save(&changed), 1);
+    test::CommittedChanges changed(s.db);
+    EXPECT_EQ(v.save(), 1);
     EXPECT_EQ(s.n("select MontantTotal*10000 + PrixFraisTotal from BonSortie where id_bonS=1"), 7100 * 10000 + 300);
     EXPECT_EQ(s.n("select versement from BonSortie where id_bonS=1"), 5000);
     EXPECT_EQ(s.n("select Utilisateur_Code from BonSortie where id_bonS=1"), 2);
@@ -147,9 +149,7 @@ TEST(ExitVoucher, SaveTotalsTheLinesTakesTheMachinesOutAndJournals) {
     EXPECT_EQ(s.n("select count(*) from BonSortieTemp") + s.n("select count(*) from BonSortieDetailsTemp"), 0);
     EXPECT_EQ(Counters(s.db).current(Counter::Code_BonSortie), 1);
     EXPECT_EQ(Counters(s.db).current(Counter::bonS_details), 3);
-    EXPECT_EQ(changed.exits, QList<qint64>{1});
-    EXPECT_EQ(changed.machines, (QList<qint64>{101, 102}));
-    EXPECT_TRUE(changed.clients.isEmpty());
+    EXPECT_EQ(changed.texts(), QStringList{QStringLiteral("exits:1 machines:101,102")});
 
     // Modifying it again: its number and its lines' numbers stay, journal 2/2.
     ASSERT_TRUE(v.openExisting(1));
@@ -165,19 +165,109 @@ TEST(ExitVoucher, SaveTotalsTheLinesTakesTheMachinesOutAndJournals) {
     EXPECT_EQ(s.n("select count(*) from BonSortieTemp"), 0);
 }
 
+TEST(ExitVoucher, AFreeLinesDesignationIsCutToItsColumnByTheWrite) {
+    Shop s;
+    ExitVoucher v(s.db, 1);
+    v.startNew(kToday, kNow);
+    v.setClient(5);
+    ASSERT_TRUE(v.addFreeLine(QString(30, u'A') + QString(50, u'É'), da(100), 1));
+    EXPECT_EQ(v.lines().at(0).AutresDesignation, QString(30, u'A') + QString(20, u'É'));
+}
+
+TEST(ExitVoucher, AmountsAndQuantitiesPastTheLimitAreRefusedAndNothingIsWritten) {
+    Shop s;
+    ExitVoucher v(s.db, 1);
+    v.startNew(kToday, kNow);
+    v.setClient(5);
+    ASSERT_TRUE(v.addFreeLine(QStringLiteral("CABLE"), da(300), 2));
+    ASSERT_TRUE(v.addFreeLine(QStringLiteral("ECRAN"), da(Money::kMaxCents / 2), 1));
+    const qint64 cable = v.lines().at(0).Id_Bondetail, ecran = v.lines().at(1).Id_Bondetail;
+    s.db.exec(QStringLiteral("UPDATE BonEntreDetails SET MontantTotal=%1 WHERE Id_machine=101").arg(Money::kMaxCents));
+    auto scratch = [&] {
+        return dump(s.db, "select * from BonSortieTemp") + dump(s.db, "select * from BonSortieDetailsTemp order by 3") +
+               dump(s.db, "select * from COMPTER");
+    };
+    const QString before = scratch();
+    const Money max = Money::kMax;
+    struct Case {
+        const char *what;
+        std::function<void()> write;
+    };
+    const Case cases[] = {
+        {"a price far past the limit, times a quantity past it",
+         [&] { v.addFreeLine(QStringLiteral("TV"), da(9'999'999'999'999'999), 99'999); }},
+        {"a price past the limit", [&] { v.addFreeLine(QStringLiteral("TV"), max + da(1), 1); }},
+        {"a negative price", [&] { v.addFreeLine(QStringLiteral("TV"), da(-1250), 1); }},
+        {"a quantity past the limit", [&] { v.addFreeLine(QStringLiteral("TV"), da(100), Money::kMaxQuantity + 1); }},
+        {"a line totalling past the limit", [&] { v.addFreeLine(QStringLiteral("TV"), max, 2); }},
+        {"a line bringing the voucher past the limit", [&] { v.addFreeLine(QStringLiteral("TV"), da(Money::kMaxCents / 2), 1); }},
+        {"a machine bringing the voucher past the limit", [&] { v.addMachineLine(101); }},
+        {"a price past the limit on a line", [&] { v.setLinePrice(cable, max + da(1)); }},
+        {"a price bringing the voucher past the limit", [&] { v.setLinePrice(cable, max); }},
+        {"a negative price on a line", [&] { v.setLinePrice(cable, da(-1)); }},
+        {"a quantity bringing the voucher past the limit", [&] { v.setLineQuantity(ecran, 3); }},
+        {"a quantity past the limit on a line", [&] { v.setLineQuantity(cable, Money::kMaxQuantity + 1); }},
+        {"a payment past the limit", [&] { v.setPayment(max + da(1)); }},
+        {"a negative payment", [&] { v.setPayment(da(-1)); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_THROW(c.write(), AmountError);
+        EXPECT_FALSE(s.db.inTransaction());
+        EXPECT_EQ(scratch(), before);
+    }
+    // Up to the limit itself it is written and saved.
+    v.setLinePrice(cable, da(1));
+    v.setLineQuantity(cable, 1);
+    v.setLineQuantity(ecran, 2);
+    EXPECT_EQ(v.total(), max);
+    v.setPayment(max);
+    EXPECT_EQ(v.save(), 1);
+    EXPECT_EQ(s.n("select versement from BonSortie"), Money::kMaxCents);
+}
+
+TEST(ExitVoucher, LinesWrittenPastTheLimitBeforeItCannotBeSaved) {
+    Shop s;
+    ExitVoucher v(s.db, 1);
+    v.startNew(kToday, kNow);
+    v.setClient(5);
+    v.addFreeLine(QStringLiteral("TV"), da(100), 1);
+    // A line as a file written without the limit may hold: its total is past 64 bits.
+    s.db.exec("UPDATE BonSortieDetailsTemp SET Montant=9999999999999999, article_Qte=99999");
+    const QString before = s.stored();
+    EXPECT_THROW(v.total(), AmountError);
+    EXPECT_THROW(v.save(), AmountError);
+    EXPECT_EQ(s.stored(), before);
+    s.db.exec("UPDATE BonSortieDetailsTemp SET Montant=99999999999, article_Qte=1");
+    EXPECT_THROW(v.save(), AmountError);
+    EXPECT_EQ(s.stored(), before);
+}
+
 TEST(ExitVoucher, SaveNeedsAClientAndAFreeNumber) {
     Shop s;
     ExitVoucher v(s.db, 1);
     v.startNew(kToday, kNow);
     v.addFreeLine(QStringLiteral("PILES"), da(100), 1);
+    // The refusal's message; empty when the voucher was saved.
+    auto refusal = [](ExitVoucher &voucher) {
+        try {
+            voucher.save();
+            return QString();
+        } catch (const DbError &e) {
+            return e.message();
+        }
+    };
     const QString before = s.stored();
-    try {
-        v.save();
-        FAIL() << "saved without a client";
-    } catch (const DbError &e) {
-        EXPECT_EQ(e.message(), text::saveWithoutClient());
-    }
+    EXPECT_EQ(refusal(v), text::saveWithoutClient());
     EXPECT_EQ(s.stored(), before);
+
+    // A new voucher without a line: refused, nothing written, its number still free.
+    ExitVoucher empty(s.db, 1);
+    const qint64 number = empty.startNew(kToday, kNow);
+    empty.setClient(5);
+    EXPECT_EQ(refusal(empty), text::emptyVoucher());
+    EXPECT_EQ(s.stored(), before);
+    EXPECT_EQ(Counters(s.db).peekNext(Counter::Code_BonSortie), number);
 
     // A counter lagging behind the stored vouchers: number 1 is taken, the save is refused.
     s.savedVoucher();
@@ -245,11 +335,11 @@ TEST(ExitVoucher, AMachineTakenOffASavedVoucherStaysOnItUntilTheSave) {
     // Taken off and saved: free again, bonSortie -1.
     ASSERT_TRUE(v.openExisting(N));
     v.removeLine(s.lineOf(v, 101));
-    shell::Changes changed;
-    v.save(&changed);
+    test::CommittedChanges changed(s.db);
+    v.save();
     EXPECT_EQ(dump(s.db, "select sortie, bonSortie from BonEntreDetails where Id_machine=101"), QStringLiteral("0|-1"));
     EXPECT_EQ(s.n("select MontantTotal from BonSortie where id_bonS=1"), 3100);
-    EXPECT_EQ(changed.machines, (QList<qint64>{101, 102}));
+    EXPECT_EQ(changed.texts(), QStringList{QStringLiteral("exits:1 machines:101,102")});
 
     // Removing a free line deletes it; an emptied voucher is saved with a total of 0.
     ASSERT_TRUE(v.openExisting(N));
@@ -271,9 +361,11 @@ TEST(Validation, ValidateDevalidateValidateFollowsTheBalanceRule) {
         v.setDate(QDate(2026, 12, 14));
         v.save();
     }
-    shell::Changes changed;
-    EXPECT_EQ(toggleValidation(s.db, N, 2, &changed), Toggle::Validated);
+    test::CommittedChanges changed(s.db);
+    EXPECT_EQ(exitVoucherPayment(s.db, N), da(0));
+    EXPECT_EQ(toggleValidation(s.db, N, 2), Toggle::Validated);
     EXPECT_TRUE(exitVoucherValidated(s.db, N));
+    EXPECT_EQ(exitVoucherPayment(s.db, N), da(5000)) << "what devalidating takes off the account";
     std::optional<clients::Client> c = clients::loadClient(s.db, 5);
     EXPECT_EQ(c->TotalVente, da(7100));
     EXPECT_EQ(c->Versment, da(5000));
@@ -285,9 +377,8 @@ TEST(Validation, ValidateDevalidateValidateFollowsTheBalanceRule) {
                          "where Id_machine in (101, 102)"),
               QStringLiteral("101|1|2026-12-14|6|2\n102|1|2026-12-14|6|3"));
     EXPECT_EQ(s.n("select count(*) from User_Historique where hAction=4 and hObject=2 and hLien=1 and hUtilisateur=2"), 1);
-    EXPECT_EQ(changed.exits, QList<qint64>{1});
-    EXPECT_EQ(changed.machines, (QList<qint64>{101, 102}));
-    EXPECT_EQ(clients::clientRowsToReread(s.db, changed), QList<qint64>{5}) << "the client list shows the new totals";
+    EXPECT_EQ(changed.texts(), QStringList{QStringLiteral("client totals:5 exits:1 machines:101,102")});
+    EXPECT_EQ(clients::clientRowsToReread(s.db, changed.all()), QList<qint64>{5}) << "the client list shows the new totals";
 
     EXPECT_EQ(toggleValidation(s.db, N, 1), Toggle::Devalidated);
     c = clients::loadClient(s.db, 5);
@@ -334,6 +425,8 @@ TEST(Validation, APaymentOfZeroAndFreeLinesOnly) {
     EXPECT_EQ(toggleValidation(s.db, N, 1), Toggle::Validated);
     EXPECT_EQ(dump(s.db, "select Montant, Details_ent from VersementListe"), QStringLiteral("0|Versement du bon = 1"));
     EXPECT_EQ(clients::loadClient(s.db, 6)->Solde(), da(1500));
+    EXPECT_EQ(text::confirmDevalidate(N, exitVoucherPayment(s.db, N)),
+              QStringLiteral("Dévalider le bon N° 1 ? Aucun versement de ce bon n'est enregistré sur le compte du client."));
     EXPECT_EQ(toggleValidation(s.db, N, 1), Toggle::Devalidated);
     EXPECT_EQ(dump(s.db, "select * from BonEntreDetails order by Id_machine"), machines) << "free lines touch no machine";
 }
@@ -348,10 +441,10 @@ TEST(Validation, AValidatedVoucherIsReadOnly) {
     EXPECT_TRUE(v.isValidated());
     v.setPayment(da(1));
     v.removeLine(s.lineOf(v, 101));
-    shell::Changes changed;
-    EXPECT_EQ(v.save(&changed), N);
+    test::CommittedChanges changed(s.db);
+    EXPECT_EQ(v.save(), N);
     EXPECT_EQ(s.stored(), stored);
-    EXPECT_TRUE(changed.isEmpty());
+    EXPECT_TRUE(changed.texts().isEmpty());
 
     // A draft copy of a voucher validated since it was opened is not saved over it.
     toggleValidation(s.db, N, 1);
@@ -403,9 +496,7 @@ TEST(ExitList, RowsColumnsAndTheirReread) {
     EXPECT_TRUE(rows.text(1, xl::client).isEmpty()) << "a voucher whose client is gone is still listed";
     EXPECT_EQ(rows.text(1, xl::User_txt), QStringLiteral("KARIM"));
 
-    shell::Changes changed;
-    changed.clients << 5;
-    changed.exits << 7 << 2;
+    const shell::Changes changed{{shell::kind::Clients, {5}}, {shell::kind::Exits, {7, 2}}};
     EXPECT_EQ(exitRowsToReread(s.db, rows, changed), (QList<qint64>{1, 2, 7}));
     EXPECT_EQ(column(loadExitVouchers(s.db, {2, 7, 1, 2}), xl::id_bonS), (QList<qint64>{1, 2}));
     EXPECT_EQ(exitInsertPosition(rows, 0), 0);

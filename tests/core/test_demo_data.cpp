@@ -15,7 +15,8 @@ qint64 q(storage::Connection &db, const char *sql) { return db.scalar(QString::f
 TEST(DemoData, FollowsTheProgramsRules) {
     TempInstall inst;
     auto &db = inst.db();
-    demo::Summary s = demo::generate(db, 0.2, QDate(2026, 12, 16));
+    // Made in the morning: nothing of the demo may come after this moment.
+    demo::Summary s = demo::generate(db, 0.2, QDateTime(QDate(2026, 12, 16), QTime(9, 30)));
     EXPECT_GT(s.machines, 1000);
     EXPECT_GT(s.exitVouchers, 100);
 
@@ -67,6 +68,16 @@ TEST(DemoData, FollowsTheProgramsRules) {
          "(d.Date_sortie is null or d.Date_sortie<>b.Date_sortie or d.LastEtat_ent is null or d.LastEtat_ent in (5, 6))", 0},
         {"barcodes follow the label rule", "select count(*) from BonEntreDetails where Code_barre not like '6%' or length(Code_barre) < 10", 0},
         {"no machine in the non-state 5", "select count(*) from BonEntreDetails where etat_ent=5", 0},
+        {"the journal is dated before the moment the data was made",
+         "select count(*) from User_Historique where Date_ent || ' ' || TIME_ent >= '2026-12-16 09:30:00'", 0},
+        {"so is every other row with a date and a time",
+         "select (select count(*) from historique_etat where date_entre || ' ' || Time_ent >= '2026-12-16 09:30:00') "
+         "+ (select count(*) from Trav_effect where Date_ent || ' ' || Time_ent >= '2026-12-16 09:30:00') "
+         "+ (select count(*) from BonEntre where Date_entre || ' ' || Time_ent >= '2026-12-16 09:30:00') "
+         "+ (select count(*) from BonSortie where Date_sortie || ' ' || Time_ent >= '2026-12-16 09:30:00') "
+         "+ (select count(*) from VersementListe where date_ent || ' ' || Time_ent >= '2026-12-16 09:30:00') "
+         "+ (select count(*) from depenses where Date_ent || ' ' || Time_ent >= '2026-12-16 09:30:00') "
+         "+ (select count(*) from Clients where Date_Creation || ' ' || Time_ent >= '2026-12-16 09:30:00')", 0},
     };
     for (const Check &c : checks)
         EXPECT_EQ(q(db, c.sql), c.expected) << c.what;

@@ -1,6 +1,7 @@
 // What keeps a shop's files safe: the installation lock shared by the program and the
 // creation tool (the real zudmantel-admin is run against a held lock), the take-over of a
 // lock left by a crashed program, and the repair leaving a sound data.db untouched.
+#include "storage/InstallConfig.h"
 #include "storage/InstallLock.h"
 #include "storage/Installation.h"
 #include "storage/Schema.h"
@@ -8,6 +9,8 @@
 #include "support/TempInstall.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -100,9 +103,9 @@ TEST(InstallLock, ALockLeftByACrashedProgramIsTakenOver) {
     EXPECT_FALSE(third.tryLock()); // and now held for real
 }
 
-// The creation tool's writing commands refuse a folder whose lock is held, writing nothing;
-// the same commands go through once it is released.
-TEST(AdminTool, WritingCommandsRefuseWhileTheProgramHoldsTheLock) {
+// The tool's commands refuse a folder whose lock is held, reading and writing nothing; the
+// same commands go through once it is released.
+TEST(AdminTool, CommandsRefuseWhileTheProgramHoldsTheLock) {
     TempInstall inst;
     inst.db().exec("INSERT INTO Remarques VALUES ('ECRAN CASSE'); DROP TABLE depenses"); // needs the repair
     inst.database().DbRUN(false);
@@ -113,6 +116,7 @@ TEST(AdminTool, WritingCommandsRefuseWhileTheProgramHoldsTheLock) {
         QStringList extra;
     } cases[] = {
         {"repair", inst.folder(), {}},
+        {"check", inst.folder(), {}},
         {"create", empty.path(), {}},
         {"demo", empty.path(), {"--scale", "0.01"}},
     };
@@ -127,6 +131,7 @@ TEST(AdminTool, WritingCommandsRefuseWhileTheProgramHoldsTheLock) {
         EXPECT_TRUE(r.err.startsWith("Erreur : Le dossier ")) << r.err.toStdString();
         EXPECT_TRUE(r.err.contains("en cours d'utilisation par ")) << r.err.toStdString();
         EXPECT_TRUE(r.err.contains("Rien n'a été modifié.")) << r.err.toStdString();
+        EXPECT_TRUE(r.out.isEmpty()) << r.out.toStdString();
         QStringList now = filesIn(c.folder);
         now.removeAll("zudmantel.lock");
         EXPECT_EQ(now, before);
@@ -149,6 +154,82 @@ TEST(AdminTool, WritingCommandsRefuseWhileTheProgramHoldsTheLock) {
     EXPECT_EQ(filesIn(inst.folder()), afterRepair);
     EXPECT_FALSE(QFile::exists(inst.folder() + "zudmantel.lock"));
     EXPECT_FALSE(QFile::exists(empty.path() + "/zudmantel.lock"));
+}
+
+// The check reads the files and writes nothing, whatever their state: the same bytes, times
+// and files in the folder after it, and the same report at the next run. Each state is told
+// in French.
+TEST(AdminTool, CheckWritesNothingAndTellsEachStateInFrench) {
+    struct Case {
+        const char *what;
+        std::function<void(const QString &folder)> spoil; // on the closed installation
+        int code;
+        const char *says; // on the output (code 0) or the error output; %1 the folder
+        bool integrityChecked;
+    } cases[] = {
+        {"sound", [](const QString &) {}, 0, "Intégrité : ok\nTables (", true},
+        {"older layout",
+         [](const QString &f) {
+             Connection db(f + "data.db", InstallConfig::load(f).mainKey, false);
+             Schema::setVersion(db, 0);
+         },
+         0, "data.db est en version 0 : Zudmantel le mettra à jour à la version 1 à sa prochaine ouverture", true},
+        {"journal left by a program that stopped without closing", // its content is read
+         [](const QString &f) {
+             const pid_t child = fork();
+             if (child == 0) {
+                 Connection db(f + "data.db", InstallConfig::load(f).mainKey, false);
+                 db.exec("PRAGMA wal_autocheckpoint = 0; DROP TABLE depenses");
+                 _exit(0); // without closing: the change is in data.db-wal only
+             }
+             waitpid(child, nullptr, 0);
+             ASSERT_GT(QFileInfo(f + "data.db-wal").size(), 0);
+         },
+         1, "Erreur : Tables manquantes : depenses", true},
+        {"empty data.db", [](const QString &f) { QFile(f + "data.db").resize(0); }, 1,
+         "Erreur : Le fichier %1data.db est vide (0 octet) : son contenu a été perdu", false},
+        {"data.db without a table",
+         [](const QString &f) {
+             QFile::remove(f + "data.db");
+             Connection(f + "data.db", InstallConfig::load(f).mainKey, true);
+         },
+         1, "Erreur : Le fichier %1data.db ne contient aucune table : son contenu a été perdu", false},
+        {"not a database",
+         [](const QString &f) {
+             QFile file(f + "data.db");
+             ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+             file.write(QByteArray(8192, 'x'));
+         },
+         1, "Erreur : La clé de chiffrement de l'installation n'ouvre pas %1data.db.", false},
+        {"empty bdd.dll", [](const QString &f) { QFile(f + "bdd.dll").resize(0); }, 1,
+         "Erreur : Le fichier %1bdd.dll ne peut pas être lu. Il est vide (0 octet).", true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        TempInstall inst;
+        inst.database().DbRUN(false);
+        const QString folder = inst.folder();
+        c.spoil(folder);
+        auto state = [&folder] {
+            QStringList files;
+            for (const QFileInfo &f : QDir(folder).entryInfoList(QDir::Files, QDir::Name))
+                files << f.fileName() + ' ' + QString::number(f.lastModified().toMSecsSinceEpoch()) + ' ' +
+                             QString::fromLatin1(QCryptographicHash::hash(bytesOf(f.filePath()), QCryptographicHash::Sha1).toHex());
+            return files;
+        };
+        const QStringList before = state();
+        const ToolRun first = runTool({"check", folder});
+        EXPECT_EQ(first.code, c.code) << first.out.toStdString() << first.err.toStdString();
+        const QString said = c.code == 0 ? first.out : first.err;
+        EXPECT_TRUE(said.contains(QString::fromUtf8(c.says).replace("%1", folder))) << said.toStdString();
+        EXPECT_EQ(first.out.contains("Intégrité : ok"), c.integrityChecked) << first.out.toStdString();
+        EXPECT_EQ(state(), before);
+        const ToolRun again = runTool({"check", folder});
+        EXPECT_EQ(again.code, first.code);
+        EXPECT_EQ(again.out, first.out);
+        EXPECT_EQ(again.err, first.err);
+        EXPECT_EQ(state(), before);
+    }
 }
 
 // The repair rebuilds (keeping the old file) only a file that needs it; a sound file is

@@ -1,6 +1,7 @@
 #include "clients/Clients.h"
 #include "payments/Payments.h"
 #include "shell/History.h"
+#include "support/CommittedChanges.h"
 #include "support/TempInstall.h"
 
 #include <gtest/gtest.h>
@@ -73,11 +74,10 @@ protected:
 };
 
 TEST_F(Payments, FreeAndVoucherPaymentsMakeTheTotalAndTheClientsVersment) {
-    shell::Changes changed;
-    const Added a = addPayment(db(), client, {Money::fromCents(1000), QStringLiteral("  REGLEMENT  ")}, kDay, kAt, kUser,
-                               &changed);
+    test::CommittedChanges changed(db());
+    const Added a = addPayment(db(), client, {Money::fromCents(1000), QStringLiteral("  REGLEMENT  ")}, kDay, kAt, kUser);
     ASSERT_EQ(a.outcome, Outcome::Ok);
-    EXPECT_EQ(changed.clients, QList<qint64>{client});
+    EXPECT_EQ(changed.texts(), QStringList{QStringLiteral("client totals:%1 payments:%2").arg(client).arg(a.Id_versement)});
 
     const storage::RowSet rows = loadClientPayments(db(), client);
     ASSERT_EQ(rows.rowCount(), 2);
@@ -125,11 +125,10 @@ TEST_F(Payments, VoucherPaymentsAreNeitherModifiedNorDeleted) {
 TEST_F(Payments, ModifyingMovesTheDateAndTheBalance) {
     const qint64 id = addFree(1000);
     const Money was = versment();
-    shell::Changes changed;
-    ASSERT_EQ(modifyPayment(db(), id, {Money::fromCents(1500), QStringLiteral("SOLDE")}, kLater, kLaterAt, 2, &changed),
-              Outcome::Ok);
+    test::CommittedChanges changed(db());
+    ASSERT_EQ(modifyPayment(db(), id, {Money::fromCents(1500), QStringLiteral("SOLDE")}, kLater, kLaterAt, 2), Outcome::Ok);
     EXPECT_EQ((versment() - was).cents(), 500);
-    EXPECT_EQ(changed.clients, QList<qint64>{client});
+    EXPECT_EQ(changed.texts(), QStringList{QStringLiteral("client totals:%1 payments:%2").arg(client).arg(id)});
     const std::optional<Payment> p = loadPayment(db(), id);
     EXPECT_EQ(p->Montant.cents(), 1500);
     EXPECT_EQ(p->Details_ent, QStringLiteral("SOLDE"));
@@ -142,11 +141,11 @@ TEST_F(Payments, ModifyingMovesTheDateAndTheBalance) {
 
 TEST_F(Payments, DeletingNamesTheDeletedPaymentInTheJournal) {
     const qint64 id = addFree(1000);
-    shell::Changes changed;
-    ASSERT_EQ(deletePayment(db(), id, kUser, &changed), Outcome::Ok);
+    test::CommittedChanges changed(db());
+    ASSERT_EQ(deletePayment(db(), id, kUser), Outcome::Ok);
     EXPECT_FALSE(loadPayment(db(), id));
     EXPECT_EQ(versment().cents(), 5000);
-    EXPECT_EQ(changed.clients, QList<qint64>{client});
+    EXPECT_EQ(changed.texts(), QStringList{QStringLiteral("client totals:%1 payments:%2").arg(client).arg(id)});
     EXPECT_EQ(journal(), (QStringList{QStringLiteral("0/3/%1").arg(id), QStringLiteral("1/3/%1").arg(id)}));
     // A payment that is gone (a second delete, or a modify from a stale list) is refused.
     EXPECT_EQ(deletePayment(db(), id, kUser), Outcome::NoPayment);
@@ -157,21 +156,28 @@ TEST_F(Payments, RefusalsWriteNothing) {
     const qint64 id = addFree(1000);
     const QString before = paymentRows();
     const QStringList journalBefore = journal();
-    for (qint64 cents : {0LL, -1LL, -2500LL}) {
-        SCOPED_TRACE(cents);
-        shell::Changes changed;
-        const Added a = addPayment(db(), client, {Money::fromCents(cents), QStringLiteral("X")}, kDay, kAt, kUser, &changed);
-        EXPECT_EQ(a.outcome, Outcome::NotPositive);
+    struct Case {
+        qint64 cents;
+        Outcome outcome;
+    };
+    for (const Case c : {Case{0, Outcome::NotPositive}, Case{-1, Outcome::NotPositive}, Case{-2500, Outcome::NotPositive},
+                         Case{Money::kMaxCents + 1, Outcome::OverLimit}, Case{9'999'999'999'999'999, Outcome::OverLimit}}) {
+        SCOPED_TRACE(c.cents);
+        test::CommittedChanges changed(db());
+        const Added a = addPayment(db(), client, {Money::fromCents(c.cents), QStringLiteral("X")}, kDay, kAt, kUser);
+        EXPECT_EQ(a.outcome, c.outcome);
         EXPECT_EQ(a.Id_versement, 0);
-        EXPECT_EQ(modifyPayment(db(), id, {Money::fromCents(cents), {}}, kLater, kLaterAt, kUser, &changed),
-                  Outcome::NotPositive);
-        EXPECT_TRUE(changed.isEmpty());
+        EXPECT_EQ(modifyPayment(db(), id, {Money::fromCents(c.cents), {}}, kLater, kLaterAt, kUser), c.outcome);
+        EXPECT_TRUE(changed.texts().isEmpty());
     }
     EXPECT_EQ(outcomeText(Outcome::NotPositive), QStringLiteral("Le montant doit être plus que 0 ! "));
+    EXPECT_EQ(outcomeText(Outcome::OverLimit), QStringLiteral("Le montant ne peut pas dépasser 99 999 999,99"));
     EXPECT_EQ(addPayment(db(), client + 1000, {Money::fromCents(100), {}}, kDay, kAt, kUser).outcome, Outcome::NoClient);
     EXPECT_EQ(paymentRows(), before);
     EXPECT_EQ(journal(), journalBefore);
     EXPECT_EQ(versment().cents(), 6000);
+    // The limit itself is a payment.
+    EXPECT_EQ(modifyPayment(db(), id, {Money::kMax, {}}, kLater, kLaterAt, kUser), Outcome::Ok);
 }
 
 TEST_F(Payments, DetailsAreCutToTheirWidth) {
@@ -185,11 +191,11 @@ TEST_F(Payments, AnEngineErrorLeavesEverythingAsItWas) {
     const QStringList journalBefore = journal();
     // The client's totals cannot be stored: the payment and its journal entry go too.
     db().exec(QStringLiteral("CREATE TRIGGER no_totals BEFORE UPDATE ON Clients BEGIN SELECT RAISE(ABORT, 'refused'); END"));
-    shell::Changes changed;
-    EXPECT_THROW(addPayment(db(), client, {Money::fromCents(700), {}}, kDay, kAt, kUser, &changed), storage::DbError);
-    EXPECT_THROW(modifyPayment(db(), id, {Money::fromCents(700), {}}, kLater, kLaterAt, kUser, &changed), storage::DbError);
-    EXPECT_THROW(deletePayment(db(), id, kUser, &changed), storage::DbError);
-    EXPECT_TRUE(changed.isEmpty());
+    test::CommittedChanges changed(db());
+    EXPECT_THROW(addPayment(db(), client, {Money::fromCents(700), {}}, kDay, kAt, kUser), storage::DbError);
+    EXPECT_THROW(modifyPayment(db(), id, {Money::fromCents(700), {}}, kLater, kLaterAt, kUser), storage::DbError);
+    EXPECT_THROW(deletePayment(db(), id, kUser), storage::DbError);
+    EXPECT_TRUE(changed.texts().isEmpty());
     EXPECT_FALSE(db().inTransaction());
     EXPECT_EQ(paymentRows(), before);
     EXPECT_EQ(journal(), journalBefore);

@@ -1,3 +1,5 @@
+#include "clients/Clients.h"
+#include "delivery/ExitVoucher.h"
 #include "printing/Barcode.h"
 #include "printing/PrintJobs.h"
 #include "printing/PrintSettings.h"
@@ -139,6 +141,70 @@ TEST(PrintJobs, ExitVoucherAmountsAndRestToPay) {
     EXPECT_TRUE(plain.copies[0].body.contains(QStringLiteral("Reste a payer :")));
     EXPECT_TRUE(plain.copies[0].body.contains(QStringLiteral("2\u202F500,00\u00A0€")));
     EXPECT_FALSE(plain.copies[0].body.contains(QStringLiteral("999,99")));
+}
+
+TEST(PrintJobs, ExitVoucherDraftSaysSoAndShowsTheBalanceItWillLeave) {
+    TestShop s;
+    const QLocale fr(QLocale::French, QLocale::France);
+    auto money = [&](qint64 cents) { return formatMoney(Money::fromCents(cents), fr); };
+    // Client 5 opened at 1 000,00, took voucher 4 (2 000,00, validated) and paid 500,00 on
+    // account; a record of 10,00 was left under the number of draft 3 (7 500,00, 4 000,00 paid).
+    // Every amount printed differs from the others.
+    s.shop.exitVoucher(3, 250000, 3, 400000, 0);
+    s.shop.exitVoucher(4, 200000, 1, 0, 0);
+    s.db().exec("UPDATE BonSortie SET Valider = 1 WHERE id_bonS = 4;"
+                "UPDATE Clients SET SoldeIinital = 100000 WHERE id_client = 5;"
+                "INSERT INTO VersementListe (Id_Client, date_ent, Time_ent, id_BonS, Details_ent, Montant, pSupprimer, "
+                "Utilisateur) VALUES (5, '2026-03-01', '09:00:00', 0, 'ACOMPTE', 50000, 1, 1), "
+                "(5, '2026-03-02', '09:00:00', 3, 'Versement du bon = 3', 1000, 0, 1)");
+    zud::clients::applyBalanceRule(s.db(), 5); // owes 1 000 + 2 000 - 510 = 2 490,00
+    auto bodies = [&] {
+        return std::pair{exitJob(s.db(), s.inst.folder(), 3, false, fr).copies.at(0).body,
+                         exitJob(s.db(), s.inst.folder(), 3, true, fr).copies.at(0).body};
+    };
+    const auto [draft, draftWithBalance] = bodies();
+    EXPECT_TRUE(draft.contains(QStringLiteral("NON VALIDÉ")));
+    EXPECT_TRUE(draftWithBalance.contains(QStringLiteral("NON VALIDÉ")));
+    EXPECT_TRUE(draftWithBalance.contains(QStringLiteral("Solde sans ce bon :")));
+    EXPECT_TRUE(draftWithBalance.contains(money(249000)));
+    // Once validated: 1 000 + (2 000 + 7 500) - (500 + 4 000) = 6 000,00.
+    EXPECT_TRUE(draftWithBalance.contains(QStringLiteral("Solde après validation :")));
+    EXPECT_TRUE(draftWithBalance.contains(money(600000)));
+
+    // Validation leaves exactly the balance the draft announced.
+    ASSERT_EQ(zud::delivery::toggleValidation(s.db(), 3, 1), zud::delivery::Toggle::Validated);
+    EXPECT_EQ(zud::clients::loadClient(s.db(), 5)->Solde(), Money::fromCents(600000));
+    const auto [validated, validatedWithBalance] = bodies();
+    EXPECT_FALSE(validated.contains(QStringLiteral("NON VALIDÉ")));
+    EXPECT_FALSE(validatedWithBalance.contains(QStringLiteral("NON VALIDÉ")));
+    EXPECT_FALSE(validatedWithBalance.contains(QStringLiteral("Solde après validation")));
+    EXPECT_TRUE(validatedWithBalance.contains(QStringLiteral("<b>Solde :</b>")));
+    EXPECT_TRUE(validatedWithBalance.contains(money(600000)));
+}
+
+TEST(PrintJobs, ExitVoucherPaidBeyondItsTotalShowsWhatGoesBack) {
+    TestShop s;
+    const QLocale fr(QLocale::French, QLocale::France);
+    s.shop.exitVoucher(3, 87200, 1, 100000, 0); // 872,00, 1 000,00 paid
+    for (bool balance : {false, true}) {
+        const QString body = exitJob(s.db(), s.inst.folder(), 3, balance, fr).copies.at(0).body;
+        EXPECT_TRUE(body.contains(QStringLiteral("À rendre :"))) << balance;
+        EXPECT_TRUE(body.contains(formatMoney(Money::fromCents(12800), fr))) << balance;
+        EXPECT_FALSE(body.contains(QStringLiteral("Reste a payer"))) << balance;
+        // (with the balance, the account once validated may be in credit)
+        EXPECT_TRUE(balance || !body.contains(QStringLiteral("-128")));
+    }
+}
+
+TEST(PrintJobs, ShippedExitTemplatesEscapeTheClientName) {
+    TestShop s;
+    s.shop.exitVoucher(3, 1000, 1, 0, 0);
+    s.db().exec("UPDATE Clients SET RaisonSocial = 'A&B <SARL>' WHERE id_client = 5");
+    for (bool balance : {false, true}) {
+        const QString body = exitJob(s.db(), s.inst.folder(), 3, balance, QLocale::c()).copies.at(0).body;
+        EXPECT_TRUE(body.contains(QStringLiteral("A&amp;B &lt;SARL&gt;"))) << balance;
+        EXPECT_FALSE(body.contains(QStringLiteral("<SARL>"))) << balance;
+    }
 }
 
 TEST(PrintFormats, MoneyHasTwoDecimalsAndTheLocaleCurrency) {

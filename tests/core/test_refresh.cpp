@@ -3,6 +3,7 @@
 // until they are shown.
 #include "shell/Refresh.h"
 #include "storage/Sql.h"
+#include "support/CommittedChanges.h"
 
 #include <QStringList>
 #include <gtest/gtest.h>
@@ -21,14 +22,7 @@ struct FakeList {
     bool shown = true;
     bool canPartial = true;
     QString failWith; // not empty: reading throws a DbError with this text
-    QStringList log; // "full", or "rows m:<ids> r:<ids> c:<ids> e:<ids>"
-
-    static QString ids(const QList<qint64> &l) {
-        QStringList s;
-        for (qint64 v : l)
-            s << QString::number(v);
-        return s.join(u',');
-    }
+    QStringList log;  // "full", or "rows " and the changes it was given
     RefreshHub::List list(ListName name) {
         RefreshHub::List l;
         l.name = name;
@@ -41,8 +35,7 @@ struct FakeList {
             if (!canPartial)
                 return false;
             failIfAsked();
-            log << QStringLiteral("rows m:%1 r:%2 c:%3 e:%4")
-                       .arg(ids(c.machines), ids(c.receptions), ids(c.clients), ids(c.exits));
+            log << QStringLiteral("rows ") + zud::test::changesText(c);
             return true;
         };
         return l;
@@ -53,11 +46,7 @@ struct FakeList {
     }
 };
 
-Changes machines(QList<qint64> m) {
-    Changes c;
-    c.machines = std::move(m);
-    return c;
-}
+Changes machines(const QList<qint64> &m) { return {{zud::shell::kind::Machines, m}}; }
 
 TEST(RefreshHub, ShownListReadsOnlyWhatChangedOrEverything) {
     RefreshHub hub;
@@ -66,10 +55,10 @@ TEST(RefreshHub, ShownListReadsOnlyWhatChangedOrEverything) {
     hub.add(partial.list(ListName("A")));
     hub.add(full.list(ListName("B")));
     Changes c = machines({4});
-    c.clients = {9};
+    c.add(zud::shell::kind::Clients, 9);
     hub.RefreshDATABASE(c);
     hub.RefreshDATABASE();
-    EXPECT_EQ(partial.log, QStringList({QStringLiteral("rows m:4 r: c:9 e:"), QStringLiteral("full")}));
+    EXPECT_EQ(partial.log, QStringList({QStringLiteral("rows clients:9 machines:4"), QStringLiteral("full")}));
     EXPECT_EQ(full.log, QStringList({QStringLiteral("full"), QStringLiteral("full")}));
 }
 
@@ -80,9 +69,8 @@ TEST(RefreshHub, ListOffScreenCatchesUpWhenShown) {
         QString expected;
     };
     const Case cases[] = {
-        {"changes gathered", {machines({1}), machines({2, 3})}, QStringLiteral("rows m:1,2,3 r: c: e:")},
-        {"a refresh without changes means everything", {machines({1}), std::nullopt, machines({2})},
-         QStringLiteral("full")},
+        {"changes gathered", {machines({1}), machines({2, 3})}, QStringLiteral("rows machines:1,2,3")},
+        {"a refresh without changes means everything", {machines({1}), std::nullopt, machines({2})}, QStringLiteral("full")},
         {"nothing happened", {}, QString()},
     };
     for (const Case &k : cases) {
@@ -103,6 +91,33 @@ TEST(RefreshHub, ListOffScreenCatchesUpWhenShown) {
         hub.ensureFresh(ListName("A"));
         EXPECT_EQ(l.log.join(u'|'), k.expected);
     }
+}
+
+// What committed transactions wrote reaches the lists at once, or in one refresh when the
+// last hold ends.
+TEST(RefreshHub, CommittedWritesRefreshAtOnceOrWhenTheLastHoldEnds) {
+    RefreshHub hub;
+    FakeList l;
+    hub.add(l.list(ListName("A")));
+    hub.committed(machines({1}));
+    EXPECT_EQ(l.log, QStringList{QStringLiteral("rows machines:1")});
+    l.log.clear();
+    {
+        RefreshHub::Hold outer(hub);
+        {
+            RefreshHub::Hold inner(hub);
+            hub.committed(machines({2}));
+        }
+        hub.committed({{zud::shell::kind::Clients, {3}}});
+        EXPECT_TRUE(l.log.isEmpty());
+        outer.release();
+        EXPECT_EQ(l.log, QStringList{QStringLiteral("rows clients:3 machines:2")});
+    }
+    EXPECT_EQ(hub.refreshCount(), 2) << "released once";
+    {
+        RefreshHub::Hold quiet(hub); // nothing committed meanwhile
+    }
+    EXPECT_EQ(hub.refreshCount(), 2);
 }
 
 // A list whose reading throws: the lists after it and the hooks still run, the failure

@@ -6,8 +6,10 @@
 // ZUD_SALVAGE_RUNS set the shop's size and the number of pages for the figures of
 // docs/reliability.md. Each run prints its seed and page.
 #include "demo/DemoData.h"
+#include "shell/Plural.h"
 #include "storage/Counters.h"
 #include "storage/Database.h"
+#include "storage/Faults.h"
 #include "storage/InstallConfig.h"
 #include "storage/Installation.h"
 #include "storage/Schema.h"
@@ -109,7 +111,7 @@ struct Shop {
         createInstallation(dir.path());
         Database db(dir.path());
         db.DbRUN(true);
-        demo::generate(db.main(), envNumber("ZUD_SALVAGE_SCALE", 0.05), kToday);
+        demo::generate(db.main(), envNumber("ZUD_SALVAGE_SCALE", 0.05), QDateTime(kToday, QTime(12, 0)));
         rows = allRows(db.main());
         db.DbRUN(false);
         size = QFileInfo(dir.path() + "/data.db").size();
@@ -236,13 +238,14 @@ TEST(Salvage, ADamagedPageCostsOnlyTheRowsItHeld) {
                                                                                       : QStringLiteral("\n%1 : ").arg(t.table);
             if (t.before >= 0) {
                 counted += t.lost();
-                EXPECT_TRUE(text.contains(head + QStringLiteral("%1 lignes récupérées sur %2, %3 perdues\n")
-                                                     .arg(fr.toString(t.recovered), fr.toString(t.before),
-                                                          fr.toString(t.lost()))))
+                EXPECT_TRUE(text.contains(head + QStringLiteral("%1 sur %2, %3\n")
+                                                     .arg(shell::counted(t.recovered, "ligne récupérée", "lignes récupérées"),
+                                                          fr.toString(t.before), shell::counted(t.lost(), "perdue"))))
                     << qPrintable(text);
             } else {
-                EXPECT_TRUE(text.contains(head + (t.recovered > 0 ? fr.toString(t.recovered) + " lignes récupérées ; "
-                                                                : QStringLiteral("aucune ligne n'a pu être lue"))))
+                EXPECT_TRUE(text.contains(
+                    head + (t.recovered > 0 ? shell::counted(t.recovered, "ligne récupérée", "lignes récupérées") + " ; "
+                                            : QStringLiteral("aucune ligne n'a pu être lue"))))
                     << qPrintable(text);
                 EXPECT_TRUE(text.contains(QStringLiteral("inconnu)"))) << qPrintable(text);
             }
@@ -318,6 +321,29 @@ WideSalvage salvageWide(const QString &damaged, const Rows &original) {
 // Two damaged pages with a page of close rowids between them, far from where the reading
 // failed: the rows between are kept (the table's index points at them). A damaged root page
 // loses the whole table, and the index still counts its rows.
+// The report's counts agree with their nouns ("1 ligne récupérée", "2 lignes perdues").
+TEST(Salvage, TheReportsCountsAgreeWithTheirNouns) {
+    RepairReport r;
+    r.rebuilt = true;
+    r.safetyCopy = QStringLiteral("data.db.endommage");
+    r.tables = {{QStringLiteral("BonSortie"), true, 2, 1}, {QStringLiteral("Clients"), true, 5, 5}};
+    r.problems = {{QStringLiteral("machines sans leur bon de réception"), QStringLiteral("machine sans son bon de réception"), 1},
+                  {QStringLiteral("travaux sans leur machine"), QStringLiteral("travail sans sa machine"), 3}};
+    const QStringList lines = repairReportLines(r);
+    EXPECT_EQ(lines.value(0), QStringLiteral("La base de données a été reconstruite, mais des données sont perdues : 6 lignes "
+                                             "récupérées, 1 ligne perdue dans 1 table."));
+    EXPECT_EQ(lines.value(1), QStringLiteral("Bons de sortie (BonSortie) : 1 ligne récupérée sur 2, 1 perdue"));
+    EXPECT_TRUE(lines.contains(QStringLiteral("Incohérences laissées par les lignes perdues : 1 machine sans son bon de "
+                                              "réception, 3 travaux sans leur machine.")))
+        << qPrintable(lines.join(u'\n'));
+
+    RepairReport whole;
+    whole.rebuilt = true;
+    whole.tables = {{QStringLiteral("Clients"), true, 1, 1}};
+    EXPECT_EQ(repairReportLines(whole).value(0),
+              QStringLiteral("La base de données a été reconstruite sans perte : sa seule ligne a été récupérée."));
+}
+
 TEST(Salvage, RowsBetweenDamagedPagesAreKeptAndLostRowsCounted) {
     QTemporaryDir dir;
     const QString path = wideTable(dir.path());
@@ -376,6 +402,47 @@ TEST(Salvage, RowsBetweenDamagedPagesAreKeptAndLostRowsCounted) {
     }
 }
 
+// A table without an index: the rowid ranges alone must find every row. Each page of the table
+// damaged in turn (a leaf page costs only its rows, the root page the whole table): the rows that
+// still read one by one are all kept, the first row after the damaged page included.
+TEST(Salvage, WithoutAnIndexTheRowidRangesKeepEveryReadableRow) {
+    QTemporaryDir dir;
+    const QString path = dir.path() + "/plain.db";
+    {
+        Connection db(path, kKey, true);
+        db.exec("CREATE TABLE T (n INTEGER, payload TEXT)");
+        Transaction tx(db);
+        Statement st = db.prepare("INSERT INTO T (n, payload) VALUES (?, ?)");
+        for (int n = 0; n < 60; ++n) {
+            st.reset();
+            st.bindInt(1, n).bindText(2, QString(300, QChar(u'a' + n % 26)));
+            st.exec();
+        }
+        tx.commit();
+        db.exec("PRAGMA wal_checkpoint(TRUNCATE)");
+    }
+    Rows original;
+    {
+        Connection db(path, kKey, false);
+        Statement st = db.prepare("SELECT rowid, * FROM T");
+        while (st.step())
+            original[st.integer(0)] = rowText(st);
+    }
+    int leaves = 0;
+    for (qint64 page = 2; page <= QFileInfo(path).size() / kPage; ++page) {
+        SCOPED_TRACE("page " + std::to_string(page));
+        QTemporaryDir work;
+        QFile::copy(path, work.path() + "/d.db");
+        overwritePages(work.path() + "/d.db", {page});
+        const WideSalvage w = salvageWide(work.path() + "/d.db", original);
+        EXPECT_EQ(difference(w.readable, w.kept), "");
+        EXPECT_EQ(w.report.recovered, qint64(w.kept.size()));
+        if (!w.readable.empty() && w.readable.size() < original.size())
+            ++leaves;
+    }
+    EXPECT_GE(leaves, 4); // the rows fill several leaf pages, each damaged once
+}
+
 // A file cut short (the end of a copy that ran out of space): the repair pads it and keeps
 // every row the remaining pages hold, as reading a zero-padded copy shows.
 TEST(Salvage, AFileCutShortIsPaddedAndRead) {
@@ -408,6 +475,75 @@ TEST(Salvage, AFileCutShortIsPaddedAndRead) {
         EXPECT_EQ(QFileInfo(r.safetyCopy).size(), c.size); // kept as it was found
         EXPECT_TRUE(repairReportLines(r).join(u'\n').contains(QStringLiteral("Le fichier était incomplet")));
         expectKept(dir.path(), readable, r);
+    }
+}
+
+// A file cut short of its last pages while they were free (a table dropped, rows deleted), with
+// or without a -wal beside it that holds the freeing: the start-up calls it truncated whenever it
+// refuses it, and the repair never calls it intact: it rebuilds it whole, with every row.
+TEST(Salvage, AFileCutShortOfItsFreePagesIsRebuiltWhole) {
+    const Shop &s = shop();
+    for (const bool withWal : {false, true}) {
+        SCOPED_TRACE(withWal ? "with its -wal" : "alone");
+        QTemporaryDir dir;
+        copyShop(s.folder(), dir.path());
+        const QString path = dir.path() + "/data.db";
+        {
+            Database db(dir.path());
+            db.DbRUN(true);
+            Connection &c = db.main();
+            c.exec("CREATE TABLE Brouillon (texte TEXT)");
+            {
+                Transaction tx(c);
+                for (int i = 0; i < 200; ++i)
+                    c.scalar("INSERT INTO Brouillon VALUES (?)", {QString(1000, QChar(u'x'))});
+                tx.commit();
+            }
+            c.exec("PRAGMA wal_checkpoint(TRUNCATE)");
+            c.exec("DROP TABLE Brouillon"); // its 50 pages, the file's last, are now free
+            if (withWal) { // the program killed before writing the change into the file
+                ASSERT_GT(QFileInfo(path + "-wal").size(), 0);
+                ASSERT_TRUE(QFile::copy(path, path + ".tue") && QFile::copy(path + "-wal", path + ".tue-wal"));
+            } else {
+                c.exec("PRAGMA wal_checkpoint(TRUNCATE)");
+            }
+        }
+        if (withWal) {
+            ASSERT_TRUE(QFile::remove(path) && QFile::rename(path + ".tue", path));
+            ASSERT_TRUE(QFile::rename(path + ".tue-wal", path + "-wal"));
+        }
+        const qint64 whole = QFileInfo(path).size();
+        ASSERT_TRUE(QFile::resize(path, whole - 20 * kPage));
+        const QByteArray cut = bytesOf(path);
+        {
+            QTemporaryDir start;
+            copyShop(dir.path(), start.path());
+            if (withWal) {
+                ASSERT_TRUE(QFile::copy(path + "-wal", start.path() + "/data.db-wal"));
+            }
+            // Alone, the file is refused as truncated; its -wal lets the engine read it (the
+            // program then writes the file's end back at its next checkpoint).
+            Database db(start.path());
+            bool refused = false;
+            try {
+                db.DbRUN(true);
+            } catch (const DbError &e) {
+                refused = true;
+                EXPECT_EQ(describeFault(e).kind, FaultKind::Truncated) << qPrintable(e.message());
+            }
+            EXPECT_EQ(refused, !withWal);
+        }
+        const RepairReport r = repairMainDatabase(dir.path());
+        EXPECT_TRUE(r.rebuilt);
+        EXPECT_TRUE(r.cutShort);
+        EXPECT_TRUE(bytesOf(r.safetyCopy) == cut); // kept as it was found
+        const QString text = repairReportLines(r).join(u'\n');
+        EXPECT_TRUE(text.contains(QStringLiteral("reconstruite sans perte"))) << qPrintable(text);
+        EXPECT_TRUE(text.contains(QStringLiteral("mais sa partie manquante ne contenait aucune ligne"))) << qPrintable(text);
+        expectKept(dir.path(), s.rows, r);
+        Database db(dir.path());
+        db.DbRUN(true);
+        EXPECT_EQ(QFileInfo(path).size(), db.main().scalar("PRAGMA page_count").toLongLong() * kPage);
     }
 }
 
@@ -537,3 +673,4 @@ TEST(Salvage, AnInterruptedRepairsLeftoversAreCleanedAtTheNextRun) {
     for (const QString &name : leftovers)
         EXPECT_FALSE(QFile::exists(inst.folder() + name)) << name.toStdString();
 }
+

@@ -151,7 +151,7 @@ TEST(SchemaVersions, ANewerFileIsRefusedAndLeftUntouched) {
         const CheckReport r = checkInstallation(inst.folder());
         EXPECT_FALSE(r.ok) << file;
         EXPECT_TRUE(r.error.contains("version plus récente")) << r.error.toStdString();
-        EXPECT_TRUE(r.upgrades.isEmpty());
+        EXPECT_TRUE(r.pending.isEmpty());
 
         if (QLatin1String(file) == QLatin1String("data.db")) {
             EXPECT_THROW(repairMainDatabase(inst.folder()), NewerFileError);
@@ -203,36 +203,50 @@ TEST(SchemaVersions, AFailingStepRollsTheWholeUpgradeBack) {
     }
 }
 
-TEST(SchemaVersions, AnOldFileMissingATableStaysAtItsVersion) {
+// However often the program is started on it, an old file that cannot be upgraded stays at
+// its version with one copy kept, not one more at every start.
+TEST(SchemaVersions, AnOldFileMissingATableStaysAtItsVersionWithOneCopy) {
     TodaysInstall old;
     {
         Connection db(old.folder() + "data.db", keyOf(old.folder(), "data.db"), false);
         db.exec("DROP TABLE depenses");
     }
-    try {
-        old.database().DbRUN(true);
-        ADD_FAILURE() << "opened";
-    } catch (const DbError &e) {
-        EXPECT_TRUE(e.message().contains("Table introuvable dans data.db : depenses")) << e.message().toStdString();
+    for (int start = 0; start < 3; ++start) {
+        SCOPED_TRACE(start);
+        try {
+            old.database().DbRUN(true);
+            ADD_FAILURE() << "opened";
+        } catch (const DbError &e) {
+            EXPECT_TRUE(e.message().contains("Table introuvable dans data.db : depenses")) << e.message().toStdString();
+            EXPECT_TRUE(e.message().contains("Une copie en a été gardée : " + old.folder() +
+                                             "data.db.avant-mise-a-jour-v0."))
+                << e.message().toStdString();
+        }
+        EXPECT_FALSE(old.database().isOpen());
+        EXPECT_EQ(versionOf(old.folder(), "data.db"), 0);
+        EXPECT_EQ(copiesIn(old.folder()), QStringList({"data.db.avant-mise-a-jour-v0"}));
     }
-    EXPECT_FALSE(old.database().isOpen());
-    EXPECT_EQ(versionOf(old.folder(), "data.db"), 0);
 }
 
-TEST(SchemaVersions, CheckToolUpgradesAsOpeningDoes) {
+// The check tool says what the program will upgrade, and upgrades nothing itself.
+TEST(SchemaVersions, CheckToolReportsAnOlderFileWithoutUpgradingIt) {
     TodaysInstall old;
-    CheckReport r = checkInstallation(old.folder());
+    const QByteArray data = bytesOf(old.folder() + "data.db"), backup = bytesOf(old.folder() + "bdd.dll");
+    const QStringList files = QDir(old.folder()).entryList(QDir::Files, QDir::Name);
+    const CheckReport r = checkInstallation(old.folder());
     EXPECT_TRUE(r.ok) << r.error.toStdString();
-    ASSERT_EQ(r.upgrades.size(), 2);
-    EXPECT_TRUE(r.upgrades[0].startsWith("data.db mis à jour de la version 0 à la version 1")) << r.upgrades[0].toStdString();
-    EXPECT_TRUE(r.upgrades[1].endsWith("bdd.dll.avant-mise-a-jour-v0")) << r.upgrades[1].toStdString();
-    for (const char *file : {"data.db", "bdd.dll"})
-        EXPECT_EQ(versionOf(old.folder(), file), Schema::currentVersion) << file;
+    EXPECT_EQ(r.integrity, "ok");
+    EXPECT_EQ(r.pending, QStringList({"data.db est en version 0 : Zudmantel le mettra à jour à la version 1 à sa "
+                                      "prochaine ouverture, en gardant une copie de l'ancien fichier.",
+                                      "bdd.dll est en version 0 : Zudmantel le mettra à jour à la version 1 à sa "
+                                      "prochaine ouverture, en gardant une copie de l'ancien fichier."}));
+    EXPECT_EQ(bytesOf(old.folder() + "data.db"), data);
+    EXPECT_EQ(bytesOf(old.folder() + "bdd.dll"), backup);
+    EXPECT_EQ(QDir(old.folder()).entryList(QDir::Files, QDir::Name), files);
 
-    r = checkInstallation(old.folder());
-    EXPECT_TRUE(r.ok);
-    EXPECT_TRUE(r.upgrades.isEmpty());
-    EXPECT_EQ(copiesIn(old.folder()).size(), 2);
+    old.database().DbRUN(true); // the program upgrades it
+    old.database().DbRUN(false);
+    EXPECT_TRUE(checkInstallation(old.folder()).pending.isEmpty());
 }
 
 } // namespace

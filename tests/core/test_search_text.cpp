@@ -32,7 +32,7 @@ std::vector<int> byCopy(const storage::RowSet &rows, const workshop::AtelierSear
 
 TEST(AtelierSearchText, FindsWhatTheFieldByFieldSearchFinds) {
     test::TempInstall inst;
-    demo::generate(inst.db(), 0.2, QDate(2026, 6, 1)); // enough rows to be scanned in parts
+    demo::generate(inst.db(), 0.2, QDateTime(QDate(2026, 6, 1), QTime(12, 0))); // enough rows to be scanned in parts
     inst.db().exec(QStringLiteral("UPDATE Clients SET RaisonSocial = 'Le Petit Atelier' WHERE id_client = 3"));
     const storage::RowSet rows = workshop::loadAtelier(inst.db(), workshop::kAllView);
     ASSERT_GT(rows.rowCount(), 4096);

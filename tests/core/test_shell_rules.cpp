@@ -4,6 +4,7 @@
 #include "shell/Maintenance.h"
 #include "shell/MessageText.h"
 #include "shell/Passwords.h"
+#include "shell/Plural.h"
 #include "shell/Refresh.h"
 #include "shell/Users.h"
 #include "storage/Counters.h"
@@ -38,6 +39,27 @@ TEST(Passwords, HashesAreSaltedAndOnlyTheRightTextOpens) {
         EXPECT_EQ(passwordMatches(c.stored, c.typed), c.opens) << c.stored.toStdString() << " / " << c.typed.toStdString();
     EXPECT_THROW(hashPassword(QString()), std::runtime_error);
     EXPECT_THROW(hashPassword(QString(kMaxPasswordLength + 1, u'a')), std::runtime_error);
+}
+
+TEST(Counts, TheNounAgreesWithTheNumber) {
+    const QChar group = QLocale(QLocale::French).groupSeparator().at(0);
+    struct Case {
+        qint64 n;
+        const char *singular, *plural;
+        QString shown;
+    } cases[] = {
+        {0, "machine", nullptr, "0 machine"},
+        {1, "machine", nullptr, "1 machine"},
+        {2, "machine", nullptr, "2 machines"},
+        {3, "ligne", nullptr, "3 lignes"},
+        {1, "travail", "travaux", "1 travail"},
+        {12, "travail", "travaux", "12 travaux"},
+        {1, "ligne récupérée", "lignes récupérées", "1 ligne récupérée"},
+        {1234, "ligne", nullptr, QStringLiteral("1") + group + QStringLiteral("234 lignes")},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(counted(c.n, QString::fromUtf8(c.singular), c.plural ? QString::fromUtf8(c.plural) : QString()), c.shown)
+            << c.n << ' ' << c.singular;
 }
 
 TEST(Users, AddingTakesTheCounterInTheSameTransaction) {

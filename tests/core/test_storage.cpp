@@ -10,6 +10,7 @@
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <limits>
 #include <gtest/gtest.h>
 
 using namespace zud;
@@ -121,6 +122,12 @@ TEST(DataServices, SumsAreExactToTheCent) {
     EXPECT_EQ(Sum_COL(db, "Trav_effect", "Prix", "where Id_machine=?", {7}).toString(), "100,00");
     EXPECT_EQ(Count_Table(db, "(select Prix from Trav_effect where Id_machine=7)", "*"), 1000);
     EXPECT_THROW(Count_Table(db, "NoSuchTable", "*"), DbError);
+
+    // A sum, or a product summed, past what an amount holds is refused, never capped.
+    db.exec("INSERT INTO Trav_effect (Id_machine, Prix, PrixFrais) VALUES (8, 5000000000000000000, 9999999999999999), "
+            "(8, 5000000000000000000, 99999)");
+    EXPECT_THROW(Sum_COL(db, "Trav_effect", "Prix", "where Id_machine=?", {8}), AmountError);
+    EXPECT_THROW(Sum_COL(db, "Trav_effect", "PrixFrais*PrixFrais", "where Id_machine=?", {8}), AmountError);
 }
 
 TEST(DataServices, RelativeDateText) {
@@ -138,17 +145,103 @@ TEST(DataServices, RelativeDateText) {
 TEST(Money, ParseAndFormat) {
     struct Case { const char *in; qint64 cents; };
     const Case cases[] = {{"12", 1200}, {"12,5", 1250}, {"1 234,56", 123456}, {"-0.10", -10},
-                          {"0,005", 1}, {"15000 DA", 1500000}, {",75", 75}};
+                          {"15000 DA", 1500000}, {",75", 75}};
     for (const Case &c : cases) {
         auto m = Money::parse(c.in);
         ASSERT_TRUE(m.has_value()) << c.in;
         EXPECT_EQ(m->cents(), c.cents) << c.in;
     }
-    for (const char *bad : {"", "abc", "1,2,3", "-"})
+    for (const char *bad : {"", "abc", "1,2,3", "-", "0,005"})
         EXPECT_FALSE(Money::parse(bad).has_value()) << bad;
     EXPECT_EQ(Money::fromCents(123456789).toString(), "1 234 567,89");
     EXPECT_EQ(Money::fromCents(-5).toString(), "-0,05");
     EXPECT_EQ(Money::fromCents(-5).toPlainString(), "-0.05");
+    EXPECT_EQ(Money::fromCents(std::numeric_limits<qint64>::min()).toString(), "-92 233 720 368 547 758,08");
+}
+
+TEST(Money, ReadsWhatWasTypedOrSaysWhy) {
+    const QString unreadable = "Montant illisible : tapez par exemple 1 234,56";
+    const QString ambiguous = "Montant ambigu : tapez 1 500 pour des milliers, 1,50 pour des décimales";
+    const QString decimals = "Deux chiffres au plus après la virgule";
+    const QString negative = "Le montant ne peut pas être négatif";
+    const QString limit = "Le montant ne peut pas dépasser 99 999 999,99";
+    using S = Money::Sign;
+    struct Case {
+        const char *typed;
+        S sign;
+        std::optional<qint64> cents; // read as
+        QString refusal;             // or refused with
+    };
+    const Case cases[] = {
+        // One amount, however the thousands and the decimals are written.
+        {"12 345,67", S::NotNegative, 1234567, {}},
+        {"12.345,67", S::NotNegative, 1234567, {}},
+        {"12345,67", S::NotNegative, 1234567, {}},
+        {"12345.67", S::NotNegative, 1234567, {}},
+        {"12\u00a0345,67 DA", S::NotNegative, 1234567, {}},
+        {"1.234.567", S::NotNegative, 123456700, {}},
+        {"12.5", S::NotNegative, 1250, {}},
+        {"12,", S::NotNegative, 1200, {}},
+        {"  7  ", S::NotNegative, 700, {}},
+        {"15 000 €", S::NotNegative, 1500000, {}},
+        {"99 999 999,99", S::NotNegative, Money::kMaxCents, {}},
+        {"-12,50", S::Any, -1250, {}},
+        {"-99 999 999,99", S::Any, -Money::kMaxCents, {}},
+        // Refused, never changed into another amount.
+        {"-12,50", S::NotNegative, {}, negative},
+        {"+12,50", S::NotNegative, 1250, {}},
+        {"1e12", S::NotNegative, {}, unreadable},
+        {"12abc", S::NotNegative, {}, unreadable},
+        {"1,234.56", S::NotNegative, {}, unreadable},
+        {"1 2", S::NotNegative, {}, unreadable},
+        {"12 345.678,9", S::NotNegative, {}, unreadable},
+        {"1.234.56", S::NotNegative, {}, unreadable},
+        {"--5", S::Any, {}, unreadable},
+        {"DA", S::NotNegative, {}, unreadable},
+        {"12.345", S::NotNegative, {}, ambiguous},
+        {"12,345", S::NotNegative, {}, decimals},
+        {"12.3456", S::NotNegative, {}, decimals},
+        {"100 000 000", S::NotNegative, {}, limit},
+        {"99 999 999,991", S::NotNegative, {}, decimals},
+        {"99 999 999 999 999,99", S::NotNegative, {}, limit},
+        {"-100 000 000", S::Any, {}, limit},
+        {"000000000000012", S::NotNegative, 1200, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.typed);
+        const Money::Reading r = Money::read(QString::fromUtf8(c.typed), c.sign);
+        if (c.cents) {
+            ASSERT_TRUE(r.value.has_value()) << r.refusal.toStdString();
+            EXPECT_EQ(r.value->cents(), *c.cents);
+            EXPECT_TRUE(r.refusal.isEmpty());
+        } else {
+            EXPECT_FALSE(r.value.has_value());
+            EXPECT_EQ(r.refusal, c.refusal);
+        }
+    }
+}
+
+TEST(Money, ArithmeticPastWhatAnAmountHoldsIsRefusedNotWrapped) {
+    const Money big = Money::fromCents(std::numeric_limits<qint64>::max() / 2 + 1);
+    EXPECT_THROW(big + big, AmountError);
+    EXPECT_THROW(-big - big - Money::fromCents(1), AmountError);
+    EXPECT_THROW(Money::fromCents(9'999'999'999'999'999) * 99'999, AmountError);
+    EXPECT_THROW(-Money::fromCents(std::numeric_limits<qint64>::min()), AmountError);
+    EXPECT_THROW(Money::fromDouble(1e20), AmountError);
+    EXPECT_EQ((Money::kMax * Money::kMaxQuantity).cents(), Money::kMaxCents * Money::kMaxQuantity);
+    // The writes' check.
+    EXPECT_NO_THROW(Money::checkAmount(Money::kMax));
+    EXPECT_NO_THROW(Money::checkAmount(-Money::kMax, Money::Sign::Any));
+    EXPECT_THROW(Money::checkAmount(Money::kMax + Money::fromCents(1)), AmountError);
+    EXPECT_THROW(Money::checkAmount(Money::fromCents(-1)), AmountError);
+    EXPECT_THROW(Money::checkQuantity(Money::kMaxQuantity + 1), AmountError);
+    try {
+        Money::checkAmount(Money::fromCents(-1), Money::Sign::NotNegative, "Le versement");
+        ADD_FAILURE() << "a negative payment passed";
+    } catch (const AmountError &e) {
+        EXPECT_EQ(e.message(), "Le versement ne peut pas être négatif");
+    }
+    EXPECT_EQ(Money::quantityText(), "La quantité doit être comprise entre 1 et 9 999");
 }
 
 TEST(RowSet, LoadRefusesAStatementItsReaderDoesNotExpect) {

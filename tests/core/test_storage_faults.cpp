@@ -112,6 +112,7 @@ TEST(StorageFaults, EachFaultAtOpeningIsToldForWhatItIs) {
         FaultKind kind;
         const char *says;
         bool repair;
+        const char *file = "data.db"; // the file the text names
     } cases[] = {
         {"key file replaced",
          [](Shop &s) {
@@ -130,20 +131,36 @@ TEST(StorageFaults, EachFaultAtOpeningIsToldForWhatItIs) {
         {"truncated by a page", [](Shop &s) { cut(s.data(), 4096); }, FaultKind::Truncated,
          "est tronqué", true},
         {"empty", [](Shop &s) { QFile(s.data()).resize(0); }, FaultKind::Truncated, "est vide (0 octet)", true},
+        {"without a table (an empty database)",
+         [](Shop &s) {
+             QFile::remove(s.data());
+             Connection(s.data(), InstallConfig::load(s.inst.folder()).mainKey, true);
+         },
+         FaultKind::Truncated, "ne contient aucune table : son contenu a été perdu", true},
+        {"empty bdd.dll", [](Shop &s) { QFile(s.inst.folder() + "bdd.dll").resize(0); }, FaultKind::BackupUnreadable,
+         "ne peut pas être lu. Il est vide (0 octet).", false, "bdd.dll"},
+        {"bdd.dll without a table",
+         [](Shop &s) {
+             QFile::remove(s.inst.folder() + "bdd.dll");
+             Connection(s.inst.folder() + "bdd.dll", InstallConfig::load(s.inst.folder()).backupKey, true);
+         },
+         FaultKind::BackupUnreadable, "ne peut pas être lu. Il ne contient aucune table", false, "bdd.dll"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         Shop shop;
         c.spoil(shop);
         const QStringList before = filesIn(shop.inst.folder());
-        const std::optional<Fault> f = openFault(shop.inst.database());
-        ASSERT_TRUE(f.has_value());
-        EXPECT_EQ(f->kind, c.kind) << f->text.toStdString();
-        EXPECT_TRUE(f->text.contains(QString::fromUtf8(c.says))) << f->text.toStdString();
-        EXPECT_TRUE(f->text.contains(shop.data())) << f->text.toStdString();
-        EXPECT_EQ(f->repairHelps, c.repair);
-        EXPECT_FALSE(shop.inst.database().isOpen());
-        EXPECT_EQ(filesIn(shop.inst.folder()), before); // nothing written beside the files
+        for (int start = 0; start < 2; ++start) { // the same at every start
+            const std::optional<Fault> f = openFault(shop.inst.database());
+            ASSERT_TRUE(f.has_value());
+            EXPECT_EQ(f->kind, c.kind) << f->text.toStdString();
+            EXPECT_TRUE(f->text.contains(QString::fromUtf8(c.says))) << f->text.toStdString();
+            EXPECT_TRUE(f->text.contains(shop.inst.folder() + c.file)) << f->text.toStdString();
+            EXPECT_EQ(f->repairHelps, c.repair);
+            EXPECT_FALSE(shop.inst.database().isOpen());
+            EXPECT_EQ(filesIn(shop.inst.folder()), before); // nothing written beside the files
+        }
     }
 }
 
@@ -194,6 +211,36 @@ TEST(StorageFaults, AFullDiskSaysDisquePleinAndOffersNoRepair) {
     }
 }
 
+// The engine's failures are told in French, its own text kept as a technical detail.
+TEST(StorageFaults, EngineFailuresAreToldInFrench) {
+    QTemporaryDir dir;
+    const QString data = dir.path() + "/data.db";
+    struct Case {
+        int code;
+        int systemErrno;
+        const char *engine;
+        const char *says; // %1: the file
+    } cases[] = {
+        {SQLITE_CORRUPT, 0, "database disk image is malformed", "Le fichier %1 est endommagé"},
+        {SQLITE_NOTADB, 0, "file is encrypted or is not a database", "Le fichier %1 est endommagé"},
+        {SQLITE_CANTOPEN, ENOENT, "unable to open database file",
+         "Le fichier ne peut pas être ouvert (droits d'accès ou fichier absent).\nFichier : %1"},
+        {SQLITE_CANTOPEN, EACCES, "unable to open database file", "Le fichier %1 est en lecture seule"},
+        {SQLITE_FULL, 0, "database or disk is full", "Le disque est plein (disque plein) : Zudmantel ne peut plus écrire dans %1"},
+        {SQLITE_IOERR_READ, EIO, "disk I/O error", "Le disque a refusé une lecture ou une écriture"},
+        {SQLITE_BUSY, 0, "database is locked", "La base de données est occupée par un autre programme."},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.engine);
+        const Fault f = describeFault(DbError(c.code, c.engine, data, c.systemErrno));
+        EXPECT_TRUE(f.text.startsWith(QString::fromUtf8(c.says).arg(data))) << f.text.toStdString();
+        EXPECT_TRUE(f.text.endsWith(QStringLiteral("(détail technique : %1)").arg(c.engine))) << f.text.toStdString();
+    }
+    // A failure with no meaning of its own is told with the engine's words alone.
+    EXPECT_EQ(describeFault(DbError(SQLITE_CONSTRAINT_UNIQUE, "UNIQUE constraint failed: Clients.id", data, 0)).text,
+              "UNIQUE constraint failed: Clients.id");
+}
+
 // A read-only data.db, journal file or folder is refused before anything is written: no
 // journal files are left that would stop the next start.
 TEST(StorageFaults, AReadOnlyFileOrFolderIsRefusedBeforeAnyWrite) {
@@ -237,6 +284,30 @@ TEST(StorageFaults, AReadOnlyFileOrFolderIsRefusedBeforeAnyWrite) {
         QFile::setPermissions(target, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         EXPECT_EQ(filesIn(folder), before); // no -wal, no -shm
     }
+}
+
+// The check tool reads a read-only data.db without leaving journal files beside it (they
+// would take the file's mode and stop the next reading), and reads it again the same way.
+TEST(StorageFaults, TheCheckReadsAReadOnlyFileAndLeavesNothingBeside) {
+    TempInstall inst;
+    inst.database().DbRUN(false);
+    const QString folder = inst.folder();
+    const QStringList before = filesIn(folder);
+    const int code = asOrdinaryUser(folder, [&] {
+        QFile::setPermissions(folder + "data.db", QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther);
+        for (int run = 0; run < 2; ++run) {
+            const CheckReport r = checkInstallation(folder);
+            if (!r.ok || r.integrity != "ok")
+                return 10 + run;
+            if (filesIn(folder) != before)
+                return 20 + run;
+        }
+        return 0;
+    });
+    if (code < 0)
+        GTEST_SKIP() << "the tests run as root and cannot drop to an ordinary account here";
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(filesIn(folder), before);
 }
 
 // With a file-size limit the write is refused with its message (the signal that would end

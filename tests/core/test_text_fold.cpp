@@ -52,7 +52,7 @@ namespace {
 class ShopSearch : public ::testing::Test {
 protected:
     void SetUp() override {
-        demo::generate(inst.db(), 0.02, QDate(2026, 6, 1));
+        demo::generate(inst.db(), 0.02, QDateTime(QDate(2026, 6, 1), QTime(12, 0)));
         helene = inst.db().scalar(QStringLiteral("SELECT id_client FROM BonEntre ORDER BY id_bonR DESC LIMIT 1")).toLongLong();
         storage::Statement st = inst.db().prepare(QStringLiteral(
             "UPDATE Clients SET RaisonSocial = ?, Nom = ?, Telephone = ? WHERE id_client = ?"));

@@ -1,5 +1,6 @@
 #include "shell/History.h"
 #include "storage/Counters.h"
+#include "support/Dump.h"
 #include "support/TempInstall.h"
 #include "support/WorkshopFixture.h"
 #include "workshop/MachineStates.h"
@@ -7,6 +8,7 @@
 #include "workshop/Works.h"
 
 #include <gtest/gtest.h>
+#include <functional>
 
 using namespace zud;
 using namespace zud::workshop;
@@ -196,6 +198,46 @@ TEST(Works, TotalsAreStoredOnCloseOnlyAndEveryChangeIsJournalled) {
     EXPECT_EQ(s.n("select MontantTotal from BonEntreDetails where Id_machine=1"), 250000);
     EXPECT_EQ(s.n("select PrixFraisTotal from BonEntreDetails where Id_machine=1"), 0);
     EXPECT_EQ(s.n("select Reparateur from BonEntreDetails where Id_machine=1"), 2);
+}
+
+TEST(Works, AmountsPastTheLimitOrNegativeAreRefusedAndNothingIsWritten) {
+    Shop s;
+    s.f.machine(10, 1);
+    const QDate day(2026, 12, 16);
+    const QTime at(10, 0);
+    const qint64 half = s.f.priceEntry(QStringLiteral("MOTEUR"), 0, 0, Money::kMaxCents / 2 + 1, 1000);
+    const qint64 small = s.f.priceEntry(QStringLiteral("NETTOYAGE"), 0, 0, 1000, 0);
+    // A price list written before the limit.
+    const qint64 over = s.f.priceEntry(QStringLiteral("HORS LIMITE"), 0, 0, Money::kMaxCents + 1, 0);
+    const qint64 w = addWork(s.db, 1, 1, half, day, at), w2 = addWork(s.db, 1, 1, small, day, at);
+    ASSERT_GT(w, 0);
+    ASSERT_GT(w2, 0);
+    auto stored = [&] {
+        return test::dump(s.db, "select * from Trav_effect order by 1") + test::dump(s.db, "select count(*) from User_Historique") +
+               test::dump(s.db, "select LastTravauxModif, MontantTotal from BonEntreDetails");
+    };
+    const QString before = stored();
+    const Money max = Money::kMax, one = Money::fromCents(1);
+    struct Case {
+        const char *what;
+        std::function<void()> write;
+    };
+    const Case cases[] = {
+        {"a price past the limit", [&] { updateWorkAmounts(s.db, 1, w2, max + one, Money()); }},
+        {"a negative price", [&] { updateWorkAmounts(s.db, 1, w2, -one, Money()); }},
+        {"a cost past the limit", [&] { updateWorkAmounts(s.db, 1, w2, std::nullopt, max + one); }},
+        {"a negative cost", [&] { updateWorkAmounts(s.db, 1, w2, Money(), -one); }},
+        {"a price-list entry past the limit", [&] { addWork(s.db, 1, 1, over, day.addDays(1), at); }},
+        {"a work bringing the machine's total past the limit", [&] { addWork(s.db, 1, 1, half, day.addDays(1), at); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_THROW(c.write(), AmountError);
+        EXPECT_EQ(stored(), before);
+    }
+    const Money thousand = Money::fromCents(1000);
+    updateWorkAmounts(s.db, 1, w, max - thousand, max - thousand);
+    EXPECT_EQ(closeMachine(s.db, 1).montant, max);
 }
 
 TEST(Tasks, CountersAndBadgeOfTheLoggedInRepairer) {

@@ -178,6 +178,11 @@ TEST(ExitPage, ListsEveryVoucherWithItsClientAmountsAndValidation) {
     EXPECT_EQ(colour(12, 6), QColor(pal.amountPaid));
     EXPECT_EQ(colour(12, 7), QColor(pal.amountRest));
     EXPECT_EQ(colour(3, 7), QColor(pal.textMuted));
+    // Paid more than the total: what is handed back, said as such.
+    s.db.exec(QStringLiteral("UPDATE BonSortie SET versement=212800 WHERE id_bonS=3"));
+    s.page->reload();
+    EXPECT_EQ(s.cell(3, 7), QStringLiteral("À rendre : 128,00"));
+    EXPECT_EQ(colour(3, 7), QColor(pal.warningText));
 }
 
 TEST(ExitPage, SearchModesFilterTheLoadedRowsAndReportTheirResult) {
@@ -276,9 +281,21 @@ TEST(ExitPage, ValidateTogglesTheCurrentVoucherAndItsCaptionFollowsTheRow) {
     EXPECT_EQ(button->text(), QStringLiteral("Dévalider"));
     EXPECT_EQ(s.hub.loadCount(zud::ui::lists::Exits), loads);
 
-    // F8 from the list devalidates it: back as it was.
+    // F8 from the list asks before devalidating it, starting on "Non": "Non" changes nothing.
     DS::reset();
     s.page->grid()->view()->setFocus();
+    DS::answerConfirmation(zud::ui::mrNo);
+    QTest::keyClick(s.page->grid()->view(), Qt::Key_F8);
+    EXPECT_EQ(DS::confirmations(),
+              QStringList{"Dévalider le bon N° 25 ? Le versement de 1 000,00 sera retiré du compte du client."});
+    EXPECT_EQ(DS::confirmationFocus(), QStringList{"Non"});
+    EXPECT_TRUE(DS::messages().isEmpty());
+    EXPECT_EQ(s.n("SELECT Valider FROM BonSortie WHERE id_bonS=25"), 1);
+    EXPECT_EQ(s.n("SELECT Montant FROM VersementListe WHERE id_BonS=25"), 100000);
+    EXPECT_EQ(s.n("SELECT TotalVente FROM Clients WHERE id_client=5"), 1010000);
+    // "Oui": back as it was.
+    DS::reset();
+    DS::answerConfirmation(zud::ui::mrYes);
     QTest::keyClick(s.page->grid()->view(), Qt::Key_F8);
     EXPECT_EQ(DS::messages(), QStringList{QStringLiteral("Le bon n° : [ 25 ] a été dévalidé")});
     EXPECT_EQ(s.n("SELECT Valider FROM BonSortie WHERE id_bonS=25"), 0);
@@ -455,8 +472,10 @@ TEST(ExitPage, PrintCommandsHandTheVoucherToThePrintingModule) {
         bool operator==(const Call &) const = default;
     };
     std::vector<Call> calls;
+    bool validatedWhenPrinted = false;
     s.ctx.actions.printExit = [&](QWidget *, qint64 id, bool balance, bool preview, bool options) {
         calls.push_back({id, balance, preview, options});
+        validatedWhenPrinted = exitVoucherValidated(s.db, id);
     };
     s.page->hide();
     s.page->show(); // what the page offers is read again when it shows
@@ -472,11 +491,13 @@ TEST(ExitPage, PrintCommandsHandTheVoucherToThePrintingModule) {
     QTest::keyClick(view, Qt::Key_P, Qt::ControlModifier | Qt::AltModifier);
     EXPECT_EQ(calls, (std::vector<Call>{{12, false, true, false}, {12, true, false, false}}));
 
-    // "Imprimer le bon Format A4" ticked in the window: the voucher just saved, as its boxes say.
+    // "Imprimer le bon Format A4" ticked in the window: the voucher just saved, as its boxes say,
+    // once validated when "Valider" is ticked (the print shows whether it is).
     calls.clear();
     DS::onNextForm([&](QDialog *) {
         Tfrm_Bon_de_sortie *w = s.window();
         EXPECT_TRUE(w->addMachine(401));
+        child<QCheckBox>(w, "cb_Valider")->setChecked(true);
         child<QCheckBox>(w, "cbFormatA4")->setChecked(true);
         child<QCheckBox>(w, "cbAvecSolde")->setChecked(true);
         child<QCheckBox>(w, "cbApercu")->setChecked(false);
@@ -487,6 +508,7 @@ TEST(ExitPage, PrintCommandsHandTheVoucherToThePrintingModule) {
     });
     s.ctx.actions.newExit(5);
     EXPECT_EQ(calls, (std::vector<Call>{{121, true, false, true}}));
+    EXPECT_TRUE(validatedWhenPrinted);
 
     // Nothing to print in an empty list.
     calls.clear();

@@ -7,6 +7,7 @@
 #include "delivery/ui/PaymentConfirmDialog.h"
 #include "shell/ui/Dialogs.h"
 #include "shell/ui/FilteredGrid.h"
+#include "support/CommittedChanges.h"
 #include "support/Shown.h"
 #include "support/TempInstall.h"
 
@@ -182,7 +183,7 @@ TEST(ExitWindow, PickerAndFreeLinesFillTheGridAndTheSaveStoresWhatItShowsInCents
     EXPECT_FALSE(app.picker()->isVisible());
 
     app.addFreeLine("CABLE HDMI", "300", 2);
-    EXPECT_EQ(app.label("lbl_count"), "3 ligne");
+    EXPECT_EQ(app.label("lbl_count"), "3 lignes");
     EXPECT_EQ(app.label("lbl_MontantTotal"), Money::fromCents(710000).toString());
 
     // The unit price is edited in its cell; Enter there confirms the cell and does not save.
@@ -208,11 +209,12 @@ TEST(ExitWindow, PickerAndFreeLinesFillTheGridAndTheSaveStoresWhatItShowsInCents
     pay->selectAll();
     QTest::keyClicks(pay, "5000");
     EXPECT_TRUE(app.win->isModified());
+    zud::test::CommittedChanges saved(app.db());
     QTest::keyClick(pay, Qt::Key_Return);
     EXPECT_TRUE(DS::confirmations().isEmpty());
     EXPECT_EQ(app.win->savedId(), n);
     EXPECT_EQ(app.win->result(), QDialog::Accepted);
-    EXPECT_TRUE(app.win->savedChanges().exits.contains(n));
+    EXPECT_EQ(saved.ids(zud::shell::kind::Exits), QList<qint64>{n});
 
     EXPECT_EQ(app.text(QString("select id_client||'|'||MontantTotal||'|'||versement||'|'||PrixFraisTotal from BonSortie "
                                "where id_bonS=%1").arg(n)),
@@ -223,6 +225,57 @@ TEST(ExitWindow, PickerAndFreeLinesFillTheGridAndTheSaveStoresWhatItShowsInCents
     EXPECT_EQ(app.text(QString("select group_concat(Id_machine||':'||sortie||':'||bonSortie, ' ') from "
                                "(select * from BonEntreDetails where Id_machine in (11,12) order by Id_machine)")),
               QString("11:1:%1 12:1:%1").arg(n));
+}
+
+TEST(ExitWindow, ANewVoucherWithoutLinesIsNotSaved) {
+    App app;
+    const qint64 n = app.openNew();
+    QTest::keyClick(app.win.get(), Qt::Key_F1);
+    EXPECT_EQ(app.label("lbl_count"), "0 ligne");
+    app.button("btn_Save")->click(); // no payment question either
+    EXPECT_EQ(DS::messages(), QStringList{"Le bon est vide"});
+    EXPECT_TRUE(app.win->isVisible());
+    EXPECT_EQ(app.win->savedId(), 0);
+    EXPECT_EQ(app.num("select count(*) from BonSortie"), 0);
+    EXPECT_EQ(app.voucher->startNew(kToday, kNow), n) << "its number is still free";
+}
+
+// A machine without a priced work is marked in its price cell; a payment above the total shows
+// what is handed back.
+TEST(ExitWindow, AnUnpricedMachineAndAnOverpaymentAreShownAsSuch) {
+    App app;
+    app.db().exec("UPDATE BonEntreDetails SET MontantTotal=0, PrixFraisTotal=0 WHERE Id_machine=12");
+    app.openNew();
+    QTest::keyClick(app.win.get(), Qt::Key_F1);
+    ASSERT_TRUE(app.win->addMachine(11));
+    EXPECT_EQ(app.label("lbl_count"), "1 ligne");
+    ASSERT_TRUE(app.win->addMachine(12));
+    EXPECT_EQ(app.label("lbl_count"), "2 lignes");
+    const auto &pal = zud::Palette::current();
+    auto price = [&](qint64 machine, int role) {
+        return app.lines()->index(app.rowOfMachine(machine), ExitLinesModel::MontantU).data(role);
+    };
+    EXPECT_EQ(price(12, Qt::DisplayRole).toString(), "0,00 — aucun travail");
+    EXPECT_EQ(price(12, Qt::ForegroundRole).value<QColor>(), QColor(pal.warningText));
+    EXPECT_EQ(price(11, Qt::DisplayRole).toString(), "4 000,00");
+    EXPECT_FALSE(price(11, Qt::ForegroundRole).isValid());
+    EXPECT_EQ(price(12, Qt::EditRole).toLongLong(), 0) << "its editor starts from the amount";
+
+    auto *pay = app.find<QLineEdit>("edt_Versement");
+    struct Case {
+        const char *typed, *caption, *amount;
+    } cases[] = {
+        {"3000", "Reste à payer :", "1 000,00"},
+        {"4128", "À rendre :", "128,00"},
+        {"4000", "Reste à payer :", "0,00"},
+    };
+    for (const Case &c : cases) {
+        pay->setFocus();
+        pay->selectAll();
+        QTest::keyClicks(pay, c.typed);
+        EXPECT_EQ(app.label("lbl_ResteTitre"), QString::fromUtf8(c.caption)) << c.typed;
+        EXPECT_EQ(app.label("lbl_Reste"), QString::fromUtf8(c.amount)) << c.typed;
+    }
 }
 
 TEST(ExitWindow, ClientIsLockedWhileLinesExistAndALineIsDeletedOnlyAfterYes) {
@@ -595,4 +648,82 @@ TEST(ExitWindow, OptionBoxesFollowTheParameterTheRightsAndThePrintingHook) {
     app.openNew();
     EXPECT_FALSE(valider->isEnabled());
     EXPECT_FALSE(app.win->choice().validate);
+}
+
+TEST(ExitWindow, AmountsAreTakenAsTypedOrRefusedUnderTheirField) {
+    App app;
+    app.openNew();
+    const QString negative = QStringLiteral("Le montant ne peut pas être négatif");
+
+    // The free line: an amount that does not read, or a line past the limit, keeps the dialog open.
+    QString shown;
+    int maxQuantity = 0;
+    DS::onNextForm([&](QDialog *d) {
+        auto *f = static_cast<Tfrm_Ajt_BS_Autres *>(d);
+        maxQuantity = f->quantityEdit()->maximum();
+        QTest::keyClicks(f->designationEdit(), "TV");
+        f->amountEdit()->setText("1e12");
+        f->btn_AjouterClick();
+        EXPECT_TRUE(d->isVisible());
+        shown = f->amountEdit()->shownMessage();
+        f->amountEdit()->setText("99 999 999,99");
+        f->quantityEdit()->setValue(2);
+        f->btn_AjouterClick();
+        EXPECT_TRUE(d->isVisible());
+        f->amountEdit()->setText("12.345,67");
+        f->quantityEdit()->setValue(1);
+        f->btn_AjouterClick();
+        return -1;
+    });
+    QTest::keyClick(app.win.get(), Qt::Key_F3);
+    EXPECT_EQ(maxQuantity, Money::kMaxQuantity);
+    EXPECT_EQ(shown, "Montant illisible : tapez par exemple 1 234,56");
+    EXPECT_EQ(DS::messages(), QStringList{"Le montant total de la ligne ne peut pas dépasser 99 999 999,99"});
+    EXPECT_EQ(app.text("select Montant||'x'||article_Qte from BonSortieDetailsTemp"), "1234567x1");
+
+    // The unit price cell: Enter on a price that does not read keeps the cell open and says why.
+    auto *grid = app.win->lineGrid();
+    const QModelIndex price = app.lines()->index(0, ExitLinesModel::MontantU);
+    grid->setCurrentIndex(price);
+    grid->edit(price);
+    auto *editor = grid->findChild<zud::ui::MoneyEdit *>("edt_MontantU");
+    ASSERT_NE(editor, nullptr);
+    editor->setText("-12,50");
+    QTest::keyClick(editor, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(grid->findChild<zud::ui::MoneyEdit *>("edt_MontantU"), editor);
+    EXPECT_EQ(editor->shownMessage(), negative);
+    EXPECT_EQ(app.num("select Montant from BonSortieDetailsTemp"), 1234567);
+    editor->setText("2 000");
+    QTest::keyClick(editor, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(app.num("select Montant from BonSortieDetailsTemp"), 200000);
+
+    // The payment: the save stops at a payment that does not read, with nothing written.
+    auto *pay = app.find<zud::ui::MoneyEdit>("edt_Versement");
+    pay->clear();
+    QTest::keyClicks(pay, "-12,50");
+    app.button("btn_Save")->click();
+    EXPECT_EQ(app.win->savedId(), 0);
+    EXPECT_EQ(pay->shownMessage(), negative);
+    EXPECT_TRUE(app.label("lbl_Reste").isEmpty());
+    EXPECT_EQ(app.num("select versement from BonSortieTemp"), 0);
+
+    // "VERSEMENT !!" refuses it the same way, and takes "12.345,67" as written.
+    pay->clear();
+    QString confirmShown;
+    DS::onNextForm([&](QDialog *d) {
+        auto *c = static_cast<TFrm_BS_confirmVersement *>(d);
+        c->paymentEdit()->setText("-12,50");
+        c->findChild<QPushButton *>("btn_Confirmer")->click();
+        EXPECT_TRUE(d->isVisible());
+        confirmShown = c->paymentEdit()->shownMessage();
+        c->paymentEdit()->setText("12.345,67");
+        QTest::keyClick(c->paymentEdit(), Qt::Key_Return);
+        return -1;
+    });
+    app.button("btn_Save")->click();
+    EXPECT_EQ(confirmShown, negative);
+    ASSERT_GT(app.win->savedId(), 0);
+    EXPECT_EQ(app.num("select versement from BonSortie"), 1234567);
 }

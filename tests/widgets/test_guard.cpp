@@ -1,11 +1,13 @@
 // A failing database never ends the program: a write that fails is told with one wording
 // and stores nothing, a list that cannot be read is told once and the program goes on,
-// and an exception escaping a slot reaches the application's guard.
+// and an exception escaping a slot reaches the application's guard. An amount a write refuses is
+// told as a refusal, not as a database failure.
 #include "app/ui/Subsystems.h"
 #include "demo/DemoData.h"
 #include "shell/ui/Dialogs.h"
 #include "shell/ui/Guard.h"
 #include "shell/ui/MainWindow.h"
+#include "storage/Money.h"
 #include "storage/Sql.h"
 #include "support/Dump.h"
 #include "support/TempInstall.h"
@@ -41,7 +43,7 @@ protected:
     void SetUp() override {
         DS::activate();
         DS::reset();
-        demo::generate(inst.db(), 0.02, QDate(2026, 6, 1));
+        demo::generate(inst.db(), 0.02, QDateTime(QDate(2026, 6, 1), QTime(12, 0)));
         session = std::make_unique<shell::Session>(inst.database());
         w = std::make_unique<MW>(*session);
         app::installSubsystems(w->context(), *w);
@@ -142,6 +144,17 @@ TEST_F(Guard, AFailedWriteIsToldWithTheOneWordingAndStoresNothing) {
         EXPECT_EQ(DS::lastMessage(), kWriteWording + "disque plein");
         EXPECT_EQ(stored(), before);
     }
+}
+
+TEST(AmountRefusal, IsToldAsARefusalNotAsADatabaseFailure) {
+    DS::activate();
+    DS::reset();
+    auto refuse = [] { Money::checkAmount(Money::kMax + Money::fromCents(1), Money::Sign::NotNegative, "Le prix"); };
+    EXPECT_FALSE(guarded(nullptr, refuse));
+    EXPECT_FALSE(guardedRead(nullptr, refuse));
+    EXPECT_EQ(DS::messages(), (QStringList{"Le prix ne peut pas dépasser 99 999 999,99<br>Rien n'a été enregistré.",
+                                           "Les données n'ont pas pu être lues :<br>Le prix ne peut pas dépasser 99 999 999,99"}));
+    DS::reset();
 }
 
 TEST(ApplicationGuard, AnExceptionEscapingASlotIsToldAndTheRepairOffered) {

@@ -58,7 +58,7 @@ protected:
     void SetUp() override {
         DS::activate();
         DS::reset();
-        demo::generate(inst.db(), 0.02, QDate(2026, 6, 1)); // in the past, whatever the clock says
+        demo::generate(inst.db(), 0.02, QDateTime(QDate(2026, 6, 1), QTime(12, 0))); // in the past, whatever the clock says
         // A week of shop makes no exit voucher yet: eight, as the program saves them, five validated.
         for (int i = 0; i < 8; ++i)
             newExitVoucher(i % 3 != 0);

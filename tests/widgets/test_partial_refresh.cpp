@@ -13,6 +13,7 @@
 #include "shell/ui/Dialogs.h"
 #include "shell/ui/MainWindow.h"
 #include "shell/ui/RowSetModel.h"
+#include "support/CommittedChanges.h"
 #include "support/TempInstall.h"
 #include "workshop/MachineStates.h"
 #include "workshop/WorkshopLists.h"
@@ -52,7 +53,7 @@ protected:
     void SetUp() override {
         ui::DialogScript::activate();
         ui::DialogScript::reset();
-        demo::generate(db(), 0.01, QDate(2026, 6, 1));
+        demo::generate(db(), 0.01, QDateTime(QDate(2026, 6, 1), QTime(12, 0)));
         session = std::make_unique<shell::Session>(inst.database());
         window = std::make_unique<ui::MainWindow>(*session);
         app::installSubsystems(window->context(), *window);
@@ -97,7 +98,7 @@ TEST_F(PartialRefresh, EachListEqualsAFullReloadAfterEachAction) {
     struct Case {
         const char *action;
         int view; // workshop view shown while it happens
-        std::function<shell::Changes()> act;
+        std::function<shell::Changes()> act; // gives what it wrote without a transaction recording it
     };
     qint64 voucher = 0;
     const Case cases[] = {
@@ -105,32 +106,24 @@ TEST_F(PartialRefresh, EachListEqualsAFullReloadAfterEachAction) {
          [&] {
              const qint64 m = one(QStringLiteral("SELECT min(Id_machine) FROM BonEntreDetails WHERE etat_ent=0 AND sortie=0"));
              EXPECT_GT(workshop::applyStateChange(db(), 1, m, workshop::etat::Repare), 0);
-             shell::Changes c;
-             c.machines = {m};
-             return c;
+             return shell::Changes();
          }},
         {"machine leaves the view", workshop::etat::EnAttente,
          [&] {
              const qint64 m = one(QStringLiteral("SELECT max(Id_machine) FROM BonEntreDetails WHERE etat_ent=0 AND sortie=0"));
              EXPECT_GT(workshop::applyStateChange(db(), 1, m, workshop::etat::EnCours), 0);
-             shell::Changes c;
-             c.machines = {m};
-             return c;
+             return shell::Changes();
          }},
         {"machine comes into the view", workshop::etat::EnAttente,
          [&] {
              const qint64 m = one(QStringLiteral("SELECT min(Id_machine) FROM BonEntreDetails WHERE etat_ent=1 AND sortie=0"));
              EXPECT_GT(workshop::applyStateChange(db(), 1, m, workshop::etat::EnAttente), 0);
-             shell::Changes c;
-             c.machines = {m};
-             return c;
+             return shell::Changes();
          }},
         {"new voucher of three machines", workshop::kDefaultView,
          [&] {
              voucher = newVoucher(one(QStringLiteral("SELECT min(id_client) FROM Clients")), 3);
-             shell::Changes c;
-             c.receptions = {voucher};
-             return c;
+             return shell::Changes();
          }},
         {"voucher modified: a machine removed, another client", workshop::kAllView,
          [&] {
@@ -139,9 +132,7 @@ TEST_F(PartialRefresh, EachListEqualsAFullReloadAfterEachAction) {
              EXPECT_EQ(v.removeLine(v.lines().front().Id_machine), reception::LineRefusal::None);
              v.setClient(one(QStringLiteral("SELECT max(id_client) FROM Clients")));
              v.save();
-             shell::Changes c;
-             c.receptions = {voucher};
-             return c;
+             return shell::Changes();
          }},
         {"client renamed", workshop::kAllView,
          [&] {
@@ -149,18 +140,14 @@ TEST_F(PartialRefresh, EachListEqualsAFullReloadAfterEachAction) {
              clients::Client c = *clients::loadClient(db(), id);
              c.RaisonSocial = QStringLiteral("AAA RENOMME");
              clients::modifyClient(db(), c, 1);
-             shell::Changes ch;
-             ch.clients = {id};
-             return ch;
+             return shell::Changes();
          }},
         {"new client", workshop::kDefaultView,
          [&] {
              clients::Client c = clients::startNewClient(db(), 1);
              c.RaisonSocial = QStringLiteral("NOUVEAU CLIENT PARTIEL");
-             const qint64 id = clients::createClient(db(), c, 1);
-             shell::Changes ch;
-             ch.clients = {id};
-             return ch;
+             clients::createClient(db(), c, 1);
+             return shell::Changes();
          }},
         {"machines handed back on an exit voucher", workshop::kDefaultView,
          [&] {
@@ -169,21 +156,23 @@ TEST_F(PartialRefresh, EachListEqualsAFullReloadAfterEachAction) {
                                       "WHERE Id_machine IN (SELECT Id_machine FROM BonEntreDetails WHERE sortie=0 "
                                       "ORDER BY Id_machine LIMIT 2)")
                            .arg(exit));
-             shell::Changes c;
-             c.exits = {exit};
-             return c;
+             return shell::Changes{{shell::kind::Exits, {exit}}};
          }},
         {"nothing these lists show", workshop::kDefaultView,
          [&] {
-             shell::Changes c;
-             c.machines = {999999999};
-             return c;
+             return shell::Changes{{shell::kind::Machines, {999999999}}};
          }},
     };
     for (const Case &k : cases) {
         SCOPED_TRACE(k.action);
         atelier->setView(k.view);
-        const shell::Changes changed = k.act();
+        shell::Changes changed;
+        {
+            // What the writes recorded, taken here in place of the hub: each list re-reads it below.
+            test::CommittedChanges recorded(db());
+            changed = k.act();
+            changed.merge(recorded.all());
+        }
         ASSERT_TRUE(atelier->reloadChanged(changed));
         ASSERT_TRUE(reception->reloadChanged(changed));
         ASSERT_TRUE(clients->reloadChanged(changed));

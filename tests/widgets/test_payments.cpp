@@ -14,6 +14,7 @@
 #include "shell/ui/FilteredGrid.h"
 #include "shell/ui/HistoryList.h"
 #include "shell/ui/MainWindow.h"
+#include "shell/ui/MoneyEdit.h"
 #include "support/TempInstall.h"
 
 #include <QLabel>
@@ -257,6 +258,48 @@ TEST_F(PaymentsUi, EntryDialogAddsModifiesAndDeletesFreePayments) {
         EXPECT_EQ(
             db().scalar(QStringLiteral("SELECT count(*) FROM User_Historique WHERE hObject=3 AND hLien=?"), {added}).toInt(),
             3); // added, modified, deleted
+    });
+}
+
+TEST_F(PaymentsUi, TotalFollowsTheFilterRow) {
+    openWindow(karim, 0, [&] {
+        EXPECT_EQ(total(), QStringLiteral("Total versements :  ") + amount(6000));
+        window->grid()->setFilterRowVisible(true);
+        QLineEdit *details = window->grid()->filterRow()->box(2);
+        QTest::keyClicks(details, QStringLiteral("acompte"));
+        ASSERT_EQ(grid()->model()->rowCount(), 1);
+        EXPECT_EQ(total(), QStringLiteral("Total versements :  ") + amount(1000));
+        details->clear();
+        EXPECT_EQ(total(), QStringLiteral("Total versements :  ") + amount(6000));
+    });
+}
+
+TEST_F(PaymentsUi, EntryDialogSavesTheAmountAsTypedOrSaysUnderTheFieldWhyNot) {
+    openWindow(karim, 0, [&] {
+        QStringList refusals;
+        DS::onNextForm([&](QDialog *d) {
+            auto *montant = child<zud::ui::MoneyEdit>(d, "edt_Montant");
+            for (const char *typed : {"-12,50", "1e12", "12.345", "100 000 000"}) {
+                montant->setText(QString::fromUtf8(typed));
+                child<QPushButton>(d, "btn_Sauvegarder")->click();
+                EXPECT_TRUE(d->isVisible()) << typed;
+                EXPECT_EQ(montant->text(), QString::fromUtf8(typed));
+                refusals << montant->shownMessage();
+            }
+            // A French thousands point.
+            montant->setText(QStringLiteral("12.345,67"));
+            EXPECT_TRUE(montant->shownMessage().isEmpty());
+            child<QPushButton>(d, "btn_Sauvegarder")->click();
+            EXPECT_FALSE(d->isVisible());
+            return -1;
+        });
+        child<QPushButton>(window, "btn_Versements_Ajouter")->click();
+        EXPECT_EQ(refusals, (QStringList{QStringLiteral("Le montant ne peut pas être négatif"),
+                                         QStringLiteral("Montant illisible : tapez par exemple 1 234,56"),
+                                         QStringLiteral("Montant ambigu : tapez 1 500 pour des milliers, 1,50 pour des décimales"),
+                                         QStringLiteral("Le montant ne peut pas dépasser 99 999 999,99")}));
+        EXPECT_TRUE(DS::messages().isEmpty());
+        EXPECT_EQ(loadPayment(db(), window->currentPaymentId())->Montant.cents(), 1234567);
     });
 }
 

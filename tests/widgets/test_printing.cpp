@@ -1,6 +1,7 @@
 // The printed documents as the shop gets them: rendered to PDF and read back with poppler
 // (pdftotext, pdfinfo, pdftoppm) and zbar; the print service's choices (printer, preview,
 // dialog, messages); the print commands of the lists; the "Rapports" settings page.
+#include "delivery/ExitVoucher.h"
 #include "printing/PrintSettings.h"
 #include "printing/ui/PreviewWindow.h"
 #include "printing/ui/PrintService.h"
@@ -241,6 +242,43 @@ TEST(PrintedDocuments, ExitVoucherComputesTheRestToPay) {
         EXPECT_EQ(text.contains(QStringLiteral("SITUATION DU COMPTE")), balance);
         EXPECT_EQ(text.contains(formatMoney(Money::fromCents(350000), locale)), balance);
     }
+
+    // Paid beyond the total: what goes back, never a negative rest.
+    app.shop.exitVoucher(5, 87200, 1, 100000, 0);
+    for (bool balance : {false, true}) {
+        app.ctx.actions.printExit(nullptr, 5, balance, false, false);
+        const QString text = pdfText(app.sent.back().pdf, 1);
+        EXPECT_TRUE(text.contains(QStringLiteral("À rendre :"))) << text.toStdString();
+        EXPECT_TRUE(text.contains(formatMoney(Money::fromCents(12800), locale)));
+        EXPECT_FALSE(text.contains(QStringLiteral("Reste a payer")));
+        EXPECT_FALSE(text.contains(formatMoney(Money::fromCents(-12800), locale)));
+    }
+}
+
+TEST(PrintedDocuments, ExitVoucherDraftIsMarkedAndShowsTheBalanceItWillLeave) {
+    App app;
+    // A draft of 3 x 2 500,00 with 4 000,00 paid, for a client who opened at 1 000,00.
+    app.shop.exitVoucher(3, 250000, 3, 400000, 0);
+    app.db().exec("UPDATE Clients SET SoldeIinital = 100000");
+    const QLocale locale = QLocale::system();
+    const QString after = formatMoney(Money::fromCents(450000), locale); // 1 000 + 7 500 - 4 000
+    auto printed = [&](bool balance) {
+        app.ctx.actions.printExit(nullptr, 3, balance, false, false);
+        return pdfText(app.sent.back().pdf, 1);
+    };
+    for (bool balance : {false, true}) {
+        const QString text = printed(balance);
+        EXPECT_TRUE(text.contains(QStringLiteral("NON VALIDÉ"))) << text.toStdString();
+        EXPECT_EQ(text.contains(QStringLiteral("Solde après validation :")), balance);
+        EXPECT_EQ(text.contains(after), balance);
+    }
+    ASSERT_EQ(delivery::toggleValidation(app.db(), 3, 1), delivery::Toggle::Validated);
+    for (bool balance : {false, true}) {
+        const QString text = printed(balance);
+        EXPECT_FALSE(text.contains(QStringLiteral("NON VALIDÉ"))) << text.toStdString();
+        EXPECT_FALSE(text.contains(QStringLiteral("Solde après validation")));
+        EXPECT_EQ(text.contains(after), balance);
+    }
 }
 
 TEST(PrintedDocuments, MissingTemplatePrintsNothingSilentlyAndADamagedOneIsReported) {
@@ -286,10 +324,19 @@ TEST(PrintedDocuments, PrinterDialogAndPdfCopyFolder) {
     ASSERT_TRUE(QFile::exists(copy));
     EXPECT_TRUE(pdfText(copy, 1).contains(QStringLiteral("SN-40")));
 
-    // No printer on the computer: said, nothing printed.
+    // No printer on the computer: nothing printed, the copy kept all the same, and both said.
+    QFile::remove(copy);
     app.installed.clear();
     EXPECT_TRUE(app.printNow(7, ReceptionDoc::VoucherA4).isEmpty());
+    ASSERT_TRUE(QFile::exists(copy));
+    EXPECT_TRUE(pdfText(copy, 1).contains(QStringLiteral("SN-40")));
     EXPECT_TRUE(DS::lastMessage().startsWith(QStringLiteral("Aucune imprimante n'est installée")));
+    EXPECT_TRUE(DS::lastMessage().contains(QStringLiteral("n'a pas été imprimé")));
+    EXPECT_TRUE(DS::lastMessage().contains(QDir::toNativeSeparators(copy))) << DS::lastMessage().toStdString();
+    // Without a copy folder: how to get a PDF anyway.
+    savePdfFolder(app.db(), QString());
+    EXPECT_TRUE(app.printNow(7, ReceptionDoc::VoucherA4).isEmpty());
+    EXPECT_TRUE(DS::lastMessage().contains(QStringLiteral("Cochez « Aperçu » pour l'enregistrer en PDF.")));
 }
 
 TEST(PrintPreview, PagesZoomNavigationPrintAndPdf) {

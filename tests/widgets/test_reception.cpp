@@ -164,7 +164,7 @@ TEST(ReceptionWindow, NewVoucherIsEnteredSavedJournalledAndLocated) {
     // Red border while the voucher has no client.
     EXPECT_EQ(borderBefore, QColor(zud::Palette::current().dangerStrong));
     EXPECT_EQ(borderAfter, QColor(zud::Palette::current().borderSoft));
-    EXPECT_EQ(countSeen, "1 Machine");
+    EXPECT_EQ(countSeen, "1 machine");
     EXPECT_EQ(app.win()->savedId(), 1);
     EXPECT_EQ(app.text("select id_client || '|' || Utilisateur_Code from BonEntre where id_bonR=1"), "5|1");
     EXPECT_EQ(app.text("select Id_famille || '|' || serial_n || '|' || mPannes from BonEntreDetails"), "1|SN-77| -PAS DE SON");

@@ -853,6 +853,35 @@ TEST(Boxes, ConfirmationKeysAndCloseMark) {
     }
 }
 
+// A question whose "Oui" deletes starts on "Non": Enter alone answers no.
+TEST(Boxes, ADestructiveQuestionStartsOnNon) {
+    struct Case {
+        const char *what;
+        std::function<void(QDialog *)> act;
+        int answer;
+    } cases[] = {
+        {"Enter", [](QDialog *d) { QTest::keyClick(d, Qt::Key_Return); }, mrNo},
+        {"Ctrl+Enter", [](QDialog *d) { QTest::keyClick(d, Qt::Key_Enter, Qt::ControlModifier); }, mrNo},
+        {"Shift+Tab, Enter",
+         [](QDialog *d) {
+             QTest::keyClick(d, Qt::Key_Backtab);
+             QTest::keyClick(d, Qt::Key_Return);
+         },
+         mrYes},
+        {"Oui", [](QDialog *d) { QTest::mouseClick(d->findChild<QPushButton *>("btn_ConfOui"), Qt::LeftButton); }, mrYes},
+    };
+    for (const Case &c : cases) {
+        std::unique_ptr<QDialog> box(createConfirmationBox("Êtes vous sûr de supprimer ? ", "CABLE", nullptr, ConfirmFocus::Non));
+        box->show();
+        EXPECT_EQ(box->focusWidget(), box->findChild<QPushButton *>("btn_ConfNon")) << c.what;
+        c.act(box.get());
+        EXPECT_EQ(box->result(), c.answer) << c.what;
+    }
+    std::unique_ptr<QDialog> ordinary(createConfirmationBox("Voulez vous enregistrer les modifications apportées ? "));
+    ordinary->show();
+    EXPECT_EQ(ordinary->focusWidget(), ordinary->findChild<QPushButton *>("btn_ConfOui"));
+}
+
 TEST(Boxes, MessageMarkupBreaksLinesAndBoldOnly) {
     std::unique_ptr<QDialog> box(createMessageBox("Ligne <b>un</b><br>deux <i>x</i>"));
     auto *text = box->findChild<QLabel *>("MsgText");

@@ -1,3 +1,4 @@
+#include "shell/Plural.h"
 #include "shell/Refresh.h"
 #include "shell/Session.h"
 #include "shell/ui/AppContext.h"
@@ -126,7 +127,7 @@ TEST(AtelierPage, SameStateIsRefusedAndAChangeRefreshesListCounterAndJournal) {
     w.f.machine(10, 1, {.etat = etat::Repare}, 1);
     w.f.machine(10, 2, {.etat = etat::EnAttente});
     w.show();
-    EXPECT_EQ(w.page->counterLabel()->text(), QStringLiteral("2 MACHINE"));
+    EXPECT_EQ(w.page->counterLabel()->text(), QStringLiteral("2 MACHINES"));
     ASSERT_TRUE(w.page->locate(1));
     const qint64 hist = w.n("select count(*) from historique_etat");
 
@@ -161,7 +162,7 @@ TEST(AtelierPage, SameStateIsRefusedAndAChangeRefreshesListCounterAndJournal) {
     EXPECT_EQ(w.page->loadedView(), etat::Annule); // the view is kept across the refresh
     EXPECT_EQ(w.page->counterLabel()->text(), QStringLiteral("0 MACHINE"));
     w.page->setView(5);
-    EXPECT_EQ(w.page->counterLabel()->text(), QStringLiteral("2 MACHINE"));
+    EXPECT_EQ(w.page->counterLabel()->text(), QStringLiteral("2 MACHINES"));
 
     // A refresh after a state change rereads only that machine: the rows match a full load,
     // including a machine that enters the view in the middle of the list.
@@ -183,7 +184,8 @@ TEST(AtelierPage, SameStateIsRefusedAndAChangeRefreshesListCounterAndJournal) {
             w.tasks->stateMenu()->actions().at(target == etat::EnAttente ? 1 : 0)->trigger();
         EXPECT_EQ(listed(w.page), fresh(w.db, etat::EnAttente)) << id;
     }
-    EXPECT_EQ(w.page->counterLabel()->text(), QString::number(fresh(w.db, 0).size()) + QStringLiteral(" MACHINE"));
+    EXPECT_EQ(w.page->counterLabel()->text(),
+              shell::counted(fresh(w.db, 0).size(), QStringLiteral("MACHINE"), QStringLiteral("MACHINES")));
 
     // An empty list says so.
     w.page->setView(etat::Endommage);
@@ -361,7 +363,11 @@ TEST(MachineWindow, PricesAreEditedInPlaceAndWorksDeletedAfterConfirmation) {
         QTableWidget *g = m->worksGrid();
         g->item(0, 5)->setText(QStringLiteral("650,50"));
         g->item(0, 3)->setText(QStringLiteral("douze"));
-        EXPECT_EQ(DS::lastMessage(), QStringLiteral("Montant invalide : douze"));
+        EXPECT_EQ(DS::lastMessage(), QStringLiteral("Montant invalide : douze<br>Montant illisible : tapez par exemple 1 234,56"));
+        // A sign is not dropped: a negative price is refused, the stored one stays.
+        g->item(0, 5)->setText(QStringLiteral("-650,50"));
+        EXPECT_EQ(DS::lastMessage(), QStringLiteral("Montant invalide : -650,50<br>Le montant ne peut pas être négatif"));
+        EXPECT_EQ(g->item(0, 5)->text(), Money::fromCents(65050).toString());
         DS::answerConfirmation(zud::ui::mrNo);
         m->deleteWork();
         EXPECT_EQ(DS::confirmations().last(), QStringLiteral("Êtes vous sûr de supprimer ? "));
@@ -450,6 +456,35 @@ TEST(MachineWindow, StateSelectorAsksAndShowsTheStoredStateAfterARefusal) {
     EXPECT_EQ(w.n("select ID_User from historique_etat where Id_machine=1 and etat=2"), Workshop::kUser);
     EXPECT_EQ(w.n("select hUtilisateur from User_Historique where hAction=6 and hObject=14 and hLien=1"),
               Workshop::kUser);
+}
+
+TEST(MachineWindow, TheListShowsWhatTheWindowWroteInOneRefreshOnceItHasClosed) {
+    Workshop w;
+    w.f.machine(10, 1, {.etat = etat::EnCours});
+    w.show();
+    ASSERT_TRUE(w.page->locate(1));
+    auto stateListed = [&] {
+        const storage::RowSet &rs = w.page->model()->rows();
+        for (int r = 0; r < rs.rowCount(); ++r)
+            if (rs.integer(r, ac::Id_machine) == 1)
+                return int(rs.integer(r, ac::etat_ent));
+        return -1;
+    };
+    const int before = w.hub.refreshCount();
+    DS::onNextForm([&](QDialog *d) {
+        auto *m = static_cast<Tfrm_MachineEnAtelier *>(d);
+        DS::answerConfirmation(zud::ui::mrYes);
+        m->stateSelector()->setCurrentIndex(m->stateSelector()->findData(etat::Repare));
+        EXPECT_EQ(w.etatOf(1), etat::Repare);
+        EXPECT_EQ(w.hub.refreshCount(), before) << "the list stays as it was while the window is open";
+        EXPECT_EQ(stateListed(), etat::EnCours);
+        m->finish();
+        return -1;
+    });
+    w.page->openDetails();
+    EXPECT_EQ(w.hub.refreshCount(), before + 1) << "the state change and the totals stored on closing, at once";
+    EXPECT_EQ(stateListed(), etat::Repare);
+    EXPECT_EQ(w.page->currentId(), 1);
 }
 
 TEST(Priority, EachStoredValueShowsItsTextAndOnlyUrgentIsRed) {
@@ -607,7 +642,7 @@ TEST(AtelierPage, LocateMachineShowsAllMachinesAndSurvivesRefreshes) {
     w.hub.RefreshDATABASE();
     EXPECT_EQ(w.page->loadedView(), kAllView);
     EXPECT_EQ(w.page->currentId(), 1);
-    EXPECT_EQ(w.page->counterLabel()->text(), QStringLiteral("2 MACHINE"));
+    EXPECT_EQ(w.page->counterLabel()->text(), QStringLiteral("2 MACHINES"));
 
     // View 6 offers the exit columns.
     w.page->setView(etat::Sortie);
@@ -782,12 +817,16 @@ TEST(MachineWindow, ModifierOpensTheReceptionVoucherAndFollowsItsChanges) {
     w.f.machine(10, 2);
     w.show();
     QList<qint64> edited;
+    // Saved as the voucher editor saves: the voucher recorded on its transaction.
     w.ctx.actions.editReception = [&](qint64 idBonR) {
         edited << idBonR;
+        zud::storage::Transaction tx(w.db);
         if (edited.size() == 1)
             w.db.exec(QStringLiteral("UPDATE BonEntreDetails SET serial_n='APRES' WHERE Id_machine=1"));
         else
             w.db.exec(QStringLiteral("DELETE FROM BonEntreDetails WHERE Id_machine=1"));
+        tx.touched(zud::shell::kind::Receptions, idBonR);
+        tx.commit();
     };
     ASSERT_TRUE(w.page->locate(1));
     int shownAfterEdit = -1;

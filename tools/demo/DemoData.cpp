@@ -128,7 +128,7 @@ struct ClientInfo {
 
 } // namespace
 
-Summary generate(storage::Connection &db, double scale, const QDate &today) {
+Summary generate(storage::Connection &db, double scale, const QDateTime &now) {
     const Volumes v = Volumes::forScale(scale);
     Rng rng;
     Summary sum;
@@ -212,7 +212,11 @@ Summary generate(storage::Connection &db, double scale, const QDate &today) {
     const int faultCount = int(sizeof kFaults / sizeof *kFaults);
     const int workCount = int(sizeof kWorks / sizeof *kWorks);
 
-    const QDate start = today.addDays(-3650 * scale / 10.0);
+    // The shop's activity ends the evening before `now`: every row is dated before the moment
+    // the data is made, so that what the user does next comes first in the journal.
+    const QDate today = now.date();
+    const QDate eve = today.addDays(-1);
+    const QDate start = std::min(eve, today.addDays(-3650 * scale / 10.0));
     const int span = std::max<qint64>(1, start.daysTo(today));
 
     // ---- clients, created over the period
@@ -366,7 +370,7 @@ Summary generate(storage::Connection &db, double scale, const QDate &today) {
             QDate changed = day;
             for (size_t s = 0; s < path.size(); ++s) {
                 if (s > 0)
-                    changed = std::min(today, changed.addDays(1 + rng.below(6)));
+                    changed = std::min(eve, changed.addDays(1 + rng.below(6)));
                 insState.reset();
                 insState.bindInt(1, m).bindInt(2, ++historyId).bindDate(3, changed).bindTime(4, rng.timeOfDay())
                     .bindInt(5, path[s]).bindInt(6, s == 0 ? user : repairer);
@@ -389,7 +393,7 @@ Summary generate(storage::Connection &db, double scale, const QDate &today) {
                     const Work &work = kWorks[rng.below(workCount)];
                     const int type = clients[client].type;
                     const qint64 p = type == 0 ? work.price * 8 / 10 : type == 1 ? work.price * 9 / 10 : type == 2 ? work.price : 0;
-                    lastWork = std::min(today, day.addDays(1 + rng.below(5)));
+                    lastWork = std::min(eve, day.addDays(1 + rng.below(5)));
                     insWork.reset();
                     insWork.bindInt(1, m);
                     if (type == 3)
@@ -409,7 +413,7 @@ Summary generate(storage::Connection &db, double scale, const QDate &today) {
             lines.push_back({out ? m : 0, model.family, model.brand, ref, model.model, price, cost});
             // A machine handed back leaves some days after its last state; its voucher takes the
             // latest of those days, which validation then writes on every machine of it.
-            const QDate leaves = std::min(today, changed.addDays(1 + rng.below(10)));
+            const QDate leaves = std::min(eve, changed.addDays(1 + rng.below(10)));
             if (out && handedBack)
                 lastOut = std::max(lastOut, leaves);
             insMachine.reset();
@@ -542,7 +546,7 @@ Summary generate(storage::Connection &db, double scale, const QDate &today) {
     return sum;
 }
 
-Summary createDemo(const QString &folder, double scale) {
+Summary createDemo(const QString &folder, double scale, const QDateTime &now) {
     storage::createInstallation(folder);
     storage::Database database(folder);
     database.DbRUN(true);
@@ -551,7 +555,7 @@ Summary createDemo(const QString &folder, double scale) {
         database.main().prepare(QStringLiteral("DELETE FROM MyParams WHERE Title=?"));
     firstLogin.bindText(1, storage::passwordToChooseParam());
     firstLogin.exec();
-    return generate(database.main(), scale);
+    return generate(database.main(), scale, now);
 }
 
 } // namespace zud::demo

@@ -3,10 +3,10 @@
 // catalogue, reception vouchers with their machines, workshop histories and works,
 // exit vouchers with their payments, expenses and the activity journal. Numbers,
 // barcodes, totals and balances follow the program's rules, so every screen shows
-// consistent figures. Deterministic: the same scale gives the same data.
+// consistent figures. Deterministic: the same scale and moment give the same data.
 #include "storage/Sql.h"
 
-#include <QDate>
+#include <QDateTime>
 #include <QString>
 
 namespace zud::demo {
@@ -23,10 +23,12 @@ struct Summary {
     QString text() const;
 };
 
-// Fills an installation created by the creation tool (empty but for its first rows).
-Summary generate(storage::Connection &db, double scale, const QDate &today = QDate::currentDate());
+// Fills an installation created by the creation tool (empty but for its first rows), as a
+// shop would have it at the moment `now`: its activity stops the evening before, so every
+// row is dated before `now`.
+Summary generate(storage::Connection &db, double scale, const QDateTime &now);
 
-// Creates the installation in `folder` and fills it.
-Summary createDemo(const QString &folder, double scale);
+// Creates the installation in `folder` and fills it as of `now`.
+Summary createDemo(const QString &folder, double scale, const QDateTime &now);
 
 } // namespace zud::demo

@@ -40,11 +40,12 @@ template <class T, class F> std::optional<T> loadOrShow(QWidget *parent, int kin
 }
 
 // Shows an editor; when it closes with OK, `store(confirmed)` stores the entry it holds
-// (a refusal or an engine error is shown and nothing is confirmed). The lists are
-// refreshed when anything was stored, also by "save and add". Returns the confirmed key
-// or 0.
+// (a refusal or an engine error is shown and nothing is confirmed). The lists show what
+// was stored, also by "save and add", once the editor has closed. Returns the confirmed
+// key or 0.
 template <class F>
 qint64 showEditor(zud::ui::AppContext &ctx, QWidget *parent, EditorDialog &dlg, int kind, F &&store) {
+    shell::RefreshHub::Hold hold(ctx.refresh);
     qint64 confirmed = 0;
     if (zud::ui::ShowFFform(&dlg, parent) == zud::ui::mrOk) {
         const Outcome o = guarded(parent, [&] { return store(confirmed); });
@@ -53,8 +54,6 @@ qint64 showEditor(zud::ui::AppContext &ctx, QWidget *parent, EditorDialog &dlg, 
             showOutcome(o, kind, parent);
         }
     }
-    if (confirmed != 0 || dlg.savedCount() > 0)
-        ctx.refresh.RefreshDATABASE();
     return confirmed;
 }
 
@@ -167,15 +166,12 @@ bool deleteWork(zud::ui::AppContext &ctx, QWidget *parent, qint64 id) {
         loadOrShow<Work>(parent, Famille, [&] { return id > 0 ? works.work(id) : std::nullopt; });
     if (!w)
         return false;
-    ctx.session.ConfirmResult =
-        zud::ui::asConfirmation(QStringLiteral("Êtes-vous sûr que vous voulez supprimer ? "), w->description, parent);
+    ctx.session.ConfirmResult = zud::ui::asDestructiveConfirmation(QStringLiteral("Êtes-vous sûr que vous voulez supprimer ? "),
+                                                                   w->description, parent);
     if (ctx.session.ConfirmResult != zud::ui::mrYes)
         return false;
     const Outcome removed = guarded(parent, [&] { return works.remove(id) ? Outcome::Ok : Outcome::Missing; });
-    if (removed != Outcome::Ok)
-        return false;
-    ctx.refresh.RefreshDATABASE();
-    return true;
+    return removed == Outcome::Ok;
 }
 
 } // namespace zud::catalogue::ui

@@ -1,8 +1,8 @@
 #pragma once
 // The add and modify actions of the catalogue, of the known faults and of the price
 // list. They belong to no page: the configuration pages, the reception line editor
-// and the pickers call them alike. Each stored change is one transaction; after a
-// change the lists are refreshed (RefreshDATABASE).
+// and the pickers call them alike. Each stored change is one transaction, which records
+// the entry it wrote: the lists re-read what shows it.
 #include "catalogue/Catalogue.h"
 #include "shell/ui/AppContext.h"
 

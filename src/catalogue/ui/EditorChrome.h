@@ -35,8 +35,6 @@ public:
 
     bool isNew() const { return isNew_; }
     QString openingValue() const { return openingValue_; }
-    // How many entries "save and add" stored since the editor was prepared.
-    int savedCount() const { return saved_; }
 
     // OK: closes the editor with the entry when it passes the check.
     void btn_okClick();
@@ -67,11 +65,10 @@ private:
     Check check_;
 
 protected:
-    // The entry in the editor: new or not, its stored text when opened, and how many
-    // entries "save and add" stored; the editors set them in prepare and after a save.
+    // The entry in the editor: new or not, and its stored text when opened; the editors set
+    // them in prepare and after a save.
     bool isNew_ = true;
     QString openingValue_;
-    int saved_ = 0;
 };
 
 } // namespace zud::catalogue::ui

@@ -46,7 +46,6 @@ Tfrm_EditMachine::Tfrm_EditMachine(QWidget *parent) : EditorDialog(QStringLitera
 void Tfrm_EditMachine::prepare(int kind, bool isNew, const QString &text) {
     kind_ = validKind(kind) ? kind : Famille;
     isNew_ = isNew;
-    saved_ = 0;
     zud::ui::limitWidth(field_, kindInfo(kind_).width);
     label_->setText(QString::fromUtf8(kTexts[kind_].label));
     field_->setAccessibleName(label_->text().remove(u':').trimmed());
@@ -75,7 +74,6 @@ void Tfrm_EditMachine::btn_SaveADDClick() {
         showOutcome(o, kind_, this);
         return;
     }
-    ++saved_;
     isNew_ = true;
     openingValue_.clear();
     field_->clear();

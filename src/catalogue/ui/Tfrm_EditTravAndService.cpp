@@ -60,7 +60,6 @@ Tfrm_EditTravAndService::Tfrm_EditTravAndService(QWidget *parent)
 void Tfrm_EditTravAndService::prepare(const Work &work, bool isNew) {
     isNew_ = isNew;
     id_ = isNew ? 0 : work.id;
-    saved_ = 0;
     openingValue_ = isNew ? QString() : work.description;
     description_->setText(work.description.toUpper());
     if (isNew) {
@@ -91,6 +90,15 @@ Work Tfrm_EditTravAndService::work() const {
     return w;
 }
 
+bool Tfrm_EditTravAndService::validate() {
+    if (!checkText(description_, Famille))
+        return false;
+    for (MoneyEdit *amount : {prixRev_, prixSoc_, prixFinal_, frais_})
+        if (!amount->check())
+            return false;
+    return true;
+}
+
 void Tfrm_EditTravAndService::startNew() {
     Work blank;
     prepare(blank, true);
@@ -105,9 +113,7 @@ void Tfrm_EditTravAndService::btn_SaveADDClick() {
         showOutcome(o, Famille, this);
         return;
     }
-    const int saved = saved_ + 1;
     startNew();
-    saved_ = saved;
 }
 
 } // namespace zud::catalogue::ui

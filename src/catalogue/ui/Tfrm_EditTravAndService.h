@@ -36,7 +36,8 @@ public:
     void btn_SaveADDClick() override;
 
 private:
-    bool validate() override { return checkText(description_, Famille); }
+    // The description, then the four amounts (a refused one is said under its field).
+    bool validate() override;
     void startNew();
 
     QLineEdit *description_;

@@ -17,7 +17,7 @@ TFrm_ajt_Client *ClientCommands::editor(QWidget *parent) {
     return editor_;
 }
 
-qint64 ClientCommands::addClient(QWidget *parent, const QString &presetName, shell::Changes *changed) {
+qint64 ClientCommands::addClient(QWidget *parent, const QString &presetName) {
     shell::Session &s = ctx_.session;
     if (zud::ui::refused(s, shell::Perm::Client_Ajouter, parent))
         return 0;
@@ -29,12 +29,12 @@ qint64 ClientCommands::addClient(QWidget *parent, const QString &presetName, she
                if (zud::ui::ShowFFform(ed, parent) != zud::ui::mrOk)
                    return 0;
                Client saved = ed->client();
-               return createClient(s.db(), saved, s.CurrentUser, changed);
+               return createClient(s.db(), saved, s.CurrentUser);
            })
         .value_or(0);
 }
 
-bool ClientCommands::modifyClient(QWidget *parent, qint64 id, shell::Changes *changed) {
+bool ClientCommands::modifyClient(QWidget *parent, qint64 id) {
     shell::Session &s = ctx_.session;
     if (zud::ui::refused(s, shell::Perm::Client_Modifier, parent))
         return false;
@@ -48,7 +48,7 @@ bool ClientCommands::modifyClient(QWidget *parent, qint64 id, shell::Changes *ch
                ed->prepareModify(*c);
                if (zud::ui::ShowFFform(ed, parent) != zud::ui::mrOk)
                    return false;
-               clients::modifyClient(s.db(), ed->client(), s.CurrentUser, changed);
+               clients::modifyClient(s.db(), ed->client(), s.CurrentUser);
                return true;
            })
         .value_or(false);

@@ -20,11 +20,10 @@ public:
     TFrm_ajt_Client *editor(QWidget *parent);
 
     // Permission, new record, editor; on OK the client is posted with its journal entry.
-    // Returns the new id, 0 when refused or cancelled (nothing written then). What was
-    // written is added to `changed` when given.
-    qint64 addClient(QWidget *parent, const QString &presetName = QString(), shell::Changes *changed = nullptr);
+    // Returns the new id, 0 when refused or cancelled (nothing written then).
+    qint64 addClient(QWidget *parent, const QString &presetName = QString());
     // Permission, editor on client `id`; on OK the changes are posted. True when saved.
-    bool modifyClient(QWidget *parent, qint64 id, shell::Changes *changed = nullptr);
+    bool modifyClient(QWidget *parent, qint64 id);
 
 private:
     zud::ui::AppContext &ctx_;

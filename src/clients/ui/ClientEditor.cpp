@@ -389,14 +389,15 @@ void TFrm_ajt_Client::Btn_AjouterClick() {
         return;
     }
     const QString soldeText = SoldeIinital_->text().trimmed();
-    const std::optional<Money> solde = soldeText.isEmpty() ? std::optional<Money>(Money()) : Money::parse(soldeText);
-    if (!solde) {
-        error_->showText(QStringLiteral("Le solde initial n'est pas un montant valide !"));
+    const Money::Reading solde =
+        soldeText.isEmpty() ? Money::Reading{Money(), {}} : Money::read(soldeText, Money::Sign::Any);
+    if (!solde.value) {
+        error_->showText(QStringLiteral("Le solde initial n'est pas un montant valide : ") + solde.refusal);
         tabs_->setCurrentIndex(4);
         SoldeIinital_->setFocus();
         return;
     }
-    c.SoldeIinital = *solde;
+    c.SoldeIinital = *solde.value;
 
     if (UsesDefaultPicture) {
         c.ImgUrl = defaultPictureName(c.Sexe);

@@ -163,11 +163,9 @@ void TFrm_Load_Select_Client::Select_btnClick() {
 }
 
 void TFrm_Load_Select_Client::btn_AjtClientClick() {
-    shell::Changes changed;
-    const qint64 id = commands_.addClient(this, search_edit_->text(), &changed);
+    const qint64 id = commands_.addClient(this, search_edit_->text());
     if (id <= 0)
         return;
-    ctx_.refresh.RefreshDATABASE(changed);
     search_edit_->clear();
     selected_ = id;
     // On failure the client is saved all the same; the list shows it at the next opening.

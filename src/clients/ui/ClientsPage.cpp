@@ -1,4 +1,5 @@
 #include "clients/ui/ClientsPage.h"
+#include "shell/Plural.h"
 #include "shell/ui/Kit.h"
 
 #include <algorithm>
@@ -324,7 +325,7 @@ void ClientsPage::applyFilter() {
 
 void ClientsPage::updateCounts() {
     const int n = model_->rowCount();
-    footer_->setText(n == 1 ? QStringLiteral("1 compte") : QStringLiteral("%1 comptes").arg(n));
+    footer_->setText(shell::counted(n, QStringLiteral("compte")));
     if (!searchEdit_ || searchEdit_->text().isEmpty()) {
         resultBar_->hide();
         return;
@@ -389,11 +390,9 @@ bool ClientsPage::locateShowingAll(qint64 id) {
 // ---- Commands ----------------------------------------------------------------------
 
 void ClientsPage::Btn_Clients_AjouterClick() {
-    shell::Changes changed;
-    const qint64 id = commands_->addClient(this, QString(), &changed);
+    const qint64 id = commands_->addClient(this, QString());
     if (id <= 0)
         return;
-    ctx_.refresh.RefreshDATABASE(changed);
     locateShowingAll(id);
 }
 
@@ -405,15 +404,7 @@ void ClientsPage::Btn_Clients_ModiferClick() {
         return;
     }
     const qint64 id = currentId();
-    shell::Changes changed;
-    if (commands_->modifyClient(this, id, &changed))
-        afterModify(id, changed);
-    else
-        locate(id);
-}
-
-void ClientsPage::afterModify(qint64 id, const shell::Changes &changed) {
-    ctx_.refresh.RefreshDATABASE(changed);
+    commands_->modifyClient(this, id);
     locate(id);
 }
 

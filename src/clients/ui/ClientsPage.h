@@ -56,9 +56,6 @@ public:
     // Commands.
     void Btn_Clients_AjouterClick();
     void Btn_Clients_ModiferClick();
-    // After client `id` was modified (`changed`: what the write reported): the lists re-read
-    // what shows it, the row stays current.
-    void afterModify(qint64 id, const shell::Changes &changed);
     void Btn_Clients_SupprimerClick();
     void CompteDtails1Click();
     // "Versements": the payments window of the current client (when the payments module is in).

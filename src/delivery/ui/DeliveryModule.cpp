@@ -51,9 +51,12 @@ void DeliveryCommands::showInList(qint64 id) {
 
 void DeliveryCommands::showVoucher(ExitVoucher &voucher, const QString &title) {
     window()->begin(&voucher, title);
+    // The lists show what the window saved once it has closed.
+    shell::RefreshHub::Hold hold(ctx_.refresh);
     const int r = zud::ui::ShowFFform(window(), dialogParent_);
+    hold.release();
     if (r == zud::ui::mrOk && window()->savedId() > 0) {
-        afterSave(window()->savedId(), window()->savedChanges(), window()->choice());
+        afterSave(window()->savedId(), window()->choice());
         return;
     }
     // Abandoned: nothing is stored. A new voucher's number stays free; a stored voucher and
@@ -133,16 +136,30 @@ void DeliveryCommands::editVoucher(qint64 idBonS) {
 }
 
 void DeliveryCommands::btn_bonsSortie_ValiderClick() {
-    if (const qint64 id = currentVoucherFor(Perm::BonS_validerNonV))
+    const qint64 id = currentVoucherFor(Perm::BonS_validerNonV);
+    if (id > 0 && confirmDevalidation(id))
         toggleVoucher(id);
+}
+
+bool DeliveryCommands::confirmDevalidation(qint64 idBonS) {
+    bool validated = false;
+    Money payment;
+    if (!zud::ui::guardedRead(dialogParent_, [&] {
+            validated = exitVoucherValidated(ctx_.db(), idBonS);
+            if (validated)
+                payment = exitVoucherPayment(ctx_.db(), idBonS);
+        }))
+        return false;
+    return !validated || zud::ui::asDestructiveConfirmation(text::confirmDevalidate(idBonS, payment), QString(), dialogParent_) ==
+                             zud::ui::mrYes;
 }
 
 bool DeliveryCommands::toggleVoucher(qint64 idBonS) {
     if (zud::ui::refused(ctx_.session, Perm::BonS_validerNonV, dialogParent_))
         return false;
-    shell::Changes changes;
+    shell::RefreshHub::Hold hold(ctx_.refresh);
     const auto done = zud::ui::guarded(dialogParent_, [&] {
-        return toggleValidation(ctx_.db(), idBonS, ctx_.session.CurrentUser, &changes);
+        return toggleValidation(ctx_.db(), idBonS, ctx_.session.CurrentUser);
     });
     if (!done)
         return false;
@@ -154,7 +171,7 @@ bool DeliveryCommands::toggleVoucher(qint64 idBonS) {
     }
     // The list stays still while the lists re-read the voucher, its machines and its client.
     page_->setUpdatesEnabled(false);
-    ctx_.refresh.RefreshDATABASE(changes);
+    hold.release();
     showInList(idBonS);
     page_->setUpdatesEnabled(true);
     const bool validated = *done == Toggle::Validated;
@@ -174,8 +191,7 @@ void DeliveryCommands::printCurrent(bool withBalance) {
     ctx_.actions.printExit(dialogParent_, id, withBalance, page_->previewOption()->isChecked(), false);
 }
 
-void DeliveryCommands::afterSave(qint64 id, const shell::Changes &changed, const ExitWindowChoice &choice) {
-    ctx_.refresh.RefreshDATABASE(changed);
+void DeliveryCommands::afterSave(qint64 id, const ExitWindowChoice &choice) {
     showInList(id);
     // "Valider" ticked: the voucher just saved, whichever voucher the list stood on before.
     if (choice.validate)

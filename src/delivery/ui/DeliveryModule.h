@@ -32,8 +32,12 @@ public:
     void btn_bonsSortie_ModifierClick();
     // Opens stored voucher `idBonS` for modification (the list is put on it first).
     void editVoucher(qint64 idBonS);
-    // btn_bonsSortie_ValiderClick: validates the list's current voucher, or devalidates it.
+    // btn_bonsSortie_ValiderClick: validates the list's current voucher, or devalidates it once
+    // the user confirms (confirmDevalidation).
     void btn_bonsSortie_ValiderClick();
+    // True for a draft; for a validated voucher, asks whether to devalidate it (its payment
+    // leaves the client's account), starting on "Non": true on "Oui".
+    bool confirmDevalidation(qint64 idBonS);
     // Validates voucher `idBonS` when it is a draft, devalidates it when validated (one
     // transaction), then the lists follow and the notice shows. False when refused or failed.
     bool toggleVoucher(qint64 idBonS);
@@ -44,7 +48,7 @@ public:
     // After voucher `id` was saved (`changed`: what the save reported): the lists re-read it,
     // the list shows it; then what the window's boxes asked for: the voucher just saved
     // validated (or devalidated), printed.
-    void afterSave(qint64 id, const shell::Changes &changed, const ExitWindowChoice &choice);
+    void afterSave(qint64 id, const ExitWindowChoice &choice);
 
 private:
     // Shows the window over `voucher` (already started or opened); saved, the lists follow;

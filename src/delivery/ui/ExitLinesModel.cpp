@@ -1,6 +1,16 @@
 #include "delivery/ui/ExitLinesModel.h"
 
+#include "storage/Palette.h"
+
+#include <QColor>
+
 namespace zud::delivery::ui {
+
+namespace {
+// A machine line at 0,00: the machine had no priced work when it came onto the voucher. Said in
+// its price cell, so that it is not handed back for nothing unnoticed.
+bool unpricedMachine(const ExitLine &l) { return l.isMachine() && l.Montant.isZero(); }
+} // namespace
 
 void ExitLinesModel::setLines(std::vector<ExitLine> lines) {
     beginResetModel();
@@ -35,7 +45,8 @@ QVariant ExitLinesModel::data(const QModelIndex &index, int role) const {
     case Qt::DisplayRole:
         switch (index.column()) {
         case Designation: return l.designation;
-        case MontantU: return l.Montant.toString();
+        case MontantU:
+            return unpricedMachine(l) ? l.Montant.toString() + QStringLiteral(" — aucun travail") : l.Montant.toString();
         case Qte: return l.article_Qte;
         case MontantTotal: return l.total().toString();
         default: return {};
@@ -52,7 +63,18 @@ QVariant ExitLinesModel::data(const QModelIndex &index, int role) const {
         if (index.column() == Qte)
             return QVariant::fromValue(Qt::AlignCenter);
         return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
+    case Qt::ForegroundRole:
+        if (index.column() == MontantU && unpricedMachine(l))
+            return QColor(zud::Palette::current().warningText);
+        return {};
+    case Qt::BackgroundRole:
+        if (index.column() == MontantU && unpricedMachine(l))
+            return QColor(zud::Palette::current().warningSoft);
+        return {};
     case Qt::ToolTipRole:
+        if (index.column() == MontantU && unpricedMachine(l))
+            return readOnly_ ? QStringLiteral("Machine sans travail chiffré : rendue pour 0,00")
+                             : QStringLiteral("Machine sans travail chiffré : son prix est 0,00. Double-clic pour le saisir");
         if (index.column() == Designation)
             return l.isMachine() ? QStringLiteral("Machine N° %1").arg(l.Id_machine) : QStringLiteral("Autre article");
         if (!readOnly_ && index.column() == MontantU)

@@ -1,5 +1,6 @@
 #include "delivery/ui/ExitListPage.h"
 
+#include "delivery/ExitVoucher.h"
 #include "shell/ui/FilteredGrid.h"
 #include "shell/ui/Guard.h"
 #include "shell/ui/ListColumns.h"
@@ -90,12 +91,15 @@ Money amountAt(const RowSet &rs, int r, int col) { return Money::fromCents(rs.in
 // What the client still owes on the voucher, whatever the stored resteapayer holds.
 Money restAt(const RowSet &rs, int r) { return amountAt(rs, r, xl::MontantTotal) - amountAt(rs, r, xl::versement); }
 
-// An amount column: two decimals, right-aligned, sorted by its cents, in its own colour.
-RowSetModel::Column amountColumn(const QString &header, std::function<Money(const RowSet &, int)> amount,
-                                 std::function<QString(Money)> colour) {
+// An amount column: two decimals (or `shown`'s text), right-aligned, sorted by its cents, in its
+// own colour.
+RowSetModel::Column amountColumn(
+    const QString &header, std::function<Money(const RowSet &, int)> amount, std::function<QString(Money)> colour,
+    std::function<QString(Money)> shown = [](Money m) { return m.toString(); }) {
     RowSetModel::Column c = zud::ui::listColumn(
-        header, [amount](const RowSet &rs, int r) -> QVariant { return amount(rs, r).toString(); },
-        Qt::AlignRight | Qt::AlignVCenter, [amount, colour](const RowSet &rs, int r, int role) -> QVariant {
+        header, [amount, shown](const RowSet &rs, int r) -> QVariant { return shown(amount(rs, r)); },
+        Qt::AlignRight | Qt::AlignVCenter,
+        [amount, colour](const RowSet &rs, int r, int role) -> QVariant {
             if (role == Qt::ForegroundRole)
                 return QColor(colour(amount(rs, r)));
             if (role == Qt::FontRole) {
@@ -141,9 +145,17 @@ std::vector<RowSetModel::Column> exitColumns() {
     cols.push_back(amountColumn(
         QStringLiteral("VERSEMENT"), [](const RowSet &rs, int r) { return amountAt(rs, r, xl::versement); },
         [](Money) { return Palette::current().amountPaid; }));
-    cols.push_back(amountColumn(QStringLiteral("RESTE A PAYER"), restAt, [](Money m) {
-        return m.cents() > 0 ? Palette::current().amountRest : Palette::current().textMuted;
-    }));
+    // Paid more than the total: what is handed back, as such.
+    cols.push_back(amountColumn(
+        QStringLiteral("RESTE A PAYER"), restAt,
+        [](Money m) {
+            return m > Money()   ? Palette::current().amountRest
+                   : m < Money() ? Palette::current().warningText
+                                 : Palette::current().textMuted;
+        },
+        [](Money m) {
+            return m < Money() ? text::restCaption(m) + QStringLiteral(" : ") + text::restShown(m).toString() : m.toString();
+        }));
     cols.push_back(zud::ui::textColumn(QStringLiteral("AJOUTE PAR "), xl::User_txt));
     return cols;
 }

@@ -8,6 +8,7 @@
 #include "delivery/ui/ExitMachinePicker.h"
 #include "delivery/ui/FreeLineDialog.h"
 #include "delivery/ui/PaymentConfirmDialog.h"
+#include "shell/Plural.h"
 #include "shell/ui/DialogWidgets.h"
 #include "shell/ui/Dialogs.h"
 #include "shell/ui/Guard.h"
@@ -66,7 +67,7 @@ public:
             auto *s = new QSpinBox(parent);
             s->setObjectName(QStringLiteral("edt_Qte"));
             s->setAccessibleName(QStringLiteral("Quantité"));
-            s->setRange(1, 99999);
+            s->setRange(1, Money::kMaxQuantity);
             s->setAlignment(Qt::AlignCenter);
             return s;
         }
@@ -87,6 +88,13 @@ public:
             s->interpretText();
             model->setData(index, s->value(), Qt::EditRole);
         }
+    }
+    bool eventFilter(QObject *o, QEvent *e) override {
+        // Enter on a price that does not read keeps the cell open and says why under it.
+        if (e->type() == QEvent::KeyPress && isEnter(static_cast<QKeyEvent *>(e)))
+            if (auto *m = qobject_cast<zud::ui::MoneyEdit *>(o); m && !m->check())
+                return true;
+        return QStyledItemDelegate::eventFilter(o, e);
     }
 };
 } // namespace
@@ -193,7 +201,9 @@ Tfrm_Bon_de_sortie::Tfrm_Bon_de_sortie(zud::ui::AppContext &ctx, QWidget *parent
     pg->addWidget(payLabel, 0, 0);
     pg->addWidget(versement_, 0, 1);
     pg->addWidget(btnFill_, 0, 2);
-    pg->addWidget(new QLabel(QStringLiteral("Reste à payer :"), pay), 1, 0);
+    restCaption_ = new QLabel(pay);
+    restCaption_->setObjectName(QStringLiteral("lbl_ResteTitre"));
+    pg->addWidget(restCaption_, 1, 0);
     pg->addWidget(rest_, 1, 1, Qt::AlignRight);
     bottom->addWidget(pay);
 
@@ -271,7 +281,6 @@ Tfrm_Bon_de_sortie::Tfrm_Bon_de_sortie(zud::ui::AppContext &ctx, QWidget *parent
 void Tfrm_Bon_de_sortie::begin(ExitVoucher *voucher, const QString &title) {
     voucher_ = voucher;
     savedId_ = 0;
-    saved_ = {};
     clearModified();
     picker_->hide();
     title_->setTitle(title);
@@ -387,7 +396,7 @@ void Tfrm_Bon_de_sortie::refreshLines(qint64 selectLine) {
         else if (model_->rowCount() > 0)
             grid_->setCurrentIndex(model_->index(model_->rowCount() - 1, ExitLinesModel::MontantU));
     }
-    count_->setText(QString::number(model_->rowCount()) + QStringLiteral(" ligne"));
+    count_->setText(shell::counted(model_->rowCount(), QStringLiteral("ligne")));
     showTotals();
 }
 
@@ -407,24 +416,38 @@ Money Tfrm_Bon_de_sortie::linesTotal() const {
 void Tfrm_Bon_de_sortie::showTotals() {
     const Money total = linesTotal();
     total_->setText(total.toString());
+    if (!versement_->refusal().isEmpty()) {
+        rest_->clear(); // no rest for a payment that does not read
+        return;
+    }
+    // Paid more than the total: the difference is handed back to the client.
     const Money rest = total - versement_->value().value_or(Money());
-    rest_->setText(rest.toString());
-    zud::ui::setStyleProperty(rest_, "owing", rest > Money());
+    restCaption_->setText(text::restCaption(rest) + QStringLiteral(" :"));
+    rest_->setAccessibleName(text::restCaption(rest));
+    rest_->setText(text::restShown(rest).toString());
+    zud::ui::setStyleProperty(rest_, "owing",
+                              rest > Money()   ? QStringLiteral("true")
+                              : rest < Money() ? QStringLiteral("back")
+                                               : QStringLiteral("false"));
 }
 
-void Tfrm_Bon_de_sortie::commitPayment() {
+bool Tfrm_Bon_de_sortie::commitPayment() {
     if (!voucher_ || readOnly_)
-        return;
+        return true;
+    if (!versement_->check())
+        return false;
     const Money v = versement_->value().value_or(Money());
     if (v == payment_)
-        return;
-    if (zud::ui::guarded(this, [&] { voucher_->setPayment(v); })) {
+        return true;
+    const bool written = zud::ui::guarded(this, [&] { voucher_->setPayment(v); });
+    if (written) {
         payment_ = v;
         setModified();
     } else {
         versement_->setValue(payment_);
     }
     showTotals();
+    return written;
 }
 
 void Tfrm_Bon_de_sortie::btn_VersementTotalClick() {
@@ -530,7 +553,7 @@ void Tfrm_Bon_de_sortie::deleteLineClick(qint64 idBondetail) {
     if (row < 0)
         return;
     const QString object = model_->lines()[row].designation;
-    if (zud::ui::asConfirmation(text::confirmRemoveLine(), object, this) != zud::ui::mrYes)
+    if (zud::ui::asDestructiveConfirmation(text::confirmRemoveLine(), object, this) != zud::ui::mrYes)
         return;
     if (!zud::ui::guarded(this, [&] { voucher_->removeLine(idBondetail); }))
         return;
@@ -544,9 +567,8 @@ void Tfrm_Bon_de_sortie::deleteLineClick(qint64 idBondetail) {
 }
 
 void Tfrm_Bon_de_sortie::btn_SaveClick() {
-    if (!voucher_)
+    if (!voucher_ || !commitPayment())
         return;
-    commitPayment();
     const auto h = zud::ui::guardedRead(this, [&] { return voucher_->header(); });
     if (!h)
         return;
@@ -556,17 +578,20 @@ void Tfrm_Bon_de_sortie::btn_SaveClick() {
     }
     if (h->id_client < 0)
         return;
+    if (voucher_->isNew() && model_->rowCount() == 0) {
+        zud::ui::As_MSG(text::emptyVoucher(), true, this);
+        return;
+    }
     if (!readOnly_ && payment_.isZero()) {
         // No payment typed: confirm it (or type it) before the voucher is written.
         confirm_->setup(payment_, linesTotal());
         if (zud::ui::ShowFFform(confirm_, this) != zud::ui::mrOk)
             return;
         versement_->setValue(confirm_->payment());
-        commitPayment();
-        if (versement_->value().value_or(Money()) != payment_)
+        if (!commitPayment())
             return; // the payment could not be written: nothing is saved
     }
-    if (!zud::ui::guarded(this, [&] { savedId_ = voucher_->save(&saved_); }))
+    if (!zud::ui::guarded(this, [&] { savedId_ = voucher_->save(); }))
         return;
     closeSaved();
 }

@@ -46,8 +46,6 @@ public:
     void begin(ExitVoucher *voucher, const QString &title);
     // Voucher number written by the last accepted "Sauvegarder " (0 before).
     qint64 savedId() const { return savedId_; }
-    // What that save wrote (empty before).
-    const shell::Changes &savedChanges() const { return saved_; }
     // isModified(), Annuler_btnClick() and closeClick() (the "X") are the VoucherDialog's.
     // A validated voucher, shown read-only.
     bool isReadOnly() const { return readOnly_; }
@@ -83,7 +81,9 @@ private:
     void placePicker();
     void refreshLines(qint64 selectLine = 0);
     void showTotals();
-    void commitPayment();
+    // Writes the payment typed; false (nothing written) when the field does not read, the
+    // reason shown under it, or when the write failed.
+    bool commitPayment();
     void updateOptions();
     void applyReadOnly();
     Money linesTotal() const;
@@ -93,7 +93,6 @@ private:
     ExitVoucher *voucher_ = nullptr;
     bool readOnly_ = false;
     qint64 savedId_ = 0;
-    shell::Changes saved_;
     Money payment_; // as written to the voucher
 
     zud::ui::TitleBar *title_;
@@ -106,6 +105,7 @@ private:
     zud::ui::MoneyEdit *versement_;
     QPushButton *btnFill_;
     QLabel *rest_;
+    QLabel *restCaption_; // "Reste à payer :" or "À rendre :"
     QCheckBox *cbValider_, *cbFormatA4_, *cbAvecSolde_, *cbApercu_, *cbPrinterOptions_;
     QPushButton *btnSave_, *btnCancel_;
     Tfrm_Client_machines_BonSortie *picker_;

@@ -40,7 +40,7 @@ Tfrm_Ajt_BS_Autres::Tfrm_Ajt_BS_Autres(QWidget *parent) : QDialog(parent, Qt::Di
     quantity_ = new QSpinBox(this);
     quantity_->setObjectName(QStringLiteral("edt_Qte"));
     quantity_->setAccessibleName(QStringLiteral("Quantité"));
-    quantity_->setRange(1, 99999);
+    quantity_->setRange(1, Money::kMaxQuantity);
     quantity_->setMaximumWidth(120);
     form->addRow(QStringLiteral("Désignation * : "), designation_);
     form->addRow(QStringLiteral("Montant :"), amount_);
@@ -76,11 +76,20 @@ Money Tfrm_Ajt_BS_Autres::amount() const { return amount_->value().value_or(Mone
 int Tfrm_Ajt_BS_Autres::quantity() const { return quantity_->value(); }
 
 bool Tfrm_Ajt_BS_Autres::checkMandatory() {
-    if (!designation().isEmpty())
-        return true;
-    zud::ui::As_MSG(text::mandatoryFields(), true, this);
-    designation_->setFocus();
-    return false;
+    if (designation().isEmpty()) {
+        zud::ui::As_MSG(text::mandatoryFields(), true, this);
+        designation_->setFocus();
+        return false;
+    }
+    if (!amount_->check())
+        return false;
+    // The line alone may not total past the limit (the voucher's total is the window's check).
+    if (!(amount() * quantity()).withinLimit()) {
+        zud::ui::As_MSG(Money::limitText(QStringLiteral("Le montant total de la ligne")), true, this);
+        amount_->setFocus();
+        return false;
+    }
+    return true;
 }
 
 void Tfrm_Ajt_BS_Autres::btn_AjouterClick() {

@@ -2,6 +2,7 @@
 // Tfrm_Ajt_BS_Autres ("Ajouter [Autres] "): a free line of an exit voucher (a part, a
 // service): its designation, unit amount and quantity. "Ajouter" returns OK with the line;
 // "Ajouter | Nouveau" hands the line over at once and stays open, emptied, for the next one.
+// Both need a designation, an amount the field reads and a line total within Money::kMax.
 #include "storage/Money.h"
 
 #include <QDialog>
@@ -44,6 +45,7 @@ protected:
     void keyPressEvent(QKeyEvent *e) override;
 
 private:
+    // The designation, the amount and the line's total; a refusal is shown, false.
     bool checkMandatory();
 
     QLineEdit *designation_;

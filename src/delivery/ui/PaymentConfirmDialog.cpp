@@ -63,7 +63,11 @@ void TFrm_BS_confirmVersement::setup(Money payment, Money total) {
 
 Money TFrm_BS_confirmVersement::payment() const { return payment_->value().value_or(Money()); }
 
-void TFrm_BS_confirmVersement::btn_ConfirmerClick() { accept(); }
+void TFrm_BS_confirmVersement::btn_ConfirmerClick() {
+    // A payment that does not read is said under the field; the dialog stays open.
+    if (payment_->check())
+        accept();
+}
 
 void TFrm_BS_confirmVersement::btn_VersementTotalClick() {
     payment_->setValue(totalAmount_);

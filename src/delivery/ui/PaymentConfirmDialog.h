@@ -1,7 +1,8 @@
 #pragma once
 // TFrm_BS_confirmVersement ("VERSEMENT !!"): asked when a voucher is saved with no payment.
 // It shows the voucher's total, starts from the amount typed in the voucher window, fills in
-// the full amount with one button, and "Confirmer" (or Enter) closes it with OK.
+// the full amount with one button, and "Confirmer" (or Enter) closes it with OK once the
+// field holds an amount.
 #include "storage/Money.h"
 
 #include <QDialog>

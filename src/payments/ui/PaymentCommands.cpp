@@ -49,12 +49,10 @@ qint64 PaymentCommands::add(QWidget *parent, qint64 client) {
         return 0;
     const Entry entry = editor_->entry();
     const QDateTime now = QDateTime::currentDateTime();
-    shell::Changes changed;
     const auto added = zud::ui::guarded(
-        parent, [&] { return addPayment(ctx_.db(), client, entry, now.date(), now.time(), ctx_.session.CurrentUser, &changed); });
+        parent, [&] { return addPayment(ctx_.db(), client, entry, now.date(), now.time(), ctx_.session.CurrentUser); });
     if (!added || refusedBy(added->outcome, false, parent))
         return 0;
-    ctx_.refresh.RefreshDATABASE(changed);
     return added->Id_versement;
 }
 
@@ -67,12 +65,10 @@ bool PaymentCommands::modify(QWidget *parent, qint64 id) {
         return false;
     const Entry entry = editor_->entry();
     const QDateTime now = QDateTime::currentDateTime();
-    shell::Changes changed;
     const auto o = zud::ui::guarded(
-        parent, [&] { return modifyPayment(ctx_.db(), id, entry, now.date(), now.time(), ctx_.session.CurrentUser, &changed); });
+        parent, [&] { return modifyPayment(ctx_.db(), id, entry, now.date(), now.time(), ctx_.session.CurrentUser); });
     if (!o || refusedBy(*o, false, parent))
         return false;
-    ctx_.refresh.RefreshDATABASE(changed);
     return true;
 }
 
@@ -81,14 +77,12 @@ bool PaymentCommands::remove(QWidget *parent, qint64 id) {
     if (!p)
         return false;
     const QString what = QStringLiteral("N° %1 : %2").arg(id).arg(p->Montant.toString());
-    if (zud::ui::asConfirmation(QStringLiteral("Êtes vous sûr de sûpprimer le versement selectionné"), what, parent) !=
+    if (zud::ui::asDestructiveConfirmation(QStringLiteral("Êtes vous sûr de sûpprimer le versement selectionné"), what, parent) !=
         zud::ui::mrYes)
         return false;
-    shell::Changes changed;
-    const auto o = zud::ui::guarded(parent, [&] { return deletePayment(ctx_.db(), id, ctx_.session.CurrentUser, &changed); });
+    const auto o = zud::ui::guarded(parent, [&] { return deletePayment(ctx_.db(), id, ctx_.session.CurrentUser); });
     if (!o || refusedBy(*o, true, parent))
         return false;
-    ctx_.refresh.RefreshDATABASE(changed);
     return true;
 }
 

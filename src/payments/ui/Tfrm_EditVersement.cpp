@@ -102,11 +102,14 @@ void Tfrm_EditVersement::prepareModify(const Payment &p) {
 }
 
 Entry Tfrm_EditVersement::entry() const {
-    // An empty or unreadable amount is no amount: 0, which saving refuses.
+    // An empty amount is no amount: 0, which saving refuses (a text that does not read never
+    // gets this far: the field refuses it).
     return {montant_->value().value_or(Money()), details_->text()};
 }
 
 void Tfrm_EditVersement::btn_SauvegarderClick() {
+    if (!montant_->check())
+        return;
     if (entry().Montant.cents() <= 0) {
         zud::ui::As_MSG(amountRefusalText(), true, this);
         montant_->setFocus();

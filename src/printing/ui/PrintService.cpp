@@ -157,13 +157,34 @@ void PrintService::print(const ReportDocument &doc, const PrintJob &job, bool as
     if (!printerFor(doc, &printer, parent))
         return;
     if (!ask && printer.isEmpty() && printers.defaultName().isEmpty()) {
-        As_MSG(QStringLiteral("Aucune imprimante n'est installée sur cet ordinateur : le document n'a pas été imprimé."
-                              "<br>Cochez « Aperçu » pour l'enregistrer en PDF."),
-               true, parent);
+        // Nothing can be printed, but the copy of the "Rapports" folder is still kept.
+        const QString notPrinted =
+            QStringLiteral("Aucune imprimante n'est installée sur cet ordinateur : le document n'a pas été imprimé.");
+        const PdfCopy copy = keepPdfCopy(doc, job, parent);
+        switch (copy.state) {
+        case PdfCopy::State::NoFolder:
+            As_MSG(notPrinted + QStringLiteral("<br>Cochez « Aperçu » pour l'enregistrer en PDF."), true, parent);
+            break;
+        case PdfCopy::State::Written:
+            As_MSG(notPrinted + QStringLiteral("<br>Sa copie PDF est enregistrée : « %1 ».")
+                                    .arg(zud::shell::literal(nativePath(copy.path))),
+                   true, parent);
+            break;
+        case PdfCopy::State::Failed:
+            As_MSG(notPrinted + QStringLiteral("<br>Sa copie PDF n'a pas pu être enregistrée dans « %1 ».")
+                                    .arg(zud::shell::literal(nativePath(copy.path))),
+                   true, parent);
+            break;
+        }
         return;
     }
-    if (printers.send(doc, printer, ask, parent))
-        keepPdfCopy(doc, job, parent);
+    if (!printers.send(doc, printer, ask, parent))
+        return;
+    const PdfCopy copy = keepPdfCopy(doc, job, parent);
+    if (copy.state == PdfCopy::State::Failed)
+        As_MSG(QStringLiteral("Le document a été imprimé, mais sa copie PDF n'a pas pu être enregistrée dans « %1 ».")
+                   .arg(zud::shell::literal(nativePath(copy.path))),
+               true, parent);
 }
 
 void PrintService::savePdfAs(const ReportDocument &doc, const PrintJob &job, QWidget *parent) {
@@ -183,15 +204,14 @@ void PrintService::savePdfAs(const ReportDocument &doc, const PrintJob &job, QWi
         As_MSG(zud::shell::literal(error), true, parent);
 }
 
-void PrintService::keepPdfCopy(const ReportDocument &doc, const PrintJob &job, QWidget *parent) {
+PrintService::PdfCopy PrintService::keepPdfCopy(const ReportDocument &doc, const PrintJob &job, QWidget *parent) {
     const std::optional<PrintSettings> s = zud::ui::guardedRead(parent, [this] { return readPrintSettings(ctx_.db()); });
     if (!s || s->pdfFolder.isEmpty())
-        return;
-    QString error;
-    if (!QFileInfo(s->pdfFolder).isDir() || !writePdf(doc, QDir(s->pdfFolder).filePath(job.fileName), &error))
-        As_MSG(QStringLiteral("Le document a été imprimé, mais sa copie PDF n'a pas pu être enregistrée dans « %1 ».")
-                   .arg(zud::shell::literal(nativePath(s->pdfFolder))),
-               true, parent);
+        return {PdfCopy::State::NoFolder, {}};
+    const QString path = QDir(s->pdfFolder).filePath(job.fileName);
+    if (!QFileInfo(s->pdfFolder).isDir() || !writePdf(doc, path))
+        return {PdfCopy::State::Failed, s->pdfFolder};
+    return {PdfCopy::State::Written, path};
 }
 
 } // namespace zud::printing::ui

@@ -44,10 +44,17 @@ private:
     // The printer `doc` goes to: the label printer for labels, else the default one (empty).
     // False, after saying why, when the chosen label printer is no longer installed.
     bool printerFor(const ReportDocument &doc, QString *printer, QWidget *parent);
-    // Prints and keeps the PDF copy; `ask` shows the printer dialog first.
+    // Prints and keeps the PDF copy; `ask` shows the printer dialog first. With no printer at
+    // all, keeps the PDF copy and says where it is.
     void print(const ReportDocument &doc, const PrintJob &job, bool ask, QWidget *parent);
     void savePdfAs(const ReportDocument &doc, const PrintJob &job, QWidget *parent);
-    void keepPdfCopy(const ReportDocument &doc, const PrintJob &job, QWidget *parent);
+    // The PDF copy in the folder of the "Rapports" page; `path` is the file written, or the
+    // folder it could not be written to.
+    struct PdfCopy {
+        enum class State { NoFolder, Written, Failed } state;
+        QString path;
+    };
+    PdfCopy keepPdfCopy(const ReportDocument &doc, const PrintJob &job, QWidget *parent);
 
     zud::ui::AppContext &ctx_;
 };

@@ -441,7 +441,7 @@ void TFrm_Bon_R_detailsEdt::btn_InsertClick() {
 void TFrm_Bon_R_detailsEdt::panne_supp(int row) {
     if (row < 0 || row >= faults_.size())
         return;
-    if (zud::ui::asConfirmation(text::confirmRemoveFault(), faults_.rows()[row].panne, this) != zud::ui::mrYes)
+    if (zud::ui::asDestructiveConfirmation(text::confirmRemoveFault(), faults_.rows()[row].panne, this) != zud::ui::mrYes)
         return;
     faults_.removeAt(row);
     refreshFaults();
@@ -450,7 +450,7 @@ void TFrm_Bon_R_detailsEdt::panne_supp(int row) {
 void TFrm_Bon_R_detailsEdt::btn_deleteClick() {
     if (faults_.size() == 0)
         return;
-    if (zud::ui::asConfirmation(text::confirmRemoveAllFaults(), QString(), this) != zud::ui::mrYes)
+    if (zud::ui::asDestructiveConfirmation(text::confirmRemoveAllFaults(), QString(), this) != zud::ui::mrYes)
         return;
     faults_.clear();
     refreshFaults();

@@ -30,9 +30,12 @@ void ReceptionCommands::dropScratch(ReceptionVoucher &voucher) {
 
 void ReceptionCommands::showVoucher(ReceptionVoucher &voucher, const QString &title, qint64 clientId) {
     window()->begin(&voucher, title, clientId);
+    // The lists show what the window saved once it has closed.
+    shell::RefreshHub::Hold hold(ctx_.refresh);
     const int r = zud::ui::ShowFFform(window(), dialogParent_);
+    hold.release();
     if (r == zud::ui::mrOk && window()->savedId() > 0) {
-        afterSave(window()->savedId(), window()->savedChanges());
+        afterSave(window()->savedId());
         return;
     }
     // Abandoned: nothing is stored. A new voucher's number stays free; a stored voucher
@@ -80,8 +83,7 @@ void ReceptionCommands::btn_BonsReception_SupprimerClick() {
     zud::ui::refused(ctx_.session, Perm::BonR_Supprimer, dialogParent_);
 }
 
-void ReceptionCommands::afterSave(qint64 id, const shell::Changes &changed) {
-    ctx_.refresh.RefreshDATABASE(changed);
+void ReceptionCommands::afterSave(qint64 id) {
     if (!page_->locate(id) && zud::ui::guardedRead(dialogParent_, [this] { page_->reload(); }))
         page_->locate(id);
     const PrintChoice choice = window()->printChoice();

@@ -32,7 +32,7 @@ public:
     // After voucher `id` was saved (`changed`: what the save reported): the lists re-read
     // it, the list shows it, the documents ticked in the window are printed (through
     // actions.printReception: the A4 voucher, an A6 sheet per machine, a label per machine).
-    void afterSave(qint64 id, const shell::Changes &changed);
+    void afterSave(qint64 id);
 
 private:
     // Shows the window over `voucher` (already started or opened); saved, the lists follow

@@ -1,4 +1,5 @@
 #include "reception/ui/ReceptionWindow.h"
+#include "shell/Plural.h"
 #include "shell/ui/Look.h"
 
 #include "reception/ui/LineEditorDialog.h"
@@ -138,7 +139,6 @@ Tfrm_Bon_de_Reception::Tfrm_Bon_de_Reception(zud::ui::AppContext &ctx, QWidget *
 void Tfrm_Bon_de_Reception::begin(ReceptionVoucher *voucher, const QString &title, qint64 clientId) {
     voucher_ = voucher;
     savedId_ = 0;
-    saved_ = {};
     title_->setTitle(title);
     FormShow(clientId);
 }
@@ -198,7 +198,7 @@ void Tfrm_Bon_de_Reception::refreshLines(qint64 selectMachine) {
     if (!(selectMachine && selectLine(selectMachine)) && lineModel_->rowCount() > 0 && !lines_->currentIndex().isValid())
         lines_->setCurrentIndex(lineModel_->index(0, 0));
     const qint64 n = voucher_ ? voucher_->lineCount() : 0;
-    count_->setText(QString::number(n) + QStringLiteral(" Machine"));
+    count_->setText(shell::counted(n, QStringLiteral("machine")));
 }
 
 bool Tfrm_Bon_de_Reception::selectLine(qint64 idMachine) {
@@ -299,7 +299,7 @@ void Tfrm_Bon_de_Reception::btn_deleteClick() {
     }
     const std::optional<MachineLine> line = voucher_->line(id);
     const QString object = line ? line->designation().trimmed() : QString();
-    if (zud::ui::asConfirmation(text::confirmRemoveMachine(), object, this) != zud::ui::mrYes)
+    if (zud::ui::asDestructiveConfirmation(text::confirmRemoveMachine(), object, this) != zud::ui::mrYes)
         return;
     if (!zud::ui::guarded(this, [&] { voucher_->removeLine(id); }))
         return;
@@ -312,7 +312,7 @@ void Tfrm_Bon_de_Reception::btn_SaveClick() {
         zud::ui::As_MSG(text::saveWithoutClient(), true, this);
         return;
     }
-    if (!zud::ui::guarded(this, [&] { savedId_ = voucher_->save(&saved_); }))
+    if (!zud::ui::guarded(this, [&] { savedId_ = voucher_->save(); }))
         return;
     closeSaved();
 }

@@ -39,8 +39,6 @@ public:
     void begin(ReceptionVoucher *voucher, const QString &title, qint64 clientId = 0);
     // Voucher number written by the last accepted "Sauvegarder" (0 before).
     qint64 savedId() const { return savedId_; }
-    // What that save wrote (empty before).
-    const shell::Changes &savedChanges() const { return saved_; }
     PrintChoice printChoice() const;
 
     // Commands of the window.
@@ -69,7 +67,6 @@ private:
     zud::ui::AppContext &ctx_;
     ReceptionVoucher *voucher_ = nullptr;
     qint64 savedId_ = 0;
-    shell::Changes saved_;
 
     zud::ui::TitleBar *title_;
     zud::ui::VoucherHead *head_;

@@ -187,8 +187,16 @@ struct AppActions {
     std::function<void()> backupAtExit;
 };
 
+// Where the database and the refresh hub meet: while the context lives, what every committed
+// transaction of data.db recorded goes to the hub (RefreshHub::committed), on the GUI thread,
+// right after the commit.
 struct AppContext {
-    AppContext(shell::Session &s, shell::RefreshHub &r) : session(s), refresh(r) {}
+    AppContext(shell::Session &s, shell::RefreshHub &r) : session(s), refresh(r) {
+        s.database().setChangeListener([&r](const storage::ChangeSet &changed) { r.committed(changed); });
+    }
+    ~AppContext() { session.database().setChangeListener({}); }
+    AppContext(const AppContext &) = delete;
+    AppContext &operator=(const AppContext &) = delete;
     shell::Session &session;
     shell::RefreshHub &refresh;
     AppActions actions;

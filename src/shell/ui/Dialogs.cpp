@@ -1,13 +1,18 @@
 #include "shell/ui/Dialogs.h"
 #include "shell/MessageText.h"
+#include "storage/Database.h"
 #include "storage/Palette.h"
 
 #include <QAbstractButton>
+#include <QAbstractFileIconProvider>
 #include <QApplication>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QMimeDatabase>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QLabel>
@@ -16,10 +21,13 @@
 #include <QPropertyAnimation>
 #include <QPushButton>
 #include <QScreen>
+#include <QSortFilterProxyModel>
+#include <QFileSystemModel>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <deque>
+#include <memory>
 
 namespace zud::ui {
 
@@ -32,7 +40,7 @@ struct Script {
     std::deque<int> confirmations;
     std::deque<std::function<int(QDialog *)>> forms;
     std::deque<QString> files;
-    QStringList messages, questions, errors;
+    QStringList messages, questions, focus, errors;
 } g_script;
 
 // Dark veil (the palette's) over the parent's client area while a dialog is up.
@@ -131,8 +139,8 @@ protected:
 // The confirmation box: question, object line, Oui / Non / Annuler, close mark.
 class ConfirmBox : public QDialog {
 public:
-    ConfirmBox(QWidget *parent, const QString &msg, const QString &object)
-        : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint) {
+    ConfirmBox(QWidget *parent, const QString &msg, const QString &object, ConfirmFocus focus)
+        : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), enterAnswer_(focus == ConfirmFocus::Non ? mrNo : mrYes) {
         setObjectName(QStringLiteral("asConfirmation"));
         setAccessibleName(QStringLiteral("Confirmation"));
         auto *lay = new QVBoxLayout(this);
@@ -184,7 +192,10 @@ public:
         connect(close, &QPushButton::clicked, this, [this] { done(mrCancel); });
         row->setContentsMargins(0, 8, 12, 0);
         setMinimumWidth(480);
-        yes->setFocus();
+        // The button the box starts on (Enter's answer) stands out.
+        QPushButton *first = focus == ConfirmFocus::Non ? no : yes;
+        first->setProperty("first", true);
+        first->setFocus();
     }
 
 protected:
@@ -192,11 +203,11 @@ protected:
         switch (e->key()) {
         case Qt::Key_Return:
         case Qt::Key_Enter:
-            // Enter presses the button that has the focus; with none, it answers "Oui".
+            // Enter presses the button that has the focus; with none, the one the box started on.
             if (auto *b = qobject_cast<QAbstractButton *>(focusWidget()); b && b->window() == this)
                 b->click();
             else
-                done(mrYes);
+                done(enterAnswer_);
             return;
         case Qt::Key_Escape:
             done(mrNo);
@@ -236,6 +247,7 @@ protected:
     }
 
 private:
+    int enterAnswer_;
     QLabel *title_ = nullptr;
     QPoint dragOffset_;
 };
@@ -306,9 +318,9 @@ QDialog *createMessageBox(const QString &msg, QWidget *parent) {
     return new MessageBox(p ? p->window() : nullptr, msg);
 }
 
-QDialog *createConfirmationBox(const QString &msg, const QString &textObject, QWidget *parent) {
+QDialog *createConfirmationBox(const QString &msg, const QString &textObject, QWidget *parent, ConfirmFocus focus) {
     QWidget *p = resolveParent(parent);
-    auto *box = new ConfirmBox(p ? p->window() : nullptr, msg, textObject);
+    auto *box = new ConfirmBox(p ? p->window() : nullptr, msg, textObject, focus);
     box->setResult(mrCancel);
     return box;
 }
@@ -367,9 +379,11 @@ void As_MSG(const QString &msg, bool ShowFFFormL, QWidget *parent) {
         box.exec();
 }
 
-int asConfirmation(const QString &msg, const QString &textObject, QWidget *parent) {
+namespace {
+int confirm(const QString &msg, const QString &textObject, QWidget *parent, ConfirmFocus focus) {
     if (g_script.active) {
         g_script.questions << shell::withoutLiteralMarks(msg);
+        g_script.focus << (focus == ConfirmFocus::Non ? QStringLiteral("Non") : QStringLiteral("Oui"));
         if (g_script.confirmations.empty()) {
             g_script.errors << QStringLiteral("confirmation without scripted answer: ") + msg;
             return mrCancel;
@@ -379,10 +393,19 @@ int asConfirmation(const QString &msg, const QString &textObject, QWidget *paren
         return a;
     }
     QWidget *p = resolveParent(parent);
-    ConfirmBox box(p ? p->window() : nullptr, msg, textObject);
+    ConfirmBox box(p ? p->window() : nullptr, msg, textObject, focus);
     box.setResult(mrCancel);
     int r = ShowFFform(&box, p);
     return r == mrOk ? mrYes : r;
+}
+} // namespace
+
+int asConfirmation(const QString &msg, const QString &textObject, QWidget *parent) {
+    return confirm(msg, textObject, parent, ConfirmFocus::Oui);
+}
+
+int asDestructiveConfirmation(const QString &msg, const QString &textObject, QWidget *parent) {
+    return confirm(msg, textObject, parent, ConfirmFocus::Non);
 }
 
 void ShowValid(const QString &msg, QString Palette::*color, QWidget *parent) {
@@ -422,10 +445,137 @@ QString nextScriptedFile() {
 }
 } // namespace
 
-QString getOpenFileName(QWidget *parent, const QString &caption, const QString &dir, const QString &filter) {
+namespace {
+
+// The installation folder (canonical path) whose own files the choosers hide and refuse.
+QString g_installationFolder;
+
+bool isInstallationFile(const QString &path) {
+    if (g_installationFolder.isEmpty() || path.isEmpty())
+        return false;
+    const QFileInfo file(path);
+    if (!storage::installationFileNames().contains(file.fileName()))
+        return false;
+    const QString folder = QFileInfo(file.absolutePath()).canonicalFilePath();
+    return (folder.isEmpty() ? QDir::cleanPath(file.absolutePath()) : folder) == g_installationFolder;
+}
+
+// Types and icons from the file's name alone. Qt's own providers sniff the content of every
+// file they list to tell its type: opening and closing data.db that way would release the
+// engine's locks on it (they belong to the process, and go with any of its descriptors).
+class NameOnlyIcons : public QAbstractFileIconProvider {
+public:
+    QIcon icon(IconType type) const override { return QAbstractFileIconProvider::icon(type); }
+    QIcon icon(const QFileInfo &info) const override {
+        if (info.isRoot())
+            return icon(Drive);
+        if (info.isDir())
+            return icon(Folder);
+        const QMimeType mime = byName(info);
+        QIcon themed = QIcon::fromTheme(mime.iconName());
+        if (themed.isNull())
+            themed = QIcon::fromTheme(mime.genericIconName());
+        return themed.isNull() ? icon(File) : themed;
+    }
+    QString type(const QFileInfo &info) const override {
+        if (!info.isFile())
+            return QAbstractFileIconProvider::type(info); // drive, folder, link: no content read
+        const QMimeType mime = byName(info);
+        return mime.comment().isEmpty() ? mime.name() : mime.comment();
+    }
+
+private:
+    static QMimeType byName(const QFileInfo &info) {
+        return QMimeDatabase().mimeTypeForFile(info.fileName(), QMimeDatabase::MatchExtension);
+    }
+};
+
+// Leaves the installation's own files out of the chooser's lists, in the folder's order.
+class WithoutInstallationFiles : public QSortFilterProxyModel {
+public:
+    using QSortFilterProxyModel::QSortFilterProxyModel;
+    void sort(int column, Qt::SortOrder order) override { sourceModel()->sort(column, order); }
+
+protected:
+    bool filterAcceptsRow(int row, const QModelIndex &parent) const override {
+        const auto *files = qobject_cast<const QFileSystemModel *>(sourceModel());
+        return !files || !isInstallationFile(files->filePath(files->index(row, 0, parent)));
+    }
+};
+
+class FileChooser : public QFileDialog {
+public:
+    FileChooser(FileChoice choice, QWidget *parent, const QString &caption, const QString &dir, const QString &filter)
+        : QFileDialog(parent, caption, dir, filter) {
+        setObjectName(QStringLiteral("FileChooser"));
+        // The desktop's own chooser may read the files it lists inside this process.
+        setOption(QFileDialog::DontUseNativeDialog);
+        static NameOnlyIcons icons; // shared by every chooser, outlives their models
+        setIconProvider(&icons);
+        setProxyModel(new WithoutInstallationFiles(this));
+        switch (choice) {
+        case FileChoice::Open:
+            setAcceptMode(QFileDialog::AcceptOpen);
+            setFileMode(QFileDialog::ExistingFile);
+            break;
+        case FileChoice::Save:
+            setAcceptMode(QFileDialog::AcceptSave);
+            setFileMode(QFileDialog::AnyFile);
+            break;
+        case FileChoice::Folder:
+            setAcceptMode(QFileDialog::AcceptOpen);
+            setFileMode(QFileDialog::Directory);
+            setOption(QFileDialog::ShowDirsOnly);
+            break;
+        }
+    }
+
+    void accept() override {
+        // A name typed by hand reaches the installation's files all the same.
+        for (const QString &file : selectedFiles()) {
+            if (isInstallationFile(file)) {
+                As_MSG(shell::literal(QFileInfo(file).fileName()) +
+                           QStringLiteral(" est un fichier de la base de données de Zudmantel : il ne peut pas être "
+                                          "choisi ici.<br>Choisissez un autre fichier."),
+                       true, this);
+                return;
+            }
+        }
+        QFileDialog::accept();
+    }
+};
+
+QString choose(FileChoice choice, QWidget *parent, const QString &caption, const QString &dir, const QString &filter) {
     if (g_script.active)
         return nextScriptedFile();
-    return QFileDialog::getOpenFileName(resolveParent(parent), caption, dir, filter);
+    const std::unique_ptr<QFileDialog> dialog(createFileDialog(choice, parent, caption, dir, filter));
+    if (dialog->exec() != QDialog::Accepted)
+        return {};
+    return dialog->selectedFiles().value(0);
+}
+
+} // namespace
+
+void setInstallationFolder(const QString &folder) {
+    const QString canonical = QFileInfo(folder).canonicalFilePath();
+    g_installationFolder = canonical.isEmpty() ? QDir::cleanPath(QFileInfo(folder).absoluteFilePath()) : canonical;
+}
+
+QFileDialog *createFileDialog(FileChoice choice, QWidget *parent, const QString &caption, const QString &dir,
+                              const QString &filter) {
+    return new FileChooser(choice, resolveParent(parent), caption, dir, filter);
+}
+
+QString getOpenFileName(QWidget *parent, const QString &caption, const QString &dir, const QString &filter) {
+    return choose(FileChoice::Open, parent, caption, dir, filter);
+}
+
+QString getSaveFileName(QWidget *parent, const QString &caption, const QString &dir, const QString &filter) {
+    return choose(FileChoice::Save, parent, caption, dir, filter);
+}
+
+QString getExistingDirectory(QWidget *parent, const QString &caption, const QString &dir) {
+    return choose(FileChoice::Folder, parent, caption, dir, QString());
 }
 
 int askPrinter(QPrinter *printer, QWidget *parent) {
@@ -433,18 +583,6 @@ int askPrinter(QPrinter *printer, QWidget *parent) {
     dialog.setObjectName(QStringLiteral("PrinterDialog"));
     dialog.setWindowTitle(QStringLiteral("Imprimer"));
     return ShowFFform(&dialog, parent) == mrOk ? mrOk : mrCancel;
-}
-
-QString getSaveFileName(QWidget *parent, const QString &caption, const QString &dir, const QString &filter) {
-    if (g_script.active)
-        return nextScriptedFile();
-    return QFileDialog::getSaveFileName(resolveParent(parent), caption, dir, filter);
-}
-
-QString getExistingDirectory(QWidget *parent, const QString &caption, const QString &dir) {
-    if (g_script.active)
-        return nextScriptedFile();
-    return QFileDialog::getExistingDirectory(resolveParent(parent), caption, dir);
 }
 
 namespace DialogScript {
@@ -461,6 +599,7 @@ void answerFile(const QString &path) { g_script.files.push_back(path); }
 QStringList messages() { return g_script.messages; }
 QString lastMessage() { return g_script.messages.isEmpty() ? QString() : g_script.messages.last(); }
 QStringList confirmations() { return g_script.questions; }
+QStringList confirmationFocus() { return g_script.focus; }
 QStringList errors() { return g_script.errors; }
 int pendingAnswers() { return int(g_script.confirmations.size() + g_script.forms.size() + g_script.files.size()); }
 } // namespace DialogScript

@@ -1,4 +1,5 @@
 #include "shell/ui/FilteredGrid.h"
+#include "shell/Plural.h"
 
 #include <QEvent>
 #include <QSignalBlocker>
@@ -72,7 +73,7 @@ void FilteredGrid::applyFilter() {
     // A search that hides every row leaves none current: the row is remembered and made
     // current again when the search is cleared.
     keptId_ = currentId() ? 0 : keep;
-    footer_->setText(QString::number(model_->rowCount()) + QStringLiteral(" ligne(s)"));
+    footer_->setText(shell::counted(model_->rowCount(), QStringLiteral("ligne")));
     emit filtered(model_->rowCount());
 }
 

@@ -7,6 +7,7 @@
 #include "shell/ui/Look.h"
 #include "shell/ui/Startup.h"
 #include "storage/Faults.h"
+#include "storage/Money.h"
 #include "storage/Sql.h"
 
 #include <QPointer>
@@ -54,7 +55,21 @@ bool isDatabaseError(std::exception_ptr e) {
     }
 }
 
+QString amountRefusalText(Failure kind, const QString &refusal) {
+    return kind == Failure::Write
+               ? shell::literal(refusal) + QStringLiteral("<br>Rien n'a été enregistré.")
+               : QStringLiteral("Les données n'ont pas pu être lues :<br>") + shell::literal(refusal);
+}
+
 void showFailure(Failure kind, std::exception_ptr e, QWidget *parent) {
+    try {
+        std::rethrow_exception(e);
+    } catch (const AmountError &refused) {
+        // Not a database failure: an amount past the limit, said as it is.
+        As_MSG(amountRefusalText(kind, refused.message()), true, parent);
+        return;
+    } catch (...) {
+    }
     As_MSG(failureText(kind, engineText(e)), true, parent);
 }
 

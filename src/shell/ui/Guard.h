@@ -3,7 +3,8 @@
 //
 // A write runs inside guarded(): a storage::DbError (or, as a last resort, any other
 // std::exception) is caught and shown through As_MSG with one wording, "Erreur de la
-// base de données, rien n'a été enregistré :" and the engine's text; the caller learns
+// base de données, rien n'a été enregistré :" and the engine's text (an amount a write
+// refused, zud::AmountError, is told as a refusal); the caller learns
 // whether the write went through. A read (a list reload, opening a row to show it) runs
 // inside guardedRead(), whose wording does not claim that nothing was stored (the
 // action before it may have been). The refresh hub reports its lists' reload failures
@@ -33,7 +34,11 @@ QString engineText(std::exception_ptr e);
 bool isDatabaseError(std::exception_ptr e);
 // A database failure the repair of data.db may cure (not a full disk, a read-only file…).
 bool repairMayHelp(std::exception_ptr e);
-// Shows failureText(kind, engineText(e)) over `parent` (the main window when null).
+// An amount refused by a write (zud::AmountError): its text and "Rien n'a été enregistré."
+// (the read wording for a read), without the database wording.
+QString amountRefusalText(Failure kind, const QString &refusal);
+// Shows failureText(kind, engineText(e)) over `parent` (the main window when null), or
+// amountRefusalText for an AmountError.
 void showFailure(Failure kind, std::exception_ptr e, QWidget *parent = nullptr);
 
 namespace detail {

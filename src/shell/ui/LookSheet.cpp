@@ -126,6 +126,12 @@ const char *const kLooks = R"(
 [role="voucher"] QLabel[role="rest"] { font-weight:bold; color:$text; }
 [role="voucher"] QLabel[role="rest"][owing="true"] { color:$dangerStrong; }
 [role="voucher"] QLabel[role="rest"][owing="false"] { color:$success; }
+[role="voucher"] QLabel[role="rest"][owing="back"] { color:$warningText; }
+QLabel#FieldMessage { color:$danger; background:$surface; border:1px solid $danger; border-radius:3px; padding:2px 6px; font-weight:600; }
+QLabel#st_ch_ProfitNet { font-weight:600; }
+QLabel#st_ch_ProfitNet[profit="loss"] { color:$danger; }
+QLabel#st_ch_ProfitNet[profit="none"] { color:$notValidated; }
+QLabel#st_ch_ProfitNet[profit="gain"] { color:$success; }
 
 [role="machineLine"], [role="freeLine"], [role="paymentConfirm"] { background:$window; border:1px solid $accent; }
 [role="machineLine"] QLabel, [role="freeLine"] QLabel, [role="paymentConfirm"] QLabel { color:$text; }
@@ -333,7 +339,7 @@ QDialog#asConfirmation { background:$surface; border:1px solid $borderDarker; bo
 #asConfirmation QLabel#ConfText { font-size:11pt; color:$text; }
 #asConfirmation QLabel#ConfObject { color:$textMuted; font-weight:600; }
 #asConfirmation QPushButton { padding:7px 22px; min-width:70px; }
-#asConfirmation QPushButton#btn_ConfOui { background:@P; color:$onAccent; border:1px solid @P; font-weight:600; }
+#asConfirmation QPushButton[first="true"] { background:@P; color:$onAccent; border:1px solid @P; font-weight:600; }
 #asConfirmation QPushButton#btn_ConfClose { border:none; background:transparent; font-weight:bold; color:$textMuted; min-width:0; padding:4px 8px; }
 #asConfirmation QPushButton#btn_ConfClose:hover { color:$danger; }
 #ShowValid QLabel { color:$onAccent; font-size:14pt; font-weight:bold; }

@@ -1,4 +1,5 @@
 #include "shell/ui/MainWindow.h"
+#include "shell/Plural.h"
 #include "storage/Faults.h"
 #include "shell/MessageText.h"
 #include "shell/ui/Kit.h"
@@ -83,7 +84,10 @@ public:
         }
         badge_->setText(text);
         badge_->setAccessibleName(QStringLiteral("Nombre de tâches : ") + text);
-        b->setAccessibleDescription(text.isEmpty() ? QString() : QStringLiteral("%1 tâche(s)").arg(text));
+        // "+99" stands for more than 99.
+        b->setAccessibleDescription(text.isEmpty()          ? QString()
+                                    : text.startsWith(u'+') ? text + QStringLiteral(" tâches")
+                                                            : shell::counted(text.toLongLong(), QStringLiteral("tâche")));
         b->setProperty("badge", !text.isEmpty());
         b->style()->unpolish(b);
         b->style()->polish(b);

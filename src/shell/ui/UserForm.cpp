@@ -362,7 +362,7 @@ void TFrm_Ajt_Utilisateur::changePicture() {
 }
 
 void TFrm_Ajt_Utilisateur::removePicture() {
-    if (asConfirmation(QStringLiteral("Etes-vous sûr de vouloir effacer l'image?"), QString(), this) != mrYes)
+    if (asDestructiveConfirmation(QStringLiteral("Etes-vous sûr de vouloir effacer l'image?"), QString(), this) != mrYes)
         return;
     picture_ = defaultPicture(appPath_);
     showPicture();

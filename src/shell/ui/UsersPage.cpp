@@ -126,7 +126,6 @@ void UsersPage::Config_Btn_Ajt_UtilisateurClick() {
     });
     if (code.value_or(0) == 0)
         return;
-    ctx_.refresh.RefreshDATABASE();
     guardedRead(this, [&] { reload(); });
     locate(*code);
 }
@@ -145,7 +144,6 @@ void UsersPage::ModifierUtilisateurExecute(qint64 code) {
     }).value_or(false);
     if (!saved)
         return;
-    ctx_.refresh.RefreshDATABASE();
     guardedRead(this, [&] { reload(); });
     locate(code);
 }

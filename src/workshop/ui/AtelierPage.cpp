@@ -1,4 +1,5 @@
 #include "workshop/ui/AtelierPage.h"
+#include "shell/Plural.h"
 #include "shell/ui/Kit.h"
 #include "storage/Palette.h"
 
@@ -536,7 +537,9 @@ void AtelierPage::applyColumnAvailability() {
     filterRow_->relayout();
 }
 
-QString AtelierPage::counterText() const { return QString::number(model_->rows().rowCount()) + QStringLiteral(" MACHINE"); }
+QString AtelierPage::counterText() const {
+    return shell::counted(model_->rows().rowCount(), QStringLiteral("MACHINE"), QStringLiteral("MACHINES"));
+}
 
 void AtelierPage::updateCounter() {
     counter_->setText(counterText());
@@ -692,6 +695,8 @@ void AtelierPage::openDetails(int tab, bool addWork) {
         As_MSG(shell::emptyListText(), true, this);
         return;
     }
+    // The lists show what the window wrote once it has closed.
+    shell::RefreshHub::Hold hold(ctx_.refresh);
     zud::ui::ShowFFform(w);
     // Left through "BON DE SORTIE ": no closing steps, the machine's exit voucher opens.
     if (const qint64 exit = w->exitRequested()) {
@@ -700,9 +705,9 @@ void AtelierPage::openDetails(int tab, bool addWork) {
         return;
     }
     setUpdatesEnabled(false);
-    // What the window wrote (its closing stores the machine's totals), with its voucher when
-    // "MODIFIER..." may have rewritten it.
-    ctx_.refresh.RefreshDATABASE(w->changes());
+    // What the window wrote (its closing stores the machine's totals), and what "MODIFIER..."
+    // saved of its voucher.
+    hold.release();
     locate(id);
     setUpdatesEnabled(true);
     // "Générer un bon de sortie" ticked: a new exit voucher for the machine.

@@ -154,7 +154,7 @@ void TFrm_EdtRemarques::deleteRow() {
         return;
     }
     QTableWidgetItem *it = grid_->item(r, 0);
-    if (zud::ui::asConfirmation(QStringLiteral("Êtes vous sûr de supprimer ? "), it->text(), this) != zud::ui::mrYes)
+    if (zud::ui::asDestructiveConfirmation(QStringLiteral("Êtes vous sûr de supprimer ? "), it->text(), this) != zud::ui::mrYes)
         return;
     const qint64 id = it->data(Qt::UserRole).toLongLong();
     zud::ui::guarded(this, [&] { deleteRemark(ctx_.db(), id); });

@@ -510,7 +510,6 @@ bool Tfrm_MachineEnAtelier::openMachine(qint64 idMachine, int tab, bool addWorkO
     exitRequested_ = 0;
     generateExit_->setChecked(false);
     receptionModified_ = false;
-    changes_ = {};
     addOnShow_ = addWorkOnShow;
     fillMachine();
     fillFaults();
@@ -695,7 +694,7 @@ void Tfrm_MachineEnAtelier::Machine_EtatPropertiesChange(int index) {
         qint64 written = 0;
         if (answer == mrYes && zud::ui::guarded(this, [&] {
                 written = applyStateChange(ctx_.db(), ctx_.session.CurrentUser, machine_.idMachine, target,
-                                           QDate::currentDate(), QTime::currentTime(), &changes_);
+                                           QDate::currentDate(), QTime::currentTime());
             }) && written != 0) {
             if (auto m = loadMachine(ctx_.db(), machine_.idMachine))
                 machine_ = *m;
@@ -721,7 +720,7 @@ void Tfrm_MachineEnAtelier::addWork() {
     qint64 id = 0;
     if (!zud::ui::guarded(this, [&] {
             id = zud::workshop::addWork(ctx_.db(), ctx_.session.CurrentUser, machine_.idMachine, idTrave,
-                                        QDate::currentDate(), QTime::currentTime(), &changes_);
+                                        QDate::currentDate(), QTime::currentTime());
         }) ||
         id == 0)
         return;
@@ -741,9 +740,9 @@ void Tfrm_MachineEnAtelier::deleteWork() {
         return;
     }
     const WorkRow w = workRows_[r];
-    if (asConfirmation(QStringLiteral("Êtes vous sûr de supprimer ? "), w.designation, this) != mrYes)
+    if (zud::ui::asDestructiveConfirmation(QStringLiteral("Êtes vous sûr de supprimer ? "), w.designation, this) != mrYes)
         return;
-    zud::ui::guarded(this, [&] { zud::workshop::deleteWork(ctx_.db(), ctx_.session.CurrentUser, w.id, &changes_); });
+    zud::ui::guarded(this, [&] { zud::workshop::deleteWork(ctx_.db(), ctx_.session.CurrentUser, w.id); });
     fillWorks();
 }
 
@@ -756,7 +755,7 @@ void Tfrm_MachineEnAtelier::showWorkDetails(int row) {
     notes_->prepare(w.designation, w.details, ro);
     const int r = ShowFFform(notes_, this);
     if (!ro && r == mrOk) {
-        zud::ui::guarded(this, [&] { updateWorkDetails(ctx_.db(), ctx_.session.CurrentUser, w.id, notes_->details(), &changes_); });
+        zud::ui::guarded(this, [&] { updateWorkDetails(ctx_.db(), ctx_.session.CurrentUser, w.id, notes_->details()); });
         fillWorks();
     }
 }
@@ -772,20 +771,22 @@ void Tfrm_MachineEnAtelier::workCellChanged(QTableWidgetItem *item) {
     if (item->column() == 5 && text.isEmpty()) {
         w.prix.reset();
     } else {
-        const auto m = Money::parse(text);
-        if (!m) {
-            As_MSG(QStringLiteral("Montant invalide : ") + shell::literal(text), true, this);
+        const Money::Reading m = Money::read(text, Money::Sign::NotNegative);
+        if (!m.value) {
+            As_MSG(QStringLiteral("Montant invalide : ") + shell::literal(text) + QStringLiteral("<br>") +
+                       shell::literal(m.refusal),
+                   true, this);
             fillingWorks_ = true;
             item->setText(item->column() == 3 ? w.frais.toString() : moneyText(w.prix));
             fillingWorks_ = false;
             return;
         }
         if (item->column() == 3)
-            w.frais = *m;
+            w.frais = *m.value;
         else
-            w.prix = *m;
+            w.prix = *m.value;
     }
-    if (!zud::ui::guarded(this, [&] { updateWorkAmounts(ctx_.db(), ctx_.session.CurrentUser, w.id, w.prix, w.frais, &changes_); }))
+    if (!zud::ui::guarded(this, [&] { updateWorkAmounts(ctx_.db(), ctx_.session.CurrentUser, w.id, w.prix, w.frais); }))
         w = workRows_[r]; // the stored amounts stay
     workRows_[r] = w;
     fillingWorks_ = true;
@@ -800,7 +801,7 @@ void Tfrm_MachineEnAtelier::postRepairer() {
     const qint64 code = reparateurBox_->currentData().toLongLong();
     if (code == machine_.reparateur)
         return;
-    if (!zud::ui::guarded(this, [&] { setReparateur(ctx_.db(), machine_.idMachine, code, &changes_); }))
+    if (!zud::ui::guarded(this, [&] { setReparateur(ctx_.db(), machine_.idMachine, code); }))
         return;
     machine_.reparateur = code;
     vReparateur_->setText(reparateurBox_->currentText());
@@ -815,9 +816,6 @@ void Tfrm_MachineEnAtelier::modifyReception() {
         return;
     const qint64 id = machine_.idMachine;
     ctx_.actions.editReception(machine_.idBonR);
-    // The hook says nothing of what the voucher editor wrote: the voucher counts as written,
-    // so the list re-reads its machines (one may have left it) when the window closes.
-    changes_.receptions << machine_.idBonR;
     auto m = loadMachine(ctx_.db(), id);
     if (!m) {
         receptionModified_ = true;
@@ -827,9 +825,7 @@ void Tfrm_MachineEnAtelier::modifyReception() {
     }
     const int tab = tabs_->currentIndex();
     etatArmed_ = false;
-    const shell::Changes before = changes_;
     openMachine(id, tab, false);
-    changes_ = before;
     receptionModified_ = true;
     etatArmed_ = true;
 }
@@ -862,7 +858,7 @@ void Tfrm_MachineEnAtelier::finish() {
             if (code != machine_.reparateur)
                 rep = code;
         }
-        closeMachine(ctx_.db(), machine_.idMachine, rep, &changes_);
+        closeMachine(ctx_.db(), machine_.idMachine, rep);
     });
     done(mrOk);
 }

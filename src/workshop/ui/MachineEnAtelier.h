@@ -81,9 +81,6 @@ public:
     bool readOnly() const { return machine_.sortie; }
     // True when the reception voucher was modified from the window since it opened.
     bool receptionModified() const { return receptionModified_; }
-    // What the window's writes reported since it opened, and its voucher when "MODIFIER..."
-    // opened the voucher editor.
-    const shell::Changes &changes() const { return changes_; }
     // "Générer un bon de sortie" ticked when the window closed: the caller starts the voucher.
     bool generateExit() const;
     // The exit voucher to open when the window was left through "BON DE SORTIE " (0: not).
@@ -129,7 +126,6 @@ private:
     bool addOnShow_ = false;
     bool closing_ = false;
     bool receptionModified_ = false;
-    shell::Changes changes_;
     bool canAdd_ = false, canDelete_ = false;
     int lastTab_ = TabTravaux;
 

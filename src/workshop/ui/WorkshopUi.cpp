@@ -72,15 +72,11 @@ bool ChangeMachine_Etat(zud::ui::AppContext &ctx, qint64 Nbon, qint64 MachineID,
     if (zud::ui::asConfirmation(c.question, c.objectLine, parent) != zud::ui::mrYes)
         return false;
     qint64 written = 0;
-    shell::Changes changed;
-    if (!zud::ui::guarded(parent, [&] {
-            written = applyStateChange(db, ctx.session.CurrentUser, MachineID, Etatent, QDate::currentDate(),
-                                       QTime::currentTime(), &changed);
-        }) ||
-        written == 0)
-        return false;
-    ctx.refresh.RefreshDATABASE(changed);
-    return true;
+    return zud::ui::guarded(parent, [&] {
+               written = applyStateChange(db, ctx.session.CurrentUser, MachineID, Etatent, QDate::currentDate(),
+                                          QTime::currentTime());
+           }) &&
+           written != 0;
 }
 
 void fillStateMenu(QMenu *menu, const std::function<void(int)> &pick) {
