@@ -597,7 +597,8 @@ bool salvagePages(const QString &path, const QByteArray &hexKey, Connection &dst
             leavesOf[best].insert(leavesOf[best].end(), leaves.begin(), leaves.end());
     }
 
-    // The rows each table lacks, from its leaves.
+    // The rows each table lacks, from its leaves, in one transaction.
+    Transaction tx(dst);
     std::vector<unsigned char> page(kPageSize), spill(kPageSize);
     std::vector<Cell> cells;
     std::vector<Value> values;
@@ -674,6 +675,7 @@ bool salvagePages(const QString &path, const QByteArray &hexKey, Connection &dst
             }
         }
     }
+    tx.commit();
     return true;
 }
 
