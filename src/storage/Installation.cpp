@@ -458,7 +458,7 @@ RepairReport repairMainDatabase(const QString &folder) {
             if (storedVersion(copy, cfg.mainKey) > Schema::currentVersion)
                 throw;
             unreadable = f;
-            report.integrity = f.fault().text;
+            report.integrity = QStringLiteral("schéma illisible : la base de données n'a pu être lue que page par page");
         }
         report.cutShort = report.cutShort || report.padded > 0;
         bool statistics = false;
