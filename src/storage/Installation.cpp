@@ -398,7 +398,7 @@ CheckReport checkInstallation(const QString &folder) {
 qint64 RepairReport::rowsLost() const {
     qint64 n = 0;
     for (const TableSalvage &t : tables)
-        n += std::max<qint64>(0, t.lost());
+        n += t.before >= 0 ? std::max<qint64>(0, t.lost()) : t.undecodable; // uncounted: those known lost
     return n;
 }
 
@@ -592,6 +592,10 @@ QString tableTitle(const QString &table) {
 QString tableLine(const TableSalvage &t) {
     if (t.before < 0 && t.recovered == 0)
         return QStringLiteral("%1 : aucune ligne n'a pu être lue (nombre de lignes perdues inconnu)").arg(tableTitle(t.table));
+    if (t.before < 0 && t.undecodable > 0)
+        return QStringLiteral("%1 : %2 ; au moins %3 ; des pages illisibles ont pu contenir d'autres lignes (nombre "
+                              "inconnu)")
+            .arg(tableTitle(t.table), recoveredText(t.recovered), shell::counted(t.undecodable, QStringLiteral("perdue")));
     if (t.before < 0)
         return QStringLiteral("%1 : %2 ; des pages illisibles ont pu contenir d'autres lignes (nombre inconnu)")
             .arg(tableTitle(t.table), recoveredText(t.recovered));

@@ -43,7 +43,8 @@ struct RepairReport {
     QStringList restored;   // first rows written again as a new installation has them (French)
     QString safetyCopy;     // where the damaged file was kept (empty when not rebuilt)
 
-    // Rows the rebuilt file lacks, over the tables where they could be counted.
+    // Rows the rebuilt file lacks, over the tables where they could be counted (elsewhere, the
+    // rows found on a page whose record could not be read whole).
     qint64 rowsLost() const;
     qint64 rowsRecovered() const;
     // Tables that lost rows (or whose loss could not be counted).

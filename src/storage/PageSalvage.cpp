@@ -162,23 +162,32 @@ qint64 bodySize(qint64 serial) {
     return (serial - (serial % 2 ? 13 : 12)) / 2;
 }
 
-// The serial types of a record's header; false when the header does not read.
-bool recordHeader(const unsigned char *p, qint64 size, std::vector<qint64> &types, qint64 &headerSize) {
+// The serial types of a record's header, read from the first `available` bytes of the record;
+// false when the header does not read there.
+bool headerTypes(const unsigned char *p, qint64 available, std::vector<qint64> &types, qint64 &headerSize) {
     types.clear();
-    const unsigned char *end = p + size;
-    const int n = varint(p, end, headerSize);
-    if (!n || headerSize < n || headerSize > size)
+    const int n = varint(p, p + available, headerSize);
+    if (!n || headerSize < n || headerSize > available)
         return false;
-    qint64 body = 0;
     for (const unsigned char *q = p + n; q < p + headerSize;) {
         qint64 t = 0;
         const int m = varint(q, p + headerSize, t);
         if (!m || t < 0 || t == 10 || t == 11)
             return false;
         types.push_back(t);
-        body += bodySize(t);
         q += m;
     }
+    return true;
+}
+
+// The serial types of a whole record of `size` bytes; false when its header does not read or
+// does not describe exactly its size.
+bool recordHeader(const unsigned char *p, qint64 size, std::vector<qint64> &types, qint64 &headerSize) {
+    if (!headerTypes(p, size, types, headerSize))
+        return false;
+    qint64 body = 0;
+    for (qint64 t : types)
+        body += bodySize(t);
     return headerSize + body == size;
 }
 
@@ -371,7 +380,7 @@ void scanPages(PageReader &reader, std::vector<PageInfo> &info, std::vector<std:
         const int h = n == 1 ? 100 : 0;
         if (n == 1) { // the free pages, listed from the header
             quint32 trunk = be32(page.data() + 32);
-            for (int guard = 0; trunk && trunk <= count && guard < 1 << 20; ++guard) {
+            for (quint32 guard = 0; trunk && trunk <= count && guard < count; ++guard) {
                 if (!reader.read(trunk, spill.data()))
                     break;
                 info[trunk].free = true;
@@ -399,26 +408,14 @@ void scanPages(PageReader &reader, std::vector<PageInfo> &info, std::vector<std:
             p.schemaLike = !cells.empty();
             for (const Cell &c : cells) {
                 qint64 headerSize = 0;
-                // The header is on the page for every record the program writes; a longer one
-                // leaves the page's shape unknown.
-                const bool whole = recordHeader(c.local, c.size, types, headerSize) || c.localSize < c.size;
-                if (!whole || headerSize > c.localSize) {
+                // The header is on the page for every record the program writes (the body may
+                // spill over); a longer one leaves the page's shape unknown.
+                const bool header = c.localSize == c.size ? recordHeader(c.local, c.size, types, headerSize)
+                                                          : headerTypes(c.local, c.localSize, types, headerSize);
+                if (!header) {
                     p.columns = -1;
                     p.schemaLike = false;
                     continue;
-                }
-                if (c.localSize < c.size) {
-                    // Only the header is checked here: the body spills over.
-                    const unsigned char *q = c.local;
-                    qint64 hs = 0;
-                    int m = varint(q, q + c.localSize, hs);
-                    types.clear();
-                    for (q += m; m && q < c.local + hs;) {
-                        qint64 t = 0;
-                        m = varint(q, c.local + hs, t);
-                        types.push_back(t);
-                        q += m;
-                    }
                 }
                 if (p.columns == -2) {
                     p.columns = int(types.size());

@@ -360,6 +360,17 @@ TEST(Salvage, TheReportsCountsAgreeWithTheirNouns) {
                                               "réception, 3 travaux sans leur machine.")))
         << qPrintable(lines.join(u'\n'));
 
+    // A table nothing could count: the rows found but unreadable are lost all the same.
+    RepairReport uncounted;
+    uncounted.rebuilt = true;
+    uncounted.tables = {{QStringLiteral("Remarques"), true, -1, 7}};
+    uncounted.tables.first().undecodable = 2;
+    const QStringList some = repairReportLines(uncounted);
+    EXPECT_EQ(some.value(0), QStringLiteral("La base de données a été reconstruite, mais des données sont perdues : 7 lignes "
+                                            "récupérées, au moins 2 lignes perdues dans 1 table."));
+    EXPECT_EQ(some.value(1), QStringLiteral("Remarques : 7 lignes récupérées ; au moins 2 perdues ; des pages illisibles ont "
+                                            "pu contenir d'autres lignes (nombre inconnu)"));
+
     RepairReport whole;
     whole.rebuilt = true;
     whole.tables = {{QStringLiteral("Clients"), true, 1, 1}};
