@@ -8,6 +8,7 @@
 #include "printing/ui/PrintingModule.h"
 #include "reception/ui/ReceptionModule.h"
 #include "settings/ui/SettingsModule.h"
+#include "statistics/ui/StatisticsModule.h"
 #include "workshop/ui/WorkshopModule.h"
 
 namespace zud::app {
@@ -24,6 +25,7 @@ void installSubsystems(zud::ui::AppContext &ctx, zud::ui::PageHost &host) {
     expenses::ui::install(ctx, host);
     // After the workshop: "Général" opens its remarks editor.
     settings::ui::install(ctx, host);
+    statistics::ui::install(ctx, host);
 }
 
 } // namespace zud::app
