@@ -35,6 +35,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QGridLayout>
 #include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -224,6 +225,20 @@ TEST_F(ShellWindow, PermissionsShapeTabsTilesAndSettings) {
         EXPECT_EQ(w->isTabVisible(MainWindow::TabStatistique), c.stats);
         EXPECT_EQ(w->tile("STATISTIQUE")->isVisible(), c.stats);
         EXPECT_EQ(w->tile("Paramètres")->isVisible(), c.config);
+        // The tiles shown fill the grid's places in order, five a row: no hole where one is hidden.
+        auto *grid = qobject_cast<QGridLayout *>(w->tile("COMPTES")->parentWidget()->layout());
+        ASSERT_TRUE(grid);
+        int place = 0;
+        for (QAbstractButton *t : w->tile("COMPTES")->parentWidget()->findChildren<QAbstractButton *>()) {
+            int row = -1, col = -1, rs = 0, cs = 0;
+            const int at = grid->indexOf(t);
+            if (t->isHidden()) {
+                EXPECT_LT(at, 0);
+                continue;
+            }
+            grid->getItemPosition(at, &row, &col, &rs, &cs);
+            EXPECT_EQ(row * 5 + col, place++) << t->accessibleName().toStdString();
+        }
         EXPECT_EQ(find<QToolButton>("btn_Parametres")->isVisible(), c.config);
         w->selectTab(MainWindow::TabStatistique);
         EXPECT_EQ(w->currentPageName() == "ZevappsTaB_Statistiques", c.stats);

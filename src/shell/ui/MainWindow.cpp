@@ -399,13 +399,11 @@ QWidget *MainWindow::buildMenuPage() {
 
     auto *gridHolder = new QWidget(page);
     gridHolder->setObjectName(QStringLiteral("HomeTiles"));
-    auto *grid = new QGridLayout(gridHolder);
-    grid->setSpacing(14);
-    grid->setContentsMargins(0, 0, 0, 0);
-    for (int i = 0; i < tiles_.size(); ++i) {
-        tiles_[i].button->setParent(gridHolder);
-        grid->addWidget(tiles_[i].button, i / 5, i % 5);
-    }
+    tileGrid_ = new QGridLayout(gridHolder);
+    tileGrid_->setSpacing(14);
+    tileGrid_->setContentsMargins(0, 0, 0, 0);
+    for (const Tile &t : tiles_)
+        t.button->setParent(gridHolder);
     auto *row = new QHBoxLayout;
     row->addStretch();
     row->addWidget(gridHolder);
@@ -656,8 +654,17 @@ void MainWindow::updateAvailability() {
             visible = visible && session_.can(shell::Perm::Statistiques);
         tabs_->button(i)->setVisible(visible);
     }
-    for (const Tile &t : tiles_)
-        t.button->setVisible(t.available());
+    // Only the tiles the user may see take a place, in their order: a hidden tile leaves no hole.
+    int placed = 0;
+    for (const Tile &t : tiles_) {
+        tileGrid_->removeWidget(t.button);
+        const bool shown = t.available();
+        if (shown) {
+            tileGrid_->addWidget(t.button, placed / 5, placed % 5);
+            ++placed;
+        }
+        t.button->setVisible(shown);
+    }
     bool anyFavorite = false;
     const QList<QAction *> favs = favoritesMenu_->actions();
     const bool favVisible[] = {bool(ctx_.actions.newReception), bool(ctx_.actions.newExit),
