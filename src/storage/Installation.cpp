@@ -1,6 +1,8 @@
 #include "storage/Installation.h"
+
+#include "storage/PageSalvage.h"
 #include "shell/Plural.h"
-#include "shell/ui/Palette.h"
+#include "storage/Palette.h"
 
 #include "storage/Database.h"
 #include "storage/Faults.h"
@@ -20,6 +22,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <optional>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -54,7 +57,7 @@ void seedSociete(Connection &db) {
 
 // The first theme is the program's built-in palette.
 void seedStylish(Connection &db) {
-    const ui::Palette builtIn;
+    const Palette builtIn;
     Statement theme(db, QStringLiteral("INSERT INTO Stylish (ThColor1, ThColor2, ThColor3, ThColor4, ThColor5, ThColor6) "
                                        "VALUES (?, ?, ?, ?, ?, ?)"));
     theme.bindText(1, builtIn.accent);
@@ -395,7 +398,7 @@ CheckReport checkInstallation(const QString &folder) {
 qint64 RepairReport::rowsLost() const {
     qint64 n = 0;
     for (const TableSalvage &t : tables)
-        n += std::max<qint64>(0, t.lost());
+        n += t.before >= 0 ? std::max<qint64>(0, t.lost()) : t.undecodable; // uncounted: those known lost
     return n;
 }
 
@@ -446,27 +449,43 @@ RepairReport repairMainDatabase(const QString &folder) {
     QFile::remove(copy + QStringLiteral("-shm"));
     copyDatabaseFile(path, copy, {QStringLiteral("-wal"), QStringLiteral("-journal")});
     {
-        std::unique_ptr<Connection> src = openDamagedCopy(copy, path, cfg.mainKey, &report.padded);
+        // When the engine cannot read the file's schema, the pages may still read one by one.
+        std::unique_ptr<Connection> src;
+        std::optional<StorageFault> unreadable;
+        try {
+            src = openDamagedCopy(copy, path, cfg.mainKey, &report.padded);
+        } catch (const StorageFault &f) {
+            if (storedVersion(copy, cfg.mainKey) > Schema::currentVersion)
+                throw;
+            unreadable = f;
+            report.integrity = QStringLiteral("schéma illisible : la base de données n'a pu être lue que page par page");
+        }
         report.cutShort = report.cutShort || report.padded > 0;
-        // Rebuilt at this program's version, a newer file would lose its newer layout.
-        refuseNewerFile(*src);
-        try {
-            // The first findings: after a damaged page the engine repeats that it cannot read.
-            report.integrity = integrityOf(*src, 3);
-        } catch (const DbError &e) {
-            report.integrity = e.message();
+        bool statistics = false;
+        QHash<QString, qint64> floors;
+        if (src) {
+            // Rebuilt at this program's version, a newer file would lose its newer layout.
+            refuseNewerFile(*src);
+            try {
+                // The first findings: after a damaged page the engine repeats that it cannot read.
+                report.integrity = integrityOf(*src, 3);
+            } catch (const DbError &e) {
+                report.integrity = e.message();
+            }
+            // A sound file (whole, every page checks, every table is there, current layout) is
+            // left as it is: no rebuild, no copy.
+            bool sound = false;
+            try {
+                sound = !report.cutShort && report.integrity == QStringLiteral("ok") &&
+                        Schema::version(*src) == Schema::currentVersion &&
+                        Schema::missingTables(*src, Schema::mainTables()).isEmpty();
+            } catch (const DbError &) {
+            }
+            if (sound)
+                return report;
+            statistics = src->tableNames().contains(QStringLiteral("sqlite_stat1"));
+            floors = autoNumbers(*src);
         }
-        // A sound file (whole, every page checks, every table is there, current layout) is left
-        // as it is: no rebuild, no copy.
-        bool sound = false;
-        try {
-            sound = !report.cutShort && report.integrity == QStringLiteral("ok") &&
-                    Schema::version(*src) == Schema::currentVersion &&
-                    Schema::missingTables(*src, Schema::mainTables()).isEmpty();
-        } catch (const DbError &) {
-        }
-        if (sound)
-            return report;
         report.rebuilt = true;
 
         Connection target(fresh, cfg.mainKey, true);
@@ -482,16 +501,29 @@ RepairReport repairMainDatabase(const QString &folder) {
                 else
                     target.exec(sql);
             }
-            for (const QString &table : Schema::mainTables())
-                report.tables << salvageTable(*src, target, table);
+            // First every row the tree still reads, then, when pages were out of its reach, the
+            // rows of every page that still reads.
+            bool pagesMissed = !src;
+            for (const QString &table : Schema::mainTables()) {
+                TableSalvage t;
+                t.table = table;
+                if (src)
+                    t = salvageTable(*src, target, table);
+                pagesMissed = pagesMissed || needsPages(t);
+                report.tables << t;
+            }
+            // Closing the copy writes its -wal into it: the pages are then read from the file alone.
+            src.reset();
+            if (pagesMissed && !salvagePages(copy, cfg.mainKey, target, report.tables) && unreadable)
+                throw *unreadable;
             for (const QString &sql : indexes)
                 target.exec(sql);
             Schema::setVersion(target, Schema::currentVersion);
             // The engine's statistics, when the damaged file had them, so queries keep their plans.
-            if (src->tableNames().contains(QStringLiteral("sqlite_stat1")))
+            if (statistics)
                 target.exec(QStringLiteral("ANALYZE"));
             report.restored = restoreFirstRows(target);
-            raiseNumbering(target, autoNumbers(*src));
+            raiseNumbering(target, floors);
             tx.commit();
         }
         for (const ConsistencyCheck &c : consistencyChecks(target))
@@ -560,6 +592,10 @@ QString tableTitle(const QString &table) {
 QString tableLine(const TableSalvage &t) {
     if (t.before < 0 && t.recovered == 0)
         return QStringLiteral("%1 : aucune ligne n'a pu être lue (nombre de lignes perdues inconnu)").arg(tableTitle(t.table));
+    if (t.before < 0 && t.undecodable > 0)
+        return QStringLiteral("%1 : %2 ; au moins %3 ; des pages illisibles ont pu contenir d'autres lignes (nombre "
+                              "inconnu)")
+            .arg(tableTitle(t.table), recoveredText(t.recovered), shell::counted(t.undecodable, QStringLiteral("perdue")));
     if (t.before < 0)
         return QStringLiteral("%1 : %2 ; des pages illisibles ont pu contenir d'autres lignes (nombre inconnu)")
             .arg(tableTitle(t.table), recoveredText(t.recovered));

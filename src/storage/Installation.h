@@ -34,7 +34,8 @@ CheckReport checkInstallation(const QString &folder);
 
 struct RepairReport {
     bool rebuilt = false;   // false: the file was sound and left untouched (no copy)
-    QString integrity;      // the integrity check before the rebuild: "ok" or its first findings
+    QString integrity;      // the integrity check before the rebuild: "ok" or its first findings (or why the
+                            // engine could not read the file and only its pages were read)
     qint64 padded = 0;      // bytes of zeros added to a file cut short before reading it
     bool cutShort = false;  // data.db was shorter than its header records (padded or not)
     QList<TableSalvage> tables;        // every table of data.db, in layout order (when rebuilt)
@@ -42,7 +43,8 @@ struct RepairReport {
     QStringList restored;   // first rows written again as a new installation has them (French)
     QString safetyCopy;     // where the damaged file was kept (empty when not rebuilt)
 
-    // Rows the rebuilt file lacks, over the tables where they could be counted.
+    // Rows the rebuilt file lacks, over the tables where they could be counted (elsewhere, the
+    // rows found on a page whose record could not be read whole).
     qint64 rowsLost() const;
     qint64 rowsRecovered() const;
     // Tables that lost rows (or whose loss could not be counted).

@@ -4,9 +4,11 @@
 #include "catalogue/ui/CatalogueModule.h"
 #include "clients/ui/ClientsModule.h"
 #include "delivery/ui/DeliveryModule.h"
+#include "expenses/ui/ExpensesModule.h"
 #include "payments/ui/PaymentsModule.h"
 #include "printing/ui/PrintingModule.h"
 #include "reception/ui/ReceptionModule.h"
+#include "settings/ui/SettingsModule.h"
 #include "statistics/ui/StatisticsModule.h"
 #include "workshop/ui/WorkshopModule.h"
 
@@ -21,6 +23,9 @@ void installSubsystems(zud::ui::AppContext &ctx, zud::ui::PageHost &host) {
     reception::ui::install(ctx, host);
     workshop::ui::install(ctx, host);
     delivery::ui::install(ctx, host);
+    expenses::ui::install(ctx, host);
+    // After the workshop: "Général" opens its remarks editor.
+    settings::ui::install(ctx, host);
     statistics::ui::install(ctx, host);
     backup::ui::install(ctx, host);
 }

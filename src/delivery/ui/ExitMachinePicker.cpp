@@ -8,7 +8,6 @@
 #include "shell/ui/Guard.h"
 #include "shell/ui/ListColumns.h"
 #include "shell/ui/MachineLook.h"
-#include "shell/ui/Palette.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -58,12 +57,7 @@ Tfrm_Client_machines_BonSortie::Tfrm_Client_machines_BonSortie(zud::ui::AppConte
     setObjectName(QStringLiteral("Tfrm_Client_machines_BonSortie"));
     setAccessibleName(QStringLiteral("Ajouter une machine  dans le bon de sortie"));
     setModal(false);
-    setStyleSheet(zud::ui::css(QStringLiteral(
-        "QDialog#Tfrm_Client_machines_BonSortie{background:$surface;border:1px solid $accent;}"
-        "QLineEdit,QComboBox{padding:6px;border:1px solid $borderInput;font-size:10pt;}"
-        "QPushButton,QToolButton{padding:6px 14px;}"
-        "QPushButton#btn_Ajouter{background:$accent;color:$onAccent;border:none;border-radius:3px;font-weight:bold;padding:8px 22px;}"
-        "QPushButton#btn_Ajouter:hover{background:$accentHover;}")));
+    setProperty("role", QStringLiteral("picker"));
     QVBoxLayout *body = zud::ui::framedDialogBody(this, QStringLiteral("Ajouter une machine  dans le bon de sortie"));
 
     auto *top = new QHBoxLayout;
@@ -136,6 +130,7 @@ Tfrm_Client_machines_BonSortie::Tfrm_Client_machines_BonSortie(zud::ui::AppConte
     closeAfter_->setChecked(true);
     btnAdd_ = new QPushButton(QStringLiteral("Ajouter "), this);
     btnAdd_->setObjectName(QStringLiteral("btn_Ajouter"));
+    btnAdd_->setProperty("role", QStringLiteral("primary"));
     btnAdd_->setToolTip(QStringLiteral("Entrée ou double-clic sur une machine"));
     btnAdd_->setAutoDefault(false);
     auto *close = new QPushButton(QStringLiteral("Fermer"), this);
@@ -215,7 +210,7 @@ void Tfrm_Client_machines_BonSortie::setMode(PickerSearchMode m) {
 void Tfrm_Client_machines_BonSortie::search() {
     const QString T = search_->text();
     grid_->setSearch(pickerFilter(grid_->model()->rows(), mode_, motEntier_->isChecked(), T));
-    search_->setStyleSheet(zud::ui::css(T.isEmpty() ? QString() : zud::ui::searchColorStyle(grid_->visibleCount() > 0)));
+    zud::ui::showSearchResult(search_, T, grid_->visibleCount() > 0);
     if (grid_->visibleCount() > 0 && !grid_->view()->currentIndex().isValid())
         grid_->selectFirst();
 }

@@ -1,5 +1,4 @@
 #include "reception/ui/ClientMachinesDialog.h"
-#include "shell/ui/Palette.h"
 
 #include "reception/ui/ReceptionWidgets.h"
 #include "shell/ui/Dialogs.h"
@@ -39,9 +38,7 @@ Tfrm_Client_machines_BonEntre::Tfrm_Client_machines_BonEntre(zud::ui::AppContext
     : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint), ctx_(ctx) {
     setObjectName(QStringLiteral("Tfrm_Client_machines_BonEntre"));
     setAccessibleName(QStringLiteral("Client machines "));
-    setStyleSheet(zud::ui::css(QStringLiteral("QDialog#Tfrm_Client_machines_BonEntre{background:$surface;border:1px solid $accent;}"
-                                 "QLineEdit{padding:6px;border:1px solid $borderInput;font-size:10pt;}"
-                                 "QPushButton,QToolButton{padding:6px 14px;}")));
+    setProperty("role", QStringLiteral("picker"));
     QVBoxLayout *body = framedDialogBody(this, QStringLiteral("Client machines "));
     auto *top = new QHBoxLayout;
     QList<std::pair<int, QString>> modeEntries;
@@ -143,7 +140,7 @@ void Tfrm_Client_machines_BonEntre::setMode(MachineSearchMode m) {
 void Tfrm_Client_machines_BonEntre::search() {
     const QString T = search_->text();
     grid_->setSearch(clientMachinesFilter(grid_->model()->rows(), mode_, motEntier_->isChecked(), T));
-    search_->setStyleSheet(zud::ui::css(T.isEmpty() ? QString() : searchColorStyle(grid_->visibleCount() > 0)));
+    showSearchResult(search_, T, grid_->visibleCount() > 0);
 }
 
 void Tfrm_Client_machines_BonEntre::SelectClick() {

@@ -1,6 +1,5 @@
 #include "reception/ui/ReceptionListPage.h"
 #include "shell/ui/Kit.h"
-#include "shell/ui/Palette.h"
 
 #include "reception/ui/ReceptionWidgets.h"
 #include "shell/ui/Dialogs.h"
@@ -53,19 +52,12 @@ ReceptionListPage::ReceptionListPage(zud::ui::AppContext &ctx, QWidget *parent) 
     // ---- action bar
     actionBar_ = new QWidget;
     actionBar_->setObjectName(QStringLiteral("Top_barTab_BonsDeReception"));
-    actionBar_->setStyleSheet(zud::ui::css(QStringLiteral(
-        "QWidget#Top_barTab_BonsDeReception{background:$surface;}"
-        "QPushButton,QToolButton{padding:7px 14px;border:1px solid $borderInput;border-radius:3px;background:$surface;}"
-        "QPushButton:hover,QToolButton:hover{background:$header;}"
-        "QToolButton{padding-right:22px;}"
-        "QPushButton#btn_BonsReception_Ajouter{background:$accent;color:$onAccent;border:none;font-weight:bold;}"
-        "QPushButton#btn_BonsReception_Ajouter:hover{background:$accentHover;}"
-        "QPushButton:checked{background:$accentHover;color:$onAccent;}"
-        "QLineEdit{padding:6px;border:1px solid $borderInput;border-radius:3px;min-width:260px;}")));
+    actionBar_->setProperty("role", QStringLiteral("listBar"));
     auto *bar = new QHBoxLayout(actionBar_);
     bar->setContentsMargins(10, 6, 10, 6);
     auto *add = new QPushButton(QStringLiteral("Créer un bon de réception"), actionBar_);
     add->setObjectName(QStringLiteral("btn_BonsReception_Ajouter"));
+    add->setProperty("role", QStringLiteral("primary"));
     auto *modify = new QPushButton(QStringLiteral("Modifier"), actionBar_);
     modify->setObjectName(QStringLiteral("btn_BonsReception_Modifier"));
     auto *del = new QPushButton(QStringLiteral("Supprimer"), actionBar_);

@@ -1,5 +1,5 @@
 #include "shell/ui/DialogWidgets.h"
-#include "shell/ui/Palette.h"
+#include "shell/ui/Look.h"
 
 #include <QActionGroup>
 #include <QDialog>
@@ -22,7 +22,10 @@ TitleBar *newTitleBar(const QString &labelObjectName, QWidget *parent) {
     return bar;
 }
 
-QString searchColorStyle(bool found) { return QStringLiteral("QLineEdit{") + searchResultStyle(found) + u'}'; }
+void showSearchResult(QLineEdit *box, const QString &text, bool found) {
+    setStyleProperty(box, "result",
+                     text.isEmpty() ? QVariant() : QVariant(found ? QStringLiteral("found") : QStringLiteral("notFound")));
+}
 
 QVBoxLayout *framedDialogBody(QDialog *dialog, const QString &title) {
     auto *lay = new QVBoxLayout(dialog);

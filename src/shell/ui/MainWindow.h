@@ -14,6 +14,7 @@
 class QAbstractButton;
 class QCommandLinkButton;
 class QHBoxLayout;
+class QGridLayout;
 class QLabel;
 class QMenu;
 class QPushButton;
@@ -98,7 +99,7 @@ private:
     QWidget *buildMenuPage();
     QWidget *buildDashboard();
     QWidget *buildConfigPage();
-    void addTile(const QString &icon, const QString &line1, const QString &line2, const QColor &color,
+    void addTile(const QString &icon, const QString &line1, const QString &line2, const char *colour,
                  std::function<void()> action, std::function<bool()> available);
     void showAppPage(Page page);
     void updateAvailability();
@@ -132,6 +133,7 @@ private:
     QMap<Page, QWidget *> pages_;
     QMap<Page, QWidget *> actionBars_;
     QList<Tile> tiles_;
+    QGridLayout *tileGrid_ = nullptr; // the tiles the user may see, five a row, without holes
     QLabel *welcome_;
     HistoryView *history_;
     QHBoxLayout *dashboardPanels_;

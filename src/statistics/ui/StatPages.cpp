@@ -1,7 +1,8 @@
 #include "statistics/ui/StatPages.h"
 
 #include "shell/ui/Dialogs.h"
-#include "shell/ui/Palette.h"
+#include "shell/ui/Look.h"
+#include "storage/Palette.h"
 #include "statistics/ui/Background.h"
 #include "storage/DataServices.h"
 
@@ -29,7 +30,7 @@
 
 namespace zud::statistics::ui {
 
-using zud::ui::Palette;
+using zud::Palette;
 
 namespace {
 
@@ -427,12 +428,12 @@ void ChiffresPage::show() {
     set("st_ch_ProfitReparation", f.profitReparation().toString());
     set("st_ch_ProfitTotal", f.profitTotal().toString());
     const Money net = f.profitNet(withCosts);
-    const Palette &p = Palette::current();
-    const QString colour = net < Money() ? p.danger : net.isZero() ? p.notValidated : p.success;
     const QString marker = net < Money() ? QStringLiteral("▼ ") : net.isZero() ? QString() : QStringLiteral("▲ ");
     QLabel *netLabel = value(QStringLiteral("st_ch_ProfitNet"));
     netLabel->setText(marker + net.toString());
-    netLabel->setStyleSheet(QStringLiteral("color:%1; font-weight:600;").arg(colour));
+    zud::ui::setStyleProperty(netLabel, "profit", net < Money()   ? QStringLiteral("loss")
+                                                  : net.isZero() ? QStringLiteral("none")
+                                                                 : QStringLiteral("gain"));
     set("st_ch_ProfitNetPourcent", percentText(f.profitNetPercent(withCosts)));
     set("st_ch_BS_Valide", QString::number(f.exitValid));
     set("st_ch_BS_NonValide", QString::number(f.exitNotValid));

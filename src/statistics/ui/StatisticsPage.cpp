@@ -1,6 +1,5 @@
 #include "statistics/ui/StatisticsPage.h"
 
-#include "shell/ui/Palette.h"
 #include "statistics/ui/StatPages.h"
 
 #include <QGridLayout>
@@ -59,16 +58,15 @@ StatisticsPage::StatisticsPage(zud::ui::AppContext &ctx, QWidget *parent)
     title->setProperty("role", QStringLiteral("pageTitle"));
     homeLayout->addWidget(title);
     auto *tiles = new QGridLayout;
-    const zud::ui::Palette &p = zud::ui::Palette::current();
-    const QString colours[] = {p.tileStats, p.tileExits, p.tileWorkshop, p.tileClients, p.tileReceptions, p.tileNewExit};
+    // Each tile takes its home tile colour from the application's sheet.
+    const char *colours[] = {"tileStats", "tileExits", "tileWorkshop", "tileClients", "tileReceptions", "tileNewExit"};
     for (int e = 0; e < EntryCount; ++e) {
         auto *b = new QToolButton(home_);
         b->setObjectName(QStringLiteral("Tile_Stat_%1").arg(e));
         b->setText(entryText(Entry(e)));
         b->setAccessibleName(entryText(Entry(e)));
         b->setProperty("role", QStringLiteral("tile"));
-        b->setStyleSheet(zud::ui::css(QStringLiteral("QToolButton{background:%1;} QToolButton:hover{background:%2;}"))
-                             .arg(colours[e], QColor(colours[e]).darker(112).name()));
+        b->setProperty("tile", QString::fromLatin1(colours[e]));
         b->setCursor(Qt::PointingHandCursor);
         b->setMinimumSize(220, 110);
         connect(b, &QToolButton::clicked, this, [this, e] { openEntry(Entry(e)); });

@@ -1,7 +1,7 @@
 #include "workshop/ui/MachineEnAtelier.h"
 #include "shell/MessageText.h"
 #include "shell/ui/Kit.h"
-#include "shell/ui/Palette.h"
+#include "shell/ui/Look.h"
 
 #include "shell/ui/Dialogs.h"
 #include "shell/ui/ListView.h"
@@ -74,10 +74,15 @@ QFrame *panel(const QString &title, QWidget *parent, QFormLayout *&form) {
 
 QString moneyText(const std::optional<Money> &m) { return m ? m->toString() : QString(); }
 
+// The state's label in the state's colour, bold (a value that is not a state: the unknown one's).
+void showState(QLabel *label, int etat) {
+    zud::ui::setStyleProperty(label, "machineState", machines::states().contains(etat) ? etat : -1);
+}
+
 // The empty-list text of the machine window's lists.
 QLabel *emptyOverlay(const QString &text, QAbstractItemView *view) {
     QLabel *l = zud::ui::addEmptyListText(view, text);
-    l->setStyleSheet(zud::ui::css(QStringLiteral("color:$textPlaceholder;font-style:italic;")));
+    l->setProperty("role", QStringLiteral("placeholderText"));
     return l;
 }
 
@@ -89,7 +94,7 @@ QLabel *emptyOverlay(const QString &text, QAbstractItemView *view) {
 TFrm_Loadtrav::TFrm_Loadtrav(zud::ui::AppContext &ctx, QWidget *parent) : QDialog(parent), ctx_(ctx) {
     setObjectName(QStringLiteral("TFrm_Loadtrav"));
     setWindowTitle(QStringLiteral("Sélectionnez un travail/service"));
-    setStyleSheet(workshopStyleSheet());
+    setProperty("role", QStringLiteral("workshop"));
     resize(520, 460);
     QVBoxLayout *lay = withTitleBar(this);
     auto *head = new QLabel(QStringLiteral("Sélectionnez un travail/service"), this);
@@ -259,7 +264,7 @@ bool TFrm_Loadtrav::eventFilter(QObject *o, QEvent *e) {
 
 TFrm_utrav_effectdetails::TFrm_utrav_effectdetails(QWidget *parent) : QDialog(parent) {
     setObjectName(QStringLiteral("TFrm_utrav_effectdetails"));
-    setStyleSheet(workshopStyleSheet());
+    setProperty("role", QStringLiteral("workshop"));
     resize(460, 300);
     QVBoxLayout *lay = withTitleBar(this);
     memo_ = new QPlainTextEdit(this);
@@ -301,21 +306,19 @@ Tfrm_MachineEnAtelier::Tfrm_MachineEnAtelier(zud::ui::AppContext &ctx, QWidget *
 }
 
 void Tfrm_MachineEnAtelier::buildUi() {
-    setStyleSheet(zud::ui::css(workshopStyleSheet() + QStringLiteral(
-                                             "QDialog#Tfrm_MachineEnAtelier{background:$window;}"
-                                             "QFrame#pnl_SortieEnAttente{background:$warningSoft;"
-                                             "border:1px solid $warningBorder;border-radius:3px;}"
-                                             "QLabel#lbl_SortieEnAttente{color:$warningText;font-weight:bold;}")));
+    setProperty("role", QStringLiteral("machineWindow"));
     resize(980, 640);
     QVBoxLayout *lay = withTitleBar(this);
     lay->setSpacing(8);
 
     banner_ = new QFrame(this);
     banner_->setObjectName(QStringLiteral("pnl_SortieEnAttente"));
+    banner_->setProperty("role", QStringLiteral("warning"));
     auto *bannerLay = new QHBoxLayout(banner_);
     bannerLay->setContentsMargins(8, 4, 6, 4);
     auto *bannerText = new QLabel(QStringLiteral("[Sortie] En attente de validation"), banner_);
     bannerText->setObjectName(QStringLiteral("lbl_SortieEnAttente"));
+    bannerText->setProperty("role", QStringLiteral("warning"));
     exitBtn_ = new QPushButton(QStringLiteral("BON DE SORTIE "), banner_);
     exitBtn_->setObjectName(QStringLiteral("btn_BonDeSortie"));
     exitBtn_->setAccessibleName(QStringLiteral("Ouvrir le bon de sortie"));
@@ -382,10 +385,8 @@ void Tfrm_MachineEnAtelier::buildUi() {
         b->setAutoDefault(false);
     }
     // Narrow mark buttons: the program's usual button padding would hide the mark.
-    repPost_->setStyleSheet(zud::ui::css(QStringLiteral("QPushButton{padding:5px 0;color:$success;font-weight:bold;}"
-                                           "QPushButton:disabled{color:$textDisabled;}")));
-    repCancel_->setStyleSheet(zud::ui::css(QStringLiteral("QPushButton{padding:5px 0;color:$dangerStrong;font-weight:bold;}"
-                                             "QPushButton:disabled{color:$textDisabled;}")));
+    repPost_->setProperty("role", QStringLiteral("confirmMark"));
+    repCancel_->setProperty("role", QStringLiteral("cancelMark"));
     vReparateur_ = value(rep, QStringLiteral("Réparateur"));
     repLay->addWidget(reparateurBox_, 1);
     repLay->addWidget(vReparateur_, 1);
@@ -411,7 +412,7 @@ void Tfrm_MachineEnAtelier::buildUi() {
     faults_->setAccessibleName(QStringLiteral("Pannes déclarées"));
     auto *noFault = new QLabel(QStringLiteral("Aucune panne n'a été déclaré a la récéption ! "), faultsStack_);
     noFault->setAlignment(Qt::AlignCenter);
-    noFault->setStyleSheet(zud::ui::css(QStringLiteral("color:$textPlaceholder;font-style:italic;background:$surface;")));
+    noFault->setProperty("role", QStringLiteral("placeholderPanel"));
     faultsStack_->addWidget(faults_);
     faultsStack_->addWidget(noFault);
     tabs_->addTab(faultsStack_, QStringLiteral("PANNES DECLARE"));
@@ -453,7 +454,7 @@ void Tfrm_MachineEnAtelier::buildUi() {
     fraisTotal_->setObjectName(QStringLiteral("lbl_TotalFrais"));
     worksTotal_ = new QLabel(worksPage);
     worksTotal_->setObjectName(QStringLiteral("lbl_MontantTotal"));
-    worksTotal_->setStyleSheet(zud::ui::css(QStringLiteral("font-weight:bold;color:$accent;")));
+    worksTotal_->setProperty("role", QStringLiteral("total"));
     foot->addWidget(addBtn_);
     foot->addWidget(delBtn_);
     foot->addStretch();
@@ -533,7 +534,7 @@ void Tfrm_MachineEnAtelier::fillMachine() {
     vTel_->setText(m.telephone);
     vVille_->setText(m.ville);
     vEtat_->setText(stateText(m.etat));
-    vEtat_->setStyleSheet(QStringLiteral("color:%1;font-weight:bold;").arg(stateColor(m.etat).name()));
+    showState(vEtat_, m.etat);
     vSms_->setText(QString::number(m.smsSent));
     vAvantSortie_->setText(stateText(m.lastEtat));
 
@@ -703,7 +704,7 @@ void Tfrm_MachineEnAtelier::Machine_EtatPropertiesChange(int index) {
     etatArmed_ = false;
     etatBox_->setCurrentIndex(etatBox_->findData(machine_.etat));
     vEtat_->setText(stateText(machine_.etat));
-    vEtat_->setStyleSheet(QStringLiteral("color:%1;font-weight:bold;").arg(stateColor(machine_.etat).name()));
+    showState(vEtat_, machine_.etat);
     etatArmed_ = true;
 }
 
