@@ -26,6 +26,15 @@
 
 namespace zud::storage {
 
+QList<std::pair<QString, QString>> smsTemplateRows() {
+    const QString crlf = QStringLiteral("\r\n");
+    const QString dear = QStringLiteral("Cher(e) Client(e),") + crlf;
+    return {{QStringLiteral("SMS_REPARE"), dear + QStringLiteral("Nous avons le plaisir de vous informer que votre machine ") +
+                                                 crlf + QStringLiteral("est ") + crlf + QStringLiteral("réparé")},
+            {QStringLiteral("SMS_NON-REPARE"), dear + QStringLiteral("Nous vous informons que votre machine non-réparé")},
+            {QStringLiteral("SMS_ENDOMMAGE"), dear + QStringLiteral("Nous vous informons que votre machine est endommagé")}};
+}
+
 namespace {
 
 const char *kPermissionColumns =
@@ -92,8 +101,19 @@ void seedAdministrator(Connection &db, qint64 code) {
     firstLogin.exec();
 }
 
+// The three SMS templates with their first texts: the settings page only updates rows that exist.
+void seedSmsTemplates(Connection &db) {
+    Statement row(db, QStringLiteral("INSERT INTO MyParams (Title, pVal) VALUES (?, ?)"));
+    for (const auto &[title, text] : smsTemplateRows()) {
+        row.bindText(1, title).bindText(2, text);
+        row.exec();
+        row.reset();
+    }
+}
+
 void seedMain(Connection &db) {
     Transaction tx(db);
+    seedSmsTemplates(db);
     seedCompter(db);
     seedZevConfig(db);
     seedSociete(db);
