@@ -6,6 +6,7 @@
 #include "payments/ui/PaymentsModule.h"
 #include "printing/ui/PrintingModule.h"
 #include "reception/ui/ReceptionModule.h"
+#include "sms/ui/SmsModule.h"
 #include "workshop/ui/WorkshopModule.h"
 
 namespace zud::app {
@@ -19,6 +20,7 @@ void installSubsystems(zud::ui::AppContext &ctx, zud::ui::PageHost &host) {
     reception::ui::install(ctx, host);
     workshop::ui::install(ctx, host);
     delivery::ui::install(ctx, host);
+    sms::ui::install(ctx, host);
 }
 
 } // namespace zud::app
