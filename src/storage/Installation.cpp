@@ -101,14 +101,19 @@ void seedAdministrator(Connection &db, qint64 code) {
     firstLogin.exec();
 }
 
-// The three SMS templates with their first texts: the settings page only updates rows that exist.
-void seedSmsTemplates(Connection &db) {
-    Statement row(db, QStringLiteral("INSERT INTO MyParams (Title, pVal) VALUES (?, ?)"));
+// The SMS templates a file lacks, with their first texts (the settings page only updates rows
+// that exist). Returns how many were written.
+int seedSmsTemplates(Connection &db) {
+    int written = 0;
     for (const auto &[title, text] : smsTemplateRows()) {
+        if (db.scalar(QStringLiteral("SELECT count(*) FROM MyParams WHERE Title = ?"), {title}).toLongLong() > 0)
+            continue;
+        Statement row(db, QStringLiteral("INSERT INTO MyParams (Title, pVal) VALUES (?, ?)"));
         row.bindText(1, title).bindText(2, text);
         row.exec();
-        row.reset();
+        ++written;
     }
+    return written;
 }
 
 void seedMain(Connection &db) {
@@ -146,6 +151,8 @@ QStringList restoreFirstRows(Connection &db) {
             restored << QString::fromUtf8(f.what);
         }
     }
+    if (seedSmsTemplates(db) > 0)
+        restored << QStringLiteral("les modèles de SMS (MyParams)");
     if (db.scalar(QStringLiteral("SELECT count(*) FROM Utilisateurs WHERE coalesce(Autorisations, 0) <> 0")).toLongLong() ==
         0) {
         // Code 1 as in a new installation, unless a kept account already has it.
