@@ -7,6 +7,7 @@
 #include "printing/ui/PrintingModule.h"
 #include "reception/ui/ReceptionModule.h"
 #include "sms/ui/SmsModule.h"
+#include "statistics/ui/StatisticsModule.h"
 #include "workshop/ui/WorkshopModule.h"
 
 namespace zud::app {
@@ -21,6 +22,7 @@ void installSubsystems(zud::ui::AppContext &ctx, zud::ui::PageHost &host) {
     workshop::ui::install(ctx, host);
     delivery::ui::install(ctx, host);
     sms::ui::install(ctx, host);
+    statistics::ui::install(ctx, host);
 }
 
 } // namespace zud::app
