@@ -29,6 +29,15 @@
 
 namespace zud::storage {
 
+QList<std::pair<QString, QString>> smsTemplateRows() {
+    const QString crlf = QStringLiteral("\r\n");
+    const QString dear = QStringLiteral("Cher(e) Client(e),") + crlf;
+    return {{QStringLiteral("SMS_REPARE"), dear + QStringLiteral("Nous avons le plaisir de vous informer que votre machine ") +
+                                                 crlf + QStringLiteral("est ") + crlf + QStringLiteral("réparé")},
+            {QStringLiteral("SMS_NON-REPARE"), dear + QStringLiteral("Nous vous informons que votre machine non-réparé")},
+            {QStringLiteral("SMS_ENDOMMAGE"), dear + QStringLiteral("Nous vous informons que votre machine est endommagé")}};
+}
+
 namespace {
 
 const char *kPermissionColumns =
@@ -95,8 +104,24 @@ void seedAdministrator(Connection &db, qint64 code) {
     firstLogin.exec();
 }
 
+// The SMS templates a file lacks, with their first texts (the settings page only updates rows
+// that exist). Returns how many were written.
+int seedSmsTemplates(Connection &db) {
+    int written = 0;
+    for (const auto &[title, text] : smsTemplateRows()) {
+        if (db.scalar(QStringLiteral("SELECT count(*) FROM MyParams WHERE Title = ?"), {title}).toLongLong() > 0)
+            continue;
+        Statement row(db, QStringLiteral("INSERT INTO MyParams (Title, pVal) VALUES (?, ?)"));
+        row.bindText(1, title).bindText(2, text);
+        row.exec();
+        ++written;
+    }
+    return written;
+}
+
 void seedMain(Connection &db) {
     Transaction tx(db);
+    seedSmsTemplates(db);
     seedCompter(db);
     seedZevConfig(db);
     seedSociete(db);
@@ -129,6 +154,8 @@ QStringList restoreFirstRows(Connection &db) {
             restored << QString::fromUtf8(f.what);
         }
     }
+    if (seedSmsTemplates(db) > 0)
+        restored << QStringLiteral("les modèles de SMS (MyParams)");
     if (db.scalar(QStringLiteral("SELECT count(*) FROM Utilisateurs WHERE coalesce(Autorisations, 0) <> 0")).toLongLong() ==
         0) {
         // Code 1 as in a new installation, unless a kept account already has it.

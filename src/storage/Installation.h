@@ -3,13 +3,18 @@
 #include "storage/Salvage.h"
 
 #include <QString>
+#include <QList>
 #include <QStringList>
+#include <utility>
 
 namespace zud::storage {
 
 // The MyParams setting (Title) of a new installation whose administrator chooses a password
 // at the first login; its pVal is the administrator's Utilisateur_Code.
 inline QString passwordToChooseParam() { return QStringLiteral("MOT_DE_PASSE_A_CHOISIR"); }
+// The MyParams rows of the SMS templates a new installation starts with: Title and text
+// (lines joined by CR LF), in the order of their settings page.
+QList<std::pair<QString, QString>> smsTemplateRows();
 
 // Writes data.db (every table, the first rows the program needs, an administrator
 // without password, who is asked to choose one at the first login), bdd.dll (both stamped with the current layout version) and zudmantel.conf with fresh random keys into `folder`.

@@ -9,6 +9,7 @@
 #include "printing/ui/PrintingModule.h"
 #include "reception/ui/ReceptionModule.h"
 #include "settings/ui/SettingsModule.h"
+#include "sms/ui/SmsModule.h"
 #include "statistics/ui/StatisticsModule.h"
 #include "workshop/ui/WorkshopModule.h"
 
@@ -26,6 +27,7 @@ void installSubsystems(zud::ui::AppContext &ctx, zud::ui::PageHost &host) {
     expenses::ui::install(ctx, host);
     // After the workshop: "Général" opens its remarks editor.
     settings::ui::install(ctx, host);
+    sms::ui::install(ctx, host);
     statistics::ui::install(ctx, host);
     backup::ui::install(ctx, host);
 }

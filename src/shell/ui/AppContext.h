@@ -178,6 +178,10 @@ struct AppActions {
     // (the account details window's "+ VERSEMENT"); true when a payment was saved (the lists
     // are then refreshed).
     std::function<bool(QWidget *parent, qint64 clientId)> addPayment;
+    // SMS (SendSMS_Machine): the SMS about machine `machineId` from the template titled `smsType`
+    // (empty, or a template without its row: the free text dialog), sent through the modem with
+    // its messages. True only when the modem accepted it; the caller counts it.
+    std::function<bool(QWidget *parent, qint64 machineId, const QString &smsType)> sendMachineSms;
     // Settings and appearance: program parameters (Load_Myparam / Save_Myparam).
     std::function<void()> loadParams;
     std::function<void()> saveParams;

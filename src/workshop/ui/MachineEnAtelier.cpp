@@ -6,6 +6,7 @@
 #include "shell/ui/Dialogs.h"
 #include "shell/ui/ListView.h"
 #include "shell/ui/Guard.h"
+#include "sms/Sms.h"
 #include "storage/DataServices.h"
 #include "workshop/WorkshopLists.h"
 #include "workshop/ui/WorkshopUi.h"
@@ -395,7 +396,18 @@ void Tfrm_MachineEnAtelier::buildUi() {
     connect(repPost_, &QPushButton::clicked, this, &Tfrm_MachineEnAtelier::postRepairer);
     connect(repCancel_, &QPushButton::clicked, this, &Tfrm_MachineEnAtelier::cancelRepairer);
     f->addRow(caption(QStringLiteral("REPARATEUR :"), ps), rep);
-    f->addRow(caption(QStringLiteral("SMS ENVOYE ="), ps), vSms_ = value(ps, QStringLiteral("SMS envoyés")));
+    auto *sms = new QWidget(ps);
+    auto *smsLay = new QHBoxLayout(sms);
+    smsLay->setContentsMargins(0, 0, 0, 0);
+    vSms_ = value(sms, QStringLiteral("SMS envoyés"));
+    smsBtn_ = new QPushButton(QStringLiteral("Envoyer un SMS"), sms);
+    smsBtn_->setObjectName(QStringLiteral("Btn_sendSMS"));
+    smsBtn_->setToolTip(QStringLiteral("Envoyer un SMS au client (modèle selon l'état de la machine)"));
+    smsBtn_->setAutoDefault(false);
+    connect(smsBtn_, &QPushButton::clicked, this, &Tfrm_MachineEnAtelier::Btn_sendSMSClick);
+    smsLay->addWidget(vSms_, 1);
+    smsLay->addWidget(smsBtn_);
+    f->addRow(caption(QStringLiteral("SMS ENVOYE ="), ps), sms);
     cAvantSortie_ = caption(QStringLiteral("E. AVANT DE SORTIRE:"), ps);
     vAvantSortie_ = value(ps, QStringLiteral("Etat avant la sortie"));
     f->addRow(cAvantSortie_, vAvantSortie_);
@@ -489,6 +501,10 @@ void Tfrm_MachineEnAtelier::buildUi() {
     generateExit_ = new QCheckBox(QStringLiteral("Générer un bon de sortie"), this);
     generateExit_->setObjectName(QStringLiteral("CB_GenererBonSortie"));
     generateExit_->setToolTip(QStringLiteral("Créer un bon de sortie pour cette machine en fermant la fenêtre"));
+    smsAuto_ = new QCheckBox(QStringLiteral("Envoyer un sms automatiquement"), this);
+    smsAuto_->setObjectName(QStringLiteral("CB_EnvoyerSmsAuto"));
+    smsAuto_->setToolTip(QStringLiteral("Envoyer au client le SMS de l'état choisi (REPARE, NON-REPARE, ENDOMMAGE)"));
+    bottom->addWidget(smsAuto_);
     bottom->addWidget(generateExit_);
     bottom->addStretch();
     closeBtn_ = new QPushButton(QStringLiteral("FERMER"), this);
@@ -577,6 +593,10 @@ void Tfrm_MachineEnAtelier::applyModes() {
     banner_->setVisible(machine_.situation() == Situation::AwaitingValidation);
     exitBtn_->setVisible(machine_.bonSortie > 0 && bool(ctx_.actions.editExit));
     generateExit_->setVisible(!ro && bool(ctx_.actions.newExitForMachine));
+    smsBtn_->setVisible(!ro);
+    smsBtn_->setEnabled(bool(ctx_.actions.sendMachineSms));
+    smsAuto_->setVisible(!ro && selector);
+    smsAuto_->setEnabled(bool(ctx_.actions.sendMachineSms));
     cAvantSortie_->setVisible(machine_.etat == etat::Sortie);
     vAvantSortie_->setVisible(machine_.etat == etat::Sortie);
     works_->setEditTriggers(canEditWorks() ? QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
@@ -691,13 +711,20 @@ void Tfrm_MachineEnAtelier::Machine_EtatPropertiesChange(int index) {
     const int target = etatBox_->itemData(index).toInt();
     if (target != machine_.etat) {
         const int answer = asConfirmation(selectorQuestion(machine_.etat), etatBox_->itemText(index), this);
+        // The SMS of the new state goes before the change is written, and is counted with it.
+        bool smsSent = false;
+        if (answer == mrYes && smsAuto_->isChecked() && ctx_.actions.sendMachineSms) {
+            if (auto title = sms::templateForState(target); title && !title->isEmpty())
+                smsSent = ctx_.actions.sendMachineSms(this, machine_.idMachine, *title);
+        }
         qint64 written = 0;
         if (answer == mrYes && zud::ui::guarded(this, [&] {
                 written = applyStateChange(ctx_.db(), ctx_.session.CurrentUser, machine_.idMachine, target,
-                                           QDate::currentDate(), QTime::currentTime());
+                                           QDate::currentDate(), QTime::currentTime(), smsSent);
             }) && written != 0) {
             if (auto m = loadMachine(ctx_.db(), machine_.idMachine))
                 machine_ = *m;
+            vSms_->setText(QString::number(machine_.smsSent));
             fillHistory();
         }
     }
@@ -706,6 +733,23 @@ void Tfrm_MachineEnAtelier::Machine_EtatPropertiesChange(int index) {
     vEtat_->setText(stateText(machine_.etat));
     showState(vEtat_, machine_.etat);
     etatArmed_ = true;
+}
+
+void Tfrm_MachineEnAtelier::Btn_sendSMSClick() {
+    if (machine_.sortie || !ctx_.actions.sendMachineSms)
+        return;
+    const auto title = sms::templateForState(machine_.etat);
+    if (!title)
+        return; // a cancelled machine is told nothing
+    if (!ctx_.actions.sendMachineSms(this, machine_.idMachine, *title))
+        return;
+    bool counted = false;
+    zud::ui::guarded(this, [&] { counted = recordSmsSent(ctx_.db(), ctx_.session.CurrentUser, machine_.idMachine); });
+    if (!counted)
+        return;
+    if (auto m = loadMachine(ctx_.db(), machine_.idMachine))
+        machine_.smsSent = m->smsSent;
+    vSms_->setText(QString::number(machine_.smsSent));
 }
 
 void Tfrm_MachineEnAtelier::addWork() {
