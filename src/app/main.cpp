@@ -1,6 +1,6 @@
 // Zudmantel: start-up of the program.
 #include "shell/Session.h"
-#include "shell/ui/Palette.h"
+#include "storage/Palette.h"
 #include "shell/ui/Dialogs.h"
 #include "shell/ui/Guard.h"
 #include "shell/ui/MainWindow.h"
@@ -22,9 +22,9 @@ namespace {
 
 QPixmap splashPicture() {
     QPixmap pm(460, 220);
-    pm.fill(QColor(zud::ui::Palette::current().accent));
+    pm.fill(QColor(zud::Palette::current().accent));
     QPainter p(&pm);
-    p.setPen(QColor(zud::ui::Palette::current().onAccent));
+    p.setPen(QColor(zud::Palette::current().onAccent));
     QFont f = p.font();
     f.setPointSize(20);
     f.setBold(true);

@@ -143,29 +143,4 @@ std::optional<ExitPrint> loadExitPrint(Connection &db, qint64 idBonS) {
     return e;
 }
 
-QString formatMoney(Money m, const QLocale &locale) {
-    const qint64 cents = m.cents();
-    // Magnitude as unsigned: the lowest qint64 has no positive counterpart.
-    const quint64 magnitude = cents < 0 ? quint64(0) - quint64(cents) : quint64(cents);
-    const QString number = locale.toString(qulonglong(magnitude / 100)) + locale.decimalPoint() +
-                           QStringLiteral("%1").arg(magnitude % 100, 2, 10, QLatin1Char('0'));
-    // Where the locale puts its symbol: around the digit of a one-unit sample. A negative
-    // amount takes the minus sign in front (never the accounting parentheses).
-    const QString sample = locale.toCurrencyString(qlonglong(7));
-    const QString sign = cents < 0 ? locale.negativeSign() : QString();
-    const qsizetype at = sample.indexOf(QLatin1Char('7'));
-    if (at < 0)
-        return sign + number;
-    QString after = sample.mid(at + 1);
-    // A sample shown with decimals ("7,00 €"): the decimals are ours.
-    const QString point = locale.decimalPoint();
-    if (after.startsWith(point)) {
-        qsizetype i = point.size();
-        while (i < after.size() && after.at(i).isDigit())
-            ++i;
-        after = after.mid(i);
-    }
-    return sign + sample.left(at) + number + after;
-}
-
 } // namespace zud::printing

@@ -72,9 +72,4 @@ struct ExitPrint {
 };
 std::optional<ExitPrint> loadExitPrint(storage::Connection &db, qint64 idBonS);
 
-// An amount as printed: the locale's digit grouping and decimal mark, always two decimals,
-// and the locale's currency symbol where the locale puts it ("1 234,56 €", "$1,234.56").
-// Integer arithmetic only.
-QString formatMoney(Money m, const QLocale &locale);
-
 } // namespace zud::printing

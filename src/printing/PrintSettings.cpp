@@ -1,6 +1,7 @@
 #include "printing/PrintSettings.h"
 
 #include "printing/Templates.h"
+#include "storage/DataServices.h"
 
 namespace zud::printing {
 
@@ -12,22 +13,8 @@ const QString kPrinterPos = QStringLiteral("IMP_DEF_FORMAT_ETIQ");
 const QString kPrinterName = QStringLiteral("IMP_ETIQ_NOM");
 const QString kPdfFolder = QStringLiteral("IMP_DOSSIER_PDF");
 
-std::optional<QString> param(Connection &db, const QString &title) {
-    storage::Statement st = db.prepare(QStringLiteral("SELECT pVal FROM MyParams WHERE Title = ? LIMIT 1"));
-    st.bindText(1, title);
-    if (!st.step())
-        return std::nullopt;
-    return st.text(0);
-}
-
-void setParam(Connection &db, const QString &title, const QString &value) {
-    storage::Statement up = db.prepare(QStringLiteral("UPDATE MyParams SET pVal = ? WHERE Title = ?"));
-    up.bindText(1, value).bindText(2, title).exec();
-    if (db.changes() > 0)
-        return;
-    storage::Statement ins = db.prepare(QStringLiteral("INSERT INTO MyParams (Title, pVal) VALUES (?, ?)"));
-    ins.bindText(1, title).bindText(2, value).exec();
-}
+std::optional<QString> param(Connection &db, const QString &title) { return storage::readParam(db, title); }
+void setParam(Connection &db, const QString &title, const QString &value) { storage::writeParam(db, title, value); }
 
 // A whole number written as text (surrounding blanks allowed); nullopt otherwise.
 std::optional<int> wholeNumber(const std::optional<QString> &text) {

@@ -2,7 +2,7 @@
 // User accounts (Utilisateurs + User_Autorisations): the login list, logging in,
 // adding and modifying a user. No widgets here.
 #include "shell/Session.h"
-#include "shell/ui/Palette.h"
+#include "storage/Palette.h"
 
 #include <QByteArray>
 #include <QList>
@@ -66,8 +66,8 @@ void applyLogin(Session &session, const UserRecord &user);
 
 // Colours of a theme as "#RRGGBB"; the default green pair when the row is missing.
 struct ThemeColors {
-    QString primary = ui::Palette().themePrimary;
-    QString secondary = ui::Palette().themeSecondary;
+    QString primary = Palette().themePrimary;
+    QString secondary = Palette().themeSecondary;
 };
 ThemeColors themeColors(storage::Connection &db, qint64 stylishId);
 // "#RRGGBB", "RRGGBB" (any case) or the stored "$00BBGGRR" notation to "#RRGGBB"; empty when invalid.

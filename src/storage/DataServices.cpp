@@ -53,4 +53,23 @@ QString DatePROshow(const QDate &MyDATE, const QDate &today) {
     return shortDate(MyDATE);
 }
 
+std::optional<QString> readParam(Connection &db, const QString &title) {
+    Statement st = db.prepare(QStringLiteral("SELECT pVal FROM MyParams WHERE Title = ? LIMIT 1"));
+    st.bindText(1, title);
+    if (!st.step())
+        return std::nullopt;
+    return st.isNull(0) ? QString() : st.text(0);
+}
+
+void writeParam(Connection &db, const QString &title, const QString &value) {
+    Transaction tx(db);
+    Statement up = db.prepare(QStringLiteral("UPDATE MyParams SET pVal = ? WHERE Title = ?"));
+    up.bindText(1, value).bindText(2, title).exec();
+    if (db.changes() == 0) {
+        Statement ins = db.prepare(QStringLiteral("INSERT INTO MyParams (Title, pVal) VALUES (?, ?)"));
+        ins.bindText(1, title).bindText(2, value).exec();
+    }
+    tx.commit();
+}
+
 } // namespace zud::storage

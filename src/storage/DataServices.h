@@ -4,6 +4,7 @@
 #include "storage/Sql.h"
 
 #include <QDate>
+#include <optional>
 
 namespace zud::storage {
 
@@ -24,5 +25,11 @@ QString DatePROshow(const QDate &MyDATE, const QDate &today = QDate::currentDate
 // The short date format of the program (French): dd/MM/yyyy.
 QString shortDate(const QDate &d);
 QString shortTime(const QTime &t); // HH:mm:ss
+
+// A program parameter of `MyParams`, found by its title (shared by every user): its value,
+// nothing when no row holds it.
+std::optional<QString> readParam(Connection &db, const QString &title);
+// Updates the parameter's row, or inserts one when there is none.
+void writeParam(Connection &db, const QString &title, const QString &value);
 
 } // namespace zud::storage

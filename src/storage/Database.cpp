@@ -161,4 +161,10 @@ void Database::DbRUN(bool active) {
     progress(100);
 }
 
+std::unique_ptr<Connection> Database::openReader() const {
+    if (!main_)
+        throw DbError(-1, QStringLiteral("La base de données n'est pas ouverte."));
+    return std::make_unique<Connection>(mainFile(), InstallConfig::load(appPath_).mainKey, false);
+}
+
 } // namespace zud::storage

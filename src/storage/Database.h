@@ -33,6 +33,10 @@ public:
     // NOLINTNEXTLINE(bugprone-exception-escape): a method named main, not the program's entry point
     Connection &main();
     Connection &backup();
+    // Another connection to data.db, for reading on a thread of its own while the program goes
+    // on (WAL: it reads what was committed when each of its statements starts). Only while the
+    // database is open; the caller owns it and closes it on the thread that used it.
+    std::unique_ptr<Connection> openReader() const;
 
     // The change listener of data.db's connection (Connection::setChangeListener), kept for
     // the connections DbRUN opens later.

@@ -161,6 +161,20 @@ void InstallConfig::moveKeys(const QString &appPath, const QString &keyFile) {
     }
 }
 
+InstallConfig InstallConfig::readKeyFile(const QString &path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
+        throw DbError(-1, QStringLiteral("Le fichier des clés %1 ne peut pas être lu : %2").arg(shown(path), f.errorString()));
+    const ConfLines lines = parse(f);
+    if (!validKey(lines.dataKey))
+        throw DbError(-1, QStringLiteral("Le fichier %1 ne contient pas de clé de chiffrement de la base de données "
+                                         "(ligne data_key=).")
+                              .arg(shown(path)));
+    return {lines.dataKey, validKey(lines.backupKey) ? lines.backupKey : QByteArray()};
+}
+
+void InstallConfig::writeKeyFile(const QString &path) const { writePrivateFile(path, keysContent(*this), false); }
+
 QString InstallConfig::exposedKeyFile(const QString &appPath) {
     const QString conf = QDir(appPath).filePath(fileName());
     if (keyFilePath(appPath) != conf || !QFileInfo::exists(conf))

@@ -42,6 +42,14 @@ struct InstallConfig {
     // Leaves `path` readable and writable by its owner only. Throws DbError when it cannot.
     static void restrictToOwner(const QString &path);
 
+    // Reads the keys from a key file of this format (zudmantel.conf, the file move-keys or
+    // writeKeyFile wrote), e.g. another installation's, to open its backups. Only the key of
+    // data.db is required. Throws DbError with a French message naming the file.
+    static InstallConfig readKeyFile(const QString &path);
+    // Writes both keys to the new file `path` (owner-only permissions where the file system
+    // keeps them); refuses to overwrite. Throws DbError.
+    void writeKeyFile(const QString &path) const;
+
     static InstallConfig generate();
     static QByteArray randomHexKey();
 };

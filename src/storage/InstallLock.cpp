@@ -3,6 +3,7 @@
 #include "storage/Faults.h"
 #include "storage/Sql.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QLockFile>
@@ -78,6 +79,14 @@ QString InstallLock::programRefusalText() const {
     return QStringLiteral("<b>Zudmantel ne peut pas démarrer.</b><br>La base de données de ce dossier est en cours "
                           "d'utilisation par %1.<br>Attendez la fin de cette opération, puis relancez Zudmantel.")
         .arg(who);
+}
+
+bool InstallLock::heldByThisProcess(const QString &folder) {
+    QLockFile probe(QDir(folder).absoluteFilePath(fileName()));
+    qint64 pid = 0;
+    QString host, app;
+    return probe.getLockInfo(&pid, &host, &app) && pid == QCoreApplication::applicationPid() &&
+           (host.isEmpty() || host == QSysInfo::machineHostName());
 }
 
 std::unique_ptr<InstallLock> lockForMaintenance(const QString &folder, bool createFolder) {

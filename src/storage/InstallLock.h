@@ -38,6 +38,10 @@ public:
     QString toolRefusalText() const;
     QString programRefusalText() const;
 
+    // Whether this very process holds the lock of `folder` (the program, which holds it from
+    // its start, or the tool during a command).
+    static bool heldByThisProcess(const QString &folder);
+
 private:
     QString folder_;
     QString path_;

@@ -1,6 +1,8 @@
 #include "storage/Installation.h"
+
+#include "storage/PageSalvage.h"
 #include "shell/Plural.h"
-#include "shell/ui/Palette.h"
+#include "storage/Palette.h"
 
 #include "storage/Database.h"
 #include "storage/Faults.h"
@@ -20,11 +22,21 @@
 #include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <optional>
 
 #include <fcntl.h>
 #include <unistd.h>
 
 namespace zud::storage {
+
+QList<std::pair<QString, QString>> smsTemplateRows() {
+    const QString crlf = QStringLiteral("\r\n");
+    const QString dear = QStringLiteral("Cher(e) Client(e),") + crlf;
+    return {{QStringLiteral("SMS_REPARE"), dear + QStringLiteral("Nous avons le plaisir de vous informer que votre machine ") +
+                                                 crlf + QStringLiteral("est ") + crlf + QStringLiteral("réparé")},
+            {QStringLiteral("SMS_NON-REPARE"), dear + QStringLiteral("Nous vous informons que votre machine non-réparé")},
+            {QStringLiteral("SMS_ENDOMMAGE"), dear + QStringLiteral("Nous vous informons que votre machine est endommagé")}};
+}
 
 namespace {
 
@@ -54,7 +66,7 @@ void seedSociete(Connection &db) {
 
 // The first theme is the program's built-in palette.
 void seedStylish(Connection &db) {
-    const ui::Palette builtIn;
+    const Palette builtIn;
     Statement theme(db, QStringLiteral("INSERT INTO Stylish (ThColor1, ThColor2, ThColor3, ThColor4, ThColor5, ThColor6) "
                                        "VALUES (?, ?, ?, ?, ?, ?)"));
     theme.bindText(1, builtIn.accent);
@@ -92,8 +104,24 @@ void seedAdministrator(Connection &db, qint64 code) {
     firstLogin.exec();
 }
 
+// The SMS templates a file lacks, with their first texts (the settings page only updates rows
+// that exist). Returns how many were written.
+int seedSmsTemplates(Connection &db) {
+    int written = 0;
+    for (const auto &[title, text] : smsTemplateRows()) {
+        if (db.scalar(QStringLiteral("SELECT count(*) FROM MyParams WHERE Title = ?"), {title}).toLongLong() > 0)
+            continue;
+        Statement row(db, QStringLiteral("INSERT INTO MyParams (Title, pVal) VALUES (?, ?)"));
+        row.bindText(1, title).bindText(2, text);
+        row.exec();
+        ++written;
+    }
+    return written;
+}
+
 void seedMain(Connection &db) {
     Transaction tx(db);
+    seedSmsTemplates(db);
     seedCompter(db);
     seedZevConfig(db);
     seedSociete(db);
@@ -126,6 +154,8 @@ QStringList restoreFirstRows(Connection &db) {
             restored << QString::fromUtf8(f.what);
         }
     }
+    if (seedSmsTemplates(db) > 0)
+        restored << QStringLiteral("les modèles de SMS (MyParams)");
     if (db.scalar(QStringLiteral("SELECT count(*) FROM Utilisateurs WHERE coalesce(Autorisations, 0) <> 0")).toLongLong() ==
         0) {
         // Code 1 as in a new installation, unless a kept account already has it.
@@ -395,7 +425,7 @@ CheckReport checkInstallation(const QString &folder) {
 qint64 RepairReport::rowsLost() const {
     qint64 n = 0;
     for (const TableSalvage &t : tables)
-        n += std::max<qint64>(0, t.lost());
+        n += t.before >= 0 ? std::max<qint64>(0, t.lost()) : t.undecodable; // uncounted: those known lost
     return n;
 }
 
@@ -446,27 +476,43 @@ RepairReport repairMainDatabase(const QString &folder) {
     QFile::remove(copy + QStringLiteral("-shm"));
     copyDatabaseFile(path, copy, {QStringLiteral("-wal"), QStringLiteral("-journal")});
     {
-        std::unique_ptr<Connection> src = openDamagedCopy(copy, path, cfg.mainKey, &report.padded);
+        // When the engine cannot read the file's schema, the pages may still read one by one.
+        std::unique_ptr<Connection> src;
+        std::optional<StorageFault> unreadable;
+        try {
+            src = openDamagedCopy(copy, path, cfg.mainKey, &report.padded);
+        } catch (const StorageFault &f) {
+            if (storedVersion(copy, cfg.mainKey) > Schema::currentVersion)
+                throw;
+            unreadable = f;
+            report.integrity = QStringLiteral("schéma illisible : la base de données n'a pu être lue que page par page");
+        }
         report.cutShort = report.cutShort || report.padded > 0;
-        // Rebuilt at this program's version, a newer file would lose its newer layout.
-        refuseNewerFile(*src);
-        try {
-            // The first findings: after a damaged page the engine repeats that it cannot read.
-            report.integrity = integrityOf(*src, 3);
-        } catch (const DbError &e) {
-            report.integrity = e.message();
+        bool statistics = false;
+        QHash<QString, qint64> floors;
+        if (src) {
+            // Rebuilt at this program's version, a newer file would lose its newer layout.
+            refuseNewerFile(*src);
+            try {
+                // The first findings: after a damaged page the engine repeats that it cannot read.
+                report.integrity = integrityOf(*src, 3);
+            } catch (const DbError &e) {
+                report.integrity = e.message();
+            }
+            // A sound file (whole, every page checks, every table is there, current layout) is
+            // left as it is: no rebuild, no copy.
+            bool sound = false;
+            try {
+                sound = !report.cutShort && report.integrity == QStringLiteral("ok") &&
+                        Schema::version(*src) == Schema::currentVersion &&
+                        Schema::missingTables(*src, Schema::mainTables()).isEmpty();
+            } catch (const DbError &) {
+            }
+            if (sound)
+                return report;
+            statistics = src->tableNames().contains(QStringLiteral("sqlite_stat1"));
+            floors = autoNumbers(*src);
         }
-        // A sound file (whole, every page checks, every table is there, current layout) is left
-        // as it is: no rebuild, no copy.
-        bool sound = false;
-        try {
-            sound = !report.cutShort && report.integrity == QStringLiteral("ok") &&
-                    Schema::version(*src) == Schema::currentVersion &&
-                    Schema::missingTables(*src, Schema::mainTables()).isEmpty();
-        } catch (const DbError &) {
-        }
-        if (sound)
-            return report;
         report.rebuilt = true;
 
         Connection target(fresh, cfg.mainKey, true);
@@ -482,16 +528,29 @@ RepairReport repairMainDatabase(const QString &folder) {
                 else
                     target.exec(sql);
             }
-            for (const QString &table : Schema::mainTables())
-                report.tables << salvageTable(*src, target, table);
+            // First every row the tree still reads, then, when pages were out of its reach, the
+            // rows of every page that still reads.
+            bool pagesMissed = !src;
+            for (const QString &table : Schema::mainTables()) {
+                TableSalvage t;
+                t.table = table;
+                if (src)
+                    t = salvageTable(*src, target, table);
+                pagesMissed = pagesMissed || needsPages(t);
+                report.tables << t;
+            }
+            // Closing the copy writes its -wal into it: the pages are then read from the file alone.
+            src.reset();
+            if (pagesMissed && !salvagePages(copy, cfg.mainKey, target, report.tables) && unreadable)
+                throw *unreadable;
             for (const QString &sql : indexes)
                 target.exec(sql);
             Schema::setVersion(target, Schema::currentVersion);
             // The engine's statistics, when the damaged file had them, so queries keep their plans.
-            if (src->tableNames().contains(QStringLiteral("sqlite_stat1")))
+            if (statistics)
                 target.exec(QStringLiteral("ANALYZE"));
             report.restored = restoreFirstRows(target);
-            raiseNumbering(target, autoNumbers(*src));
+            raiseNumbering(target, floors);
             tx.commit();
         }
         for (const ConsistencyCheck &c : consistencyChecks(target))
@@ -560,6 +619,10 @@ QString tableTitle(const QString &table) {
 QString tableLine(const TableSalvage &t) {
     if (t.before < 0 && t.recovered == 0)
         return QStringLiteral("%1 : aucune ligne n'a pu être lue (nombre de lignes perdues inconnu)").arg(tableTitle(t.table));
+    if (t.before < 0 && t.undecodable > 0)
+        return QStringLiteral("%1 : %2 ; au moins %3 ; des pages illisibles ont pu contenir d'autres lignes (nombre "
+                              "inconnu)")
+            .arg(tableTitle(t.table), recoveredText(t.recovered), shell::counted(t.undecodable, QStringLiteral("perdue")));
     if (t.before < 0)
         return QStringLiteral("%1 : %2 ; des pages illisibles ont pu contenir d'autres lignes (nombre inconnu)")
             .arg(tableTitle(t.table), recoveredText(t.recovered));

@@ -3,13 +3,18 @@
 #include "storage/Salvage.h"
 
 #include <QString>
+#include <QList>
 #include <QStringList>
+#include <utility>
 
 namespace zud::storage {
 
 // The MyParams setting (Title) of a new installation whose administrator chooses a password
 // at the first login; its pVal is the administrator's Utilisateur_Code.
 inline QString passwordToChooseParam() { return QStringLiteral("MOT_DE_PASSE_A_CHOISIR"); }
+// The MyParams rows of the SMS templates a new installation starts with: Title and text
+// (lines joined by CR LF), in the order of their settings page.
+QList<std::pair<QString, QString>> smsTemplateRows();
 
 // Writes data.db (every table, the first rows the program needs, an administrator
 // without password, who is asked to choose one at the first login), bdd.dll (both stamped with the current layout version) and zudmantel.conf with fresh random keys into `folder`.
@@ -34,7 +39,8 @@ CheckReport checkInstallation(const QString &folder);
 
 struct RepairReport {
     bool rebuilt = false;   // false: the file was sound and left untouched (no copy)
-    QString integrity;      // the integrity check before the rebuild: "ok" or its first findings
+    QString integrity;      // the integrity check before the rebuild: "ok" or its first findings (or why the
+                            // engine could not read the file and only its pages were read)
     qint64 padded = 0;      // bytes of zeros added to a file cut short before reading it
     bool cutShort = false;  // data.db was shorter than its header records (padded or not)
     QList<TableSalvage> tables;        // every table of data.db, in layout order (when rebuilt)
@@ -42,7 +48,8 @@ struct RepairReport {
     QStringList restored;   // first rows written again as a new installation has them (French)
     QString safetyCopy;     // where the damaged file was kept (empty when not rebuilt)
 
-    // Rows the rebuilt file lacks, over the tables where they could be counted.
+    // Rows the rebuilt file lacks, over the tables where they could be counted (elsewhere, the
+    // rows found on a page whose record could not be read whole).
     qint64 rowsLost() const;
     qint64 rowsRecovered() const;
     // Tables that lost rows (or whose loss could not be counted).

@@ -9,6 +9,8 @@
 // arithmetic is checked: a sum or a product that no longer fits throws an AmountError
 // instead of wrapping around.
 #include <QString>
+
+class QLocale;
 #include <QtGlobal>
 #include <optional>
 #include <stdexcept>
@@ -85,6 +87,12 @@ private:
     constexpr explicit Money(qint64 c) : cents_(c) {}
     qint64 cents_ = 0;
 };
+
+// An amount as the program shows and prints it: the locale's digit grouping and decimal mark,
+// always two decimals, and the locale's currency symbol where the locale puts it
+// ("1 234,56 €", "$1,234.56"). Integer arithmetic only. Without a locale: the system's.
+QString formatMoney(Money m, const QLocale &locale);
+QString formatMoney(Money m);
 
 inline constexpr Money Money::kMax = Money::fromCents(Money::kMaxCents);
 

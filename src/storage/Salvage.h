@@ -30,6 +30,8 @@ struct TableSalvage {
     qint64 recovered = 0;     // rows copied into the rebuilt file
     qint64 rejected = 0;      // rows read but refused by the rebuilt file (a key already taken)
     int unreadableRanges = 0; // stretches of rows the damaged file could not give back
+    qint64 fromPages = 0;     // rows of `recovered` found by reading the file page by page
+    qint64 undecodable = 0;   // rows found on a page whose record could not be read whole
     // Rows lost (before - recovered); -1 when the rows before could not be counted.
     qint64 lost() const;
     // Every row of the damaged table is in the rebuilt one (as far as it can be known: a table

@@ -36,14 +36,7 @@ Connection::Connection(const QString &path, const QByteArray &hexKey, bool creat
     if (!create && !QFileInfo::exists(path))
         throw DbError(SQLITE_CANTOPEN, QStringLiteral("Fichier introuvable : %1").arg(path));
     open(path.toUtf8(), SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0), hexKey);
-    try {
-        exec(QStringLiteral("PRAGMA journal_mode = WAL; PRAGMA synchronous = FULL; "
-                            "PRAGMA cache_size = -65536; PRAGMA temp_store = MEMORY;"));
-    } catch (...) {
-        sqlite3_close(db_);
-        db_ = nullptr;
-        throw;
-    }
+    settle(QStringLiteral("WAL"));
 }
 
 Connection::Connection(const QString &path, const QByteArray &hexKey, AsItStands) : path_(path) {
@@ -75,6 +68,25 @@ void Connection::open(const QByteArray &name, int flags, const QByteArray &hexKe
         exec(QStringLiteral("PRAGMA cipher_page_size = 4096;"));
         // Reading the schema is the first real access: a wrong key or a damaged file fails here.
         scalar(QStringLiteral("SELECT count(*) FROM sqlite_master"));
+    } catch (...) {
+        sqlite3_close(db_);
+        db_ = nullptr;
+        throw;
+    }
+}
+
+Connection::Connection(const QString &path, const QByteArray &hexKey, SingleFile) : path_(path) {
+    if (!QFileInfo::exists(path))
+        throw DbError(SQLITE_CANTOPEN, QStringLiteral("Fichier introuvable : %1").arg(path));
+    open(path.toUtf8(), SQLITE_OPEN_READWRITE, hexKey);
+    settle(QStringLiteral("DELETE"));
+}
+
+void Connection::settle(const QString &journalMode) {
+    try {
+        exec(QStringLiteral("PRAGMA journal_mode = %1; PRAGMA synchronous = FULL; "
+                            "PRAGMA cache_size = -65536; PRAGMA temp_store = MEMORY;")
+                 .arg(journalMode));
     } catch (...) {
         sqlite3_close(db_);
         db_ = nullptr;
@@ -351,6 +363,69 @@ void appendIntegers(Connection &db, const QString &sql, const QList<qint64> &key
 void sortUnique(QList<qint64> &ids) {
     std::sort(ids.begin(), ids.end());
     ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+}
+
+// ---------------------------------------------------------- progress, backup
+
+namespace {
+int askProgress(void *handler) {
+    const auto *keepGoing = static_cast<const std::function<bool()> *>(handler);
+    return (*keepGoing)() ? 0 : 1;
+}
+} // namespace
+
+ProgressHandler::ProgressHandler(Connection &conn, std::function<bool()> keepGoing, int instructions)
+    : conn_(conn), keepGoing_(std::move(keepGoing)) {
+    sqlite3_progress_handler(conn_.handle(), instructions, askProgress, &keepGoing_);
+}
+
+ProgressHandler::~ProgressHandler() { sqlite3_progress_handler(conn_.handle(), 0, nullptr, nullptr); }
+
+bool isInterruption(const DbError &e) { return (e.code() & 0xFF) == SQLITE_INTERRUPT; }
+
+bool copyDatabase(Connection &src, Connection &dest, const std::function<bool(qint64, qint64)> &progress, int pagesPerStep) {
+    // One read snapshot for every step: otherwise a write by another connection between two
+    // steps would start the copy over.
+    struct Snapshot {
+        Connection &db;
+        bool began;
+        explicit Snapshot(Connection &c) : db(c), began(!c.inTransaction()) {
+            if (began)
+                db.exec(QStringLiteral("BEGIN"));
+            db.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master"));
+        }
+        ~Snapshot() {
+            if (began)
+                sqlite3_exec(db.handle(), "ROLLBACK", nullptr, nullptr, nullptr);
+        }
+    } snapshot(src);
+    sqlite3_backup *backup = sqlite3_backup_init(dest.handle(), "main", src.handle(), "main");
+    if (!backup)
+        dest.fail(sqlite3_errcode(dest.handle()));
+    const qint64 pageSize = src.scalar(QStringLiteral("PRAGMA page_size")).toLongLong();
+    int rc = SQLITE_OK;
+    bool stopped = false;
+    while (rc == SQLITE_OK || rc == SQLITE_BUSY || rc == SQLITE_LOCKED) {
+        rc = sqlite3_backup_step(backup, pagesPerStep);
+        const qint64 total = sqlite3_backup_pagecount(backup);
+        const qint64 done = total - sqlite3_backup_remaining(backup);
+        if (rc != SQLITE_DONE && progress && !progress(done * pageSize, total * pageSize)) {
+            stopped = true;
+            break;
+        }
+        if (rc == SQLITE_DONE && progress)
+            progress(total * pageSize, total * pageSize);
+    }
+    sqlite3_backup_finish(backup);
+    if (stopped)
+        return false;
+    if (rc != SQLITE_DONE) {
+        // A read that fails names the source; anything else (a full disk…) the copy.
+        const int sysErrno = sqlite3_system_errno(dest.handle());
+        const bool readFault = (rc & 0xFF) == SQLITE_CORRUPT || (rc & 0xFF) == SQLITE_NOTADB;
+        throw DbError(rc, QString::fromUtf8(sqlite3_errstr(rc)), readFault ? src.path() : dest.path(), sysErrno);
+    }
+    return true;
 }
 
 // --------------------------------------------------------------- Transaction

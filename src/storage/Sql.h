@@ -98,6 +98,10 @@ public:
     // content would not be seen).
     struct AsItStands {};
     Connection(const QString &path, const QByteArray &hexKey, AsItStands);
+    // Opens an existing encrypted file read-write in rollback-journal mode, so that it stays
+    // one file without -wal (a copy being prepared); a file in WAL mode is switched to it.
+    struct SingleFile {};
+    Connection(const QString &path, const QByteArray &hexKey, SingleFile);
     ~Connection();
     Connection(const Connection &) = delete;
     Connection &operator=(const Connection &) = delete;
@@ -127,6 +131,9 @@ public:
 
 private:
     void open(const QByteArray &name, int flags, const QByteArray &hexKey);
+    // The journal mode (WAL, DELETE) and the settings of a connection that writes; closes it
+    // when they fail.
+    void settle(const QString &journalMode);
 
     friend class Transaction;
     sqlite3 *db_ = nullptr;
@@ -145,6 +152,30 @@ int probeFile(const QString &path, const QByteArray &hexKey, bool lenient = fals
 // Writes nothing; a -wal beside the file takes part, as when the program opens it. An empty
 // file is not "cut short": it holds nothing to read.
 bool isCutShort(const QString &path, const QByteArray &hexKey);
+
+// While it lives, `keepGoing` is asked every `instructions` engine steps of the statements of
+// `conn` (a long PRAGMA, a whole-file check); when it answers false the statement stops with a
+// DbError that isInterruption() recognises. For progress bars and a "Cancel" button.
+class ProgressHandler {
+public:
+    ProgressHandler(Connection &conn, std::function<bool()> keepGoing, int instructions = 20000);
+    ~ProgressHandler();
+    ProgressHandler(const ProgressHandler &) = delete;
+    ProgressHandler &operator=(const ProgressHandler &) = delete;
+
+private:
+    Connection &conn_;
+    std::function<bool()> keepGoing_;
+};
+bool isInterruption(const DbError &e);
+
+// Copies every page of `src` into `dest` through the engine's backup, `pagesPerStep` pages at
+// a time, all of them from one read snapshot of `src` (another connection's writes meanwhile are
+// not seen). `dest` is an empty file opened Connection::SingleFile, under its own key: the copy is
+// re-encrypted with it. `progress(done, total)` in bytes after each step; when it answers false
+// the copy stops and false is returned (`dest` then holds part of the pages). Throws DbError.
+bool copyDatabase(Connection &src, Connection &dest, const std::function<bool(qint64, qint64)> &progress,
+                  int pagesPerStep = 1024);
 
 // Savepoint-based guard: nests freely. Rolls back unless commit() was called.
 // A write records here the rows it wrote; a nested transaction passes its records to the one

@@ -8,6 +8,15 @@ namespace zud::workshop {
 using storage::Connection;
 using storage::Statement;
 
+namespace {
+bool countSms(Connection &db, qint64 MachineID) {
+    Statement up = db.prepare(
+        QStringLiteral("UPDATE BonEntreDetails SET Sms_Sent = coalesce(Sms_Sent, 0) + 1 WHERE Id_machine = ?"));
+    up.bindInt(1, MachineID).exec();
+    return db.changes() > 0;
+}
+} // namespace
+
 QString changeStateText(int e) { return e == etat::NonRepare ? QStringLiteral("NON REPARE") : stateText(e); }
 
 bool isWorkshopState(int e) { return (e >= etat::EnAttente && e <= etat::Endommage) || e == etat::Annule; }
@@ -100,7 +109,8 @@ QString selectorQuestion(int currentState) {
     return QStringLiteral("Etes vous sûr de changer l'etat de (") + stateText(currentState) + QStringLiteral(") à : ");
 }
 
-qint64 applyStateChange(Connection &db, qint64 user, qint64 MachineID, int Etatent, const QDate &today, const QTime &now) {
+qint64 applyStateChange(Connection &db, qint64 user, qint64 MachineID, int Etatent, const QDate &today, const QTime &now,
+                        bool smsSent) {
     if (!isWorkshopState(Etatent))
         return 0;
     storage::Transaction tx(db);
@@ -123,9 +133,21 @@ qint64 applyStateChange(Connection &db, qint64 user, qint64 MachineID, int Etate
     ins.exec();
 
     shell::AddHistory(db, user, shell::hist::Change, shell::hist::EtatMachine, MachineID);
+    if (smsSent)
+        countSms(db, MachineID);
     tx.touched(shell::kind::Machines, MachineID);
     tx.commit();
     return idHist;
+}
+
+bool recordSmsSent(Connection &db, qint64 user, qint64 MachineID) {
+    storage::Transaction tx(db);
+    if (!countSms(db, MachineID))
+        return false;
+    shell::AddHistory(db, user, shell::hist::Envoye, shell::hist::Sms, MachineID);
+    tx.touched(shell::kind::Machines, MachineID);
+    tx.commit();
+    return true;
 }
 
 } // namespace zud::workshop

@@ -71,8 +71,14 @@ QString selectorQuestion(int currentState);
 // historique_etat row numbered from the Id_historique counter, and the journal entry
 // (changé, l'état d'une machine). Returns the new Id_historique, or 0 when nothing was
 // written (no such machine, machine on an exit voucher, same state, not a workshop state).
-// A change written records the machine on its transaction.
+// A change written records the machine on its transaction. `smsSent`: an SMS about the change
+// went out before it, counted in Sms_Sent in the same transaction (without a journal entry).
 qint64 applyStateChange(storage::Connection &db, qint64 user, qint64 MachineID, int Etatent,
-                        const QDate &today = QDate::currentDate(), const QTime &now = QTime::currentTime());
+                        const QDate &today = QDate::currentDate(), const QTime &now = QTime::currentTime(),
+                        bool smsSent = false);
+
+// An SMS sent from the machine window: one more in Sms_Sent and the journal entry (envoyé,
+// un SMS), in one transaction. False when the machine no longer exists.
+bool recordSmsSent(storage::Connection &db, qint64 user, qint64 MachineID);
 
 } // namespace zud::workshop

@@ -6,6 +6,7 @@
 #include "storage/Installation.h"
 #include "storage/Schema.h"
 #include "storage/Sql.h"
+#include "support/Processes.h"
 #include "support/TempInstall.h"
 
 #include <QCoreApplication>
@@ -13,7 +14,6 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -35,22 +35,9 @@ QByteArray bytesOf(const QString &path) {
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-struct ToolRun {
-    int code = -1;
-    QString out, err;
-};
+using test::ToolRun;
 
-ToolRun runTool(const QStringList &args) {
-    QProcess p;
-    p.start(QStringLiteral(ZUDMANTEL_ADMIN), args);
-    ToolRun r;
-    if (!p.waitForFinished(-1) || p.exitStatus() != QProcess::NormalExit)
-        return r;
-    r.code = p.exitCode();
-    r.out = QString::fromUtf8(p.readAllStandardOutput());
-    r.err = QString::fromUtf8(p.readAllStandardError());
-    return r;
-}
+ToolRun runTool(const QStringList &args) { return test::runProgram(QStringLiteral(ZUDMANTEL_ADMIN), args); }
 
 } // namespace
 

@@ -12,6 +12,7 @@
 #include "storage/Faults.h"
 #include "storage/InstallConfig.h"
 #include "storage/Installation.h"
+#include "storage/PageSalvage.h"
 #include "storage/Schema.h"
 #include "storage/Sql.h"
 #include "support/Dump.h"
@@ -21,11 +22,16 @@
 #include <QDir>
 #include <QFile>
 #include <QLocale>
+#include <QDirIterator>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 #include <cstdio>
 #include <map>
+#include <set>
 #include <memory>
 #include <random>
 
@@ -140,14 +146,32 @@ std::string difference(const Rows &expected, const Rows &actual) {
     return {};
 }
 
-// The repaired folder opens as the program opens it and holds exactly `expected`.
-void expectKept(const QString &folder, const Tables &expected, const RepairReport &r) {
+// Whether every row of `part` is in `whole`, unchanged; the first one that is not, named.
+std::string notWithin(const Rows &part, const Rows &whole) {
+    for (const auto &[id, text] : part) {
+        auto it = whole.find(id);
+        if (it == whole.end() || it->second != text)
+            return "rowid " + std::to_string(id) + (it == whole.end() ? " missing" : " differs");
+    }
+    return {};
+}
+
+// The repaired folder opens as the program opens it and holds exactly `expected` (or, not
+// `exact`, at least `expected` and nothing but the shop's own rows); its rows are returned.
+Tables expectKept(const QString &folder, const Tables &expected, const RepairReport &r, bool exact = true) {
     Database db(folder);
-    ASSERT_NO_THROW(db.DbRUN(true));
+    EXPECT_NO_THROW(db.DbRUN(true));
+    if (!db.isOpen())
+        return {};
     const Tables kept = allRows(db.main());
     for (const auto &[table, rows] : expected) {
         SCOPED_TRACE(table.toStdString());
-        EXPECT_EQ(difference(rows, kept.at(table)), "") << "expected " << rows.size() << ", kept " << kept.at(table).size();
+        if (exact) {
+            EXPECT_EQ(difference(rows, kept.at(table)), "") << "expected " << rows.size() << ", kept " << kept.at(table).size();
+        } else {
+            EXPECT_EQ(notWithin(rows, kept.at(table)), "");
+            EXPECT_EQ(notWithin(kept.at(table), shop().rows.at(table)), "");
+        }
     }
     for (const TableSalvage &t : r.tables) {
         SCOPED_TRACE(t.table.toStdString());
@@ -160,6 +184,7 @@ void expectKept(const QString &folder, const Tables &expected, const RepairRepor
     EXPECT_EQ(test::faultText(test::integrityFaults(db.main())), "");
     EXPECT_EQ(test::faultText(test::numberingFaults(db.main())), "");
     EXPECT_GE(db.main().scalar("SELECT count(*) FROM Utilisateurs WHERE Autorisations <> 0").toInt(), 1);
+    return kept;
 }
 
 } // namespace
@@ -176,7 +201,7 @@ TEST(Salvage, ADamagedPageCostsOnlyTheRowsItHeld) {
     for (int run = 0; run < runs; ++run) {
         const unsigned seed = 1600 + run;
         std::mt19937 rng(seed);
-        const qint64 page = 2 + qint64(rng() % quint32(pages - 1)); // the first page is the refusal's case
+        const qint64 page = 2 + qint64(rng() % quint32(pages - 1)); // the first page has its own test
         SCOPED_TRACE("seed " + std::to_string(seed) + ", page " + std::to_string(page));
         QTemporaryDir dir;
         copyShop(s.folder(), dir.path());
@@ -192,7 +217,6 @@ TEST(Salvage, ADamagedPageCostsOnlyTheRowsItHeld) {
         }
         const QByteArray damaged = bytesOf(path);
         Tables readable;
-        bool opens = true;
         {
             QTemporaryDir probe;
             QFile::copy(path, probe.path() + "/data.db");
@@ -200,30 +224,29 @@ TEST(Salvage, ADamagedPageCostsOnlyTheRowsItHeld) {
                 Connection c(probe.path() + "/data.db", InstallConfig::load(dir.path() + "/").mainKey, false);
                 readable = readableRows(c, s.rows);
             } catch (const DbError &) {
-                opens = false; // a page of the schema: nothing can be read
+                // A page of the schema: the engine reads nothing, the pages still do.
+                for (const auto &[table, rows] : s.rows)
+                    readable[table];
             }
         }
-        if (!opens) {
-            EXPECT_THROW(repairMainDatabase(dir.path()), DbError);
-            EXPECT_EQ(bytesOf(path), damaged);
+        const RepairReport r = repairMainDatabase(dir.path());
+        if (!r.rebuilt) { // a page no table needs: the file checked sound
+            EXPECT_EQ(readable, s.rows);
             continue;
         }
-        const RepairReport r = repairMainDatabase(dir.path());
+        // Every row that reads one by one is kept, and the rows of intact pages behind a
+        // damaged interior page too: at least the readable rows, nothing altered.
+        const Tables kept = expectKept(dir.path(), readable, r, false);
         qint64 lost = 0;
         QStringList figures;
-        for (const auto &[table, rows] : readable) {
+        for (const auto &[table, rows] : kept) {
             const qint64 before = s.rowCount(table);
             lost += before - qint64(rows.size());
             if (qint64(rows.size()) < before)
-                figures << QStringLiteral("%1 %2/%3").arg(table).arg(rows.size()).arg(before);
+                figures << QStringLiteral("%1 %2/%3 (%4 readable)").arg(table).arg(rows.size()).arg(before).arg(readable[table].size());
         }
         std::printf("seed %u page %lld/%lld: %s\n", seed, page, pages,
                     figures.isEmpty() ? "no row lost" : qPrintable(figures.join(QStringLiteral(", "))));
-        if (!r.rebuilt) { // a page no table needs: the file checked sound
-            EXPECT_EQ(lost, 0);
-            continue;
-        }
-        expectKept(dir.path(), readable, r);
         EXPECT_EQ(bytesOf(r.safetyCopy), damaged);
         // The report: each table that lost rows with its counts, or "nombre inconnu" when nothing
         // could count them (a damaged page of a table without an index); "sans perte" only when
@@ -336,6 +359,17 @@ TEST(Salvage, TheReportsCountsAgreeWithTheirNouns) {
     EXPECT_TRUE(lines.contains(QStringLiteral("Incohérences laissées par les lignes perdues : 1 machine sans son bon de "
                                               "réception, 3 travaux sans leur machine.")))
         << qPrintable(lines.join(u'\n'));
+
+    // A table nothing could count: the rows found but unreadable are lost all the same.
+    RepairReport uncounted;
+    uncounted.rebuilt = true;
+    uncounted.tables = {{QStringLiteral("Remarques"), true, -1, 7}};
+    uncounted.tables.first().undecodable = 2;
+    const QStringList some = repairReportLines(uncounted);
+    EXPECT_EQ(some.value(0), QStringLiteral("La base de données a été reconstruite, mais des données sont perdues : 7 lignes "
+                                            "récupérées, au moins 2 lignes perdues dans 1 table."));
+    EXPECT_EQ(some.value(1), QStringLiteral("Remarques : 7 lignes récupérées ; au moins 2 perdues ; des pages illisibles ont "
+                                            "pu contenir d'autres lignes (nombre inconnu)"));
 
     RepairReport whole;
     whole.rebuilt = true;
@@ -568,7 +602,7 @@ TEST(Salvage, AnEmptyFileBecomesANewInstallationsDatabase) {
     }
 }
 
-// A file of which nothing can be read (its first page damaged, a scrap of a file, a key that
+// A file of which nothing can be read (its first bytes damaged, a scrap of a file, a key that
 // is not its own) is refused, and the folder is left exactly as it was.
 TEST(Salvage, AFileNothingCanBeReadFromIsRefusedUntouched) {
     TempInstall other;
@@ -576,11 +610,10 @@ TEST(Salvage, AFileNothingCanBeReadFromIsRefusedUntouched) {
         const char *what;
         std::function<void(const QString &folder)> damage;
     } cases[] = {
-        {"first page",
+        {"the start of the file (the salt every page's key is made with)",
          [](const QString &folder) {
              QFile f(folder + "data.db");
              ASSERT_TRUE(f.open(QIODevice::ReadWrite));
-             f.seek(100);
              f.write(QByteArray(2000, '\x5A'));
          }},
         {"scrap", [](const QString &folder) { ASSERT_TRUE(QFile::resize(folder + "data.db", 100)); }},
@@ -608,6 +641,236 @@ TEST(Salvage, AFileNothingCanBeReadFromIsRefusedUntouched) {
         }
         EXPECT_EQ(filesIn(inst.folder()), before);
         EXPECT_EQ(bytesOf(inst.folder() + "data.db"), data);
+    }
+}
+
+namespace {
+
+// A table deep enough to have interior pages under its root: 1,300 rows of 900 bytes (four to
+// a leaf page) with far-apart rowids (long keys in the interior pages), an index on n, and one
+// row of 10,000 bytes that spills over onto overflow pages.
+struct DeepTable {
+    QTemporaryDir dir;
+    QString path;
+    Rows rows;
+    qint64 bigRow = 0, root = 0, pages = 0;
+    std::map<qint64, std::set<qint64>> lostWith; // page -> the rows that no longer read when it alone is damaged
+
+    DeepTable() : path(dir.path() + "/deep.db") {
+        {
+            Connection db(path, kKey, true);
+            db.exec("CREATE TABLE T (n INTEGER, payload TEXT); CREATE INDEX T_n ON T(n)");
+            Transaction tx(db);
+            Statement st = db.prepare("INSERT INTO T (rowid, n, payload) VALUES (?, ?, ?)");
+            for (int n = 0; n < 1300; ++n) {
+                st.reset();
+                const bool big = n == 700;
+                st.bindInt(1, (qint64(n) + 1) << 40).bindInt(2, n).bindText(3, QString(big ? 10000 : 900, QChar(u'a' + n % 26)));
+                st.exec();
+            }
+            tx.commit();
+            db.exec("PRAGMA wal_checkpoint(TRUNCATE)");
+            root = db.scalar("SELECT rootpage FROM sqlite_master WHERE name = 'T'").toLongLong();
+            Statement all = db.prepare("SELECT rowid, * FROM T");
+            while (all.step())
+                rows[all.integer(0)] = rowText(all);
+        }
+        bigRow = qint64(701) << 40;
+        pages = QFileInfo(path).size() / kPage;
+        // Which rows live on which page, as the engine shows it: each page damaged alone.
+        QFile f(path);
+        if (!f.open(QIODevice::ReadWrite))
+            return;
+        for (qint64 page = 2; page <= pages; ++page) {
+            f.seek((page - 1) * kPage);
+            const QByteArray original = f.read(kPage);
+            f.seek((page - 1) * kPage);
+            f.write(QByteArray(kPage, '\x77'));
+            f.flush();
+            {
+                Connection c(path, kKey, Connection::AsItStands{});
+                const QString sql = QStringLiteral("SELECT length(payload) FROM T WHERE rowid = ?");
+                auto st = std::make_unique<Statement>(c, sql);
+                for (const auto &[id, text] : rows) {
+                    try {
+                        st->reset();
+                        st->bindInt(1, id);
+                        if (st->step())
+                            continue;
+                    } catch (const DbError &) {
+                        st = std::make_unique<Statement>(c, sql); // a failed read ends its statement
+                    }
+                    lostWith[page].insert(id);
+                }
+            }
+            f.seek((page - 1) * kPage);
+            f.write(original);
+            f.flush();
+        }
+    }
+
+    // A page that holds rows: the rows a damaged leaf page costs (at most four, or the big
+    // row alone for its overflow pages); more than that is an interior page's subtree.
+    bool holdsRows(qint64 page) const {
+        auto it = lostWith.find(page);
+        return it != lostWith.end() && it->second.size() <= 4;
+    }
+};
+
+// What the two passes keep of table T of a damaged copy, as the repair runs them.
+struct PagePass {
+    TableSalvage report;
+    Rows kept;
+};
+PagePass keepRows(const QString &damaged) {
+    PagePass out;
+    QTemporaryDir dir;
+    const QString copy = dir.path() + "/copy.db";
+    QFile::copy(damaged, copy);
+    qint64 padded = 0;
+    auto src = openDamagedCopy(copy, damaged, kKey, &padded);
+    Connection dst(dir.path() + "/fresh.db", kKey, true);
+    dst.exec("CREATE TABLE T (n INTEGER, payload TEXT)");
+    Transaction tx(dst);
+    QList<TableSalvage> tables{salvageTable(*src, dst, QStringLiteral("T"))};
+    src.reset();
+    EXPECT_TRUE(salvagePages(copy, kKey, dst, tables));
+    tx.commit();
+    out.report = tables.first();
+    Statement st = dst.prepare("SELECT rowid, * FROM T");
+    while (st.step())
+        out.kept[st.integer(0)] = rowText(st);
+    return out;
+}
+
+} // namespace
+
+// Rows behind a damaged interior page, behind a damaged root page, in the first half of a file
+// cut in half: the repair keeps every row whose page is intact, as the engine placed them
+// (each page damaged alone shows which rows it holds); a damaged overflow page costs only the
+// row it carried, counted as lost.
+TEST(Salvage, EveryRowOnAnIntactPageIsKept) {
+    const DeepTable t;
+    ASSERT_GT(t.pages, 300);
+    qint64 interior = 0, overflow = 0;
+    for (const auto &[page, lost] : t.lostWith) {
+        if (!interior && page != t.root && lost.size() > 4 && lost.size() < t.rows.size())
+            interior = page;
+        if (lost == std::set<qint64>{t.bigRow})
+            overflow = page;
+    }
+    ASSERT_TRUE(interior && overflow);
+    EXPECT_EQ(t.lostWith.at(t.root).size(), t.rows.size());
+    const qint64 half = t.pages / 2;
+    struct Case {
+        const char *what;
+        QList<qint64> pages; // damaged
+        qint64 cut = 0;      // pages left when the file is cut
+    } cases[] = {
+        {"an interior page", {interior}},
+        {"the root page", {t.root}},
+        {"an overflow page", {overflow}},
+        {"the file cut in half", {}, half},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir work;
+        const QString path = work.path() + "/d.db";
+        QFile::copy(t.path, path);
+        overwritePages(path, c.pages);
+        if (c.cut) {
+            ASSERT_TRUE(QFile::resize(path, c.cut * kPage));
+        }
+        // The rows on intact pages: every row but those of the pages damaged or cut off.
+        Rows expected = t.rows;
+        for (const auto &[page, lost] : t.lostWith)
+            if (t.holdsRows(page) && (c.pages.contains(page) || (c.cut && page > c.cut)))
+                for (qint64 id : lost)
+                    expected.erase(id);
+        const PagePass p = keepRows(path);
+        EXPECT_EQ(difference(expected, p.kept), "") << "expected " << expected.size() << ", kept " << p.kept.size();
+        EXPECT_EQ(p.report.recovered, qint64(p.kept.size()));
+        if (c.pages == QList<qint64>{overflow}) {
+            EXPECT_EQ(p.report.undecodable, 1);
+            EXPECT_EQ(p.report.lost(), 1);
+        }
+    }
+}
+
+namespace {
+
+// Every file under `folders` (recursively) that holds `text` as it is stored in the clear.
+QStringList filesHolding(const QStringList &folders, const QByteArray &text) {
+    QStringList out;
+    for (const QString &folder : folders) {
+        QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            QFile f(it.next());
+            if (f.open(QIODevice::ReadOnly) && f.readAll().contains(text))
+                out << f.fileName();
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+// A damaged first page (the schema and the file's header) or a damaged root page of a big table
+// holds no row: the repair keeps every row of the shop, the rebuilt file passes the integrity
+// check and opens in the program, and no decrypted byte reaches the disk meanwhile (a client's
+// name is looked for in the folder and the temporary folder, during the repair and after).
+TEST(Salvage, ADamagedSchemaOrRootPageCostsNoRow) {
+    const Shop &s = shop();
+    QByteArray name;
+    {
+        Connection db(s.folder() + "/data.db", InstallConfig::load(s.folder() + "/").mainKey, false);
+        name = db.scalar("SELECT Nom FROM Clients WHERE length(Nom) >= 6 ORDER BY id_client DESC LIMIT 1").toString().toUtf8();
+    }
+    ASSERT_GE(name.size(), 6);
+    struct Case {
+        const char *what;
+        QString table; // whose root page is damaged; none: the first page
+    } cases[] = {{"the first page", {}}, {"the root page of User_Historique", QStringLiteral("User_Historique")}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir dir, temp;
+        copyShop(s.folder(), dir.path());
+        const QString path = dir.path() + "/data.db";
+        qint64 offset = 100; // past the salt, which the file keeps in the clear
+        if (!c.table.isEmpty()) {
+            Connection db(path, InstallConfig::load(dir.path() + "/").mainKey, false);
+            offset = (db.scalar("SELECT rootpage FROM sqlite_master WHERE name = ?", {c.table}).toLongLong() - 1) * kPage;
+        }
+        {
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+            f.seek(offset);
+            f.write(QByteArray(3000, '\x5A'));
+        }
+        const QByteArray oldTemp = qgetenv("TMPDIR");
+        qputenv("TMPDIR", temp.path().toUtf8());
+        const QStringList folders{dir.path(), temp.path()};
+        std::atomic<bool> done{false};
+        QStringList seen;
+        std::thread watch([&] {
+            while (!done && seen.isEmpty())
+                seen = filesHolding(folders, name);
+        });
+        RepairReport r;
+        try {
+            r = repairMainDatabase(dir.path());
+        } catch (const DbError &e) {
+            ADD_FAILURE() << qPrintable(e.message());
+        }
+        done = true;
+        watch.join();
+        qputenv("TMPDIR", oldTemp);
+        EXPECT_EQ(seen, QStringList());
+        EXPECT_EQ(filesHolding(folders, name), QStringList());
+        ASSERT_TRUE(r.rebuilt);
+        expectKept(dir.path(), s.rows, r);
+        const QString text = repairReportLines(r).join(u'\n');
+        EXPECT_TRUE(text.contains(QStringLiteral("reconstruite sans perte"))) << qPrintable(text);
     }
 }
 

@@ -8,6 +8,7 @@
 #include "storage/InstallLock.h"
 #include "storage/Installation.h"
 #include "storage/Sql.h"
+#include "support/Processes.h"
 #include "support/TempInstall.h"
 
 #include <QDir>
@@ -315,44 +316,33 @@ TEST(StorageFaults, TheCheckReadsAReadOnlyFileAndLeavesNothingBeside) {
 TEST(StorageFaults, TheFileSizeLimitRefusesTheWriteWithoutEndingTheProgram) {
     TempInstall inst;
     inst.database().DbRUN(false);
-    int report[2];
-    ASSERT_EQ(pipe(report), 0);
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        close(report[0]);
-        refuseWritesPastFileSizeLimit();
-        const rlim_t limit = 256 * 1024;
-        const rlimit rl{limit, limit};
-        setrlimit(RLIMIT_FSIZE, &rl);
-        QByteArray out = "no failure";
-        try {
-            Database db(inst.folder());
-            db.DbRUN(true);
-            Transaction tx(db.main());
-            Statement st = db.main().prepare("INSERT INTO Remarques VALUES (?)");
-            for (int i = 0; i < 4000; ++i) {
-                st.reset();
-                st.bindText(1, QString(200, QChar(u'A' + i % 26)));
-                st.exec();
+    int signal = 0;
+    const QByteArray got = test::runInChild(
+        [&] {
+            refuseWritesPastFileSizeLimit();
+            const rlim_t limit = 256 * 1024;
+            const rlimit rl{limit, limit};
+            setrlimit(RLIMIT_FSIZE, &rl);
+            QByteArray out = "no failure";
+            try {
+                Database db(inst.folder());
+                db.DbRUN(true);
+                Transaction tx(db.main());
+                Statement st = db.main().prepare("INSERT INTO Remarques VALUES (?)");
+                for (int i = 0; i < 4000; ++i) {
+                    st.reset();
+                    st.bindText(1, QString(200, QChar(u'A' + i % 26)));
+                    st.exec();
+                }
+                tx.commit();
+            } catch (const DbError &e) {
+                const Fault f = describeFault(e);
+                out = QByteArray::number(int(f.kind)) + '|' + f.text.toUtf8();
             }
-            tx.commit();
-        } catch (const DbError &e) {
-            const Fault f = describeFault(e);
-            out = QByteArray::number(int(f.kind)) + '|' + f.text.toUtf8();
-        }
-        (void)!write(report[1], out.constData(), size_t(out.size()));
-        _exit(0);
-    }
-    close(report[1]);
-    QByteArray got;
-    char buf[4096];
-    for (ssize_t n; (n = read(report[0], buf, sizeof buf)) > 0;)
-        got.append(buf, n);
-    close(report[0]);
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+            return out;
+        },
+        &signal);
+    ASSERT_EQ(signal, 0) << "ended by signal " << signal;
     ASSERT_TRUE(got.startsWith(QByteArray::number(int(FaultKind::FileTooLarge)) + '|')) << got.toStdString();
     const QString text = QString::fromUtf8(got.mid(got.indexOf('|') + 1));
     EXPECT_TRUE(text.startsWith("L'écriture dans " + inst.folder() + "data.db dépasse la taille maximale des "

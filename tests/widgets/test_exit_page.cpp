@@ -7,7 +7,7 @@
 #include "shell/Machines.h"
 #include "shell/ui/Dialogs.h"
 #include "shell/ui/FilteredGrid.h"
-#include "shell/ui/Palette.h"
+#include "storage/Palette.h"
 #include "storage/Counters.h"
 #include "support/FakeHost.h"
 #include "support/TempInstall.h"
@@ -169,7 +169,7 @@ TEST(ExitPage, ListsEveryVoucherWithItsClientAmountsAndValidation) {
             EXPECT_EQ(s.cell(r.id, c), r.cells[c]) << r.id << " column " << c;
 
     // The mark, and the three amounts in their own colours; nothing left to pay is muted.
-    const auto &pal = zud::ui::Palette::current();
+    const auto &pal = zud::Palette::current();
     auto colour = [&](qint64 id, int c) {
         return m->data(m->index(m->visibleRowOfId(id), c), Qt::ForegroundRole).value<QColor>();
     };

@@ -7,8 +7,8 @@
 #include "delivery/ui/PaymentConfirmDialog.h"
 #include "shell/ui/Dialogs.h"
 #include "shell/ui/FilteredGrid.h"
-#include "shell/ui/Palette.h"
 #include "support/CommittedChanges.h"
+#include "support/Shown.h"
 #include "support/TempInstall.h"
 
 #include <QAction>
@@ -158,13 +158,13 @@ TEST(ExitWindow, PickerAndFreeLinesFillTheGridAndTheSaveStoresWhatItShowsInCents
     const qint64 n = app.openNew();
     EXPECT_EQ(app.label("lbl_Title"), "NOUVEAU | BON DE SORTIE");
     EXPECT_EQ(app.label("lbl_idBonS"), QString::number(n));
-    EXPECT_TRUE(app.find<QFrame>("SmoothP1")->styleSheet().contains("2px solid"));
+    EXPECT_EQ(zud::test::leftBorder(app.find<QFrame>("SmoothP1")), QColor(zud::Palette::current().dangerStrong));
 
     // F2 without a client selects one first, then opens the picker on that client's free machines.
     QTest::keyClick(app.win.get(), Qt::Key_F2);
     EXPECT_EQ(app.selectCalls, 1);
     EXPECT_EQ(app.label("Client"), "BENALI AHMED");
-    EXPECT_TRUE(app.find<QFrame>("SmoothP1")->styleSheet().contains("1px solid"));
+    EXPECT_EQ(zud::test::leftBorder(app.find<QFrame>("SmoothP1")), QColor(zud::Palette::current().borderSoft));
     ASSERT_TRUE(app.picker()->isVisible());
     EXPECT_EQ(app.pickerIds(), (QList<qint64>{12, 11})); // newest work first; 13 cancelled, 14 taken, 15 not hers
 
@@ -251,7 +251,7 @@ TEST(ExitWindow, AnUnpricedMachineAndAnOverpaymentAreShownAsSuch) {
     EXPECT_EQ(app.label("lbl_count"), "1 ligne");
     ASSERT_TRUE(app.win->addMachine(12));
     EXPECT_EQ(app.label("lbl_count"), "2 lignes");
-    const auto &pal = zud::ui::Palette::current();
+    const auto &pal = zud::Palette::current();
     auto price = [&](qint64 machine, int role) {
         return app.lines()->index(app.rowOfMachine(machine), ExitLinesModel::MontantU).data(role);
     };
@@ -510,13 +510,13 @@ TEST(ExitMachinePicker, ViewsAndSearchModesFilterTheClientsFreeMachines) {
         box->clear();
         QTest::keyClicks(box, c.typed);
         EXPECT_EQ(app.pickerIds(), c.ids);
-        EXPECT_TRUE(box->styleSheet().contains(c.ids.isEmpty() ? "242, 126, 134" : "170, 235, 160"))
-            << box->styleSheet().toStdString();
+        const auto &pal = zud::Palette::current();
+        EXPECT_EQ(box->palette().color(QPalette::Base), QColor(c.ids.isEmpty() ? pal.notFound : pal.found));
     }
     p->motEntier()->setChecked(false);
     p->setMode(PickerSearchMode::Tous);
     box->clear();
-    EXPECT_TRUE(box->styleSheet().isEmpty());
+    EXPECT_EQ(box->palette().color(QPalette::Base), QColor(zud::Palette::current().surface));
 
     // Down in the search box moves through the list; Enter adds the current machine.
     p->grid()->selectFirst();

@@ -10,6 +10,8 @@
 #include "printing/ui/ReportsPage.h"
 #include "reception/ui/ReceptionListPage.h"
 #include "reception/ui/ReceptionModule.h"
+#include "settings/ui/SettingsModule.h"
+#include "settings/ui/SettingsPages.h"
 #include "shell/Refresh.h"
 #include "shell/Session.h"
 #include "shell/ui/Dialogs.h"
@@ -31,6 +33,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -195,6 +198,24 @@ TEST(PrintedDocuments, LabelsGoToTheLabelPrinterInTheChosenSize) {
     ASSERT_EQ(pdfPages(sheet), 2);
     EXPECT_EQ(pdfPageMm(sheet, 2), QSizeF(105, 50));
     EXPECT_EQ(pdfBarcodes(sheet, 2, app.out.path()), PrintShop::barcodeOf(41));
+}
+
+TEST(PrintedDocuments, ShopIdentityTypedOnItsPageIsPrinted) {
+    App app;
+    settings::ui::install(app.ctx, app.host);
+    app.host.showConfig(zud::ui::ConfigEntry::Shop);
+    auto *page = app.host.configPage<settings::ui::ShopPage>(zud::ui::ConfigEntry::Shop);
+    ASSERT_TRUE(page);
+    QLineEdit *name = page->field(0);
+    name->selectAll();
+    QTest::keyClicks(name, QStringLiteral("Reparations Kader"));
+    EXPECT_EQ(name->text(), QStringLiteral("REPARATIONS KADER"));
+    QTest::keyClick(page->field(1), Qt::Key_Return); // Enter in any field posts
+    EXPECT_FALSE(page->isModified());
+    app.shop.receptionVoucher(7, 1, 40);
+    const QString text = pdfText(app.printNow(7, ReceptionDoc::VoucherA4), 1);
+    EXPECT_TRUE(text.contains(QStringLiteral("REPARATIONS KADER"))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("ATELIER ZED")));
 }
 
 TEST(PrintedDocuments, LongReceptionVoucherRepeatsItsColumnTitlesAndCountsItsPages) {

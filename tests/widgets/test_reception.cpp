@@ -1,6 +1,6 @@
 #include "reception/ui/ClientMachinesDialog.h"
 #include "reception/ui/LineEditorDialog.h"
-#include "shell/ui/Palette.h"
+#include "storage/Palette.h"
 #include "reception/ui/LoadPannesDialog.h"
 #include "reception/ui/ReceptionListPage.h"
 #include "reception/ui/ReceptionModule.h"
@@ -12,6 +12,7 @@
 #include "shell/ui/MachineLook.h"
 #include "storage/Counters.h"
 #include "support/FakeHost.h"
+#include "support/Shown.h"
 #include "support/TempInstall.h"
 
 #include <QCheckBox>
@@ -96,7 +97,7 @@ struct App {
     Tfrm_Bon_de_Reception *win() { return commands->window(); }
     TFrm_Bon_R_detailsEdt *editor() { return win()->lineEditor(); }
     QString winTitle() { return win()->findChild<QLabel *>("Label5")->text(); }
-    QString panelStyle() { return win()->findChild<QFrame *>("SmoothP1")->styleSheet(); }
+    QColor panelBorder() { return zud::test::leftBorder(win()->findChild<QFrame *>("SmoothP1")); }
 
     // Queues the line editor: choose family `famText` through the drop-down, then `then`.
     void queueLineEditor(const QString &famSearch, const std::function<void(TFrm_Bon_R_detailsEdt *)> &then = {}) {
@@ -140,12 +141,13 @@ struct App {
 
 TEST(ReceptionWindow, NewVoucherIsEnteredSavedJournalledAndLocated) {
     App app;
-    QString titleSeen, borderBefore, borderAfter, countSeen;
+    QString titleSeen, countSeen;
+    QColor borderBefore, borderAfter;
     DS::onNextForm([&](QDialog *) {
         titleSeen = app.winTitle();
-        borderBefore = app.panelStyle();
+        borderBefore = app.panelBorder();
         app.win()->Btn_SelectClick();
-        borderAfter = app.panelStyle();
+        borderAfter = app.panelBorder();
         app.queueLineEditor("TELE", [&](TFrm_Bon_R_detailsEdt *e) {
             app.queuePicker("SON");
             QTest::keyClick(e, Qt::Key_F1);
@@ -159,8 +161,9 @@ TEST(ReceptionWindow, NewVoucherIsEnteredSavedJournalledAndLocated) {
     app.ctx.actions.newReception(0);
 
     EXPECT_EQ(titleSeen, "NOUVEAU | BON DE RECEPTION");
-    EXPECT_TRUE(borderBefore.contains("2px solid")) << borderBefore.toStdString();
-    EXPECT_TRUE(borderAfter.contains("1px solid")) << borderAfter.toStdString();
+    // Red border while the voucher has no client.
+    EXPECT_EQ(borderBefore, QColor(zud::Palette::current().dangerStrong));
+    EXPECT_EQ(borderAfter, QColor(zud::Palette::current().borderSoft));
     EXPECT_EQ(countSeen, "1 machine");
     EXPECT_EQ(app.win()->savedId(), 1);
     EXPECT_EQ(app.text("select id_client || '|' || Utilisateur_Code from BonEntre where id_bonR=1"), "5|1");
@@ -462,11 +465,11 @@ TEST(LineEditor, FamilyIsMandatoryAndFaultsAreDeclaredOnce) {
             e->Btn_AjouterClick(); // no family yet: the field is marked red and the cursor put in it
             EXPECT_TRUE(family->property("missing").toBool());
             EXPECT_EQ(e->focusWidget(), family);
-            EXPECT_EQ(family->palette().color(QPalette::Base), QColor(zud::ui::Palette::current().dangerSoft));
+            EXPECT_EQ(family->palette().color(QPalette::Base), QColor(zud::Palette::current().dangerSoft));
             e->openLookup(CatalogueLevel::Famille);
             QTest::keyClick(e->lookup()->searchBox(), Qt::Key_Return);
             EXPECT_FALSE(family->property("missing").toBool()); // filled: the mark goes
-            EXPECT_NE(family->palette().color(QPalette::Base), QColor(zud::ui::Palette::current().dangerSoft));
+            EXPECT_NE(family->palette().color(QPalette::Base), QColor(zud::Palette::current().dangerSoft));
             // No priority chosen: the field says so.
             auto *priority = e->findChild<QComboBox *>("AdvDBComboBox1");
             EXPECT_EQ(priority->currentIndex(), -1);
@@ -626,7 +629,8 @@ TEST(ReceptionList, SearchModesResultBarAndPermissions) {
     page->setMode(ListSearchMode::DateBon);
     EXPECT_EQ(page->grid()->visibleCount(), 0);
     EXPECT_EQ(page->resultText()->text(), "Oups ! Aucun résultat ");
-    EXPECT_TRUE(page->resultBar()->styleSheet().contains("242, 126, 134"));
+    EXPECT_EQ(zud::test::shownColour(page->resultBar(), QPoint(page->resultBar()->width() / 2, 2)),
+              QColor(zud::Palette::current().notFound));
     box->clear();
     QTest::keyClicks(box, "09/12");
     EXPECT_EQ(page->grid()->visibleCount(), 1);

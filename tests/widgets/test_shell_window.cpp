@@ -1,11 +1,14 @@
 // The real main window driven offscreen: login, navigation, keys, permissions,
 // the users page and form, the journal list, and the message boxes.
 #include "shell/History.h"
+#include "shell/Machines.h"
 #include "shell/Passwords.h"
 #include "shell/Users.h"
 #include "shell/ui/Dialogs.h"
 #include "shell/ui/HistoryList.h"
 #include "shell/ui/LoginPage.h"
+#include "shell/ui/Look.h"
+#include "shell/ui/MachineLook.h"
 #include "shell/ui/MainWindow.h"
 #include "shell/ui/SingleInstance.h"
 #include "shell/ui/Startup.h"
@@ -14,6 +17,7 @@
 #include "storage/Counters.h"
 #include "storage/InstallLock.h"
 #include "storage/Schema.h"
+#include "support/Shown.h"
 #include "support/TempInstall.h"
 
 #include <QAbstractButton>
@@ -31,6 +35,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QGridLayout>
 #include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -161,13 +166,44 @@ TEST_F(ShellWindow, WrongThenRightPasswordLogsIn) {
     EXPECT_TRUE(pass->text().isEmpty());
     // AMINE's theme row does not exist: the default green pair; the administrator's is row 1.
     EXPECT_EQ(session->CurrentStylish, 0);
-    EXPECT_TRUE(w->styleSheet().contains("#2EB398"));
+    auto *bar = find<QWidget>("MainBAR");
+    EXPECT_EQ(zud::test::leftBorder(bar), QColor(zud::Palette().themePrimary));
     w->logout();
     loginAs(1);
     EXPECT_EQ(session->CurrentStylish, 1);
-    EXPECT_TRUE(w->styleSheet().contains("#1F6FB2"));
-    EXPECT_FALSE(w->styleSheet().contains("#2EB398"));
+    EXPECT_EQ(zud::test::leftBorder(bar), QColor(zud::Palette().accent));
     EXPECT_EQ(find<QLabel>("lbl_Bienvenue")->text(), "Bienvenue , ADMINISTRATEUR");
+}
+
+TEST_F(ShellWindow, ChangingThePaletteRepaintsTheOpenWindowsAndKeepsTheUsersPair) {
+    // A user without a theme row: the default green pair.
+    loginAs(addUser(QStringLiteral("AMINE"), {}));
+    std::unique_ptr<QDialog> box(createConfirmationBox(QStringLiteral("Supprimer ?"), QStringLiteral("X"), w.get()));
+    box->show();
+    auto *yes = box->findChild<QPushButton *>(QStringLiteral("btn_ConfOui"));
+    auto surfaceOf = [&] { return test::shownColour(box.get(), QPoint(box->width() / 2, box->height() - 4)); };
+    auto yesColour = [&] { return test::shownColour(yes, QPoint(4, yes->height() / 2)); };
+    auto waitingDot = [] { return stateIcon(machines::etat::EnAttente).pixmap(16).toImage().pixelColor(8, 8); };
+    const Palette builtIn;
+    EXPECT_EQ(surfaceOf(), QColor(builtIn.surface));
+    EXPECT_EQ(yesColour(), QColor(builtIn.themePrimary));
+    EXPECT_EQ(waitingDot(), QColor(builtIn.stateWaiting));
+
+    Palette other = builtIn;
+    other.surface = QStringLiteral("#FBF3E4");
+    other.accent = QStringLiteral("#8E2C5A");
+    other.accentHover = QStringLiteral("#A8406E");
+    other.stateWaiting = QStringLiteral("#3A7D44");
+    struct Restore {
+        ~Restore() { applyPalette(Palette()); }
+    } restore;
+    applyPalette(other);
+    EXPECT_EQ(surfaceOf(), QColor(other.surface));
+    EXPECT_EQ(yesColour(), QColor(builtIn.themePrimary)); // the user's pair stays
+    EXPECT_EQ(waitingDot(), QColor(other.stateWaiting));
+    // Back on the login page, the bar takes the new palette's accent.
+    w->logout();
+    EXPECT_EQ(test::leftBorder(find<QWidget>("MainBAR")), QColor(other.accent));
 }
 
 TEST_F(ShellWindow, PermissionsShapeTabsTilesAndSettings) {
@@ -189,6 +225,20 @@ TEST_F(ShellWindow, PermissionsShapeTabsTilesAndSettings) {
         EXPECT_EQ(w->isTabVisible(Tab::Statistics), c.stats);
         EXPECT_EQ(w->tile("STATISTIQUE")->isVisible(), c.stats);
         EXPECT_EQ(w->tile("Paramètres")->isVisible(), c.config);
+        // The tiles shown fill the grid's places in order, five a row: no hole where one is hidden.
+        auto *grid = qobject_cast<QGridLayout *>(w->tile("COMPTES")->parentWidget()->layout());
+        ASSERT_TRUE(grid);
+        int place = 0;
+        for (QAbstractButton *t : w->tile("COMPTES")->parentWidget()->findChildren<QAbstractButton *>()) {
+            int row = -1, col = -1, rs = 0, cs = 0;
+            const int at = grid->indexOf(t);
+            if (t->isHidden()) {
+                EXPECT_LT(at, 0);
+                continue;
+            }
+            grid->getItemPosition(at, &row, &col, &rs, &cs);
+            EXPECT_EQ(row * 5 + col, place++) << t->accessibleName().toStdString();
+        }
         EXPECT_EQ(find<QToolButton>("btn_Parametres")->isVisible(), c.config);
         w->selectTab(Tab::Statistics);
         EXPECT_EQ(w->currentPageName() == "ZevappsTaB_Statistiques", c.stats);

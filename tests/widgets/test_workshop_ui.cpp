@@ -3,7 +3,7 @@
 #include "shell/Session.h"
 #include "shell/ui/AppContext.h"
 #include "shell/ui/Dialogs.h"
-#include "shell/ui/Palette.h"
+#include "storage/Palette.h"
 #include "shell/ui/RowSetModel.h"
 #include "storage/Counters.h"
 #include "support/FakeHost.h"
@@ -510,7 +510,7 @@ TEST(Priority, EachStoredValueShowsItsTextAndOnlyUrgentIsRed) {
             const QVariant colour = cell.data(Qt::ForegroundRole);
             EXPECT_EQ(colour.isValid(), c.red); // otherwise the list's own colour
             if (c.red) {
-                EXPECT_EQ(colour.value<QColor>(), QColor(zud::ui::Palette::current().urgent));
+                EXPECT_EQ(colour.value<QColor>(), QColor(zud::Palette::current().urgent));
             }
         }
         ASSERT_TRUE(w.page->locate(id));

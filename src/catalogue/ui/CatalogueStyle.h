@@ -1,6 +1,6 @@
 #pragma once
-// Look shared by the catalogue pages: page title, list titles and counters, command
-// buttons, hint lines and the drawn icons of the icon-only buttons.
+// What the catalogue pages share: the drawn icons of the icon-only buttons and upper-case
+// fields. Their look is the application sheet's "cataloguePage" role (shell/ui/LookSheet.cpp).
 #include "shell/ui/Kit.h"
 
 #include <QIcon>
@@ -10,7 +10,7 @@ class QLineEdit;
 
 namespace zud::catalogue::ui {
 
-QString pageStyleSheet();
+// The icons of the icon-only buttons, in the palette's text colour.
 QIcon searchIcon();
 QIcon editIcon();
 // Letters typed or pasted into a field become upper case, as the stored texts are.

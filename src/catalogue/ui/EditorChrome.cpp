@@ -1,5 +1,4 @@
 #include "catalogue/ui/EditorChrome.h"
-#include "shell/ui/Palette.h"
 
 #include "catalogue/ui/CatalogueActions.h"
 #include "shell/ui/TitleBar.h"
@@ -17,17 +16,7 @@ EditorDialog::EditorDialog(const QString &objectName, QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint) {
     setObjectName(objectName);
     setModal(true);
-    setStyleSheet(zud::ui::css(QStringLiteral(
-        "QDialog#%1{background:$surface;border:1px solid $accent;}"
-        "QLabel[role=\"fieldLabel\"]{color:$textLabel;}"
-        "QLineEdit{border:1px solid $borderDark;border-radius:3px;padding:5px 6px;font-size:11pt;}"
-        "QLineEdit:focus{border:1px solid $accentHover;}"
-        "QPushButton[role]{border-radius:3px;padding:7px 18px;}"
-        "QPushButton[role=\"primary\"]{background:$accent;color:$onAccent;border:1px solid $accent;font-weight:bold;}"
-        "QPushButton[role=\"primary\"]:focus{border:1px solid $accentDark;}"
-        "QPushButton[role=\"secondary\"]{background:$button;color:$text;border:1px solid $borderDark;}"
-        "QPushButton[role=\"secondary\"]:focus{border:1px solid $accentHover;}")
-                      .arg(objectName)));
+    setProperty("role", QStringLiteral("catalogueEditor"));
 
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(1, 1, 1, 1);

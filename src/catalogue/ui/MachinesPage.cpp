@@ -1,5 +1,4 @@
 #include "catalogue/ui/MachinesPage.h"
-#include "shell/ui/Palette.h"
 
 #include "catalogue/Catalogue.h"
 #include "catalogue/ui/CatalogueActions.h"
@@ -46,7 +45,7 @@ const LevelTexts kLevels[4] = {
 MachinesPage::MachinesPage(zud::ui::AppContext &ctx, QWidget *parent) : QWidget(parent), ctx_(ctx) {
     setObjectName(QStringLiteral("Config_Machines"));
     setAccessibleName(QStringLiteral("Machines"));
-    setStyleSheet(pageStyleSheet());
+    setProperty("role", QStringLiteral("cataloguePage"));
 
     auto *lay = new QVBoxLayout(this);
     lay->setContentsMargins(18, 14, 18, 12);

@@ -1,5 +1,4 @@
 #include "catalogue/ui/TravauxPannesPage.h"
-#include "shell/ui/Palette.h"
 
 #include "catalogue/Catalogue.h"
 #include "catalogue/Works.h"
@@ -45,14 +44,7 @@ QVariant amountCell(const storage::RowSet &rs, int r, int col) {
 TravauxPannesPage::TravauxPannesPage(zud::ui::AppContext &ctx, QWidget *parent) : QWidget(parent), ctx_(ctx) {
     setObjectName(QStringLiteral("Config_TravauxPannes"));
     setAccessibleName(QStringLiteral("Travaux & Pannes"));
-    setStyleSheet(zud::ui::css(pageStyleSheet() + QStringLiteral(
-        "QWidget#TravPannesMenu{background:$surfaceMuted;border-right:1px solid $borderSoft;}"
-        "QPushButton[role=\"menu\"]{text-align:left;padding:9px 14px;border:none;background:transparent;color:$textLabel;}"
-        "QPushButton[role=\"menu\"]:hover{background:$hoverMuted;}"
-        "QPushButton[role=\"menu\"]:checked{background:$accentHover;color:$onAccent;font-weight:bold;}"
-        "QTabWidget::pane{border:none;}"
-        "QTabBar::tab{padding:7px 16px;background:$headerSoft;border:1px solid $borderSoft;border-bottom:none;margin-right:2px;}"
-        "QTabBar::tab:selected{background:$surface;font-weight:bold;color:$accent;}")));
+    setProperty("role", QStringLiteral("cataloguePage"));
 
     auto *outer = new QHBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
@@ -101,6 +93,7 @@ TravauxPannesPage::~TravauxPannesPage() {
 QWidget *TravauxPannesPage::buildMenu() {
     auto *menu = new QWidget(this);
     menu->setObjectName(QStringLiteral("TravPannesMenu"));
+    menu->setProperty("role", QStringLiteral("sideMenu"));
     menu->setAttribute(Qt::WA_StyledBackground, true);
     menu->setFixedWidth(180);
     auto *lay = new QVBoxLayout(menu);

@@ -1,5 +1,4 @@
 #include "clients/ui/ClientDetails.h"
-#include "shell/ui/Palette.h"
 
 #include "clients/ui/ClientCommands.h"
 #include "clients/ui/ClientWidgets.h"
@@ -23,18 +22,7 @@ Tfrm_UserProper::Tfrm_UserProper(zud::ui::AppContext &ctx, ClientsPage &page, QW
     setAccessibleName(QStringLiteral("Détails du compte"));
     setWindowTitle(QStringLiteral("Compte Détails"));
     setAttribute(Qt::WA_StyledBackground, true);
-    setStyleSheet(zud::ui::css(dialogStyleSheet() + QStringLiteral(
-        "QWidget#Tfrm_UserProper{border:1px solid $accent;}"
-        "QLabel#lbl_RaisonSocial{font-size:15pt;font-weight:bold;color:$text;}"
-        "QLabel#lbl_Telephone, QLabel#lbl_Type{color:$textCaption;font-size:10pt;}"
-        "QLabel.caption{color:$textCaption;}"
-        "QLabel.amount{font-weight:bold;font-size:11pt;}"
-        "QFrame#pnl_SoldeActual{background:$accent;border-radius:4px;}"
-        "QFrame#pnl_SoldeActual QLabel{color:$onAccent;}"
-        "QLabel#lbl_Solde{font-size:18pt;font-weight:bold;}"
-        "QPushButton#lnk_modifier, QPushButton#lnk_versements{border:none;background:transparent;color:$accent;"
-        "text-decoration:underline;padding:0;text-align:left;}"
-        "QPushButton#btnr, QPushButton#btns{padding:8px 14px;font-weight:bold;}")));
+    setProperty("role", QStringLiteral("clientForm"));
 
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
@@ -56,18 +44,22 @@ Tfrm_UserProper::Tfrm_UserProper(zud::ui::AppContext &ctx, ClientsPage &page, QW
     picture_->setAccessibleName(QStringLiteral("Photo du client"));
     picture_->setFixedSize(110, 110);
     picture_->setAlignment(Qt::AlignCenter);
-    picture_->setStyleSheet(zud::ui::css(QStringLiteral("background:$surface;border:1px solid $borderInput;")));
+    picture_->setProperty("role", QStringLiteral("photo"));
     head->addWidget(picture_);
     auto *ident = new QVBoxLayout;
     name_ = new QLabel(this);
     name_->setObjectName(QStringLiteral("lbl_RaisonSocial"));
+    name_->setProperty("role", QStringLiteral("clientName"));
     name_->setWordWrap(true);
     phone_ = new QLabel(this);
     phone_->setObjectName(QStringLiteral("lbl_Telephone"));
+    phone_->setProperty("role", QStringLiteral("caption"));
     type_ = new QLabel(this);
     type_->setObjectName(QStringLiteral("lbl_Type"));
+    type_->setProperty("role", QStringLiteral("caption"));
     modifier_ = new QPushButton(QStringLiteral("Modifier..."), this);
     modifier_->setObjectName(QStringLiteral("lnk_modifier"));
+    modifier_->setProperty("role", QStringLiteral("link"));
     modifier_->setCursor(Qt::PointingHandCursor);
     modifier_->setAutoDefault(false);
     ident->addWidget(name_);
@@ -76,6 +68,7 @@ Tfrm_UserProper::Tfrm_UserProper(zud::ui::AppContext &ctx, ClientsPage &page, QW
     ident->addWidget(modifier_, 0, Qt::AlignLeft);
     versements_ = new QPushButton(QStringLiteral("Tous les versements..."), this);
     versements_->setObjectName(QStringLiteral("lnk_versements"));
+    versements_->setProperty("role", QStringLiteral("link"));
     versements_->setCursor(Qt::PointingHandCursor);
     versements_->setAutoDefault(false);
     ident->addWidget(versements_, 0, Qt::AlignLeft);
@@ -88,10 +81,10 @@ Tfrm_UserProper::Tfrm_UserProper(zud::ui::AppContext &ctx, ClientsPage &page, QW
     amounts->setVerticalSpacing(6);
     auto addAmount = [&](int row, const QString &caption, const char *name) {
         auto *c = new QLabel(caption, this);
-        c->setProperty("class", QStringLiteral("caption"));
+        c->setProperty("role", QStringLiteral("caption"));
         auto *v = new QLabel(this);
         v->setObjectName(QLatin1String(name));
-        v->setProperty("class", QStringLiteral("amount"));
+        v->setProperty("role", QStringLiteral("amount"));
         v->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         v->setAccessibleName(caption.trimmed());
         amounts->addWidget(c, row, 0);
@@ -105,11 +98,13 @@ Tfrm_UserProper::Tfrm_UserProper(zud::ui::AppContext &ctx, ClientsPage &page, QW
 
     auto *soldePanel = new QFrame(this);
     soldePanel->setObjectName(QStringLiteral("pnl_SoldeActual"));
+    soldePanel->setProperty("role", QStringLiteral("balance"));
     auto *soldeLay = new QHBoxLayout(soldePanel);
     soldeLay->setContentsMargins(12, 8, 12, 8);
     soldeLay->addWidget(new QLabel(QStringLiteral("Solde actual"), soldePanel));
     solde_ = new QLabel(soldePanel);
     solde_->setObjectName(QStringLiteral("lbl_Solde"));
+    solde_->setProperty("role", QStringLiteral("balanceAmount"));
     solde_->setAccessibleName(QStringLiteral("Solde actual"));
     solde_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     soldeLay->addWidget(solde_, 1);
@@ -123,10 +118,12 @@ Tfrm_UserProper::Tfrm_UserProper(zud::ui::AppContext &ctx, ClientsPage &page, QW
     auto *actions = new QHBoxLayout;
     btnr_ = new QPushButton(QStringLiteral("NOUVEAU\nBON DE RECEPTION"), this);
     btnr_->setObjectName(QStringLiteral("btnr"));
+    btnr_->setStyleSheet(QStringLiteral("padding:8px 14px;font-weight:bold;"));
     btnr_->setAccessibleName(QStringLiteral("Nouveau bon de réception"));
     btnr_->setAutoDefault(false);
     btns_ = new QPushButton(QStringLiteral("NOUVEAU\nBON DE SORTIE"), this);
     btns_->setObjectName(QStringLiteral("btns"));
+    btns_->setStyleSheet(QStringLiteral("padding:8px 14px;font-weight:bold;"));
     btns_->setAccessibleName(QStringLiteral("Nouveau bon de sortie"));
     btns_->setAutoDefault(false);
     actions->addWidget(btnr_);

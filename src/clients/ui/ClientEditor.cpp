@@ -1,6 +1,5 @@
 #include "clients/ui/ClientEditor.h"
 #include "shell/ui/Kit.h"
-#include "shell/ui/Palette.h"
 
 #include "clients/ui/ClientWidgets.h"
 #include "shell/ui/Dialogs.h"
@@ -48,7 +47,7 @@ TFrm_ajt_Client::TFrm_ajt_Client(shell::Session &session, QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), session_(session) {
     setObjectName(QStringLiteral("TFrm_ajt_Client"));
     setAccessibleName(QStringLiteral("Compte client"));
-    setStyleSheet(zud::ui::css(dialogStyleSheet() + QStringLiteral("QDialog#TFrm_ajt_Client{border:1px solid $accent;}")));
+    setProperty("role", QStringLiteral("clientForm"));
     setModal(true);
 
     auto *outer = new QVBoxLayout(this);
@@ -75,6 +74,7 @@ TFrm_ajt_Client::TFrm_ajt_Client(shell::Session &session, QWidget *parent)
     auto *photoCol = new QVBoxLayout;
     photoBox_ = new QLabel(this);
     photoBox_->setObjectName(QStringLiteral("photo_box"));
+    photoBox_->setProperty("role", QStringLiteral("photo"));
     photoBox_->setAccessibleName(QStringLiteral("Photo du client"));
     photoBox_->setFixedSize(150, 150);
     photoBox_->setAlignment(Qt::AlignCenter);

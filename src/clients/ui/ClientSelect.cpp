@@ -1,5 +1,4 @@
 #include "clients/ui/ClientSelect.h"
-#include "shell/ui/Palette.h"
 
 #include "clients/ui/ClientCommands.h"
 #include "clients/ui/ClientWidgets.h"
@@ -34,10 +33,7 @@ TFrm_Load_Select_Client::TFrm_Load_Select_Client(zud::ui::AppContext &ctx, Clien
     setObjectName(QStringLiteral("TFrm_Load_Select_Client"));
     setAccessibleName(QStringLiteral("Sélectionnez un client"));
     setWindowTitle(QStringLiteral("Sélectionnez un client"));
-    setStyleSheet(zud::ui::css(dialogStyleSheet() +
-                  QStringLiteral("QDialog#TFrm_Load_Select_Client{border:1px solid $accent;}"
-                                 "QFrame#add_bar{background:$accentSoft;border:1px solid $accentSoftBorder;border-radius:3px;}"
-                                 "QLabel#lbl_empty{color:$textEmpty;font-size:11pt;}")));
+    setProperty("role", QStringLiteral("clientForm"));
     setModal(true);
 
     auto *outer = new QVBoxLayout(this);
@@ -78,10 +74,12 @@ TFrm_Load_Select_Client::TFrm_Load_Select_Client(zud::ui::AppContext &ctx, Clien
     grid_->setColumnWidth(2, 130);
     grid_->viewport()->installEventFilter(this);
     body->addWidget(grid_, 1);
-    zud::ui::addEmptyListText(grid_, QStringLiteral("<Aucun résultat>"), QStringLiteral("lbl_empty"));
+    zud::ui::addEmptyListText(grid_, QStringLiteral("<Aucun résultat>"), QStringLiteral("lbl_empty"))
+        ->setStyleSheet(QStringLiteral("font-size:11pt;"));
 
     auto *addBar = new QFrame(this);
     addBar->setObjectName(QStringLiteral("add_bar"));
+    addBar->setProperty("role", QStringLiteral("addBar"));
     auto *addLay = new QHBoxLayout(addBar);
     addLay->setContentsMargins(10, 6, 6, 6);
     addLay->addWidget(new QLabel(QStringLiteral("Vous pouvez ajouter un nouveau client rapidement "), addBar), 1);

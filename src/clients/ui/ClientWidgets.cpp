@@ -1,5 +1,5 @@
 #include "clients/ui/ClientWidgets.h"
-#include "shell/ui/Palette.h"
+#include "shell/ui/Look.h"
 
 #include "clients/Clients.h"
 
@@ -8,6 +8,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QHash>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QToolButton>
@@ -62,9 +63,7 @@ void DateField::keyPressEvent(QKeyEvent *e) {
 
 ErrorPanel::ErrorPanel(QWidget *parent) : QFrame(parent) {
     setObjectName(QStringLiteral("err_panel"));
-    setStyleSheet(zud::ui::css(QStringLiteral("QFrame#err_panel{background:$alert;border-radius:3px;}"
-                                 "QLabel{color:$onAccent;font-weight:bold;}"
-                                 "QToolButton{color:$onAccent;border:none;font-weight:bold;}")));
+    setProperty("role", QStringLiteral("errorPanel"));
     auto *lay = new QHBoxLayout(this);
     lay->setContentsMargins(10, 6, 6, 6);
     label_ = new QLabel(this);
@@ -90,32 +89,40 @@ void ErrorPanel::showText(const QString &text) {
 QString ErrorPanel::text() const { return label_->text(); }
 
 QIcon typeIcon(int type_client) {
-    struct Look {
-        QColor color;
-        QChar letter;
-    };
-    Look look;
-    switch (type_client) {
-    case kRevendeur: look = {QColor(zud::ui::Palette::current().typeReseller), u'R'}; break;
-    case kSociete: look = {QColor(zud::ui::Palette::current().typeCompany), u'S'}; break;
-    case kFournisseur: look = {QColor(zud::ui::Palette::current().typeSupplier), u'F'}; break;
-    default: look = {QColor(zud::ui::Palette::current().typeCustomer), u'C'}; break;
-    }
-    QPixmap pm(40, 40);
-    pm.fill(Qt::transparent);
-    QPainter p(&pm);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(Qt::NoPen);
-    p.setBrush(look.color);
-    p.drawRoundedRect(QRectF(2, 2, 36, 36), 9, 9);
-    QFont f = p.font();
-    f.setBold(true);
-    f.setPixelSize(22);
-    p.setFont(f);
-    p.setPen(QColor(zud::ui::Palette::current().onAccent));
-    p.drawText(QRect(0, 0, 40, 40), Qt::AlignCenter, QString(look.letter));
-    p.end();
-    return QIcon(pm);
+    static QHash<int, QIcon> cache;
+    if (auto it = cache.find(type_client); it != cache.end())
+        return *it;
+    // A rounded square in the type's colour with its letter, drawn again when the palette changes.
+    const QIcon icon = zud::ui::paletteIcon([type_client](const Palette &palette) {
+        struct Look {
+            QString Palette::*color;
+            QChar letter;
+        };
+        Look look;
+        switch (type_client) {
+        case kRevendeur: look = {&Palette::typeReseller, u'R'}; break;
+        case kSociete: look = {&Palette::typeCompany, u'S'}; break;
+        case kFournisseur: look = {&Palette::typeSupplier, u'F'}; break;
+        default: look = {&Palette::typeCustomer, u'C'}; break;
+        }
+        QPixmap pm(40, 40);
+        pm.fill(Qt::transparent);
+        QPainter p(&pm);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(palette.*look.color));
+        p.drawRoundedRect(QRectF(2, 2, 36, 36), 9, 9);
+        QFont f = p.font();
+        f.setBold(true);
+        f.setPixelSize(22);
+        p.setFont(f);
+        p.setPen(QColor(palette.onAccent));
+        p.drawText(QRect(0, 0, 40, 40), Qt::AlignCenter, QString(look.letter));
+        p.end();
+        return QIcon(pm);
+    });
+    cache.insert(type_client, icon);
+    return icon;
 }
 
 QPixmap pictureFile(const QString &appPath, const QString &ImgUrl) {
@@ -131,18 +138,6 @@ QPixmap clientPicture(const QString &appPath, const QString &ImgUrl, int Sexe) {
     if (pm.isNull())
         pm = pictureFile(appPath, defaultPictureName(Sexe));
     return pm;
-}
-
-QString dialogStyleSheet() {
-    return zud::ui::css(QStringLiteral(
-        "QDialog, QWidget#Tfrm_UserProper{background:$surfaceAlt;}"
-        "QPushButton{padding:6px 18px;border-radius:3px;border:1px solid $borderDarker;background:$surface;}"
-        "QPushButton:hover{background:$accentSoft;}"
-        "QPushButton:default{background:$accent;color:$onAccent;border-color:$accent;}"
-        "QLineEdit, QDateEdit, QComboBox, QPlainTextEdit{padding:3px;border:1px solid $borderStrong;border-radius:2px;"
-        "background:$surface;}"
-        "QLineEdit:focus, QDateEdit:focus, QComboBox:focus, QPlainTextEdit:focus{border-color:$accentHover;}"
-        "QLabel#photo_box{background:$surface;border:1px solid $borderInput;}"));
 }
 
 } // namespace zud::clients::ui

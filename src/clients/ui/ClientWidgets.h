@@ -61,7 +61,4 @@ QPixmap clientPicture(const QString &appPath, const QString &ImgUrl, int Sexe);
 // Only the file named by ImgUrl (null when it cannot be read).
 QPixmap pictureFile(const QString &appPath, const QString &ImgUrl);
 
-// Common look of the client dialogs.
-QString dialogStyleSheet();
-
 } // namespace zud::clients::ui

@@ -1,7 +1,6 @@
 #include "clients/ui/ClientsPage.h"
 #include "shell/Plural.h"
 #include "shell/ui/Kit.h"
-#include "shell/ui/Palette.h"
 
 #include <algorithm>
 
@@ -43,12 +42,7 @@ ClientsPage::ClientsPage(zud::ui::AppContext &ctx, QWidget *parent)
     : QWidget(parent), ctx_(ctx), commands_(new ClientCommands(ctx, this)) {
     setObjectName(QStringLiteral("ZevappsTaB_Clients"));
     setAccessibleName(QStringLiteral("COMPTES"));
-    setStyleSheet(zud::ui::css(QStringLiteral(
-        "QLabel#lbl_Clients_Empty{color:$textEmpty;font-size:12pt;}"
-        "QLabel#lbl_Clients_Count{color:$textCaption;padding:4px 6px;}"
-        "QTableView{gridline-color:$gridLine;selection-background-color:$accentHover;}"
-        "QHeaderView::section{background:$headerSoft;border:none;border-right:1px solid $borderSoft;"
-        "border-bottom:1px solid $borderInput;padding:4px 6px;font-weight:bold;}")));
+    setProperty("role", QStringLiteral("clientsPage"));
 
     model_ = new RowSetModel(this);
     search_ = std::make_shared<ClientSearch>(RowSet(), ClientSearch::Fields::List);
@@ -92,10 +86,12 @@ ClientsPage::ClientsPage(zud::ui::AppContext &ctx, QWidget *parent)
     lay->addWidget(filterRow_);
     lay->addWidget(grid_, 1);
 
-    zud::ui::addEmptyListText(grid_, QStringLiteral("<Liste est vide>"), QStringLiteral("lbl_Clients_Empty"));
+    zud::ui::addEmptyListText(grid_, QStringLiteral("<Liste est vide>"), QStringLiteral("lbl_Clients_Empty"))
+        ->setStyleSheet(QStringLiteral("font-size:12pt;"));
 
     footer_ = new QLabel(this);
     footer_->setObjectName(QStringLiteral("lbl_Clients_Count"));
+    footer_->setProperty("role", QStringLiteral("count"));
     lay->addWidget(footer_);
 
     connect(grid_, &QTableView::doubleClicked, this, [this](const QModelIndex &) { showDetails(); });
@@ -201,15 +197,7 @@ void ClientsPage::buildActionBar() {
     actionBar_ = new QWidget;
     actionBar_->setObjectName(QStringLiteral("Top_barTab_Clients"));
     actionBar_->setAttribute(Qt::WA_StyledBackground, true);
-    actionBar_->setStyleSheet(zud::ui::css(QStringLiteral(
-        "QWidget#Top_barTab_Clients{background:$window;border-bottom:1px solid $borderSoft;}"
-        "QPushButton{padding:6px 14px;border:1px solid $borderStrong;border-radius:3px;background:$surface;}"
-        "QPushButton:hover{background:$accentSoft;}"
-        "QPushButton#Btn_Clients_Ajouter{background:$accent;color:$onAccent;border-color:$accent;font-weight:bold;}"
-        "QToolButton#smrtbtn_clients{padding:5px 10px;border:1px solid $borderStrong;border-radius:3px;background:$surface;}"
-        "QToolButton#smrtbtn_clients:checked{background:$accentHover;color:$onAccent;border-color:$accentHover;}"
-        "QLineEdit#Clients_Edt_Recherche{padding:5px;border:1px solid $borderStrong;border-radius:3px;background:$surface;}"
-        "QComboBox{padding:4px 8px;}")));
+    actionBar_->setProperty("role", QStringLiteral("clientsBar"));
     auto *lay = new QHBoxLayout(actionBar_);
     lay->setContentsMargins(8, 6, 8, 6);
     lay->setSpacing(8);
@@ -223,7 +211,8 @@ void ClientsPage::buildActionBar() {
         return b;
     };
     button("Btn_Clients_Ajouter", QStringLiteral("Ajouter un compte"), QStringLiteral("Ajouter un compte (Inser)"),
-           &ClientsPage::Btn_Clients_AjouterClick);
+           &ClientsPage::Btn_Clients_AjouterClick)
+        ->setProperty("role", QStringLiteral("primary"));
     button("Btn_Clients_Modifer", QStringLiteral("Modifier"), QStringLiteral("Modifier le compte (F2)"),
            &ClientsPage::Btn_Clients_ModiferClick);
     button("Btn_Clients_Supprimer", QStringLiteral("Supprimer"), QString(), &ClientsPage::Btn_Clients_SupprimerClick)

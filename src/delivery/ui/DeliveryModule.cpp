@@ -5,8 +5,8 @@
 #include "delivery/ui/ExitWindow.h"
 #include "shell/ui/Dialogs.h"
 #include "shell/ui/Guard.h"
-#include "shell/ui/Palette.h"
 #include "shell/ui/VoucherDialog.h"
+#include "storage/Palette.h"
 #include "workshop/MachineStates.h"
 
 #include <QCheckBox>
@@ -161,9 +161,8 @@ bool DeliveryCommands::toggleVoucher(qint64 idBonS) {
     showInList(idBonS);
     page_->setUpdatesEnabled(true);
     const bool validated = *done == Toggle::Validated;
-    const auto &pal = zud::ui::Palette::current();
     zud::ui::ShowValid(validated ? text::validated(idBonS) : text::devalidated(idBonS),
-                       QColor(validated ? pal.validated : pal.devalidated), dialogParent_);
+                       validated ? &Palette::validated : &Palette::devalidated, dialogParent_);
     return true;
 }
 

@@ -1,6 +1,6 @@
 #include "delivery/ui/ExitLinesModel.h"
 
-#include "shell/ui/Palette.h"
+#include "storage/Palette.h"
 
 #include <QColor>
 
@@ -65,11 +65,11 @@ QVariant ExitLinesModel::data(const QModelIndex &index, int role) const {
         return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
     case Qt::ForegroundRole:
         if (index.column() == MontantU && unpricedMachine(l))
-            return QColor(zud::ui::Palette::current().warningText);
+            return QColor(zud::Palette::current().warningText);
         return {};
     case Qt::BackgroundRole:
         if (index.column() == MontantU && unpricedMachine(l))
-            return QColor(zud::ui::Palette::current().warningSoft);
+            return QColor(zud::Palette::current().warningSoft);
         return {};
     case Qt::ToolTipRole:
         if (index.column() == MontantU && unpricedMachine(l))

@@ -3,7 +3,7 @@
 #include "delivery/ExitVoucher.h"
 #include "shell/ui/FilteredGrid.h"
 #include "shell/ui/ListColumns.h"
-#include "shell/ui/Palette.h"
+#include "shell/ui/Look.h"
 #include "storage/DataServices.h"
 #include "storage/Money.h"
 
@@ -17,7 +17,7 @@
 namespace zud::delivery::ui {
 
 using storage::RowSet;
-using zud::ui::Palette;
+using zud::Palette;
 using zud::ui::RowSetModel;
 
 namespace {
@@ -42,32 +42,35 @@ QIcon validationIcon(bool validated) {
     static QHash<bool, QIcon> cache;
     if (auto it = cache.find(validated); it != cache.end())
         return *it;
-    QIcon icon;
-    for (int size : {16, 32}) {
-        QPixmap pm(size, size);
-        pm.fill(Qt::transparent);
-        QPainter p(&pm);
-        p.setRenderHint(QPainter::Antialiasing);
-        const qreal m = size * 0.12;
-        const QRectF r(m, m, size - 2 * m, size - 2 * m);
-        if (validated) {
-            p.setPen(Qt::NoPen);
-            p.setBrush(QColor(Palette::current().validated).darker(115));
-            p.drawEllipse(r);
-            QPainterPath tick;
-            tick.moveTo(r.left() + r.width() * 0.26, r.top() + r.height() * 0.52);
-            tick.lineTo(r.left() + r.width() * 0.44, r.top() + r.height() * 0.70);
-            tick.lineTo(r.left() + r.width() * 0.76, r.top() + r.height() * 0.32);
-            p.setPen(QPen(QColor(Palette::current().onAccent), size * 0.12, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-            p.setBrush(Qt::NoBrush);
-            p.drawPath(tick);
-        } else {
-            p.setPen(QPen(QColor(Palette::current().notValidated), size * 0.12));
-            p.setBrush(Qt::NoBrush);
-            p.drawEllipse(r.adjusted(size * 0.06, size * 0.06, -size * 0.06, -size * 0.06));
+    const QIcon icon = zud::ui::paletteIcon([validated](const Palette &palette) {
+        QIcon marks;
+        for (int size : {16, 32}) {
+            QPixmap pm(size, size);
+            pm.fill(Qt::transparent);
+            QPainter p(&pm);
+            p.setRenderHint(QPainter::Antialiasing);
+            const qreal m = size * 0.12;
+            const QRectF r(m, m, size - 2 * m, size - 2 * m);
+            if (validated) {
+                p.setPen(Qt::NoPen);
+                p.setBrush(QColor(palette.validated).darker(115));
+                p.drawEllipse(r);
+                QPainterPath tick;
+                tick.moveTo(r.left() + r.width() * 0.26, r.top() + r.height() * 0.52);
+                tick.lineTo(r.left() + r.width() * 0.44, r.top() + r.height() * 0.70);
+                tick.lineTo(r.left() + r.width() * 0.76, r.top() + r.height() * 0.32);
+                p.setPen(QPen(QColor(palette.onAccent), size * 0.12, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+                p.setBrush(Qt::NoBrush);
+                p.drawPath(tick);
+            } else {
+                p.setPen(QPen(QColor(palette.notValidated), size * 0.12));
+                p.setBrush(Qt::NoBrush);
+                p.drawEllipse(r.adjusted(size * 0.06, size * 0.06, -size * 0.06, -size * 0.06));
+            }
+            marks.addPixmap(pm);
         }
-        icon.addPixmap(pm);
-    }
+        return marks;
+    });
     cache.insert(validated, icon);
     return icon;
 }
@@ -187,18 +190,9 @@ ExitListPage::ExitListPage(zud::ui::AppContext &ctx, QWidget *parent)
                 .resultCount = QStringLiteral("Résultats de recherche :"),
                 .grid = {QStringLiteral("GridBonSortieTableView"), QStringLiteral("Liste des bons de sortie")}},
                kSource, kModes, parent) {
-    actionBar()->setStyleSheet(zud::ui::css(QStringLiteral(
-        "QWidget#Top_barTab_Bon_De_livraison{background:$surface;}"
-        "QPushButton,QToolButton{padding:7px 14px;border:1px solid $borderInput;border-radius:3px;background:$surface;}"
-        "QPushButton:hover,QToolButton:hover{background:$header;}"
-        "QToolButton{padding-right:22px;}"
-        "QPushButton#btn_bonsSortie_Ajouter{background:$accent;color:$onAccent;border:none;font-weight:bold;}"
-        "QPushButton#btn_bonsSortie_Ajouter:hover{background:$accentHover;}"
-        "QPushButton#btn_bonsSortie_Valider{font-weight:bold;min-width:90px;}"
-        "QPushButton:checked{background:$accentHover;color:$onAccent;}"
-        "QLineEdit{padding:6px;border:1px solid $borderInput;border-radius:3px;min-width:260px;}")));
     validate_ = new QPushButton(validateCaption(false), actionBar());
     validate_->setObjectName(QStringLiteral("btn_bonsSortie_Valider"));
+    validate_->setStyleSheet(QStringLiteral("font-weight:bold;min-width:90px;"));
     validate_->setToolTip(QStringLiteral("Valider ou dévalider le bon sélectionné (F8)"));
     addBarCommand(validate_);
     QAction *printA4 = addPrintEntry(QStringLiteral("Bon  (N° BON)"), QStringLiteral("pbnS_A4"),

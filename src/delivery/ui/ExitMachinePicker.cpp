@@ -8,7 +8,6 @@
 #include "shell/ui/Guard.h"
 #include "shell/ui/ListColumns.h"
 #include "shell/ui/MachineLook.h"
-#include "shell/ui/Palette.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -52,12 +51,7 @@ Tfrm_Client_machines_BonSortie::Tfrm_Client_machines_BonSortie(zud::ui::AppConte
     setObjectName(QStringLiteral("Tfrm_Client_machines_BonSortie"));
     setAccessibleName(QStringLiteral("Ajouter une machine  dans le bon de sortie"));
     setModal(false);
-    setStyleSheet(zud::ui::css(QStringLiteral(
-        "QDialog#Tfrm_Client_machines_BonSortie{background:$surface;border:1px solid $accent;}"
-        "QLineEdit,QComboBox{padding:6px;border:1px solid $borderInput;font-size:10pt;}"
-        "QPushButton,QToolButton{padding:6px 14px;}"
-        "QPushButton#btn_Ajouter{background:$accent;color:$onAccent;border:none;border-radius:3px;font-weight:bold;padding:8px 22px;}"
-        "QPushButton#btn_Ajouter:hover{background:$accentHover;}")));
+    setProperty("role", QStringLiteral("picker"));
     QVBoxLayout *body = zud::ui::framedDialogBody(this, QStringLiteral("Ajouter une machine  dans le bon de sortie"));
 
     auto *top = new QHBoxLayout;
@@ -112,6 +106,7 @@ Tfrm_Client_machines_BonSortie::Tfrm_Client_machines_BonSortie(zud::ui::AppConte
     closeAfter_->setChecked(true);
     btnAdd_ = new QPushButton(QStringLiteral("Ajouter "), this);
     btnAdd_->setObjectName(QStringLiteral("btn_Ajouter"));
+    btnAdd_->setProperty("role", QStringLiteral("primary"));
     btnAdd_->setToolTip(QStringLiteral("Entrée ou double-clic sur une machine"));
     btnAdd_->setAutoDefault(false);
     auto *close = new QPushButton(QStringLiteral("Fermer"), this);

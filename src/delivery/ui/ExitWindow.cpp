@@ -13,7 +13,7 @@
 #include "shell/ui/Dialogs.h"
 #include "shell/ui/Guard.h"
 #include "shell/ui/ListView.h"
-#include "shell/ui/Palette.h"
+#include "shell/ui/Look.h"
 #include "shell/ui/TitleBar.h"
 #include "shell/ui/VoucherHead.h"
 
@@ -103,25 +103,7 @@ Tfrm_Bon_de_sortie::Tfrm_Bon_de_sortie(zud::ui::AppContext &ctx, QWidget *parent
     : VoucherDialog(text::askSaveChanges(), parent), ctx_(ctx) {
     setObjectName(QStringLiteral("Tfrm_Bon_de_sortie"));
     setAccessibleName(QStringLiteral("Bon de sortie"));
-    setStyleSheet(zud::ui::css(QStringLiteral(
-        "QDialog#Tfrm_Bon_de_sortie{background:$window;border:1px solid $accent;}"
-        "QLabel#img_Valide{color:$success;border:2px solid $success;border-radius:4px;padding:3px 10px;font-weight:bold;}"
-        "QLabel#lbl_count{color:$accent;font-weight:bold;}"
-        "QFrame#GridFooter{background:$header;border:1px solid $borderSoft;border-top:none;}"
-        "QLabel#lbl_MontantTotal{font-weight:bold;font-size:12pt;color:$text;}"
-        "QLabel#lbl_Reste{font-weight:bold;color:$text;}"
-        "QLineEdit#edt_Versement{padding:5px;border:1px solid $borderInput;border-radius:3px;background:$surface;font-size:11pt;font-weight:bold;}"
-        "QLineEdit#edt_Versement:disabled{background:$fieldDisabled;color:$textDisabled;}"
-        "QPushButton{padding:7px 14px;}"
-        "QPushButton#btn_Save{background:$accent;color:$onAccent;border:none;border-radius:3px;font-weight:bold;padding:8px 24px;}"
-        "QPushButton#btn_Save:hover{background:$accentHover;}"
-        "QPushButton#btn_AjouterReparation{font-weight:bold;}"
-        "QPushButton#btn_SupprimerLigne{color:$dangerStrong;background:$surface;border:1px solid $dangerBorder;border-radius:3px;"
-        "padding:1px 8px;margin:2px 6px;font-weight:bold;}"
-        "QPushButton#btn_SupprimerLigne:hover{background:$dangerSoft;}"
-        "QGroupBox{background:$surface;border:1px solid $borderSoft;border-radius:4px;margin-top:16px;padding:8px;font-weight:bold;color:$accent;}"
-        "QGroupBox::title{subcontrol-origin:margin;left:10px;padding:0 4px;}"
-        "QGroupBox QCheckBox, QGroupBox QLabel{font-weight:normal;color:$text;}")));
+    setProperty("role", QStringLiteral("voucher"));
     auto *lay = new QVBoxLayout(this);
     lay->setContentsMargins(0, 0, 0, 12);
     lay->setSpacing(10);
@@ -139,15 +121,18 @@ Tfrm_Bon_de_sortie::Tfrm_Bon_de_sortie(zud::ui::AppContext &ctx, QWidget *parent
     tools->setContentsMargins(12, 0, 12, 0);
     btnAddMachine_ = button(QStringLiteral("+ Ajouter [Réparation]  [ F2 ]"), QStringLiteral("btn_AjouterReparation"), this);
     btnAddMachine_->setToolTip(QStringLiteral("F2 ou Ctrl+Entrée : une machine du client"));
+    btnAddMachine_->setProperty("role", QStringLiteral("strong"));
     btnAddOther_ = button(QStringLiteral("+ Ajouter (* Autres)  [ F3 ]"), QStringLiteral("btn_AjouterAutres"), this);
     btnAddOther_->setToolTip(QStringLiteral("F3 : une pièce, un service..."));
     validStamp_ = new QLabel(QStringLiteral("✔ BON VALIDÉ"), this);
     validStamp_->setObjectName(QStringLiteral("img_Valide"));
+    validStamp_->setProperty("role", QStringLiteral("validStamp"));
     validStamp_->setAccessibleName(QStringLiteral("Bon validé"));
     validStamp_->setToolTip(QStringLiteral("Un bon validé ne se modifie pas : cochez « Dévalider » et sauvegardez pour le dévalider."));
     validStamp_->hide();
     count_ = new QLabel(this);
     count_->setObjectName(QStringLiteral("lbl_count"));
+    count_->setProperty("role", QStringLiteral("count"));
     tools->addWidget(btnAddMachine_);
     tools->addWidget(btnAddOther_);
     tools->addStretch();
@@ -174,12 +159,14 @@ Tfrm_Bon_de_sortie::Tfrm_Bon_de_sortie(zud::ui::AppContext &ctx, QWidget *parent
     grid_->installEventFilter(this);
     auto *footer = new QFrame(this);
     footer->setObjectName(QStringLiteral("GridFooter"));
+    footer->setProperty("role", QStringLiteral("totalsBar"));
     auto *fl = new QHBoxLayout(footer);
     fl->setContentsMargins(10, 6, 10, 6);
     fl->addStretch();
     fl->addWidget(new QLabel(QStringLiteral("Montant total"), footer));
     total_ = new QLabel(footer);
     total_->setObjectName(QStringLiteral("lbl_MontantTotal"));
+    total_->setProperty("role", QStringLiteral("total"));
     total_->setAccessibleName(QStringLiteral("Montant total"));
     total_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     total_->setMinimumWidth(150);
@@ -201,6 +188,7 @@ Tfrm_Bon_de_sortie::Tfrm_Bon_de_sortie(zud::ui::AppContext &ctx, QWidget *parent
     auto *payLabel = new QLabel(QStringLiteral("Versement :"), pay);
     versement_ = new zud::ui::MoneyEdit(pay);
     versement_->setObjectName(QStringLiteral("edt_Versement"));
+    versement_->setProperty("role", QStringLiteral("payment"));
     versement_->setAccessibleName(QStringLiteral("Versement"));
     versement_->setMinimumWidth(130);
     payLabel->setBuddy(versement_);
@@ -208,6 +196,7 @@ Tfrm_Bon_de_sortie::Tfrm_Bon_de_sortie(zud::ui::AppContext &ctx, QWidget *parent
     btnFill_->setToolTip(QStringLiteral("Versement égal au montant total du bon"));
     rest_ = new QLabel(pay);
     rest_->setObjectName(QStringLiteral("lbl_Reste"));
+    rest_->setProperty("role", QStringLiteral("rest"));
     rest_->setAccessibleName(QStringLiteral("Reste à payer"));
     pg->addWidget(payLabel, 0, 0);
     pg->addWidget(versement_, 0, 1);
@@ -240,6 +229,7 @@ Tfrm_Bon_de_sortie::Tfrm_Bon_de_sortie(zud::ui::AppContext &ctx, QWidget *parent
     bottom->addWidget(options, 1);
     btnSave_ = button(QStringLiteral("Sauvegarder "), QStringLiteral("btn_Save"), this);
     btnSave_->setToolTip(QStringLiteral("Entrée"));
+    btnSave_->setProperty("role", QStringLiteral("primary"));
     btnCancel_ = button(QStringLiteral("Annuler"), QStringLiteral("Annuler_btn"), this);
     btnCancel_->setToolTip(QStringLiteral("Échap"));
     bottom->addWidget(btnSave_, 0, Qt::AlignBottom);
@@ -393,6 +383,7 @@ void Tfrm_Bon_de_sortie::refreshLines(qint64 selectLine) {
         for (int r = 0; r < model_->rowCount(); ++r) {
             const ExitLine &l = model_->lines()[r];
             auto *del = button(QStringLiteral("Supprimer"), QStringLiteral("btn_SupprimerLigne"), grid_);
+            del->setProperty("role", QStringLiteral("lineDelete"));
             del->setAccessibleName(QStringLiteral("Supprimer la ligne ") + l.designation);
             del->setToolTip(QStringLiteral("Supprimer la ligne"));
             del->setFocusPolicy(Qt::NoFocus);
@@ -434,9 +425,10 @@ void Tfrm_Bon_de_sortie::showTotals() {
     restCaption_->setText(text::restCaption(rest) + QStringLiteral(" :"));
     rest_->setAccessibleName(text::restCaption(rest));
     rest_->setText(text::restShown(rest).toString());
-    rest_->setStyleSheet(zud::ui::css(rest > Money()   ? QStringLiteral("color:$dangerStrong;")
-                                      : rest < Money() ? QStringLiteral("color:$warningText;")
-                                                       : QStringLiteral("color:$success;")));
+    zud::ui::setStyleProperty(rest_, "owing",
+                              rest > Money()   ? QStringLiteral("true")
+                              : rest < Money() ? QStringLiteral("back")
+                                               : QStringLiteral("false"));
 }
 
 bool Tfrm_Bon_de_sortie::commitPayment() {

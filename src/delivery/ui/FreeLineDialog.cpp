@@ -5,7 +5,6 @@
 #include "delivery/ExitVoucher.h"
 #include "shell/ui/DialogWidgets.h"
 #include "shell/ui/Dialogs.h"
-#include "shell/ui/Palette.h"
 
 #include <QFormLayout>
 #include <QKeyEvent>
@@ -26,14 +25,7 @@ bool isEnter(const QKeyEvent *k) { return k->key() == Qt::Key_Return || k->key()
 Tfrm_Ajt_BS_Autres::Tfrm_Ajt_BS_Autres(QWidget *parent) : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint) {
     setObjectName(QStringLiteral("Tfrm_Ajt_BS_Autres"));
     setAccessibleName(QStringLiteral("Ajouter [Autres] "));
-    setStyleSheet(zud::ui::css(QStringLiteral(
-        "QDialog#Tfrm_Ajt_BS_Autres{background:$window;border:1px solid $accent;}"
-        "QLabel{color:$text;}"
-        "QLineEdit{padding:5px;border:1px solid $borderInput;border-radius:3px;background:$surface;min-height:18px;}"
-        "QSpinBox{min-height:26px;}"
-        "QPushButton{padding:7px 14px;}"
-        "QPushButton#btn_Ajouter{background:$accent;color:$onAccent;border:none;border-radius:3px;font-weight:bold;padding:8px 22px;}"
-        "QPushButton#btn_Ajouter:hover{background:$accentHover;}")));
+    setProperty("role", QStringLiteral("freeLine"));
     QVBoxLayout *body = zud::ui::framedDialogBody(this, QStringLiteral("Ajouter [Autres] "));
     auto *form = new QFormLayout;
     form->setVerticalSpacing(10);
@@ -58,6 +50,7 @@ Tfrm_Ajt_BS_Autres::Tfrm_Ajt_BS_Autres(QWidget *parent) : QDialog(parent, Qt::Di
 
     auto *add = new QPushButton(QStringLiteral("Ajouter"), this);
     add->setObjectName(QStringLiteral("btn_Ajouter"));
+    add->setProperty("role", QStringLiteral("primary"));
     add->setToolTip(QStringLiteral("Entrée"));
     auto *addNext = new QPushButton(QStringLiteral("Ajouter | Nouveau"), this);
     addNext->setObjectName(QStringLiteral("btn_AjouterNouveau"));

@@ -3,7 +3,6 @@
 #include "shell/ui/MoneyEdit.h"
 #include "shell/ui/DialogWidgets.h"
 #include "shell/ui/Dialogs.h"
-#include "shell/ui/Palette.h"
 
 #include <QGridLayout>
 #include <QKeyEvent>
@@ -17,29 +16,24 @@ TFrm_BS_confirmVersement::TFrm_BS_confirmVersement(QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint) {
     setObjectName(QStringLiteral("TFrm_BS_confirmVersement"));
     setAccessibleName(QStringLiteral("VERSEMENT !!"));
-    setStyleSheet(zud::ui::css(QStringLiteral(
-        "QDialog#TFrm_BS_confirmVersement{background:$window;border:1px solid $accent;}"
-        "QLabel{color:$text;}"
-        "QLabel#lbl_Question{color:$warningText;font-weight:bold;}"
-        "QLabel#lbl_MontantTotal{font-weight:bold;font-size:12pt;color:$accent;}"
-        "QLineEdit{padding:6px;border:1px solid $borderInput;border-radius:3px;background:$surface;font-size:12pt;}"
-        "QPushButton{padding:7px 14px;}"
-        "QPushButton#btn_Confirmer{background:$accent;color:$onAccent;border:none;border-radius:3px;font-weight:bold;padding:8px 22px;}"
-        "QPushButton#btn_Confirmer:hover{background:$accentHover;}")));
+    setProperty("role", QStringLiteral("paymentConfirm"));
     QVBoxLayout *body = zud::ui::framedDialogBody(this, QStringLiteral("VERSEMENT !!"));
     auto *question = new QLabel(QStringLiteral("Aucun versement n'est saisi pour ce bon."), this);
     question->setObjectName(QStringLiteral("lbl_Question"));
+    question->setProperty("role", QStringLiteral("question"));
     body->addWidget(question);
     auto *grid = new QGridLayout;
     grid->setVerticalSpacing(10);
     grid->addWidget(new QLabel(QStringLiteral("Montant total :"), this), 0, 0);
     total_ = new QLabel(this);
     total_->setObjectName(QStringLiteral("lbl_MontantTotal"));
+    total_->setProperty("role", QStringLiteral("total"));
     total_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     grid->addWidget(total_, 0, 1);
     grid->addWidget(new QLabel(QStringLiteral("Versement :"), this), 1, 0);
     payment_ = new zud::ui::MoneyEdit(this);
     payment_->setObjectName(QStringLiteral("edt_Versement"));
+    payment_->setProperty("role", QStringLiteral("payment"));
     payment_->setAccessibleName(QStringLiteral("Versement"));
     grid->addWidget(payment_, 1, 1);
     auto *fill = new QPushButton(QStringLiteral("= Montant total"), this);
@@ -52,6 +46,7 @@ TFrm_BS_confirmVersement::TFrm_BS_confirmVersement(QWidget *parent)
     body->addSpacing(8);
     auto *confirm = new QPushButton(QStringLiteral("Confirmer"), this);
     confirm->setObjectName(QStringLiteral("btn_Confirmer"));
+    confirm->setProperty("role", QStringLiteral("primary"));
     confirm->setToolTip(QStringLiteral("Entrée"));
     zud::ui::addButtonRow(body, {confirm});
     connect(confirm, &QPushButton::clicked, this, &TFrm_BS_confirmVersement::btn_ConfirmerClick);

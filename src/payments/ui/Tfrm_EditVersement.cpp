@@ -1,7 +1,6 @@
 #include "payments/ui/Tfrm_EditVersement.h"
 #include "shell/ui/Kit.h"
 
-#include "payments/ui/PaymentsStyle.h"
 #include "shell/ui/Dialogs.h"
 #include "shell/ui/MoneyEdit.h"
 #include "shell/ui/TitleBar.h"
@@ -18,7 +17,7 @@ namespace zud::payments::ui {
 Tfrm_EditVersement::Tfrm_EditVersement(QWidget *parent) : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint) {
     setObjectName(QStringLiteral("Tfrm_EditVersement"));
     setModal(true);
-    setStyleSheet(paymentsStyleSheet(objectName()));
+    setProperty("role", QStringLiteral("editor"));
 
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(1, 1, 1, 1);

@@ -4,12 +4,11 @@
 #include "clients/ui/ClientWidgets.h"
 #include "payments/Payments.h"
 #include "payments/ui/PaymentCommands.h"
-#include "payments/ui/PaymentsStyle.h"
 #include "shell/ui/Dialogs.h"
 #include "shell/ui/FilteredGrid.h"
 #include "shell/ui/Guard.h"
 #include "shell/ui/ListColumns.h"
-#include "shell/ui/Palette.h"
+#include "storage/Palette.h"
 #include "shell/ui/TitleBar.h"
 
 #include <QAction>
@@ -43,7 +42,7 @@ QVariant voucherLook(const RowSet &rs, int r, int role) {
     if (role == Qt::ToolTipRole)
         return voucherPaymentTip(rs, r);
     if (role == Qt::ForegroundRole)
-        return QColor(zud::ui::Palette::current().textMuted);
+        return QColor(zud::Palette::current().textMuted);
     return {};
 }
 
@@ -66,14 +65,7 @@ Tfrm_Versements::Tfrm_Versements(zud::ui::AppContext &ctx, PaymentCommands &comm
     setWindowTitle(QStringLiteral("Paiements / Versements "));
     setAccessibleName(QStringLiteral("Paiements / Versements"));
     setModal(true);
-    setStyleSheet(
-        paymentsStyleSheet(objectName()) +
-        zud::ui::css(QStringLiteral("QFrame#pnl_Client{background:$surfaceAlt;border:1px solid $border;border-radius:4px;}"
-                                    "QLabel#lbl_RaisonSocial{font-size:14pt;font-weight:bold;color:$text;}"
-                                    "QLabel#lbl_Telephone, QLabel#lbl_Ville, QLabel#lbl_Region{color:$textCaption;}"
-                                    "QLabel#img_Client{background:$surface;border:1px solid $borderInput;}"
-                                    "QLabel#lbl_TotalVersements{font-size:12pt;font-weight:bold;color:$text;padding:6px 8px;"
-                                    "background:$header;}")));
+    setProperty("role", QStringLiteral("editor"));
 
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(1, 1, 1, 1);
@@ -92,11 +84,13 @@ Tfrm_Versements::Tfrm_Versements(zud::ui::AppContext &ctx, PaymentCommands &comm
     // The client.
     auto *panel = new QFrame(this);
     panel->setObjectName(QStringLiteral("pnl_Client"));
+    panel->setProperty("role", QStringLiteral("clientPanel"));
     auto *panelLay = new QHBoxLayout(panel);
     panelLay->setContentsMargins(10, 8, 10, 8);
     panelLay->setSpacing(14);
     picture_ = new QLabel(panel);
     picture_->setObjectName(QStringLiteral("img_Client"));
+    picture_->setProperty("role", QStringLiteral("photo"));
     picture_->setAccessibleName(QStringLiteral("Photo du client"));
     picture_->setFixedSize(84, 84);
     picture_->setAlignment(Qt::AlignCenter);
@@ -105,13 +99,17 @@ Tfrm_Versements::Tfrm_Versements(zud::ui::AppContext &ctx, PaymentCommands &comm
     ident->setSpacing(2);
     name_ = new QLabel(panel);
     name_->setObjectName(QStringLiteral("lbl_RaisonSocial"));
+    name_->setProperty("role", QStringLiteral("clientName"));
     name_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     phone_ = new QLabel(panel);
     phone_->setObjectName(QStringLiteral("lbl_Telephone"));
+    phone_->setProperty("role", QStringLiteral("caption"));
     ville_ = new QLabel(panel);
     ville_->setObjectName(QStringLiteral("lbl_Ville"));
+    ville_->setProperty("role", QStringLiteral("caption"));
     region_ = new QLabel(panel);
     region_->setObjectName(QStringLiteral("lbl_Region"));
+    region_->setProperty("role", QStringLiteral("caption"));
     ident->addWidget(name_);
     ident->addWidget(phone_);
     ident->addWidget(ville_);
@@ -133,6 +131,7 @@ Tfrm_Versements::Tfrm_Versements(zud::ui::AppContext &ctx, PaymentCommands &comm
     content->addWidget(grid_, 1);
     total_ = new QLabel(this);
     total_->setObjectName(QStringLiteral("lbl_TotalVersements"));
+    total_->setProperty("role", QStringLiteral("total"));
     total_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     content->addWidget(total_);
 

@@ -1,7 +1,7 @@
 #include "printing/ui/PreviewWindow.h"
 
 #include "printing/ui/ReportDocument.h"
-#include "shell/ui/Palette.h"
+#include "shell/ui/Look.h"
 #include "shell/ui/TitleBar.h"
 
 #include <QComboBox>
@@ -40,6 +40,11 @@ PageView::PageView(const ReportDocument &doc, QWidget *parent) : QAbstractScroll
     setFrameShape(QFrame::NoFrame);
     setFocusPolicy(Qt::StrongFocus);
     viewport()->setAutoFillBackground(false);
+    // Pages are drawn in the palette's paper and ink: drawn again after it changes.
+    zud::ui::onPaletteChange(this, [this] {
+        cache_.clear();
+        viewport()->update();
+    });
     verticalScrollBar()->setSingleStep(40);
     horizontalScrollBar()->setSingleStep(40);
 }
@@ -147,7 +152,7 @@ const QImage &PageView::pageImage(int index) {
     const qreal dpr = devicePixelRatioF();
     QImage img(pageSizePx() * dpr, QImage::Format_ARGB32_Premultiplied);
     img.setDevicePixelRatio(dpr);
-    img.fill(Qt::white);
+    img.fill(QColor(Palette::current().paper));
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::TextAntialiasing);
@@ -159,7 +164,7 @@ const QImage &PageView::pageImage(int index) {
 
 void PageView::paintEvent(QPaintEvent *) {
     QPainter p(viewport());
-    const zud::ui::Palette &pal = zud::ui::Palette::current();
+    const zud::Palette &pal = zud::Palette::current();
     p.fillRect(viewport()->rect(), QColor(pal.previewDesk));
     if (doc_.pageCount() == 0) {
         p.setPen(QColor(pal.onAccent));
@@ -175,7 +180,7 @@ void PageView::paintEvent(QPaintEvent *) {
         if (!r.intersects(visible.adjusted(0, -8, 0, 8)))
             continue;
         const QRect on = r.translated(-offset);
-        p.fillRect(on.translated(3, 4), QColor(0, 0, 0, 70)); // shadow
+        p.fillRect(on.translated(3, 4), QColor(pal.pageShadow));
         p.drawImage(on.topLeft(), pageImage(i));
         if (i == markPage_) {
             const QRectF m(on.left() + markRect_.left() * zoom_, on.top() + markRect_.top() * zoom_,
@@ -209,18 +214,7 @@ PreviewWindow::PreviewWindow(const ReportDocument &doc, QWidget *parent)
     setWindowTitle(QStringLiteral("Aperçu — ") + doc.title());
     setAccessibleName(windowTitle());
     zud::ui::makeFrameless(this);
-    setStyleSheet(zud::ui::css(QStringLiteral(
-        "QDialog#PrintPreview{background:$window;border:1px solid $accent;}"
-        "QWidget#PreviewToolBar{background:$surface;border-bottom:1px solid $borderSoft;}"
-        "QPushButton{padding:6px 14px;border:1px solid $borderInput;border-radius:3px;background:$surface;}"
-        "QPushButton:hover{background:$accentSoft;}"
-        "QPushButton#btn_ApercuImprimer{background:$accent;color:$onAccent;border:none;font-weight:bold;}"
-        "QPushButton#btn_ApercuImprimer:hover{background:$accentHover;}"
-        "QToolButton{padding:2px 9px;font-size:14pt;border-radius:3px;}"
-        "QToolButton:hover{background:$accentSoft;}"
-        "QComboBox,QSpinBox,QLineEdit{padding:4px 6px;border:1px solid $borderInput;border-radius:3px;background:$surface;}"
-        "QLabel#lbl_ApercuTrouve{color:$textMuted;}"
-        "QLabel#lbl_ApercuPages{color:$textMuted;}")));
+    setProperty("role", QStringLiteral("preview"));
 
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(1, 1, 1, 1);
@@ -232,11 +226,13 @@ PreviewWindow::PreviewWindow(const ReportDocument &doc, QWidget *parent)
 
     auto *bar = new QWidget(this);
     bar->setObjectName(QStringLiteral("PreviewToolBar"));
+    bar->setProperty("role", QStringLiteral("toolBar"));
     auto *h = new QHBoxLayout(bar);
     h->setContentsMargins(10, 6, 10, 6);
     h->setSpacing(6);
     print_ = new QPushButton(QStringLiteral("Imprimer..."), bar);
     print_->setObjectName(QStringLiteral("btn_ApercuImprimer"));
+    print_->setProperty("role", QStringLiteral("primary"));
     print_->setToolTip(QStringLiteral("Imprimer le document (Ctrl+P)"));
     pdf_ = new QPushButton(QStringLiteral("Enregistrer en PDF"), bar);
     pdf_->setObjectName(QStringLiteral("btn_ApercuPDF"));
@@ -275,6 +271,7 @@ PreviewWindow::PreviewWindow(const ReportDocument &doc, QWidget *parent)
     pageBox_->setMinimumWidth(48);
     pageTotal_ = new QLabel(QStringLiteral("/ %1").arg(doc.pageCount()), bar);
     pageTotal_->setObjectName(QStringLiteral("lbl_ApercuPages"));
+    pageTotal_->setProperty("role", QStringLiteral("hint"));
     next_ = toolButton(QStringLiteral("›"), QStringLiteral("btn_ApercuSuivante"), QStringLiteral("Page suivante (Page suiv.)"), bar);
     last_ = toolButton(QStringLiteral("»"), QStringLiteral("btn_ApercuDerniere"), QStringLiteral("Dernière page (Fin)"), bar);
     h->addWidget(first_);
@@ -294,6 +291,7 @@ PreviewWindow::PreviewWindow(const ReportDocument &doc, QWidget *parent)
     find_->setEnabled(!doc.isEmpty());
     found_ = new QLabel(bar);
     found_->setObjectName(QStringLiteral("lbl_ApercuTrouve"));
+    found_->setProperty("role", QStringLiteral("hint"));
     h->addWidget(find_);
     h->addWidget(found_);
     h->addSpacing(8);

@@ -1,6 +1,7 @@
 #include "printing/ui/ReportDocument.h"
 
 #include "printing/Barcode.h"
+#include "storage/Palette.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QDir>
@@ -58,7 +59,7 @@ public:
         const double sy = rect.height() / b.size.height();
         painter->save();
         painter->setPen(Qt::NoPen);
-        painter->setBrush(Qt::black);
+        painter->setBrush(QColor(Palette::current().ink));
         painter->setRenderHint(QPainter::Antialiasing, false);
         for (const QRectF &bar : b.bars)
             painter->drawRect(QRectF(rect.x() + bar.x() * sx, rect.y() + bar.y() * sy, bar.width() * sx,
@@ -113,7 +114,7 @@ std::unique_ptr<QTextDocument> makeDocument(const QString &html, const QUrl &bas
 void drawDocument(QPainter &p, QTextDocument &doc, const QRectF &clip) {
     QAbstractTextDocumentLayout::PaintContext ctx;
     ctx.clip = clip;
-    ctx.palette.setColor(QPalette::Text, Qt::black);
+    ctx.palette.setColor(QPalette::Text, QColor(Palette::current().ink));
     doc.documentLayout()->draw(&p, ctx);
 }
 } // namespace

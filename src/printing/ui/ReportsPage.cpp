@@ -5,7 +5,6 @@
 #include "printing/ui/PrintService.h"
 #include "shell/ui/Dialogs.h"
 #include "shell/ui/Guard.h"
-#include "shell/ui/Palette.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -42,16 +41,7 @@ ReportsPage::ReportsPage(zud::ui::AppContext &ctx, PrintService *service, QWidge
     : QWidget(parent), ctx_(ctx), service_(service) {
     setObjectName(QStringLiteral("Config_Rapports"));
     setAccessibleName(QStringLiteral("Rapports"));
-    setStyleSheet(zud::ui::css(QStringLiteral(
-        "QLabel[role=\"pageTitle\"]{font-size:15pt;font-weight:bold;color:$text;}"
-        "QFrame[card=\"true\"]{background:$surface;border:1px solid $borderSoft;border-radius:4px;}"
-        "QFrame[card=\"true\"] QLabel{border:none;}"
-        "QLabel[role=\"sectionTitle\"]{font-weight:bold;color:$accent;letter-spacing:1px;}"
-        "QLabel[role=\"hint\"]{color:$textMuted;}"
-        "QLabel#lbl_ImprimanteAbsente{color:$dangerText;}"
-        "QComboBox{padding:5px 8px;border:1px solid $borderInput;border-radius:3px;background:$surface;min-width:320px;}"
-        "QPushButton{padding:6px 14px;border:1px solid $borderStrong;border-radius:3px;background:$button;color:$text;}"
-        "QPushButton:hover{background:$accentSoftHover;border-color:$accentHover;}")));
+    setProperty("role", QStringLiteral("reportsPage"));
 
     auto *lay = new QVBoxLayout(this);
     lay->setContentsMargins(18, 14, 18, 12);
@@ -79,6 +69,7 @@ ReportsPage::ReportsPage(zud::ui::AppContext &ctx, PrintService *service, QWidge
     static_cast<QVBoxLayout *>(labels->layout())->addLayout(form);
     printerWarning_ = new QLabel(labels);
     printerWarning_->setObjectName(QStringLiteral("lbl_ImprimanteAbsente"));
+    printerWarning_->setProperty("role", QStringLiteral("alert"));
     printerWarning_->setWordWrap(true);
     printerWarning_->hide();
     labels->layout()->addWidget(printerWarning_);

@@ -1,5 +1,4 @@
 #include "reception/ui/ClientMachinesDialog.h"
-#include "shell/ui/Palette.h"
 
 #include "reception/ui/ReceptionWidgets.h"
 #include "shell/ui/Dialogs.h"
@@ -33,9 +32,7 @@ Tfrm_Client_machines_BonEntre::Tfrm_Client_machines_BonEntre(zud::ui::AppContext
     : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint), ctx_(ctx) {
     setObjectName(QStringLiteral("Tfrm_Client_machines_BonEntre"));
     setAccessibleName(QStringLiteral("Client machines "));
-    setStyleSheet(zud::ui::css(QStringLiteral("QDialog#Tfrm_Client_machines_BonEntre{background:$surface;border:1px solid $accent;}"
-                                 "QLineEdit{padding:6px;border:1px solid $borderInput;font-size:10pt;}"
-                                 "QPushButton,QToolButton{padding:6px 14px;}")));
+    setProperty("role", QStringLiteral("picker"));
     QVBoxLayout *body = framedDialogBody(this, QStringLiteral("Client machines "));
     auto *top = new QHBoxLayout;
     search_ = new zud::ui::PickerSearch(this, QStringLiteral("Q_machines"), QStringLiteral("Machines du client"), kModes,

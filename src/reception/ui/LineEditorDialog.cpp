@@ -1,6 +1,6 @@
 #include "reception/ui/LineEditorDialog.h"
 #include "shell/ui/Kit.h"
-#include "shell/ui/Palette.h"
+#include "shell/ui/Look.h"
 
 #include "reception/ui/ClientMachinesDialog.h"
 #include "reception/ui/LoadPannesDialog.h"
@@ -74,18 +74,7 @@ TFrm_Bon_R_detailsEdt::TFrm_Bon_R_detailsEdt(zud::ui::AppContext &ctx, QWidget *
     : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), ctx_(ctx) {
     setObjectName(QStringLiteral("TFrm_Bon_R_detailsEdt"));
     setAccessibleName(QStringLiteral("Machine"));
-    setStyleSheet(zud::ui::css(QStringLiteral(
-        "QDialog#TFrm_Bon_R_detailsEdt{background:$window;border:1px solid $accent;}"
-        "QGroupBox{background:$surface;border:1px solid $borderSoft;border-radius:4px;margin-top:18px;padding:10px 8px 8px 8px;font-weight:bold;color:$accent;}"
-        "QGroupBox::title{subcontrol-origin:margin;left:10px;padding:0 4px;}"
-        "QLabel{color:$text;} QLabel#lbl_IdMachine{font-weight:bold;color:$accent;font-size:11pt;}"
-        "QLineEdit,QComboBox{padding:5px;border:1px solid $borderInput;border-radius:3px;background:$surface;min-height:18px;}"
-        "QLineEdit:read-only{background:$surfaceAlt;}"
-        "QLineEdit:disabled{background:$fieldDisabled;color:$textDisabled;}"
-        "QLineEdit[missing=\"true\"]{border:1px solid $danger;background:$dangerSoft;}"
-        "QPushButton{padding:6px 14px;}"
-        "QPushButton#Btn_Ajouter{background:$accent;color:$onAccent;border:none;border-radius:3px;font-weight:bold;padding:8px 22px;}"
-        "QPushButton#Btn_Ajouter:hover{background:$accentHover;}")));
+    setProperty("role", QStringLiteral("machineLine"));
     auto *lay = new QVBoxLayout(this);
     lay->setContentsMargins(0, 0, 0, 12);
     title_ = newTitleBar(QStringLiteral("lbl_Title"), this);
@@ -105,6 +94,7 @@ TFrm_Bon_R_detailsEdt::TFrm_Bon_R_detailsEdt(zud::ui::AppContext &ctx, QWidget *
     g->addWidget(new QLabel(QStringLiteral("machine code : "), ident), row, 0);
     idMachine_ = new QLabel(ident);
     idMachine_->setObjectName(QStringLiteral("lbl_IdMachine"));
+    idMachine_->setProperty("role", QStringLiteral("machineNumber"));
     g->addWidget(idMachine_, row++, 1, 1, 2);
 
     auto addLevel = [&](const QString &caption, QLineEdit *&field, const QString &fieldName, QPushButton *&plus,
@@ -195,6 +185,8 @@ TFrm_Bon_R_detailsEdt::TFrm_Bon_R_detailsEdt(zud::ui::AppContext &ctx, QWidget *
     auto *fl = new QVBoxLayout(faultsBox);
     faultGrid_ = new QTableWidget(0, 2, faultsBox);
     faultGrid_->setObjectName(QStringLiteral("PannesGrid"));
+    // Its header is already polished by the table's construction: polished again with the role.
+    zud::ui::setStyleProperty(faultGrid_, "role", QStringLiteral("faultList"), true);
     faultGrid_->setAccessibleName(QStringLiteral("PANNES DECLARE"));
     faultGrid_->setHorizontalHeaderLabels({QStringLiteral("PANNES DECLARE"), QString()});
     faultGrid_->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
@@ -205,17 +197,15 @@ TFrm_Bon_R_detailsEdt::TFrm_Bon_R_detailsEdt(zud::ui::AppContext &ctx, QWidget *
     faultGrid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     faultGrid_->setSelectionBehavior(QAbstractItemView::SelectRows);
     faultGrid_->setSelectionMode(QAbstractItemView::SingleSelection);
-    faultGrid_->setStyleSheet(zud::ui::css(QStringLiteral("QTableWidget{border:1px solid $borderInput;}"
-                                             "QHeaderView::section{background:$header;border:none;padding:5px;font-weight:bold;}")));
     faultGrid_->installEventFilter(this);
     faultGrid_->viewport()->installEventFilter(this);
     faultsEmpty_ = zud::ui::addEmptyListText(faultGrid_, QStringLiteral("Double-clic pour ajouter "),
                                              QStringLiteral("lbl_PannesVide"));
-    faultsEmpty_->setStyleSheet(zud::ui::css(QStringLiteral("color:$textEmpty;")));
     fl->addWidget(faultGrid_, 1);
     auto *fb = new QHBoxLayout;
     btnInsert_ = new QPushButton(QStringLiteral("+ AJOUTER UNE PANNE [ F1 ]"), faultsBox);
     btnInsert_->setObjectName(QStringLiteral("btn_Insert"));
+    btnInsert_->setProperty("role", QStringLiteral("strong")); // as the voucher window's
     btnDelete_ = new QPushButton(QStringLiteral("Supprimer tout "), faultsBox);
     btnDelete_->setObjectName(QStringLiteral("btn_delete"));
     for (QPushButton *b : {btnInsert_, btnDelete_}) {
@@ -233,6 +223,7 @@ TFrm_Bon_R_detailsEdt::TFrm_Bon_R_detailsEdt(zud::ui::AppContext &ctx, QWidget *
     btnDejaConsulte_->setObjectName(QStringLiteral("btn_MachineDejaConsulte"));
     btnAjouter_ = new QPushButton(QStringLiteral("Ajouter à la liste"), this);
     btnAjouter_->setObjectName(QStringLiteral("Btn_Ajouter"));
+    btnAjouter_->setProperty("role", QStringLiteral("primary"));
     btnAnnuler_ = new QPushButton(QStringLiteral("Annuler"), this);
     btnAnnuler_->setObjectName(QStringLiteral("Btn_Annuler"));
     for (QPushButton *b : {btnDejaConsulte_, btnAjouter_, btnAnnuler_})
@@ -347,8 +338,7 @@ void TFrm_Bon_R_detailsEdt::refreshFaults() {
         del->setAccessibleName(QStringLiteral("Supprimer la panne ") + rows[i].panne);
         del->setAutoDefault(false);
         del->setFocusPolicy(Qt::NoFocus);
-        del->setStyleSheet(zud::ui::css(QStringLiteral("QPushButton{color:$dangerStrong;border:none;padding:2px 8px;font-weight:bold;}"
-                                          "QPushButton:hover{background:$dangerSoft;}")));
+        del->setProperty("role", QStringLiteral("inlineDelete"));
         connect(del, &QPushButton::clicked, this, [this, id = rows[i].id_panne] {
             for (int r = 0; r < faults_.size(); ++r)
                 if (faults_.rows()[r].id_panne == id)

@@ -1,5 +1,4 @@
 #include "reception/ui/LoadPannesDialog.h"
-#include "shell/ui/Palette.h"
 
 #include "reception/ReceptionVoucher.h"
 #include "reception/ui/ReceptionWidgets.h"
@@ -20,11 +19,7 @@ TFrm_LoadPannes::TFrm_LoadPannes(zud::ui::AppContext &ctx, QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), ctx_(ctx) {
     setObjectName(QStringLiteral("TFrm_LoadPannes"));
     setAccessibleName(QStringLiteral("Sélectionnez une panne"));
-    setStyleSheet(zud::ui::css(QStringLiteral("QDialog#TFrm_LoadPannes{background:$surface;border:1px solid $accent;}"
-                                 "QLineEdit{padding:6px;border:1px solid $borderInput;font-size:10pt;}"
-                                 "QListWidget{border:1px solid $borderInput;font-size:10pt;}"
-                                 "QListWidget::item{padding:4px;}"
-                                 "QPushButton{padding:6px 16px;}")));
+    setProperty("role", QStringLiteral("picker"));
     QVBoxLayout *body = framedDialogBody(this, QStringLiteral("Sélectionnez une panne"));
     auto *searchRow = new QHBoxLayout;
     search_ = new QLineEdit(this);
@@ -48,12 +43,13 @@ TFrm_LoadPannes::TFrm_LoadPannes(zud::ui::AppContext &ctx, QWidget *parent)
     list_->setAccessibleName(QStringLiteral("Panne"));
     body->addWidget(list_, 1);
     empty_ = zud::ui::addEmptyListText(list_, QStringLiteral("<Aucun résultat>"), QStringLiteral("lbl_AucunResultat"));
-    empty_->setStyleSheet(zud::ui::css(QStringLiteral("color:$textEmpty;")));
 
     auto *select = new QPushButton(QStringLiteral("Sélectionner"), this);
     select->setObjectName(QStringLiteral("Select_btn"));
     auto *close = new QPushButton(QStringLiteral("Fermer"), this);
     close->setObjectName(QStringLiteral("btn_Fermer"));
+    for (QPushButton *b : {select, close})
+        b->setStyleSheet(QStringLiteral("padding:6px 16px;"));
     addButtonRow(body, {select, close});
 
     connect(search_, &QLineEdit::textChanged, this, &TFrm_LoadPannes::applyFilter);

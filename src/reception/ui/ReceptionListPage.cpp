@@ -1,5 +1,4 @@
 #include "reception/ui/ReceptionListPage.h"
-#include "shell/ui/Palette.h"
 
 #include "shell/ui/Dialogs.h"
 #include "shell/ui/FilteredGrid.h"
@@ -61,15 +60,6 @@ ReceptionListPage::ReceptionListPage(zud::ui::AppContext &ctx, QWidget *parent)
                 .resultCount = QStringLiteral("Resultat de recherche :"),
                 .grid = {QStringLiteral("GridBonReceptionTableView"), QStringLiteral("Liste des bons de réception")}},
                kSource, kModes, parent) {
-    actionBar()->setStyleSheet(zud::ui::css(QStringLiteral(
-        "QWidget#Top_barTab_BonsDeReception{background:$surface;}"
-        "QPushButton,QToolButton{padding:7px 14px;border:1px solid $borderInput;border-radius:3px;background:$surface;}"
-        "QPushButton:hover,QToolButton:hover{background:$header;}"
-        "QToolButton{padding-right:22px;}"
-        "QPushButton#btn_BonsReception_Ajouter{background:$accent;color:$onAccent;border:none;font-weight:bold;}"
-        "QPushButton#btn_BonsReception_Ajouter:hover{background:$accentHover;}"
-        "QPushButton:checked{background:$accentHover;color:$onAccent;}"
-        "QLineEdit{padding:6px;border:1px solid $borderInput;border-radius:3px;min-width:260px;}")));
     auto *del = new QPushButton(QStringLiteral("Supprimer"), actionBar());
     del->setObjectName(QStringLiteral("btn_BonsReception_Supprimer"));
     del->hide();

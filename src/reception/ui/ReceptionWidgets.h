@@ -14,11 +14,10 @@ using zud::ui::ListView;
 using zud::ui::makeUpperCase;
 using zud::ui::moveListFromSearchBox;
 using zud::ui::newTitleBar;
-using zud::ui::searchColorStyle;
 using zud::ui::searchModeMenu;
 using zud::ui::SearchModeMenu;
-using zud::ui::searchResultStyle;
 using zud::ui::setSearchBoxMode;
+using zud::ui::showSearchResult;
 using zud::ui::TitleBar;
 using zud::ui::UpperCaseValidator;
 

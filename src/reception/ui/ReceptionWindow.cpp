@@ -1,6 +1,6 @@
 #include "reception/ui/ReceptionWindow.h"
 #include "shell/Plural.h"
-#include "shell/ui/Palette.h"
+#include "shell/ui/Look.h"
 
 #include "reception/ui/LineEditorDialog.h"
 #include "reception/ui/ReceptionWidgets.h"
@@ -35,15 +35,7 @@ Tfrm_Bon_de_Reception::Tfrm_Bon_de_Reception(zud::ui::AppContext &ctx, QWidget *
     : VoucherDialog(text::askSaveChanges(), parent), ctx_(ctx) {
     setObjectName(QStringLiteral("Tfrm_Bon_de_Reception"));
     setAccessibleName(QStringLiteral("Bon de réception"));
-    setStyleSheet(zud::ui::css(QStringLiteral(
-        "QDialog#Tfrm_Bon_de_Reception{background:$window;border:1px solid $accent;}"
-        "QPushButton{padding:7px 14px;}"
-        "QPushButton#btn_Save{background:$accent;color:$onAccent;border:none;border-radius:3px;font-weight:bold;padding:8px 24px;}"
-        "QPushButton#btn_Save:hover{background:$accentHover;}"
-        "QPushButton#btn_Insert{font-weight:bold;}"
-        "QLabel#lbl_count{color:$accent;font-weight:bold;}"
-        "QGroupBox{background:$surface;border:1px solid $borderSoft;border-radius:4px;margin-top:16px;padding:8px;font-weight:bold;color:$accent;}"
-        "QGroupBox::title{subcontrol-origin:margin;left:10px;padding:0 4px;}")));
+    setProperty("role", QStringLiteral("voucher"));
     auto *lay = new QVBoxLayout(this);
     lay->setContentsMargins(0, 0, 0, 12);
     lay->setSpacing(10);
@@ -61,10 +53,12 @@ Tfrm_Bon_de_Reception::Tfrm_Bon_de_Reception(zud::ui::AppContext &ctx, QWidget *
     tools->setContentsMargins(12, 0, 12, 0);
     btnInsert_ = button(QStringLiteral("+ Ajouter  [F2] "), QStringLiteral("btn_Insert"), this);
     btnInsert_->setToolTip(QStringLiteral("Ctrl+Enter"));
+    btnInsert_->setProperty("role", QStringLiteral("strong"));
     btnModify_ = button(QStringLiteral("* Modifier "), QStringLiteral("btn_DesignationModifier"), this);
     btnDelete_ = button(QStringLiteral("- Supprimer"), QStringLiteral("btn_delete"), this);
     count_ = new QLabel(this);
     count_->setObjectName(QStringLiteral("lbl_count"));
+    count_->setProperty("role", QStringLiteral("count"));
     tools->addWidget(btnInsert_);
     tools->addWidget(btnModify_);
     tools->addWidget(btnDelete_);
@@ -112,12 +106,12 @@ Tfrm_Bon_de_Reception::Tfrm_Bon_de_Reception(zud::ui::AppContext &ctx, QWidget *
     cbPrinterOptions_ = new QCheckBox(QStringLiteral("Paramètres de l'imprimante"), print);
     cbPrinterOptions_->setObjectName(QStringLiteral("cbPrinterOptions"));
     for (QCheckBox *c : {cbFormatA4_, cbFormatA6_, cbCodeBarre_, cbApercu_, cbPrinterOptions_}) {
-        c->setStyleSheet(zud::ui::css(QStringLiteral("font-weight:normal;color:$text;")));
         pl->addWidget(c);
         connect(c, &QCheckBox::toggled, this, &Tfrm_Bon_de_Reception::updatePrintOptions);
     }
     bottom->addWidget(print, 1);
     btnSave_ = button(QStringLiteral("Sauvegarder "), QStringLiteral("btn_Save"), this);
+    btnSave_->setProperty("role", QStringLiteral("primary"));
     btnCancel_ = button(QStringLiteral("Annuler"), QStringLiteral("Annuler_btn"), this);
     bottom->addWidget(btnSave_, 0, Qt::AlignBottom);
     bottom->addWidget(btnCancel_, 0, Qt::AlignBottom);
@@ -185,17 +179,19 @@ void Tfrm_Bon_de_Reception::refreshLines(qint64 selectMachine) {
     if (voucher_) {
         for (const MachineLine &l : voucher_->lines()) {
             QList<QStandardItem *> row;
-            auto *cm = new QStandardItem(QString::number(l.Id_machine));
+            // A machine already out is greyed.
+            auto item = [&l](const QString &t) -> QStandardItem * {
+                return l.sortie ? new zud::ui::PaletteTextItem<QStandardItem>(t, &Palette::textEmpty) : new QStandardItem(t);
+            };
+            QStandardItem *cm = item(QString::number(l.Id_machine));
             cm->setData(l.Id_machine, Qt::UserRole);
             cm->setTextAlignment(Qt::AlignCenter);
             if (l.sortie)
                 cm->setToolTip(QStringLiteral("Machine sortie"));
-            row << cm << new QStandardItem(l.Famille) << new QStandardItem(l.designation().trimmed())
-                << new QStandardItem(l.serial_n) << new QStandardItem(l.remarques) << new QStandardItem(l.Marque)
-                << new QStandardItem(l.Modele) << new QStandardItem(l.reference_ent);
-            if (l.sortie)
-                for (QStandardItem *i : row)
-                    i->setForeground(QColor(zud::ui::Palette::current().textEmpty));
+            row << cm;
+            for (const QString &t :
+                 {l.Famille, l.designation().trimmed(), l.serial_n, l.remarques, l.Marque, l.Modele, l.reference_ent})
+                row << item(t);
             lineModel_->appendRow(row);
         }
     }

@@ -1,5 +1,4 @@
 #include "reception/ui/TFLookup.h"
-#include "shell/ui/Palette.h"
 
 #include "reception/ui/ReceptionWidgets.h"
 
@@ -15,11 +14,7 @@ namespace zud::reception::ui {
 TFLookup::TFLookup(QWidget *parent) : QFrame(parent, Qt::Popup | Qt::FramelessWindowHint) {
     setObjectName(QStringLiteral("TFLookup"));
     setAccessibleName(QStringLiteral("Liste de choix"));
-    setStyleSheet(zud::ui::css(QStringLiteral("QFrame#TFLookup{background:$surface;border:1px solid $accentHover;}"
-                                 "QLineEdit{padding:5px;border:1px solid $borderInput;}"
-                                 "QListWidget{border:none;font-size:10pt;}"
-                                 "QListWidget::item{padding:4px;}"
-                                 "QListWidget::item:selected{background:$accentHover;color:$onAccent;}")));
+    setProperty("role", QStringLiteral("lookup"));
     auto *lay = new QVBoxLayout(this);
     lay->setContentsMargins(4, 4, 4, 4);
     lay->setSpacing(4);

@@ -116,6 +116,7 @@ inline constexpr shell::ListName Tasks{"MesTaches"};
 inline constexpr shell::ListName Machines{"Machines"}; // the catalogue's four levels
 inline constexpr shell::ListName Faults{"Pannes"};
 inline constexpr shell::ListName Works{"Travaux"};
+inline constexpr shell::ListName Expenses{"T_depenses"};
 } // namespace lists
 
 // Printing: the documents of a reception voucher, and how a document is put out.
@@ -169,6 +170,7 @@ struct AppActions {
     // Workshop
     std::function<void(qint64 machineId)> locateMachine;    // all machines view, located, page shown
     std::function<void()> reloadTasks;                      // Load_MesTaches
+    std::function<void(QWidget *parent)> editRemarks;       // "Liste des remarques" (the canned remarks)
     // Payments: the payments window of a client (0: the client list's current client), on a
     // payment when it still exists (0: none). Each change made in it refreshes the lists.
     std::function<void(qint64 clientId, qint64 paymentId)> openPayments;
@@ -176,6 +178,10 @@ struct AppActions {
     // (the account details window's "+ VERSEMENT"); true when a payment was saved (the lists
     // are then refreshed).
     std::function<bool(QWidget *parent, qint64 clientId)> addPayment;
+    // SMS (SendSMS_Machine): the SMS about machine `machineId` from the template titled `smsType`
+    // (empty, or a template without its row: the free text dialog), sent through the modem with
+    // its messages. True only when the modem accepted it; the caller counts it.
+    std::function<bool(QWidget *parent, qint64 machineId, const QString &smsType)> sendMachineSms;
     // Settings and appearance: program parameters (Load_Myparam / Save_Myparam).
     std::function<void()> loadParams;
     std::function<void()> saveParams;

@@ -1,5 +1,5 @@
 #include "shell/ui/DialogWidgets.h"
-#include "shell/ui/Palette.h"
+#include "shell/ui/Look.h"
 
 #include "shell/ui/Dialogs.h"
 
@@ -24,7 +24,10 @@ TitleBar *newTitleBar(const QString &labelObjectName, QWidget *parent) {
     return bar;
 }
 
-QString searchColorStyle(bool found) { return QStringLiteral("QLineEdit{") + searchResultStyle(found) + u'}'; }
+void showSearchResult(QLineEdit *box, const QString &text, bool found) {
+    setStyleProperty(box, "result",
+                     text.isEmpty() ? QVariant() : QVariant(found ? QStringLiteral("found") : QStringLiteral("notFound")));
+}
 
 QVBoxLayout *framedDialogBody(QDialog *dialog, const QString &title) {
     auto *lay = new QVBoxLayout(dialog);
@@ -155,7 +158,7 @@ void PickerSearch::setMode(int mode) {
 void PickerSearch::search() {
     const QString T = box_->text();
     grid_->setSearch(filter_(grid_->model()->rows(), mode_, menu_.motEntier->isChecked(), T));
-    box_->setStyleSheet(zud::ui::css(T.isEmpty() ? QString() : searchColorStyle(grid_->visibleCount() > 0)));
+    showSearchResult(box_, T, grid_->visibleCount() > 0);
 }
 
 bool PickerSearch::eventFilter(QObject *o, QEvent *e) {

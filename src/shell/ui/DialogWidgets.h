@@ -60,8 +60,9 @@ SearchModeMenu searchModeMenu(QWidget *parent, const QList<std::pair<int, QStrin
 // when the key was used so (the view has a current row).
 bool moveListFromSearchBox(const QObject *o, const QEvent *e, const QLineEdit *box, ListView *view);
 
-// Green / red background of a search box (the kit's searchResultStyle).
-QString searchColorStyle(bool found);
+// A search box green while its text `text` finds rows, red while it finds none, plain while
+// it is empty.
+void showSearchResult(QLineEdit *box, const QString &text, bool found);
 
 // One search mode of a picking dialog: its menu entry, the search box's prompt, and whether
 // the box then takes digits only.

@@ -1,7 +1,7 @@
 #include "shell/ui/Dialogs.h"
 #include "shell/MessageText.h"
-#include "shell/ui/Palette.h"
 #include "storage/Database.h"
+#include "storage/Palette.h"
 
 #include <QAbstractButton>
 #include <QAbstractFileIconProvider>
@@ -14,6 +14,7 @@
 #include <QKeyEvent>
 #include <QMimeDatabase>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QLabel>
 #include <QPointer>
 #include <QPrintDialog>
@@ -33,9 +34,6 @@ namespace zud::ui {
 namespace {
 
 QPointer<QWidget> g_mainWindow;
-// Theme colours of the boxes (the message title takes the secondary colour).
-QColor g_primary(0x1F, 0x6F, 0xB2);
-QColor g_secondary(0x2B, 0x8C, 0xDB);
 
 struct Script {
     bool active = false;
@@ -45,24 +43,19 @@ struct Script {
     QStringList messages, questions, focus, errors;
 } g_script;
 
-// Black veil at 80/255 over the parent's client area while a dialog is up.
+// Dark veil (the palette's) over the parent's client area while a dialog is up.
 class Veil : public QWidget {
 public:
     explicit Veil(QWidget *parent) : QWidget(parent) {
         setAttribute(Qt::WA_TransparentForMouseEvents, false);
-        setAutoFillBackground(true);
-        QPalette pal = palette();
-        pal.setColor(QPalette::Window, QColor(zud::ui::Palette::current().veil));
-        setPalette(pal);
         setGeometry(parent->rect());
         show();
         raise();
     }
-};
 
-QString themed(QString css) {
-    return css.replace(QStringLiteral("@P"), g_primary.name()).replace(QStringLiteral("@S"), g_secondary.name());
-}
+protected:
+    void paintEvent(QPaintEvent *) override { QPainter(this).fillRect(rect(), QColor(Palette::current().veil)); }
+};
 
 QWidget *resolveParent(QWidget *parent) { return parent ? parent : g_mainWindow.data(); }
 
@@ -104,11 +97,6 @@ public:
     explicit MessageBox(QWidget *parent, const QString &msg) : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint) {
         setObjectName(QStringLiteral("As_MSG"));
         setAccessibleName(QStringLiteral("Message"));
-        setStyleSheet(zud::ui::css(themed(QStringLiteral(
-            "QDialog#As_MSG{background:$messageBackground;border:1px solid $messageBorder;}"
-            "QLabel{color:$onAccent;font-size:11pt;} QLabel#MsgTitle{color:@S;font-weight:bold;}"
-            "QPushButton{color:$onAccent;background:transparent;border:1px solid $onAccent;padding:6px 28px;border-radius:3px;}"
-            "QPushButton:focus{background:@S;}"))));
         auto *lay = new QVBoxLayout(this);
         lay->setContentsMargins(24, 14, 24, 18);
         auto *title = new QLabel(QApplication::applicationName(), this);
@@ -155,17 +143,6 @@ public:
         : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), enterAnswer_(focus == ConfirmFocus::Non ? mrNo : mrYes) {
         setObjectName(QStringLiteral("asConfirmation"));
         setAccessibleName(QStringLiteral("Confirmation"));
-        // The button the box starts on (Enter's answer) stands out.
-        const QString first = focus == ConfirmFocus::Non ? QStringLiteral("btn_ConfNon") : QStringLiteral("btn_ConfOui");
-        setStyleSheet(zud::ui::css(themed(QStringLiteral(
-            "QDialog#asConfirmation{background:$surface;border:1px solid $borderDarker;border-radius:6px;}"
-            "QLabel#ConfTitle{font-weight:bold;color:@P;font-size:11.5pt;}"
-            "QLabel#ConfText{font-size:11pt;color:$text;} QLabel#ConfObject{color:$textMuted;font-weight:600;}"
-            "QPushButton{padding:7px 22px;min-width:70px;}"
-            "QPushButton#%1{background:@P;color:$onAccent;border:1px solid @P;font-weight:600;}"
-            "QPushButton#btn_ConfClose{border:none;background:transparent;font-weight:bold;color:$textMuted;"
-            "min-width:0;padding:4px 8px;}"
-            "QPushButton#btn_ConfClose:hover{color:$danger;}").arg(first))));
         auto *lay = new QVBoxLayout(this);
         lay->setContentsMargins(24, 12, 12, 18);
         lay->setSpacing(10);
@@ -215,7 +192,10 @@ public:
         connect(close, &QPushButton::clicked, this, [this] { done(mrCancel); });
         row->setContentsMargins(0, 8, 12, 0);
         setMinimumWidth(480);
-        (focus == ConfirmFocus::Non ? no : yes)->setFocus();
+        // The button the box starts on (Enter's answer) stands out.
+        QPushButton *first = focus == ConfirmFocus::Non ? no : yes;
+        first->setProperty("first", true);
+        first->setFocus();
     }
 
 protected:
@@ -296,12 +276,10 @@ public:
                 finish();
         });
     }
-    void showMessage(const QString &msg, const QColor &color, QWidget *over) {
+    void showMessage(const QString &msg, QString Palette::*color, QWidget *over) {
         text_->setText(msg);
-        setStyleSheet(zud::ui::css(QStringLiteral("QWidget#ShowValid{background:%1;} QLabel{color:$onAccent;font-size:14pt;font-weight:bold;}"
-                                     "QLabel#ValidCounter{font-size:9pt;}")
-                          .arg(color.name())));
-        setAttribute(Qt::WA_StyledBackground, true);
+        color_ = color;
+        update();
         counter_->setText(QStringLiteral("5"));
         if (over) {
             QRect r = over->frameGeometry();
@@ -319,6 +297,7 @@ public:
     }
 
 protected:
+    void paintEvent(QPaintEvent *) override { QPainter(this).fillRect(rect(), QColor(Palette::current().*color_)); }
     void mousePressEvent(QMouseEvent *) override { finish(); }
     void keyPressEvent(QKeyEvent *) override { finish(); }
     void focusOutEvent(QFocusEvent *) override { finish(); }
@@ -327,16 +306,12 @@ private:
     QLabel *text_;
     QLabel *counter_;
     QTimer timer_;
+    QString Palette::*color_ = &Palette::validated;
 };
 
 } // namespace
 
 void setMainWindow(QWidget *w) { g_mainWindow = w; }
-
-void setDialogColors(const QColor &primary, const QColor &secondary) {
-    g_primary = primary;
-    g_secondary = secondary;
-}
 
 QDialog *createMessageBox(const QString &msg, QWidget *parent) {
     QWidget *p = resolveParent(parent);
@@ -433,7 +408,7 @@ int asDestructiveConfirmation(const QString &msg, const QString &textObject, QWi
     return confirm(msg, textObject, parent, ConfirmFocus::Non);
 }
 
-void ShowValid(const QString &msg, const QColor &color, QWidget *parent) {
+void ShowValid(const QString &msg, QString Palette::*color, QWidget *parent) {
     static Banner *banner = nullptr;
     if (g_script.active) {
         g_script.messages << shell::withoutLiteralMarks(msg);

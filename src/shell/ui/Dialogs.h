@@ -2,8 +2,8 @@
 // Every modal question of the program goes through these functions. Tests script
 // the answers in advance with DialogScript, so nothing ever waits for a person.
 #include "shell/Session.h"
+#include "storage/Palette.h"
 
-#include <QColor>
 #include <QDialog>
 #include <QString>
 #include <QStringList>
@@ -35,8 +35,9 @@ int asConfirmation(const QString &msg, const QString &textObject = QString(), QW
 // entry, a validation): the box starts on "Non", so Enter alone never deletes.
 int asDestructiveConfirmation(const QString &msg, const QString &textObject = QString(), QWidget *parent = nullptr);
 
-// Non-modal success banner over the main window; closes itself after its countdown.
-void ShowValid(const QString &msg, const QColor &color, QWidget *parent = nullptr);
+// Non-modal success banner over the main window, on the palette colour `color`
+// (`&Palette::validated`); closes itself after its countdown.
+void ShowValid(const QString &msg, QString Palette::*color, QWidget *parent = nullptr);
 
 // The real message and confirmation boxes, as As_MSG and asConfirmation show them;
 // for tests of their keys and buttons. The caller owns the box.
@@ -76,8 +77,6 @@ int askPrinter(QPrinter *printer, QWidget *parent = nullptr);
 // The window ShowFFform and the messages attach to when no parent is given.
 void setMainWindow(QWidget *w);
 QWidget *mainWindow();
-// Theme colours used by the message and confirmation boxes (set with the user's theme).
-void setDialogColors(const QColor &primary, const QColor &secondary);
 
 // Test seam. When active, the functions above never block:
 //  - As_MSG records the text (see messages()) and returns;

@@ -1,6 +1,5 @@
 #include "shell/ui/FilteredGrid.h"
 #include "shell/Plural.h"
-#include "shell/ui/Palette.h"
 
 #include <QEvent>
 #include <QSignalBlocker>
@@ -25,7 +24,7 @@ FilteredGrid::FilteredGrid(const QString &viewObjectName, QWidget *parent) : QWi
     connect(filterRow_, &ColumnFilterRow::changed, this, [this] { applyFilter(); });
     footer_ = new QLabel(this);
     footer_->setObjectName(viewObjectName + QStringLiteral("_Footer"));
-    footer_->setStyleSheet(zud::ui::css(QStringLiteral("QLabel{background:$header;padding:4px 8px;color:$text;}")));
+    footer_->setProperty("role", QStringLiteral("gridFooter"));
     lay->addWidget(filterRow_);
     lay->addWidget(view_, 1);
     lay->addWidget(footer_);

@@ -4,6 +4,7 @@
 #include "shell/MessageText.h"
 #include "shell/ui/Dialogs.h"
 #include "shell/ui/Kit.h"
+#include "shell/ui/Look.h"
 #include "shell/ui/Startup.h"
 #include "storage/Faults.h"
 #include "storage/Money.h"
@@ -88,7 +89,10 @@ void reportEscaped(const std::exception_ptr &e, const std::function<void()> &rep
     As_MSG(text, true, parent);
 }
 
-GuardedApplication::GuardedApplication(int &argc, char **argv) : QApplication(argc, argv) { installPlainTextLabels(); }
+GuardedApplication::GuardedApplication(int &argc, char **argv) : QApplication(argc, argv) {
+    installPlainTextLabels();
+    installApplicationLook();
+}
 
 bool GuardedApplication::notify(QObject *receiver, QEvent *event) {
     try {

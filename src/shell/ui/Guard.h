@@ -85,7 +85,8 @@ void reportEscaped(const std::exception_ptr &e, const std::function<void()> &rep
 // handler it goes on as from QApplication.
 class GuardedApplication : public QApplication {
 public:
-    // Also makes every label plain text unless it asks otherwise (installPlainTextLabels).
+    // Also makes every label plain text unless it asks otherwise (installPlainTextLabels) and
+    // sets the program's look (installApplicationLook).
     GuardedApplication(int &argc, char **argv);
     void setEscapeHandler(std::function<void(std::exception_ptr)> handler) { handler_ = std::move(handler); }
     bool notify(QObject *receiver, QEvent *event) override;

@@ -1,6 +1,6 @@
 #include "shell/ui/HistoryList.h"
 #include "shell/ui/Guard.h"
-#include "shell/ui/Palette.h"
+#include "storage/Palette.h"
 
 #include <QApplication>
 #include <QPainter>
@@ -26,8 +26,8 @@ public:
         QApplication::style()->drawPrimitive(QStyle::PE_PanelItemViewItem, &opt, p, opt.widget);
         const QRect r = option.rect.adjusted(14, 7, -14, -7);
         const bool selected = option.state & QStyle::State_Selected;
-        const QColor main = selected ? option.palette.color(QPalette::HighlightedText) : QColor(zud::ui::Palette::current().text);
-        const QColor soft = selected ? main : QColor(zud::ui::Palette::current().textSubtle);
+        const QColor main = selected ? option.palette.color(QPalette::HighlightedText) : QColor(zud::Palette::current().text);
+        const QColor soft = selected ? main : QColor(zud::Palette::current().textSubtle);
         QFont bold = option.font;
         bold.setBold(true);
         const int lh = option.fontMetrics.height();
@@ -121,7 +121,7 @@ void HistoryView::paintEvent(QPaintEvent *e) {
     if (model_->rowCount() > 0)
         return;
     QPainter p(viewport());
-    p.setPen(QColor(zud::ui::Palette::current().textPlaceholder));
+    p.setPen(QColor(zud::Palette::current().textPlaceholder));
     p.drawText(viewport()->rect(), Qt::AlignCenter, QStringLiteral("Aucune activité enregistrée"));
 }
 

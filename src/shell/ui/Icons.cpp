@@ -1,5 +1,5 @@
 #include "shell/ui/Icons.h"
-#include "shell/ui/Palette.h"
+#include "shell/ui/Look.h"
 
 #include <QFile>
 #include <QHash>
@@ -34,13 +34,20 @@ QPixmap linePixmap(const QString &name, const QColor &color, int size) {
     return pm;
 }
 
-QIcon lineIcon(const QString &name, const QColor &color, int size) {
-    QIcon icon;
-    icon.addPixmap(linePixmap(name, color, size));
-    return icon;
+QIcon lineIcon(const QString &name, QString Palette::*colour, int size) {
+    return paletteIcon([name, colour, size](const Palette &p) {
+        QIcon icon;
+        icon.addPixmap(linePixmap(name, QColor(p.*colour), size));
+        return icon;
+    });
 }
 
-QPixmap avatar(const QByteArray &imageBytes, int size) {
+void setLinePixmap(QLabel *label, const QString &name, QString Palette::*colour, int size) {
+    setPalettePixmap(label, [name, colour, size](const Palette &p) { return linePixmap(name, QColor(p.*colour), size); });
+}
+
+namespace {
+QPixmap avatarPixmap(const QByteArray &imageBytes, int size, const Palette &palette) {
     QImage img;
     if (!imageBytes.isEmpty())
         img.loadFromData(imageBytes);
@@ -53,9 +60,9 @@ QPixmap avatar(const QByteArray &imageBytes, int size) {
     clip.addEllipse(QRectF(0, 0, size, size));
     p.setClipPath(clip);
     if (img.isNull()) {
-        p.fillRect(pm.rect(), QColor(zud::ui::Palette::current().avatarBackground));
+        p.fillRect(pm.rect(), QColor(palette.avatarBackground));
         p.setPen(Qt::NoPen);
-        p.setBrush(QColor(zud::ui::Palette::current().avatarFigure));
+        p.setBrush(QColor(palette.avatarFigure));
         p.drawEllipse(QRectF(size * 0.31, size * 0.2, size * 0.38, size * 0.38));
         p.drawEllipse(QRectF(size * 0.14, size * 0.64, size * 0.72, size * 0.66));
     } else {
@@ -63,6 +70,15 @@ QPixmap avatar(const QByteArray &imageBytes, int size) {
         p.drawImage(QPoint((size - scaled.width()) / 2, (size - scaled.height()) / 2), scaled);
     }
     return pm;
+}
+} // namespace
+
+QIcon avatarIcon(const QByteArray &imageBytes, int size) {
+    return paletteIcon([imageBytes, size](const Palette &p) { return QIcon(avatarPixmap(imageBytes, size, p)); });
+}
+
+void setAvatar(QLabel *label, const QByteArray &imageBytes, int size) {
+    setPalettePixmap(label, [imageBytes, size](const Palette &p) { return avatarPixmap(imageBytes, size, p); });
 }
 
 } // namespace zud::ui

@@ -1,12 +1,10 @@
 #include "shell/ui/Kit.h"
 
-#include "shell/ui/Palette.h"
+#include "shell/ui/Look.h"
 
 #include <QAbstractButton>
 #include <QApplication>
-#include <QColor>
 #include <QEvent>
-#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -70,15 +68,11 @@ void limitWidth(QLineEdit *edit, int width) {
     });
 }
 
-QString searchResultStyle(bool found) {
-    const QColor c(found ? Palette::current().found : Palette::current().notFound);
-    return QStringLiteral("background: rgb(%1, %2, %3);").arg(c.red()).arg(c.green()).arg(c.blue());
-}
-
 ResultBanner::ResultBanner(const QString &objectName, const QString &labelObjectName, QAbstractButton *close,
                            QWidget *parent)
     : QFrame(parent), close_(close) {
     setObjectName(objectName);
+    setProperty("role", QStringLiteral("resultBanner"));
     setAttribute(Qt::WA_StyledBackground, true);
     auto *lay = new QHBoxLayout(this);
     lay->setContentsMargins(10, 4, 4, 4);
@@ -95,46 +89,14 @@ ResultBanner::ResultBanner(const QString &objectName, const QString &labelObject
 void ResultBanner::showResult(const QString &text, bool found) {
     label_->setText(text);
     setAccessibleName(text);
-    // The colour changes only between found and not found: restyling costs a repolish.
-    if (shown_ != int(found)) {
-        shown_ = int(found);
-        setStyleSheet(css(QStringLiteral("QFrame#%1{%2border-radius:3px;}"
-                                         "QFrame#%1 QLabel{font-weight:%3;color:$text;}"
-                                         "QFrame#%1 QToolButton, QFrame#%1 QPushButton{padding:2px 6px;border:none;"
-                                         "background:transparent;font-weight:bold;color:$text;}")
-                              .arg(objectName(), searchResultStyle(found),
-                                   bold_ ? QStringLiteral("bold") : QStringLiteral("normal"))));
-    }
+    // Restyled only when the colour changes: a re-polish costs.
+    setStyleProperty(this, "result", found ? QStringLiteral("found") : QStringLiteral("notFound"));
     show();
 }
 
-namespace {
-// Fades disabled buttons: a style sheet colouring a button by its name would otherwise
-// paint it the same enabled or not.
-class DisabledLook : public QObject {
-public:
-    using QObject::QObject;
-    bool eventFilter(QObject *o, QEvent *e) override {
-        if (e->type() == QEvent::EnabledChange || e->type() == QEvent::Polish)
-            if (auto *b = qobject_cast<QAbstractButton *>(o))
-                update(b);
-        return false;
-    }
-    static void update(QAbstractButton *b) {
-        QGraphicsEffect *ours = b->graphicsEffect();
-        if (ours && ours->objectName() != QLatin1String("disabledLook"))
-            return; // someone else's effect
-        if (!b->isEnabled() && !ours) {
-            auto *fade = new QGraphicsOpacityEffect(b);
-            fade->setObjectName(QStringLiteral("disabledLook"));
-            fade->setOpacity(0.45);
-            b->setGraphicsEffect(fade);
-        } else if (b->isEnabled() && ours) {
-            b->setGraphicsEffect(nullptr);
-        }
-    }
-};
+void ResultBanner::setBoldText(bool bold) { setStyleProperty(this, "boldText", bold, true); }
 
+namespace {
 // Turns a label left in Qt::AutoText (which reads anything that looks like a tag as markup)
 // to plain text before it is first shown. Tool tips keep Qt's own handling.
 class PlainLabels : public QObject {
@@ -155,15 +117,6 @@ void installPlainTextLabels() {
         return;
     filter = new PlainLabels(qApp);
     qApp->installEventFilter(filter);
-}
-
-void installApplicationLook() {
-    static QPointer<DisabledLook> look;
-    if (look || !qApp)
-        return;
-    look = new DisabledLook(qApp);
-    qApp->installEventFilter(look);
-    qApp->setStyleSheet(qApp->styleSheet() + css(QStringLiteral("QMenu::item:disabled{color:$textDisabled;}")));
 }
 
 } // namespace zud::ui

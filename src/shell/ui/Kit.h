@@ -1,8 +1,7 @@
 #pragma once
-// The program's shared look, used by every subsystem: upper-case text fields, the coloured
-// result banner of a search, and the look set once for the whole application (disabled
-// commands look disabled everywhere). Colours come from Palette.h; the frameless windows'
-// title bar is TitleBar.h.
+// Shared pieces used by every subsystem: upper-case text fields, fields limited to their
+// column's width, the result banner of a search, plain-text labels. The look (style sheet,
+// roles, palette) is Look.h; the frameless windows' title bar is TitleBar.h.
 #include <QFrame>
 #include <QValidator>
 
@@ -37,9 +36,6 @@ void upperCaseAsTyped(QLineEdit *edit);
 // which would be stored as "?". May be called again to change the width.
 void limitWidth(QLineEdit *edit, int width);
 
-// "background: rgb(r, g, b);" of a search result: found (green) or nothing found (red).
-QString searchResultStyle(bool found);
-
 // The bar that reports a search's result over a list: its text and a close mark (`close`,
 // given by the caller, is placed on the right), green when something was found, red when not.
 class ResultBanner : public QFrame {
@@ -49,24 +45,18 @@ public:
     // Shows `text`, coloured by `found`.
     void showResult(const QString &text, bool found);
     // The text is bold unless set otherwise (the workshop's banner is not).
-    void setBoldText(bool bold) { bold_ = bold; }
+    void setBoldText(bool bold);
     QLabel *label() const { return label_; }
     QAbstractButton *closeButton() const { return close_; }
 
 private:
     QLabel *label_;
     QAbstractButton *close_;
-    int shown_ = -1; // colour shown: 0 not found, 1 found
-    bool bold_ = true;
 };
 
 // Every label shows its text as plain text unless it asks for Qt::RichText itself, so that
 // a name typed by a user is never read as markup. Installed by the program's application
 // object (GuardedApplication); idempotent.
 void installPlainTextLabels();
-
-// The look set once for the application: disabled buttons and tool buttons are drawn faded
-// whatever style sheet colours them, and disabled menu entries greyed. Idempotent.
-void installApplicationLook();
 
 } // namespace zud::ui

@@ -1,5 +1,7 @@
 #include "shell/ui/ListColumns.h"
 
+#include "storage/Money.h"
+
 #include "storage/DataServices.h"
 
 #include <limits>
@@ -59,6 +61,17 @@ RowSetModel::Column numberColumn(const QString &header, int col, Qt::Alignment a
         header,
         [col](const RowSet &rs, int r) -> QVariant { return rs.isNull(r, col) ? QVariant() : QVariant(rs.integer(r, col)); },
         align);
+    c.sort.value = integerSort(col);
+    return c;
+}
+
+RowSetModel::Column moneyColumn(const QString &header, int col) {
+    RowSetModel::Column c = listColumn(
+        header,
+        [col](const RowSet &rs, int r) -> QVariant {
+            return rs.isNull(r, col) ? QVariant() : QVariant(formatMoney(Money::fromCents(rs.integer(r, col))));
+        },
+        Qt::AlignRight | Qt::AlignVCenter);
     c.sort.value = integerSort(col);
     return c;
 }

@@ -21,6 +21,8 @@ RowSetModel::Column textColumn(const QString &header, int col, Qt::Alignment ali
 RowSetModel::Column phoneColumn(const QString &header, int col);
 // Column `col` as a number; an empty value shows nothing.
 RowSetModel::Column numberColumn(const QString &header, int col, Qt::Alignment align = Qt::AlignRight | Qt::AlignVCenter);
+// Column `col`, an amount in cents, as the program writes amounts (formatMoney), sorted by value.
+RowSetModel::Column moneyColumn(const QString &header, int col);
 // Column `col`, an ISO date, as dd/MM/yyyy.
 RowSetModel::Column dateColumn(const QString &header, int col);
 // Column `col`, an ISO date, as the lists' relative text ("Aujourd'hui", "Hier", ...: DatePROshow).

@@ -36,10 +36,12 @@ ListPage::ListPage(AppContext &ctx, ListPageNames names, const ListSource &sourc
     // ---- action bar
     actionBar_ = new QWidget;
     actionBar_->setObjectName(names_.actionBar);
+    actionBar_->setProperty("role", QStringLiteral("listBar"));
     bar_ = new QHBoxLayout(actionBar_);
     bar_->setContentsMargins(10, 6, 10, 6);
     auto *add = new QPushButton(names_.create.text, actionBar_);
     add->setObjectName(names_.create.name);
+    add->setProperty("role", QStringLiteral("primary"));
     auto *modify = new QPushButton(names_.modify.text, actionBar_);
     modify->setObjectName(names_.modify.name);
     bar_->addWidget(add);

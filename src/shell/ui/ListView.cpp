@@ -1,7 +1,6 @@
 #include "shell/ui/ListView.h"
 
 #include "storage/TextFold.h"
-#include "shell/ui/Palette.h"
 
 #include "shell/ui/Kit.h"
 
@@ -38,6 +37,7 @@ public:
     EmptyListText(QAbstractItemView *view, const QString &text) : QLabel(text, view->viewport()), view_(view) {
         setAlignment(Qt::AlignCenter);
         setAttribute(Qt::WA_TransparentForMouseEvents);
+        setProperty("role", QStringLiteral("emptyText"));
         view->viewport()->installEventFilter(this);
         if (QAbstractItemModel *m = view->model()) {
             connect(m, &QAbstractItemModel::modelReset, this, [this] { follow(); });
@@ -208,14 +208,11 @@ QLabel *addEmptyListText(QAbstractItemView *view, const QString &text, const QSt
 // ------------------------------------------------------------------ ListView
 
 ListView::ListView(QWidget *parent) : QTableView(parent) {
+    setProperty("role", QStringLiteral("list")); // before its header is polished
     setUpRows(this);
     horizontalHeader()->setHighlightSections(false);
     horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     setShowGrid(false);
-    setStyleSheet(zud::ui::css(QStringLiteral(
-        "QTableView{border:1px solid $borderInput;background:$surface;alternate-background-color:$surfaceAlt;"
-        "selection-background-color:$accentHover;selection-color:$onAccent;}"
-        "QHeaderView::section{background:$header;border:none;border-bottom:1px solid $borderInput;padding:5px;font-weight:bold;}")));
 }
 
 void ListView::setModel(QAbstractItemModel *model) {
@@ -226,7 +223,6 @@ void ListView::setModel(QAbstractItemModel *model) {
 void ListView::setEmptyText(const QString &t) {
     if (!empty_) {
         empty_ = addEmptyListText(this, t);
-        empty_->setStyleSheet(zud::ui::css(QStringLiteral("color:$textEmpty;")));
     }
     empty_->setText(t);
 }

@@ -35,8 +35,8 @@ void fitColumns(QTableView *view, int cap = 360, const std::vector<bool> &skip =
 QString cutCellText(const QAbstractItemView *view, const QModelIndex &index);
 
 // The empty-list text: `text` centred over `view` exactly while its model has no row (it
-// follows the model's resets, insertions and removals). `view` must have its model. The
-// label is styled by its list (objectName, style sheet).
+// follows the model's resets, insertions and removals). `view` must have its model. Its
+// role is "emptyText" (muted); a list may give it another.
 QLabel *addEmptyListText(QAbstractItemView *view, const QString &text, const QString &objectName = QString());
 
 // A read-only list with the program's list look; setEmptyText gives it an empty-list text.

@@ -2,7 +2,6 @@
 #include "shell/ui/Kit.h"
 
 #include <algorithm>
-#include "shell/ui/Palette.h"
 
 #include "shell/Passwords.h"
 #include "shell/ui/Dialogs.h"
@@ -141,12 +140,12 @@ LoginPage::LoginPage(shell::Session &session, QWidget *parent) : QWidget(parent)
     auto *outils = new QPushButton(QStringLiteral("Outils"), card);
     outils->setObjectName(QStringLiteral("btn_Outils"));
     outils->setProperty("role", QStringLiteral("link"));
-    outils->setIcon(lineIcon(QStringLiteral("tools"), QColor(zud::ui::Palette::current().textMuted)));
+    outils->setIcon(lineIcon(QStringLiteral("tools"), &Palette::textMuted));
     outils->setAutoDefault(false);
     repair_ = new QPushButton(QStringLiteral("Réparer la Base de Données"), card);
     repair_->setObjectName(QStringLiteral("btn_ReparerBase"));
     repair_->setProperty("role", QStringLiteral("link"));
-    repair_->setIcon(lineIcon(QStringLiteral("database"), QColor(zud::ui::Palette::current().textMuted)));
+    repair_->setIcon(lineIcon(QStringLiteral("database"), &Palette::textMuted));
     repair_->setAutoDefault(false);
     repair_->hide();
     tools->addWidget(outils);
@@ -178,7 +177,7 @@ void LoginPage::reload() {
     int row = 0;
     for (int i = 0; i < users_.size(); ++i) {
         const auto &u = users_[i];
-        auto *item = new QListWidgetItem(QIcon(avatar(u.ImageProfil, 68)), u.FullName, list_);
+        auto *item = new QListWidgetItem(avatarIcon(u.ImageProfil, 68), u.FullName, list_);
         item->setData(Qt::UserRole, u.Utilisateur_Code);
         item->setSizeHint(QSize(0, 45));
         if (u.Utilisateur_Code == keep)
@@ -229,7 +228,7 @@ void LoginPage::LoginNextClick() {
     }
     hideError();
     pass_->clear();
-    stepPicture_->setPixmap(avatar(chosen_.ImageProfil, 88));
+    setAvatar(stepPicture_, chosen_.ImageProfil, 88);
     stepName_->setText(chosen_.FullName);
     steps_->setCurrentIndex(1);
     pass_->setFocus();

@@ -1,5 +1,5 @@
 #include "shell/ui/MachineLook.h"
-#include "shell/ui/Palette.h"
+#include "shell/ui/Look.h"
 
 #include "shell/Machines.h"
 #include "shell/ui/ListColumns.h"
@@ -13,36 +13,42 @@ namespace zud::ui {
 namespace etat = machines::etat;
 using storage::RowSet;
 
-QColor stateColor(int e) {
+QColor stateColor(const Palette &p, int e) {
     switch (e) {
-    case etat::EnAttente: return QColor(Palette::current().stateWaiting);
-    case etat::EnCours: return QColor(Palette::current().accentHover);
-    case etat::Repare: return QColor(Palette::current().stateRepaired);
-    case etat::NonRepare: return QColor(Palette::current().stateNotRepaired);
-    case etat::Endommage: return QColor(Palette::current().stateDamaged);
-    case etat::Sortie: return QColor(Palette::current().stateOut);
-    case etat::Annule: return QColor(Palette::current().stateCancelled);
-    default: return QColor(Palette::current().stateUnknown);
+    case etat::EnAttente: return QColor(p.stateWaiting);
+    case etat::EnCours: return QColor(p.accentHover);
+    case etat::Repare: return QColor(p.stateRepaired);
+    case etat::NonRepare: return QColor(p.stateNotRepaired);
+    case etat::Endommage: return QColor(p.stateDamaged);
+    case etat::Sortie: return QColor(p.stateOut);
+    case etat::Annule: return QColor(p.stateCancelled);
+    default: return QColor(p.stateUnknown);
     }
 }
+
+QColor stateColor(int e) { return stateColor(Palette::current(), e); }
 
 QIcon stateIcon(int e) {
     static QHash<int, QIcon> cache;
     auto it = cache.find(e);
     if (it != cache.end())
         return *it;
-    QIcon icon;
-    for (int size : {16, 32}) {
-        QPixmap pm(size, size);
-        pm.fill(Qt::transparent);
-        QPainter p(&pm);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(Qt::NoPen);
-        p.setBrush(stateColor(e));
-        const qreal m = size * 0.15;
-        p.drawEllipse(QRectF(m, m, size - 2 * m, size - 2 * m));
-        icon.addPixmap(pm);
-    }
+    // A dot in the state's colour, drawn again when the palette changes.
+    const QIcon icon = paletteIcon([e](const Palette &palette) {
+        QIcon dots;
+        for (int size : {16, 32}) {
+            QPixmap pm(size, size);
+            pm.fill(Qt::transparent);
+            QPainter p(&pm);
+            p.setRenderHint(QPainter::Antialiasing);
+            p.setPen(Qt::NoPen);
+            p.setBrush(stateColor(palette, e));
+            const qreal m = size * 0.15;
+            p.drawEllipse(QRectF(m, m, size - 2 * m, size - 2 * m));
+            dots.addPixmap(pm);
+        }
+        return dots;
+    });
     cache.insert(e, icon);
     return icon;
 }

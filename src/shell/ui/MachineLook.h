@@ -4,6 +4,8 @@
 // machine list shows (workshop, task list, a client's earlier machines...).
 #include "shell/ui/RowSetModel.h"
 
+#include "storage/Palette.h"
+
 #include <QColor>
 #include <QIcon>
 
@@ -11,6 +13,8 @@ namespace zud::ui {
 
 // The colour of a state (a light grey for a value that is not a state).
 QColor stateColor(int etat);
+// The same in `palette`.
+QColor stateColor(const Palette &palette, int etat);
 // A round icon in the colour of a state.
 QIcon stateIcon(int etat);
 // The text colour of a priority in the lists: urgent in red; invalid (the list's own colour)

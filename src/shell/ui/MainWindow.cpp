@@ -3,7 +3,7 @@
 #include "storage/Faults.h"
 #include "shell/MessageText.h"
 #include "shell/ui/Kit.h"
-#include "shell/ui/Palette.h"
+#include "shell/ui/Look.h"
 
 #include "shell/History.h"
 #include "shell/Maintenance.h"
@@ -39,10 +39,6 @@ namespace zud::ui {
 
 namespace {
 constexpr int kTabCount = int(std::size(kTabs));
-
-// Colours of the login page, before a user's theme applies.
-const QString kHomePrimary = QStringLiteral("$accent");
-const QString kHomeSecondary = QStringLiteral("$accentHover");
 
 Page tabPage(Tab tab) { return tabInfo(tab).page; }
 } // namespace
@@ -138,7 +134,9 @@ MainWindow::MainWindow(shell::Session &session, QWidget *parent)
     : QMainWindow(parent), session_(session), ctx_(session, hub_) {
     setObjectName(QStringLiteral("MainForm"));
     setWindowTitle(title());
-    setWindowIcon(lineIcon(QStringLiteral("logo"), QColor(zud::ui::Palette::current().accent), 64));
+    // The window system keeps the picture it was given: given again after a palette change.
+    setWindowIcon(lineIcon(QStringLiteral("logo"), &Palette::accent, 64));
+    onPaletteChange(this, [this] { setWindowIcon(lineIcon(QStringLiteral("logo"), &Palette::accent, 64)); });
     setMinimumSize(1024, 640);
     resize(1280, 760);
     setMainWindow(this);
@@ -229,7 +227,7 @@ MainWindow::MainWindow(shell::Session &session, QWidget *parent)
     clockTimer_.start();
 
     qApp->installEventFilter(this);
-    applyStyle(kHomePrimary, kHomeSecondary);
+    resetThemePair(); // nobody is logged in: the palette's own pair
     updateAvailability();
     showLoginPage();
 }
@@ -253,7 +251,7 @@ QWidget *MainWindow::buildHeader() {
     lay->setContentsMargins(16, 0, 10, 0);
     lay->setSpacing(6);
     auto *logo = new QLabel(bar);
-    logo->setPixmap(linePixmap(QStringLiteral("logo"), QColor(zud::ui::Palette::current().onAccent), 26));
+    setLinePixmap(logo, QStringLiteral("logo"), &Palette::onAccent, 26);
     auto *name = new QLabel(title(), bar);
     name->setObjectName(QStringLiteral("MainBarTitle"));
     lay->addWidget(logo);
@@ -268,7 +266,7 @@ QWidget *MainWindow::buildHeader() {
     auto headerButton = [&](const char *objName, const QString &icon, const QString &text, const QString &hint) {
         auto *b = new QToolButton(headerUserButtons_);
         b->setObjectName(QLatin1String(objName));
-        b->setIcon(lineIcon(icon, QColor(zud::ui::Palette::current().onAccent)));
+        b->setIcon(lineIcon(icon, &Palette::onAccent));
         b->setIconSize(QSize(20, 20));
         b->setText(text);
         b->setToolTip(hint);
@@ -333,7 +331,7 @@ QWidget *MainWindow::buildHeader() {
     return bar;
 }
 
-void MainWindow::addTile(const QString &icon, const QString &line1, const QString &line2, const QColor &color,
+void MainWindow::addTile(const QString &icon, const QString &line1, const QString &line2, const char *colour,
                          std::function<void()> action, std::function<bool()> available) {
     auto *b = new QToolButton;
     b->setObjectName(QStringLiteral("Tile_") + QString(line1 + line2).remove(QRegularExpression(QStringLiteral("\\W"))));
@@ -346,12 +344,11 @@ void MainWindow::addTile(const QString &icon, const QString &line1, const QStrin
     }
     b->setText(shown);
     b->setAccessibleName(line2.isEmpty() ? line1 : line1 + QLatin1Char(' ') + line2);
-    b->setIcon(lineIcon(icon, QColor(zud::ui::Palette::current().onAccent), 96));
+    b->setIcon(lineIcon(icon, &Palette::onAccent, 96));
     b->setIconSize(QSize(40, 40));
     b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     b->setProperty("role", QStringLiteral("tile"));
-    b->setStyleSheet(QStringLiteral("QToolButton{background:%1;} QToolButton:hover{background:%2;}")
-                         .arg(color.name(), color.darker(112).name()));
+    b->setProperty("tile", QLatin1String(colour));
     b->setCursor(Qt::PointingHandCursor);
     b->setFixedSize(190, 130);
     connect(b, &QToolButton::clicked, this, std::move(action));
@@ -367,48 +364,46 @@ QWidget *MainWindow::buildMenuPage() {
     auto hook = [](const std::function<void()> &f) { return bool(f); };
     auto &a = ctx_.actions;
     addTile(QStringLiteral("reception-new"), QStringLiteral("NOUVEAU"), QStringLiteral("BON DE RECEPTION"),
-            QColor(zud::ui::Palette::current().tileNewReception), [this] { createReception(); },
+            "tileNewReception", [this] { createReception(); },
             [&a] { return bool(a.newReception); });
     addTile(QStringLiteral("reception-list"), QStringLiteral("LES BONS DE RECEPTION"), QString(),
-            QColor(zud::ui::Palette::current().tileReceptions), [this] { selectTab(Tab::Reception); },
+            "tileReceptions", [this] { selectTab(Tab::Reception); },
             [this] { return hasPage(Page::Reception); });
-    addTile(QStringLiteral("exit-list"), QStringLiteral("LES BONS DE SORTIE"), QString(), QColor(zud::ui::Palette::current().tileExits),
+    addTile(QStringLiteral("exit-list"), QStringLiteral("LES BONS DE SORTIE"), QString(), "tileExits",
             [this] { selectTab(Tab::Exits); }, [this] { return hasPage(Page::Exits); });
     addTile(QStringLiteral("exit-new"), QStringLiteral("NOUVEAU"), QStringLiteral("BON DE SORITE"),
-            QColor(zud::ui::Palette::current().tileNewExit), [this] { createExit(); },
+            "tileNewExit", [this] { createExit(); },
             [&a] { return bool(a.newExit); });
-    addTile(QStringLiteral("clients"), QStringLiteral("COMPTES"), QString(), QColor(zud::ui::Palette::current().tileClients),
+    addTile(QStringLiteral("clients"), QStringLiteral("COMPTES"), QString(), "tileClients",
             [this] { selectTab(Tab::Clients); }, [this] { return hasPage(Page::Clients); });
-    addTile(QStringLiteral("workshop"), QStringLiteral("ATELIER"), QString(), QColor(zud::ui::Palette::current().tileWorkshop),
+    addTile(QStringLiteral("workshop"), QStringLiteral("ATELIER"), QString(), "tileWorkshop",
             [this] { selectTab(Tab::Atelier); }, [this] { return hasPage(Page::Atelier); });
-    addTile(QStringLiteral("client-add"), QStringLiteral("Ajouter un compte"), QString(), QColor(zud::ui::Palette::current().tileNewClient),
+    addTile(QStringLiteral("client-add"), QStringLiteral("Ajouter un compte"), QString(), "tileNewClient",
             [this] { runCreate(shell::Perm::Client_Ajouter, ctx_.actions.newClient); },
             [&a, hook] { return hook(a.newClient); });
-    addTile(QStringLiteral("expenses"), QStringLiteral("DEPENSES"), QString(), QColor(zud::ui::Palette::current().tileExpenses),
+    addTile(QStringLiteral("expenses"), QStringLiteral("DEPENSES"), QString(), "tileExpenses",
             [this] {
                 RemoveFilters();
                 tabs_->setCurrent(std::nullopt);
                 showAppPage(Page::Expenses);
             },
             [this] { return hasPage(Page::Expenses); });
-    addTile(QStringLiteral("stats"), QStringLiteral("STATISTIQUE"), QString(), QColor(zud::ui::Palette::current().tileStats),
+    addTile(QStringLiteral("stats"), QStringLiteral("STATISTIQUE"), QString(), "tileStats",
             [this] { selectTab(Tab::Statistics); },
             [this] {
                 return hasPage(Page::Statistics) && session_.can(shell::Perm::Statistiques);
             });
-    addTile(QStringLiteral("settings"), QStringLiteral("Paramètres"), QString(), QColor(zud::ui::Palette::current().tileSettings),
+    addTile(QStringLiteral("settings"), QStringLiteral("Paramètres"), QString(), "tileSettings",
             [this] { GoConfig(ConfigEntry::General); },
             [this] { return session_.can(shell::Perm::Configurations); });
 
     auto *gridHolder = new QWidget(page);
     gridHolder->setObjectName(QStringLiteral("HomeTiles"));
-    auto *grid = new QGridLayout(gridHolder);
-    grid->setSpacing(14);
-    grid->setContentsMargins(0, 0, 0, 0);
-    for (int i = 0; i < tiles_.size(); ++i) {
-        tiles_[i].button->setParent(gridHolder);
-        grid->addWidget(tiles_[i].button, i / 5, i % 5);
-    }
+    tileGrid_ = new QGridLayout(gridHolder);
+    tileGrid_->setSpacing(14);
+    tileGrid_->setContentsMargins(0, 0, 0, 0);
+    for (const Tile &t : tiles_)
+        t.button->setParent(gridHolder);
     auto *row = new QHBoxLayout;
     row->addStretch();
     row->addWidget(gridHolder);
@@ -436,7 +431,7 @@ QWidget *MainWindow::buildDashboard() {
     head->addStretch();
     logoutLink_ = new QCommandLinkButton(QStringLiteral("Déconnexion"), page);
     logoutLink_->setObjectName(QStringLiteral("btn_Deconnexion"));
-    logoutLink_->setIcon(lineIcon(QStringLiteral("logout"), QColor(zud::ui::Palette::current().tileWorkshop)));
+    logoutLink_->setIcon(lineIcon(QStringLiteral("logout"), &Palette::tileWorkshop));
     logoutLink_->setMaximumWidth(280);
     connect(logoutLink_, &QCommandLinkButton::clicked, this, &MainWindow::logout);
     head->addWidget(logoutLink_);
@@ -452,7 +447,7 @@ QWidget *MainWindow::buildDashboard() {
     auto *ch = new QHBoxLayout;
     ch->setContentsMargins(16, 0, 16, 4);
     auto *hicon = new QLabel(card);
-    hicon->setPixmap(linePixmap(QStringLiteral("history"), QColor(zud::ui::Palette::current().iconMuted), 20));
+    setLinePixmap(hicon, QStringLiteral("history"), &Palette::iconMuted, 20);
     auto *htitle = new QLabel(QStringLiteral("Historique des activités"), card);
     htitle->setObjectName(QStringLiteral("CardTitle"));
     ch->addWidget(hicon);
@@ -659,8 +654,17 @@ void MainWindow::updateAvailability() {
             visible = visible && session_.can(shell::Perm::Statistiques);
         tabs_->button(t)->setVisible(visible);
     }
-    for (const Tile &t : tiles_)
-        t.button->setVisible(t.available());
+    // Only the tiles the user may see take a place, in their order: a hidden tile leaves no hole.
+    int placed = 0;
+    for (const Tile &t : tiles_) {
+        tileGrid_->removeWidget(t.button);
+        const bool shown = t.available();
+        if (shown) {
+            tileGrid_->addWidget(t.button, placed / 5, placed % 5);
+            ++placed;
+        }
+        t.button->setVisible(shown);
+    }
     bool anyFavorite = false;
     const QList<QAction *> favs = favoritesMenu_->actions();
     const bool favVisible[] = {bool(ctx_.actions.newReception), bool(ctx_.actions.newExit),
@@ -774,7 +778,7 @@ void MainWindow::logout() {
     if (!loggedIn_)
         return;
     saveParams();
-    applyStyle(kHomePrimary, kHomeSecondary);
+    resetThemePair();
     showLoginPage();
 }
 
@@ -809,84 +813,7 @@ void MainWindow::applyTheme(int stylishId) {
     applyStyle(c.primary, c.secondary);
 }
 
-void MainWindow::applyStyle(const QString &primary, const QString &secondary) {
-    QString css = QStringLiteral(R"(
-QWidget#MainCentral, QWidget#TabUser, QWidget#tab_Home, QStackedWidget#ZEV_apps > QWidget { background:$window; }
-QWidget { color:$text; font-size:10pt; }
-QWidget#MainBAR { background:@P; }
-QLabel#MainBarTitle { color:$onAccent; font-size:12pt; font-weight:600; }
-QLabel#MainBarUser, QLabel#lbl_Horloge { color:$onAccent; font-size:10.5pt; }
-QLabel#lbl_Horloge { font-weight:600; padding:0 6px; }
-QToolButton[role="header"] { color:$onAccent; background:transparent; border:none; border-radius:4px; padding:6px 8px; font-weight:600; }
-QToolButton[role="header"]:hover { background:@S; }
-QToolButton[role="header"]::menu-indicator { image:none; }
-QWidget#stelrTABS { background:$surface; border-bottom:1px solid $border; }
-QWidget#stelrTABS QToolButton { background:transparent; border:none; border-bottom:3px solid transparent; padding:12px 16px 9px 16px; color:$textMuted; font-weight:600; }
-QWidget#stelrTABS QToolButton:hover { color:@P; }
-QWidget#stelrTABS QToolButton:checked { color:@P; border-bottom:3px solid @P; }
-QWidget#stelrTABS QToolButton[badge="true"] { padding-right:44px; }
-QLabel#stelrTABS_Badge { background:$alert; color:$onAccent; border-radius:10px; padding:0 6px; font-size:8.5pt; font-weight:700; }
-QStackedWidget#P_main_top { background:$surface; border-bottom:1px solid $border; }
-QToolButton[role="tile"] { color:$onAccent; border:none; border-radius:8px; font-size:10.5pt; font-weight:600; padding:14px 8px 12px 8px; }
-QLabel#lbl_Bienvenue { font-size:15pt; color:$textSoft; }
-QLabel#PageTitle { font-size:15pt; font-weight:600; color:$text; }
-QLabel#CardTitle { font-size:11pt; font-weight:600; }
-QFrame[card="true"] { background:$surface; border:1px solid $border; border-radius:8px; }
-QListView#Grid_HistoriqueTv { border:none; border-top:1px solid $divider; background:$surface; }
-QListView#Grid_HistoriqueTv::item { border-bottom:1px solid $divider; }
-QListView#Grid_HistoriqueTv::item:selected { background:@P; }
-QCommandLinkButton#btn_Deconnexion { background:$surface; border:1px solid $border; border-radius:6px; color:$danger; }
-QCommandLinkButton#btn_Deconnexion:hover { border-color:$danger; }
-QWidget#ConfigMenu { background:$surface; border-right:1px solid $border; }
-QLabel#ConfigMenuTitle { font-size:13pt; font-weight:600; padding:4px 22px; }
-QPushButton[role="configEntry"] { text-align:left; border:none; border-left:4px solid transparent; padding:10px 18px; background:transparent; color:$textSoft; }
-QPushButton[role="configEntry"]:hover { background:$surfaceMuted; }
-QPushButton[role="configEntry"]:checked { border-left:4px solid @P; background:$accentSoft; color:@P; font-weight:600; }
-QPushButton { background:$surface; border:1px solid $borderInput; border-radius:5px; padding:7px 16px; }
-QPushButton:hover { border-color:@P; }
-QPushButton:disabled { color:$textDisabled; background:$window; }
-QPushButton[role="primary"] { background:@P; color:$onAccent; border:1px solid @P; font-weight:600; }
-QPushButton[role="primary"]:hover { background:@S; border-color:@S; }
-QPushButton[role="link"] { background:transparent; border:none; color:@P; padding:4px 2px; }
-QPushButton[role="link"]:hover { text-decoration:underline; }
-QPushButton[role="close"] { background:transparent; border:none; color:$onAccent; font-weight:bold; padding:4px 10px; }
-QPushButton[role="close"]:hover { background:rgba(255,255,255,40); }
-QSpinBox { min-width:50px; }
-QLineEdit, QSpinBox { background:$surface; border:1px solid $borderInput; border-radius:5px; padding:6px 8px; }
-QLineEdit:focus, QSpinBox:focus { border:1px solid @P; }
-QFrame#LoginCard { background:$surface; border:1px solid $border; border-radius:10px; }
-QLabel#LoginBrand { color:@P; font-size:10pt; font-weight:600; letter-spacing:1px; }
-QLabel#LoginTitle { font-size:18pt; font-weight:600; }
-QLabel#LoginSubtitle { color:$textSubtle; padding-bottom:6px; }
-QLabel#LoginName { font-size:12pt; font-weight:600; }
-QListWidget#LoginUserList { outline:0; border:1px solid $border; border-radius:6px; background:$surface; font-size:11pt; }
-QListWidget#LoginUserList::item { padding:2px 6px; }
-QListWidget#LoginUserList::item:selected { background:$accentSoft; color:$text; border-left:3px solid @P; }
-QFrame#LoginError, QFrame#FormError { background:$dangerSoft; border:1px solid $dangerBorder; border-radius:5px; }
-QLabel#LoginErrorText, QLabel#FormErrorText { color:$danger; font-weight:600; }
-QFrame#LoginError QPushButton, QFrame#FormError QPushButton { border:none; background:transparent; color:$danger; font-weight:bold; padding:2px 8px; }
-QDialog#TFrm_Ajt_Utilisateur { background:$surfaceAlt; border:1px solid $borderDark; }
-QWidget#FormTopBar { background:@P; }
-QLabel#FormTitle { color:$onAccent; font-size:12pt; font-weight:600; }
-QGroupBox { background:$surface; border:1px solid $border; border-radius:6px; margin-top:14px; padding:10px 8px 6px 8px; font-weight:600; }
-QGroupBox::title { subcontrol-origin:margin; left:10px; padding:0 4px; color:@P; }
-QGroupBox QCheckBox { font-weight:normal; }
-QTableWidget#Grid_Utilisateurs { background:$surface; border:1px solid $border; border-radius:6px; font-size:11pt; }
-QTableWidget#Grid_Utilisateurs::item:selected { background:$accentSoft; color:$text; }
-QHeaderView::section { background:$surfaceAlt; border:none; border-bottom:1px solid $border; padding:6px; font-weight:600; color:$textMuted; }
-QMenu { background:$surface; border:1px solid $borderInput; padding:4px; }
-QMenu::item { padding:7px 26px 7px 14px; }
-QMenu::item:selected { background:$accentSoft; color:@P; }
-QMenu::item:disabled { color:$textDisabled; }
-QMenu::separator { height:1px; background:$border; margin:4px 8px; }
-)");
-    css.replace(QStringLiteral("@P"), primary).replace(QStringLiteral("@S"), secondary);
-    setDialogColors(QColor(primary), QColor(secondary));
-    // On the window, not the application: its pages and dialogs (children of the window)
-    // take it all the same, and changing the theme at login restyles this window's widgets
-    // only, about a quarter of the time of an application-wide sheet.
-    setStyleSheet(zud::ui::css(css));
-}
+void MainWindow::applyStyle(const QString &primary, const QString &secondary) { setThemePair({primary, secondary}); }
 
 // ---------------------------------------------------------------- keys, closing
 

@@ -15,6 +15,7 @@
 class QAbstractButton;
 class QCommandLinkButton;
 class QHBoxLayout;
+class QGridLayout;
 class QLabel;
 class QMenu;
 class QPushButton;
@@ -96,7 +97,7 @@ private:
     QWidget *buildMenuPage();
     QWidget *buildDashboard();
     QWidget *buildConfigPage();
-    void addTile(const QString &icon, const QString &line1, const QString &line2, const QColor &color,
+    void addTile(const QString &icon, const QString &line1, const QString &line2, const char *colour,
                  std::function<void()> action, std::function<bool()> available);
     void showAppPage(Page page);
     void updateAvailability();
@@ -130,6 +131,7 @@ private:
     QMap<Page, QWidget *> pages_;
     QMap<Page, QWidget *> actionBars_;
     QList<Tile> tiles_;
+    QGridLayout *tileGrid_ = nullptr; // the tiles the user may see, five a row, without holes
     QLabel *welcome_;
     HistoryView *history_;
     QHBoxLayout *dashboardPanels_;

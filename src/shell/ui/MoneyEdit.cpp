@@ -1,6 +1,5 @@
 #include "shell/ui/MoneyEdit.h"
 
-#include "shell/ui/Palette.h"
 
 #include <QEvent>
 #include <QKeyEvent>
@@ -79,9 +78,6 @@ void MoneyEdit::showRefusal() {
         message_ = new QLabel(window());
         message_->setObjectName(QStringLiteral("FieldMessage"));
         message_->setTextFormat(Qt::PlainText);
-        message_->setStyleSheet(css(QStringLiteral(
-            "QLabel#FieldMessage{color:$danger;background:$surface;border:1px solid $danger;border-radius:3px;"
-            "padding:2px 6px;font-weight:600;}")));
     }
     message_->setText(why);
     setAccessibleDescription(why);

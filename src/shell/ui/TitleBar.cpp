@@ -1,7 +1,5 @@
 #include "shell/ui/TitleBar.h"
 
-#include "shell/ui/Palette.h"
-
 #include <QDialog>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -13,12 +11,7 @@ namespace zud::ui {
 TitleBar::TitleBar(QWidget *parent, const QString &title, const Names &names) : QFrame(parent) {
     setObjectName(names.bar);
     setAttribute(Qt::WA_StyledBackground, true);
-    setStyleSheet(css(QStringLiteral("QFrame#%1{background:$accent;}"
-                                     "QFrame#%1 QLabel{color:$onAccent;font-size:11pt;font-weight:bold;}"
-                                     "QFrame#%1 QPushButton{color:$onAccent;background:transparent;border:none;"
-                                     "font-weight:bold;font-size:11pt;padding:2px 10px;min-width:0;}"
-                                     "QFrame#%1 QPushButton:hover{background:$closeHover;}")
-                          .arg(names.bar)));
+    setProperty("role", QStringLiteral("titleBar"));
     auto *lay = new QHBoxLayout(this);
     lay->setContentsMargins(14, 6, 4, 6);
     label_ = new QLabel(title, this);
@@ -42,7 +35,7 @@ void TitleBar::followWindowTitle(QWidget *window) {
     connect(window, &QWidget::windowTitleChanged, label_, &QLabel::setText);
 }
 
-void TitleBar::useAncestorStyle() { setStyleSheet(QString()); }
+void TitleBar::useAncestorStyle() { setProperty("role", QVariant()); }
 
 void TitleBar::mousePressEvent(QMouseEvent *e) {
     if (e->button() == Qt::LeftButton) {
@@ -79,8 +72,7 @@ TitleBar *formTitleBar(QDialog *form, const QString &title) {
 
 void makeFrameless(QWidget *window) {
     window->setWindowFlags(window->windowFlags() | Qt::FramelessWindowHint);
-    window->setStyleSheet(window->styleSheet() +
-                          css(QStringLiteral("#%1{border:1px solid $accent;}").arg(window->objectName())));
+    window->setProperty("frameless", true);
 }
 
 } // namespace zud::ui

@@ -31,7 +31,7 @@ public:
     QPushButton *closeButton() const { return close_; }
     // Keeps the caption equal to `window`'s window title.
     void followWindowTitle(QWidget *window);
-    // Leaves the colours to the style sheet of an ancestor (a themed window).
+    // Takes the look of the window it is in (a themed form) instead of the title bar's.
     void useAncestorStyle();
 
 signals:
@@ -55,7 +55,7 @@ private:
 // theme colours), added at the top of `form`'s layout by the caller; its "X" rejects the form.
 TitleBar *formTitleBar(QDialog *form, const QString &title = {});
 
-// Makes `window` frameless with a one-pixel accent border (selected by its objectName).
+// Makes `window` frameless with a one-pixel accent border.
 void makeFrameless(QWidget *window);
 
 } // namespace zud::ui

@@ -344,7 +344,7 @@ void TFrm_Ajt_Utilisateur::syncChecks() {
         cb->setChecked(perms_.can(Perm(p)));
 }
 
-void TFrm_Ajt_Utilisateur::showPicture() { pictureLabel_->setPixmap(avatar(picture_, 96)); }
+void TFrm_Ajt_Utilisateur::showPicture() { setAvatar(pictureLabel_, picture_, 96); }
 
 void TFrm_Ajt_Utilisateur::changePicture() {
     const QString file = getOpenFileName(this, QStringLiteral("Choisir une image"), QString(),

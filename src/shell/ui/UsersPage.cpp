@@ -1,5 +1,4 @@
 #include "shell/ui/UsersPage.h"
-#include "shell/ui/Palette.h"
 
 #include "shell/ui/Dialogs.h"
 #include "shell/ui/Guard.h"
@@ -29,7 +28,7 @@ UsersPage::UsersPage(AppContext &ctx, QWidget *parent) : QWidget(parent), ctx_(c
     auto *add = new QPushButton(QStringLiteral("Ajouter"), this);
     add->setObjectName(QStringLiteral("Config_Btn_Ajt_Utilisateur"));
     add->setProperty("role", QStringLiteral("primary"));
-    add->setIcon(lineIcon(QStringLiteral("plus"), QColor(zud::ui::Palette::current().onAccent)));
+    add->setIcon(lineIcon(QStringLiteral("plus"), &Palette::onAccent));
     head->addWidget(add);
     lay->addLayout(head);
     connect(add, &QPushButton::clicked, this, &UsersPage::Config_Btn_Ajt_UtilisateurClick);
@@ -81,14 +80,14 @@ void UsersPage::reload() {
     grid_->setRowCount(int(users.size()));
     for (int r = 0; r < users.size(); ++r) {
         const auto &u = users[r];
-        auto *pic = new QTableWidgetItem(QIcon(avatar(u.ImageProfil, 76)), QString());
+        auto *pic = new QTableWidgetItem(avatarIcon(u.ImageProfil, 76), QString());
         auto *name = new QTableWidgetItem(u.FullName);
         name->setData(Qt::UserRole, u.Utilisateur_Code);
         grid_->setItem(r, 0, pic);
         grid_->setItem(r, 1, name);
         auto *edit = new QToolButton(grid_);
         edit->setObjectName(QStringLiteral("btn_ModifierUtilisateur_%1").arg(u.Utilisateur_Code));
-        edit->setIcon(lineIcon(QStringLiteral("edit"), QColor(zud::ui::Palette::current().iconMuted)));
+        edit->setIcon(lineIcon(QStringLiteral("edit"), &Palette::iconMuted));
         edit->setIconSize(QSize(20, 20));
         edit->setToolTip(QStringLiteral("Modifier"));
         edit->setAccessibleName(QStringLiteral("Modifier ") + u.FullName);

@@ -1,6 +1,6 @@
 #include "shell/ui/VoucherHead.h"
 
-#include "shell/ui/Palette.h"
+#include "shell/ui/Look.h"
 
 #include <QDateEdit>
 #include <QEvent>
@@ -16,7 +16,7 @@ namespace zud::ui {
 namespace {
 QLabel *caption(const QString &t, QWidget *parent) {
     auto *l = new QLabel(t, parent);
-    l->setStyleSheet(css(QStringLiteral("color:$textHint;")));
+    l->setProperty("role", QStringLiteral("caption"));
     return l;
 }
 QLabel *named(const QString &name, QWidget *parent) {
@@ -27,14 +27,7 @@ QLabel *named(const QString &name, QWidget *parent) {
 } // namespace
 
 VoucherHead::VoucherHead(const Names &names, const QString &selectText, QWidget *parent) : QWidget(parent) {
-    setStyleSheet(css(QStringLiteral(
-        "QFrame#VoucherPanel{background:$surface;border:1px solid $borderSoft;border-radius:4px;}"
-        "QLabel#lbl_Bon{color:$textHint;font-weight:bold;}"
-        "QLabel#%1{color:$accent;font-size:20pt;font-weight:bold;}"
-        "QLabel#Client{font-size:12pt;font-weight:bold;color:$text;}"
-        "QLabel#img_Client{background:$header;border-radius:4px;}"
-        "QDateEdit{padding:5px;border:1px solid $borderInput;border-radius:3px;background:$surface;}")
-                          .arg(names.number)));
+    setProperty("role", QStringLiteral("voucherHead"));
     auto *top = new QHBoxLayout(this);
     top->setContentsMargins(0, 0, 0, 0);
     top->setSpacing(12);
@@ -46,6 +39,7 @@ VoucherHead::VoucherHead(const Names &names, const QString &selectText, QWidget 
     auto *bon = new QLabel(QStringLiteral("BON"), voucherPanel);
     bon->setObjectName(QStringLiteral("lbl_Bon"));
     number_ = named(names.number, voucherPanel);
+    number_->setProperty("role", QStringLiteral("voucherNumber"));
     number_->setAccessibleName(QStringLiteral("Numéro du bon"));
     auto *dateRow = new QHBoxLayout;
     dateRow->addWidget(new QLabel(QStringLiteral("Date :"), voucherPanel));
@@ -104,7 +98,7 @@ void VoucherHead::setNumber(qint64 n) { number_->setText(QString::number(n)); }
 
 void VoucherHead::showClient(const Client &c) {
     client_->setText(c.found ? c.name : QStringLiteral("Aucun client choisi"));
-    client_->setStyleSheet(css(c.found ? QString() : QStringLiteral("color:$dangerStrong;")));
+    setStyleProperty(client_, "found", c.found);
     tel_->setText(c.found ? c.tel : QString());
     ville_->setText(c.found ? c.ville : QString());
     region_->setText(c.found ? c.region : QString());
@@ -112,9 +106,7 @@ void VoucherHead::showClient(const Client &c) {
     if (c.found && !c.picture.isNull())
         picture_->setPixmap(c.picture.scaled(picture_->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
     // Red, thicker border while the voucher has no client.
-    clientPanel_->setStyleSheet(css(
-        c.chosen ? QStringLiteral("QFrame#SmoothP1{background:$surface;border:1px solid $borderSoft;border-radius:4px;}")
-                 : QStringLiteral("QFrame#SmoothP1{background:$surface;border:2px solid $dangerStrong;border-radius:4px;}")));
+    setStyleProperty(clientPanel_, "chosen", c.chosen);
 }
 
 bool VoucherHead::eventFilter(QObject *o, QEvent *e) {

@@ -1,7 +1,7 @@
 #include "workshop/ui/AtelierPage.h"
 #include "shell/Plural.h"
 #include "shell/ui/Kit.h"
-#include "shell/ui/Palette.h"
+#include "storage/Palette.h"
 
 #include "shell/ui/Dialogs.h"
 #include "shell/ui/Guard.h"
@@ -65,8 +65,8 @@ public:
         const int e = int(rs.integer(r, ac::etat_ent));
         p->save();
         p->setRenderHint(QPainter::Antialiasing);
-        p->setPen(QPen(selected ? QColor(zud::ui::Palette::current().accentHover) : QColor(zud::ui::Palette::current().borderSoft), selected ? 2 : 1));
-        p->setBrush(selected ? QColor(zud::ui::Palette::current().cardSelected) : QColor(zud::ui::Palette::current().surface));
+        p->setPen(QPen(selected ? QColor(zud::Palette::current().accentHover) : QColor(zud::Palette::current().borderSoft), selected ? 2 : 1));
+        p->setBrush(selected ? QColor(zud::Palette::current().cardSelected) : QColor(zud::Palette::current().surface));
         p->drawRoundedRect(box, 5, 5);
         p->setPen(Qt::NoPen);
         p->setBrush(stateColor(e));
@@ -77,9 +77,9 @@ public:
         QFont bold = f;
         bold.setBold(true);
         const int lh = QFontMetrics(f).height() + 2;
-        auto line = [&](int y, const QString &cap, const QString &val, const QColor &c = QColor(zud::ui::Palette::current().text)) {
+        auto line = [&](int y, const QString &cap, const QString &val, const QColor &c = QColor(zud::Palette::current().text)) {
             p->setFont(f);
-            p->setPen(QColor(zud::ui::Palette::current().textMuted));
+            p->setPen(QColor(zud::Palette::current().textMuted));
             const int cw = 78;
             p->drawText(QRect(in.left(), y, cw, lh), Qt::AlignLeft | Qt::AlignVCenter, cap);
             p->setPen(c);
@@ -88,7 +88,7 @@ public:
                         QFontMetrics(bold).elidedText(val, Qt::ElideRight, in.width() - cw));
         };
         p->setFont(bold);
-        p->setPen(QColor(zud::ui::Palette::current().accent));
+        p->setPen(QColor(zud::Palette::current().accent));
         const QString title = rs.text(r, ac::famille) + QStringLiteral("  ") + rs.text(r, ac::DesignationSQL).simplified();
         p->drawText(QRect(in.left(), in.top(), in.width(), lh), Qt::AlignLeft | Qt::AlignVCenter,
                     QFontMetrics(bold).elidedText(title, Qt::ElideRight, in.width()));
@@ -114,10 +114,7 @@ private:
 
 AtelierPage::AtelierPage(zud::ui::AppContext &ctx, QWidget *parent) : QWidget(parent), ctx_(ctx) {
     setObjectName(QStringLiteral("ZevappsTaB_Atelier"));
-    setStyleSheet(zud::ui::css(workshopStyleSheet() + QStringLiteral(
-                                             "QFrame#pnl_ResultatRecherche{border-radius:3px;}"
-                                             "QLineEdit#search_atelier{padding:5px;font-size:10pt;}"
-                                             "QListView#Cards_Atelier{background:$window;border:none;}")));
+    setProperty("role", QStringLiteral("workshop"));
     model_ = new RowSetModel(this);
     buildColumns();
     buildActionBar();
@@ -156,6 +153,7 @@ AtelierPage::AtelierPage(zud::ui::AppContext &ctx, QWidget *parent) : QWidget(pa
 
     search_ = new QLineEdit(this);
     search_->setObjectName(QStringLiteral("search_atelier"));
+    search_->setStyleSheet(QStringLiteral("padding:5px;font-size:10pt;"));
     search_->setPlaceholderText(QStringLiteral("Rechercher une machine, un client, un code barre... (Entrée : détails)"));
     search_->setAccessibleName(QStringLiteral("Rechercher dans l'atelier"));
     search_->installEventFilter(this);
@@ -209,13 +207,14 @@ AtelierPage::AtelierPage(zud::ui::AppContext &ctx, QWidget *parent) : QWidget(pa
     stack_->addWidget(listPage);
     // An empty view says so, as the other lists do.
     zud::ui::addEmptyListText(grid_, QStringLiteral("<Liste est vide>"), QStringLiteral("lbl_Atelier_Empty"))
-        ->setStyleSheet(zud::ui::css(QStringLiteral("color:$textEmpty;font-size:12pt;")));
+        ->setStyleSheet(QStringLiteral("font-size:12pt;"));
 
     auto *cardPage = new QWidget(stack_);
     auto *cl = new QVBoxLayout(cardPage);
     cl->setContentsMargins(0, 0, 0, 0);
     cards_ = new QListView(cardPage);
     cards_->setObjectName(QStringLiteral("Cards_Atelier"));
+    cards_->setProperty("role", QStringLiteral("cards"));
     cards_->setAccessibleName(QStringLiteral("Machines de l'atelier en mosaïque"));
     cards_->setModel(model_);
     cards_->setSelectionModel(grid_->selectionModel());
@@ -307,6 +306,7 @@ void AtelierPage::buildColumns() {
 void AtelierPage::buildActionBar() {
     actionBar_ = new QWidget;
     actionBar_->setObjectName(QStringLiteral("Top_barTab_atelier"));
+    actionBar_->setProperty("role", QStringLiteral("workshopBar"));
     auto *h = new QHBoxLayout(actionBar_);
     h->setContentsMargins(8, 4, 8, 4);
     viewBox_ = new QComboBox(actionBar_);
@@ -321,17 +321,12 @@ void AtelierPage::buildActionBar() {
     connect(viewBox_, &QComboBox::activated, this, [this](int i) { setView(viewBox_->itemData(i).toInt()); });
     counter_ = new QLabel(actionBar_);
     counter_->setObjectName(QStringLiteral("lbl_Atelier_NbrMachine"));
-    counter_->setStyleSheet(zud::ui::css(QStringLiteral("font-weight:bold;color:$accent;padding:0 10px;")));
+    counter_->setProperty("role", QStringLiteral("count"));
     // A toggle button, as on the other list pages.
     smart_ = new QPushButton(QStringLiteral("Vue intelligente"), actionBar_);
     smart_->setObjectName(QStringLiteral("chk_VueIntelligente"));
     smart_->setCheckable(true);
     smart_->setAutoDefault(false);
-    actionBar_->setStyleSheet(zud::ui::css(QStringLiteral("QPushButton#chk_VueIntelligente:checked{background:$accentHover;color:$onAccent;"
-                                             "border-color:$accentHover;}"
-                                             "QToolButton#btn_Atelier_Imprimer{padding:5px 24px 5px 12px;border:1px solid $borderInput;"
-                                             "border-radius:3px;background:$surface;}"
-                                             "QToolButton#btn_Atelier_Imprimer:hover{background:$header;}")));
     connect(smart_, &QPushButton::toggled, this, &AtelierPage::setSmartView);
     // Print drop-down: the entries of the context menu's "Imprimer" (made with the menu).
     printBtn_ = new QToolButton(actionBar_);

@@ -1,5 +1,5 @@
 #include "workshop/ui/EdtRemarques.h"
-#include "shell/ui/Palette.h"
+#include "shell/ui/Look.h"
 
 #include "shell/ui/Dialogs.h"
 #include "shell/ui/Guard.h"
@@ -23,7 +23,7 @@ const QString kNewLine = QStringLiteral("Cliquer ici pour ajouter une nouvelle")
 TFrm_EdtRemarques::TFrm_EdtRemarques(zud::ui::AppContext &ctx, QWidget *parent) : QDialog(parent), ctx_(ctx) {
     setObjectName(QStringLiteral("TFrm_EdtRemarques"));
     setWindowTitle(QStringLiteral("Liste des remarques"));
-    setStyleSheet(workshopStyleSheet());
+    setProperty("role", QStringLiteral("workshop"));
     resize(460, 420);
     QVBoxLayout *lay = withTitleBar(this);
     auto *title = new QLabel(QStringLiteral("Liste des remarques"), this);
@@ -47,7 +47,7 @@ TFrm_EdtRemarques::TFrm_EdtRemarques(zud::ui::AppContext &ctx, QWidget *parent) 
     });
     lay->addWidget(grid_, 1);
     empty_ = new QLabel(QStringLiteral("<Liste est vide>"), grid_->viewport());
-    empty_->setStyleSheet(zud::ui::css(QStringLiteral("color:$textPlaceholder;font-style:italic;")));
+    empty_->setProperty("role", QStringLiteral("placeholderText"));
     empty_->setAttribute(Qt::WA_TransparentForMouseEvents);
     empty_->move(12, 40);
 
@@ -98,9 +98,8 @@ void TFrm_EdtRemarques::reload() {
         it->setData(Qt::UserRole, list[r].rowId);
         grid_->setItem(r, 0, it);
     }
-    auto *add = new QTableWidgetItem(kNewLine);
+    auto *add = new zud::ui::PaletteTextItem<QTableWidgetItem>(kNewLine, &Palette::textPlaceholder);
     add->setData(Qt::UserRole, 0);
-    add->setForeground(QColor(zud::ui::Palette::current().textPlaceholder));
     QFont f = add->font();
     f.setItalic(true);
     add->setFont(f);

@@ -1,11 +1,12 @@
 #include "workshop/ui/MachineEnAtelier.h"
 #include "shell/MessageText.h"
 #include "shell/ui/Kit.h"
-#include "shell/ui/Palette.h"
+#include "shell/ui/Look.h"
 
 #include "shell/ui/Dialogs.h"
 #include "shell/ui/ListView.h"
 #include "shell/ui/Guard.h"
+#include "sms/Sms.h"
 #include "storage/DataServices.h"
 #include "workshop/WorkshopLists.h"
 #include "workshop/ui/WorkshopUi.h"
@@ -74,10 +75,15 @@ QFrame *panel(const QString &title, QWidget *parent, QFormLayout *&form) {
 
 QString moneyText(const std::optional<Money> &m) { return m ? m->toString() : QString(); }
 
+// The state's label in the state's colour, bold (a value that is not a state: the unknown one's).
+void showState(QLabel *label, int etat) {
+    zud::ui::setStyleProperty(label, "machineState", machines::states().contains(etat) ? etat : -1);
+}
+
 // The empty-list text of the machine window's lists.
 QLabel *emptyOverlay(const QString &text, QAbstractItemView *view) {
     QLabel *l = zud::ui::addEmptyListText(view, text);
-    l->setStyleSheet(zud::ui::css(QStringLiteral("color:$textPlaceholder;font-style:italic;")));
+    l->setProperty("role", QStringLiteral("placeholderText"));
     return l;
 }
 
@@ -89,7 +95,7 @@ QLabel *emptyOverlay(const QString &text, QAbstractItemView *view) {
 TFrm_Loadtrav::TFrm_Loadtrav(zud::ui::AppContext &ctx, QWidget *parent) : QDialog(parent), ctx_(ctx) {
     setObjectName(QStringLiteral("TFrm_Loadtrav"));
     setWindowTitle(QStringLiteral("Sélectionnez un travail/service"));
-    setStyleSheet(workshopStyleSheet());
+    setProperty("role", QStringLiteral("workshop"));
     resize(520, 460);
     QVBoxLayout *lay = withTitleBar(this);
     auto *head = new QLabel(QStringLiteral("Sélectionnez un travail/service"), this);
@@ -259,7 +265,7 @@ bool TFrm_Loadtrav::eventFilter(QObject *o, QEvent *e) {
 
 TFrm_utrav_effectdetails::TFrm_utrav_effectdetails(QWidget *parent) : QDialog(parent) {
     setObjectName(QStringLiteral("TFrm_utrav_effectdetails"));
-    setStyleSheet(workshopStyleSheet());
+    setProperty("role", QStringLiteral("workshop"));
     resize(460, 300);
     QVBoxLayout *lay = withTitleBar(this);
     memo_ = new QPlainTextEdit(this);
@@ -301,21 +307,19 @@ Tfrm_MachineEnAtelier::Tfrm_MachineEnAtelier(zud::ui::AppContext &ctx, QWidget *
 }
 
 void Tfrm_MachineEnAtelier::buildUi() {
-    setStyleSheet(zud::ui::css(workshopStyleSheet() + QStringLiteral(
-                                             "QDialog#Tfrm_MachineEnAtelier{background:$window;}"
-                                             "QFrame#pnl_SortieEnAttente{background:$warningSoft;"
-                                             "border:1px solid $warningBorder;border-radius:3px;}"
-                                             "QLabel#lbl_SortieEnAttente{color:$warningText;font-weight:bold;}")));
+    setProperty("role", QStringLiteral("machineWindow"));
     resize(980, 640);
     QVBoxLayout *lay = withTitleBar(this);
     lay->setSpacing(8);
 
     banner_ = new QFrame(this);
     banner_->setObjectName(QStringLiteral("pnl_SortieEnAttente"));
+    banner_->setProperty("role", QStringLiteral("warning"));
     auto *bannerLay = new QHBoxLayout(banner_);
     bannerLay->setContentsMargins(8, 4, 6, 4);
     auto *bannerText = new QLabel(QStringLiteral("[Sortie] En attente de validation"), banner_);
     bannerText->setObjectName(QStringLiteral("lbl_SortieEnAttente"));
+    bannerText->setProperty("role", QStringLiteral("warning"));
     exitBtn_ = new QPushButton(QStringLiteral("BON DE SORTIE "), banner_);
     exitBtn_->setObjectName(QStringLiteral("btn_BonDeSortie"));
     exitBtn_->setAccessibleName(QStringLiteral("Ouvrir le bon de sortie"));
@@ -382,10 +386,8 @@ void Tfrm_MachineEnAtelier::buildUi() {
         b->setAutoDefault(false);
     }
     // Narrow mark buttons: the program's usual button padding would hide the mark.
-    repPost_->setStyleSheet(zud::ui::css(QStringLiteral("QPushButton{padding:5px 0;color:$success;font-weight:bold;}"
-                                           "QPushButton:disabled{color:$textDisabled;}")));
-    repCancel_->setStyleSheet(zud::ui::css(QStringLiteral("QPushButton{padding:5px 0;color:$dangerStrong;font-weight:bold;}"
-                                             "QPushButton:disabled{color:$textDisabled;}")));
+    repPost_->setProperty("role", QStringLiteral("confirmMark"));
+    repCancel_->setProperty("role", QStringLiteral("cancelMark"));
     vReparateur_ = value(rep, QStringLiteral("Réparateur"));
     repLay->addWidget(reparateurBox_, 1);
     repLay->addWidget(vReparateur_, 1);
@@ -394,7 +396,18 @@ void Tfrm_MachineEnAtelier::buildUi() {
     connect(repPost_, &QPushButton::clicked, this, &Tfrm_MachineEnAtelier::postRepairer);
     connect(repCancel_, &QPushButton::clicked, this, &Tfrm_MachineEnAtelier::cancelRepairer);
     f->addRow(caption(QStringLiteral("REPARATEUR :"), ps), rep);
-    f->addRow(caption(QStringLiteral("SMS ENVOYE ="), ps), vSms_ = value(ps, QStringLiteral("SMS envoyés")));
+    auto *sms = new QWidget(ps);
+    auto *smsLay = new QHBoxLayout(sms);
+    smsLay->setContentsMargins(0, 0, 0, 0);
+    vSms_ = value(sms, QStringLiteral("SMS envoyés"));
+    smsBtn_ = new QPushButton(QStringLiteral("Envoyer un SMS"), sms);
+    smsBtn_->setObjectName(QStringLiteral("Btn_sendSMS"));
+    smsBtn_->setToolTip(QStringLiteral("Envoyer un SMS au client (modèle selon l'état de la machine)"));
+    smsBtn_->setAutoDefault(false);
+    connect(smsBtn_, &QPushButton::clicked, this, &Tfrm_MachineEnAtelier::Btn_sendSMSClick);
+    smsLay->addWidget(vSms_, 1);
+    smsLay->addWidget(smsBtn_);
+    f->addRow(caption(QStringLiteral("SMS ENVOYE ="), ps), sms);
     cAvantSortie_ = caption(QStringLiteral("E. AVANT DE SORTIRE:"), ps);
     vAvantSortie_ = value(ps, QStringLiteral("Etat avant la sortie"));
     f->addRow(cAvantSortie_, vAvantSortie_);
@@ -411,7 +424,7 @@ void Tfrm_MachineEnAtelier::buildUi() {
     faults_->setAccessibleName(QStringLiteral("Pannes déclarées"));
     auto *noFault = new QLabel(QStringLiteral("Aucune panne n'a été déclaré a la récéption ! "), faultsStack_);
     noFault->setAlignment(Qt::AlignCenter);
-    noFault->setStyleSheet(zud::ui::css(QStringLiteral("color:$textPlaceholder;font-style:italic;background:$surface;")));
+    noFault->setProperty("role", QStringLiteral("placeholderPanel"));
     faultsStack_->addWidget(faults_);
     faultsStack_->addWidget(noFault);
     tabs_->addTab(faultsStack_, QStringLiteral("PANNES DECLARE"));
@@ -453,7 +466,7 @@ void Tfrm_MachineEnAtelier::buildUi() {
     fraisTotal_->setObjectName(QStringLiteral("lbl_TotalFrais"));
     worksTotal_ = new QLabel(worksPage);
     worksTotal_->setObjectName(QStringLiteral("lbl_MontantTotal"));
-    worksTotal_->setStyleSheet(zud::ui::css(QStringLiteral("font-weight:bold;color:$accent;")));
+    worksTotal_->setProperty("role", QStringLiteral("total"));
     foot->addWidget(addBtn_);
     foot->addWidget(delBtn_);
     foot->addStretch();
@@ -488,6 +501,10 @@ void Tfrm_MachineEnAtelier::buildUi() {
     generateExit_ = new QCheckBox(QStringLiteral("Générer un bon de sortie"), this);
     generateExit_->setObjectName(QStringLiteral("CB_GenererBonSortie"));
     generateExit_->setToolTip(QStringLiteral("Créer un bon de sortie pour cette machine en fermant la fenêtre"));
+    smsAuto_ = new QCheckBox(QStringLiteral("Envoyer un sms automatiquement"), this);
+    smsAuto_->setObjectName(QStringLiteral("CB_EnvoyerSmsAuto"));
+    smsAuto_->setToolTip(QStringLiteral("Envoyer au client le SMS de l'état choisi (REPARE, NON-REPARE, ENDOMMAGE)"));
+    bottom->addWidget(smsAuto_);
     bottom->addWidget(generateExit_);
     bottom->addStretch();
     closeBtn_ = new QPushButton(QStringLiteral("FERMER"), this);
@@ -533,7 +550,7 @@ void Tfrm_MachineEnAtelier::fillMachine() {
     vTel_->setText(m.telephone);
     vVille_->setText(m.ville);
     vEtat_->setText(stateText(m.etat));
-    vEtat_->setStyleSheet(QStringLiteral("color:%1;font-weight:bold;").arg(stateColor(m.etat).name()));
+    showState(vEtat_, m.etat);
     vSms_->setText(QString::number(m.smsSent));
     vAvantSortie_->setText(stateText(m.lastEtat));
 
@@ -576,6 +593,10 @@ void Tfrm_MachineEnAtelier::applyModes() {
     banner_->setVisible(machine_.situation() == Situation::AwaitingValidation);
     exitBtn_->setVisible(machine_.bonSortie > 0 && bool(ctx_.actions.editExit));
     generateExit_->setVisible(!ro && bool(ctx_.actions.newExitForMachine));
+    smsBtn_->setVisible(!ro);
+    smsBtn_->setEnabled(bool(ctx_.actions.sendMachineSms));
+    smsAuto_->setVisible(!ro && selector);
+    smsAuto_->setEnabled(bool(ctx_.actions.sendMachineSms));
     cAvantSortie_->setVisible(machine_.etat == etat::Sortie);
     vAvantSortie_->setVisible(machine_.etat == etat::Sortie);
     works_->setEditTriggers(canEditWorks() ? QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
@@ -690,21 +711,45 @@ void Tfrm_MachineEnAtelier::Machine_EtatPropertiesChange(int index) {
     const int target = etatBox_->itemData(index).toInt();
     if (target != machine_.etat) {
         const int answer = asConfirmation(selectorQuestion(machine_.etat), etatBox_->itemText(index), this);
+        // The SMS of the new state goes before the change is written, and is counted with it.
+        bool smsSent = false;
+        if (answer == mrYes && smsAuto_->isChecked() && ctx_.actions.sendMachineSms) {
+            if (auto title = sms::templateForState(target); title && !title->isEmpty())
+                smsSent = ctx_.actions.sendMachineSms(this, machine_.idMachine, *title);
+        }
         qint64 written = 0;
         if (answer == mrYes && zud::ui::guarded(this, [&] {
                 written = applyStateChange(ctx_.db(), ctx_.session.CurrentUser, machine_.idMachine, target,
-                                           QDate::currentDate(), QTime::currentTime());
+                                           QDate::currentDate(), QTime::currentTime(), smsSent);
             }) && written != 0) {
             if (auto m = loadMachine(ctx_.db(), machine_.idMachine))
                 machine_ = *m;
+            vSms_->setText(QString::number(machine_.smsSent));
             fillHistory();
         }
     }
     etatArmed_ = false;
     etatBox_->setCurrentIndex(etatBox_->findData(machine_.etat));
     vEtat_->setText(stateText(machine_.etat));
-    vEtat_->setStyleSheet(QStringLiteral("color:%1;font-weight:bold;").arg(stateColor(machine_.etat).name()));
+    showState(vEtat_, machine_.etat);
     etatArmed_ = true;
+}
+
+void Tfrm_MachineEnAtelier::Btn_sendSMSClick() {
+    if (machine_.sortie || !ctx_.actions.sendMachineSms)
+        return;
+    const auto title = sms::templateForState(machine_.etat);
+    if (!title)
+        return; // a cancelled machine is told nothing
+    if (!ctx_.actions.sendMachineSms(this, machine_.idMachine, *title))
+        return;
+    bool counted = false;
+    zud::ui::guarded(this, [&] { counted = recordSmsSent(ctx_.db(), ctx_.session.CurrentUser, machine_.idMachine); });
+    if (!counted)
+        return;
+    if (auto m = loadMachine(ctx_.db(), machine_.idMachine))
+        machine_.smsSent = m->smsSent;
+    vSms_->setText(QString::number(machine_.smsSent));
 }
 
 void Tfrm_MachineEnAtelier::addWork() {

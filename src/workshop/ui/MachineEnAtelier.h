@@ -95,9 +95,11 @@ public:
     void goToExitVoucher();         // "BON DE SORTIE "
     void postRepairer();
     void cancelRepairer();
+    void Btn_sendSMSClick();        // the SMS button: the template of the machine's state
 
     QTableWidget *worksGrid() const { return works_; }
     QComboBox *stateSelector() const { return etatBox_; }
+    QCheckBox *autoSms() const { return smsAuto_; }
     QTabWidget *tabs() const { return tabs_; }
 
 protected:
@@ -135,7 +137,8 @@ private:
     qint64 exitRequested_ = 0;
     QFrame *banner_;
     QPushButton *exitBtn_;
-    QCheckBox *generateExit_;
+    QCheckBox *generateExit_, *smsAuto_;
+    QPushButton *smsBtn_;
     QLabel *vDesignation_, *vSerie_, *vPeriorite_, *vRemarques_, *vFamille_, *vMachineNo_;
     QLabel *vBon_, *vDateBon_, *vClient_, *vTel_, *vVille_;
     QLabel *vEtat_, *vSms_, *cAvantSortie_, *vAvantSortie_, *cSelector_;

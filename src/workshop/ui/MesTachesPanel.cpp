@@ -1,5 +1,4 @@
 #include "workshop/ui/MesTachesPanel.h"
-#include "shell/ui/Palette.h"
 
 #include "shell/ui/Dialogs.h"
 #include "shell/ui/Guard.h"
@@ -35,13 +34,7 @@ enum TaskCol { tAjoute, tEtat, tPeriorite, tBon, tDesignation, tClient, tDateBon
 MesTachesPanel::MesTachesPanel(zud::ui::AppContext &ctx, AtelierPage *atelier, QWidget *parent)
     : QWidget(parent), ctx_(ctx), atelier_(atelier) {
     setObjectName(QStringLiteral("MesTaches"));
-    setStyleSheet(zud::ui::css(workshopStyleSheet() + QStringLiteral(
-                                             "QFrame[role=\"tile\"]{background:$surface;border:1px solid $borderSoft;"
-                                             "border-radius:4px;}"
-                                             "QFrame[role=\"tile\"] QLabel{border:none;}"
-                                             "QLabel[role=\"count\"]{font-size:18pt;font-weight:bold;}"
-                                             "QLabel#lbl_MesTachesBadge{background:$alert;color:$onAccent;"
-                                             "border-radius:9px;padding:1px 7px;font-weight:bold;}")));
+    setProperty("role", QStringLiteral("workshop"));
     auto *lay = new QVBoxLayout(this);
     lay->setContentsMargins(8, 8, 8, 8);
     lay->setSpacing(8);
@@ -64,6 +57,7 @@ MesTachesPanel::MesTachesPanel(zud::ui::AppContext &ctx, AtelierPage *atelier, Q
         if (i == 0) {
             badgeLabel_ = new QLabel(tile);
             badgeLabel_->setObjectName(QStringLiteral("lbl_MesTachesBadge"));
+            badgeLabel_->setProperty("role", QStringLiteral("badge"));
             badgeLabel_->setAccessibleName(QStringLiteral("Nombre de tâches"));
             badgeLabel_->hide();
             head->addWidget(badgeLabel_);
@@ -73,8 +67,8 @@ MesTachesPanel::MesTachesPanel(zud::ui::AppContext &ctx, AtelierPage *atelier, Q
         values_[i]->setObjectName(QStringLiteral("lbl_Compteur_%1").arg(i));
         values_[i]->setProperty("role", QStringLiteral("count"));
         values_[i]->setAccessibleName(captions[i]);
-        values_[i]->setStyleSheet(zud::ui::css(
-            QStringLiteral("color:%1;").arg(colors[i] < 0 ? QStringLiteral("$accent") : stateColor(colors[i]).name())));
+        if (colors[i] >= 0)
+            values_[i]->setProperty("machineState", colors[i]);
         tl->addWidget(values_[i]);
         tiles->addWidget(tile, 0, i);
     }
@@ -115,7 +109,7 @@ MesTachesPanel::MesTachesPanel(zud::ui::AppContext &ctx, AtelierPage *atelier, Q
     });
     lay->addWidget(grid_, 1);
     zud::ui::addEmptyListText(grid_, QStringLiteral("Aucune tâche en attente ou en cours"))
-        ->setStyleSheet(zud::ui::css(QStringLiteral("color:$textPlaceholder;font-style:italic;")));
+        ->setProperty("role", QStringLiteral("placeholderText"));
 
     menu_ = new QMenu(this);
     menu_->setObjectName(QStringLiteral("PM_MESTAches"));

@@ -1,6 +1,8 @@
 #include "workshop/ui/WorkshopModule.h"
 
+#include "shell/ui/Dialogs.h"
 #include "shell/ui/Guard.h"
+#include "workshop/ui/EdtRemarques.h"
 #include "workshop/ui/AtelierPage.h"
 #include "workshop/ui/MesTachesPanel.h"
 
@@ -65,6 +67,11 @@ void install(zud::ui::AppContext &ctx, zud::ui::PageHost &host) {
     ctx.actions.reloadTasks = [t] {
         if (t)
             zud::ui::guardedRead(t, [t] { t->Load_MesTaches(); });
+    };
+    ctx.actions.editRemarks = [&ctx](QWidget *parent) {
+        TFrm_EdtRemarques editor(ctx, parent);
+        if (zud::ui::guardedRead(parent, [&editor] { editor.reload(); }))
+            zud::ui::ShowFFform(&editor, parent);
     };
 }
 

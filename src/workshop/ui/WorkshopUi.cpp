@@ -1,5 +1,4 @@
 #include "workshop/ui/WorkshopUi.h"
-#include "shell/ui/Palette.h"
 
 #include "shell/ui/Dialogs.h"
 #include "shell/ui/Guard.h"
@@ -18,19 +17,6 @@
 #include <QMenu>
 
 namespace zud::workshop::ui {
-
-QString workshopStyleSheet() {
-    return zud::ui::css(QStringLiteral(
-        "QLabel[role=\"caption\"]{color:$textMuted;font-size:8pt;font-weight:bold;}"
-        "QLabel[role=\"value\"]{color:$text;font-size:10pt;}"
-        "QFrame[role=\"panel\"]{background:$surface;border:1px solid $borderSoft;border-radius:4px;}"
-        "QFrame[role=\"panel\"] QLabel{border:none;background:transparent;}"
-        "QLabel[role=\"title\"]{color:$accent;font-size:10pt;font-weight:bold;}"
-        "QTableView{gridline-color:$gridLine;selection-background-color:$accentHover;selection-color:$onAccent;"
-        "alternate-background-color:$surfaceAlt;}"
-        "QHeaderView::section{background:$header;color:$text;border:none;border-right:1px solid $borderSoft;"
-        "padding:4px 6px;font-weight:bold;}"));
-}
 
 QVBoxLayout *withTitleBar(QDialog *dialog) {
     zud::ui::makeFrameless(dialog);

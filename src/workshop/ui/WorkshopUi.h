@@ -28,9 +28,6 @@ using zud::ui::stateColor;
 using zud::ui::stateColumn;
 using zud::ui::stateIcon;
 
-// Style sheet of the workshop pages and windows.
-QString workshopStyleSheet();
-
 // Gives `dialog` the program's own title bar (its window title, a close mark; dragging moves the
 // window, a double-click closes it as the mark does) in place of the system frame, like the other
 // windows of the program. Returns the layout the dialog's content goes in.

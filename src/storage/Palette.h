@@ -1,10 +1,10 @@
 #pragma once
-// Every colour the program paints with, named once. Pages, dialogs and painters take
-// their colours from `Palette::current()`; style sheets name them as `$name`
-// placeholders filled by `css()`. A theme swaps the whole palette with
-// `Palette::setCurrent()`.
+// Every colour the program paints with, named once: the only place that holds colour
+// values. The application's style sheet names them as `$name` (the UI kit, Look.h);
+// painters and models read `Palette::current()` when they paint. A theme swaps the whole
+// palette (ui::applyPalette, which also repaints what is on screen).
 //
-// QtCore only: the installation tool seeds the stored default theme from the same
+// Core data, QtCore only: the installation seeds its first stored theme from the built-in
 // values, and the user rules fall back on the default theme pair.
 #include <QString>
 #include <QStringView>
@@ -21,6 +21,7 @@
     X(accentSoftBorder, "#C5D9EE")                                                                                \
     X(selectionInactive, "#CFE3F5") /* selected row of a list without focus */                                   \
     X(onAccent, "#FFFFFF")          /* text and icons over accent, danger or tile colours */                      \
+    X(barHover, "#28FFFFFF")        /* hover of the close mark on a bar in the theme colour */                    \
     /* texts, darkest to lightest */                                                                              \
     X(text, "#1B2733")                                                                                            \
     X(textLabel, "#33404D")                                                                                       \
@@ -49,6 +50,9 @@
     X(messageBorder, "#3B4A5A")                                                                                   \
     X(veil, "#50000000") /* dark veil over a window while a box is up */                                          \
     X(previewDesk, "#707C89") /* behind the pages of the print preview */                                        \
+    X(paper, "#FFFFFF")        /* printed pages, and their picture in the preview */                              \
+    X(ink, "#000000")          /* what is printed on them */                                                      \
+    X(pageShadow, "#46000000") /* shadow of a page in the preview */                                              \
     /* lines */                                                                                                   \
     X(border, "#DDE3EA")                                                                                          \
     X(borderSoft, "#D5DDE6")                                                                                      \
@@ -115,7 +119,7 @@
     X(themePrimary, "#2EB398")                                                                                    \
     X(themeSecondary, "#25957D")
 
-namespace zud::ui {
+namespace zud {
 
 struct Palette {
 #define ZUD_PALETTE_FIELD(name, value) QString name = QStringLiteral(value);
@@ -127,10 +131,12 @@ struct Palette {
 
     // The palette the program paints with (the built-in one until a theme sets another).
     static const Palette &current();
+    // Replaces the current palette and counts a new generation. Painted things read it
+    // again; what keeps colours (the style sheet, cached icons) is rebuilt by
+    // ui::applyPalette, which calls this.
     static void setCurrent(const Palette &palette);
+    // Raised by every setCurrent: a cache made under another generation is stale.
+    static quint64 generation();
 };
 
-// `sheet` with each `$name` replaced by the current palette's colour of that name.
-QString css(const QString &sheet);
-
-} // namespace zud::ui
+} // namespace zud

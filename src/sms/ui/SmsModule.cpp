@@ -1,0 +1,19 @@
+#include "sms/ui/SmsModule.h"
+
+#include "sms/ui/SmsWindows.h"
+
+namespace zud::sms::ui {
+
+void install(zud::ui::AppContext &ctx, zud::ui::PageHost &host) {
+    auto *service = new SmsService(ctx, host.window());
+    // Opened once at start-up; a modem absent or not set simply leaves the sending
+    // commands saying "Appareil SMS non connecté".
+    service->connectModem();
+    ctx.actions.sendMachineSms = [service](QWidget *parent, qint64 machineId, const QString &smsType) {
+        return service->sendMachineSms(parent, machineId, smsType);
+    };
+    ctx.actions.stopModem = [service] { service->stopModem(); };
+    host.setConfigPage(zud::ui::ConfigEntry::SmsTemplates, new SmsTemplatesPage(ctx, service));
+}
+
+} // namespace zud::sms::ui
