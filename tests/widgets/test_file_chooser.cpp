@@ -85,16 +85,20 @@ TEST(FileChooser, BrowsingTheProgramFolderKeepsTheDatabaseLocked) {
         QSignalSpy loaded(model, &QFileSystemModel::directoryLoaded);
         dialog->setViewMode(QFileDialog::Detail); // with the type column
         dialog->show();
-        QTRY_VERIFY(loaded.count() > 0);
+        // The model lists the folder on a thread of its own: wait for this folder's rows (a busy
+        // machine may take a while, and another folder of the path can be reported first).
+        const int expected = choice == FileChoice::Folder ? 1 : 6; // the folder chooser lists folders only
+        QTRY_VERIFY_WITH_TIMEOUT(loaded.count() > 0 && model->rowCount(model->index(folder.chopped(1))) >= expected, 30000);
         // Every entry gets its type and icon (what Qt's own provider reads the files for).
         const QModelIndex root = model->index(folder.chopped(1));
-        ASSERT_GE(model->rowCount(root), choice == FileChoice::Folder ? 1 : 6); // the folder chooser lists folders only
-        QTRY_VERIFY([&] {
-            for (int row = 0; row < model->rowCount(root); ++row)
-                if (model->type(model->index(row, 0, root)).isEmpty())
-                    return false;
-            return true;
-        }());
+        QTRY_VERIFY_WITH_TIMEOUT(
+            [&] {
+                for (int row = 0; row < model->rowCount(root); ++row)
+                    if (model->type(model->index(row, 0, root)).isEmpty())
+                        return false;
+                return true;
+            }(),
+            30000);
         for (int row = 0; row < model->rowCount(root); ++row)
             model->fileIcon(model->index(row, 0, root));
         QCoreApplication::processEvents();
