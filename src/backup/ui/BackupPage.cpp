@@ -66,6 +66,15 @@ QString TFrmMotDePasse::password() const { return edit_->text(); }
 
 // ------------------------------------------------------------------ the recovery code
 
+namespace {
+// The code on two lines, cut after a dash: it reads (and is typed back) the same.
+QString twoLines(const QString &code) {
+    const QStringList groups = code.split(u'-');
+    const int half = int(groups.size() + 1) / 2;
+    return groups.mid(0, half).join(u'-') + QStringLiteral("-\n") + groups.mid(half).join(u'-');
+}
+} // namespace
+
 TFrmCodeRecuperation::TFrmCodeRecuperation(const QString &code, const QString &shop, QWidget *parent)
     : QDialog(parent), code_(code), shop_(shop) {
     setObjectName(QStringLiteral("TFrmCodeRecuperation"));
@@ -87,10 +96,13 @@ TFrmCodeRecuperation::TFrmCodeRecuperation(const QString &code, const QString &s
                                           "sûr, loin de l'ordinateur : qui a ce code et une sauvegarde peut lire les "
                                           "données de la boutique."),
                            "lbl_Explication", this));
-    auto *shown = textOf(code, "lbl_CodeRecuperation", this);
+    auto *shown = textOf(twoLines(code), "lbl_CodeRecuperation", this);
     shown->setAccessibleName(title);
     shown->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-    shown->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    fixed.setPointSize(13);
+    shown->setFont(fixed);
+    shown->setAlignment(Qt::AlignCenter);
     shown->setObjectName(QStringLiteral("lbl_CodeRecuperation"));
     body->addWidget(shown);
     auto *printBtn = buttonOf(QStringLiteral("Imprimer..."), "btn_Imprimer", this);
@@ -114,7 +126,8 @@ void TFrmCodeRecuperation::print() {
     const QRect page = printer.pageLayout().paintRectPixels(printer.resolution());
     const QString text = QStringLiteral("Zudmantel : code de récupération des sauvegardes\n%1\nImprimé le %2\n\n%3\n\n"
                                         "À garder en lieu sûr, loin de l'ordinateur.")
-                             .arg(shop_, QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy HH:mm")), code_);
+                             .arg(shop_, QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy HH:mm")),
+                                  twoLines(code_));
     QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     font.setPointSize(11);
     p.setFont(font);

@@ -65,9 +65,9 @@ TAutoBackup_frm::TAutoBackup_frm(storage::Database &database, QWidget *parent) :
     setMinimumWidth(520);
     auto *lay = new QVBoxLayout(this);
     lay->setContentsMargins(0, 0, 0, 0);
-    auto *bar = new zud::ui::TitleBar(this, backupCaption());
-    connect(bar, &zud::ui::TitleBar::closeRequested, this, &TAutoBackup_frm::reject);
-    lay->addWidget(bar);
+    titleBar_ = new zud::ui::TitleBar(this, backupCaption());
+    connect(titleBar_, &zud::ui::TitleBar::closeRequested, this, &TAutoBackup_frm::reject);
+    lay->addWidget(titleBar_);
     pages_ = new QStackedWidget(this);
     pages_->setObjectName(QStringLiteral("PageControl"));
     lay->addWidget(pages_);
@@ -97,6 +97,10 @@ TAutoBackup_frm::TAutoBackup_frm(storage::Database &database, QWidget *parent) :
 
     QWidget *done = pageOf(pages_, "Page_Termine", l);
     l->addWidget(textOf(successText(), "lbl_Succes", done));
+    written_ = textOf(QString(), "lbl_Fichier", done);
+    written_->setProperty("role", QStringLiteral("caption"));
+    written_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    l->addWidget(written_);
     doneOk_ = buttonOf(QStringLiteral("OK"), "btn_OK_Termine", done, true);
     l->addStretch();
     l->addLayout(buttonRow({doneOk_}));
@@ -171,14 +175,14 @@ void TAutoBackup_frm::saveAs() {
 }
 
 void TAutoBackup_frm::run(const std::function<BackupResult(const Progress &)> &work) {
-    running_ = true;
+    setRunning(true);
     bar_->setRange(0, 1000);
     bar_->setValue(0);
     step_->clear();
     showPage(RunningPage);
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     result_ = work(showProgress(bar_, step_));
-    running_ = false;
+    setRunning(false);
     switch (result_.outcome) {
     case BackupResult::Outcome::Done:
         showPage(DonePage);
@@ -193,6 +197,11 @@ void TAutoBackup_frm::run(const std::function<BackupResult(const Progress &)> &w
         showPage(ErrorPage);
         break;
     }
+}
+
+void TAutoBackup_frm::setRunning(bool on) {
+    running_ = on;
+    titleBar_->closeButton()->setVisible(!on);
 }
 
 } // namespace zud::backup::ui

@@ -12,6 +12,10 @@ class QProgressBar;
 class QPushButton;
 class QStackedWidget;
 
+namespace zud::ui {
+class TitleBar;
+}
+
 namespace zud::backup::ui {
 
 // A Progress that shows the work on `bar` (by thousandths of the bytes, a running bar for a
@@ -52,6 +56,8 @@ protected:
     void reject() override;
 
 private:
+    // While the work runs the window cannot be closed (its close mark is hidden).
+    void setRunning(bool on);
     void start();
     void run(const std::function<BackupResult(const Progress &)> &work);
     void showPage(int page);
@@ -60,11 +66,12 @@ private:
     Mode mode_ = Mode::Manual;
     QDateTime startedAt_;
     bool running_ = false;
+    zud::ui::TitleBar *titleBar_;
     bool startPending_ = true; // the mode's work runs at the next showing
     BackupResult result_;
     QStackedWidget *pages_;
     QProgressBar *bar_;
-    QLabel *step_, *reason_;
+    QLabel *step_, *reason_, *written_;
     QPushButton *doneOk_, *errorOk_, *saveAs_;
 };
 

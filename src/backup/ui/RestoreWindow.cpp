@@ -33,6 +33,8 @@ namespace {
 
 enum Column { FileColumn, DateColumn, SizeColumn, StateColumn };
 
+QString notCheckedText() { return QStringLiteral("non vérifiée"); }
+
 QString sizeText(qint64 bytes) { return QLocale().toString(double(bytes) / (1024.0 * 1024.0), 'f', 1) + QStringLiteral(" Mo"); }
 
 // What a message shows of a plain text: its lines, none of it read as markup.
@@ -52,9 +54,9 @@ TFrmRestoration::TFrmRestoration(zud::ui::AppContext &ctx, QWidget *parent) : QD
     resize(760, 520);
     auto *lay = new QVBoxLayout(this);
     lay->setContentsMargins(0, 0, 0, 0);
-    auto *bar = new zud::ui::TitleBar(this, restoreCaption());
-    connect(bar, &zud::ui::TitleBar::closeRequested, this, &TFrmRestoration::reject);
-    lay->addWidget(bar);
+    titleBar_ = new zud::ui::TitleBar(this, restoreCaption());
+    connect(titleBar_, &zud::ui::TitleBar::closeRequested, this, &TFrmRestoration::reject);
+    lay->addWidget(titleBar_);
     pages_ = new QStackedWidget(this);
     pages_->setObjectName(QStringLiteral("PageControl"));
     lay->addWidget(pages_, 1);
@@ -115,8 +117,8 @@ TFrmRestoration::TFrmRestoration(zud::ui::AppContext &ctx, QWidget *parent) : QD
     keyPanel_->setObjectName(QStringLiteral("P_AutreCle"));
     keyPanel_->setProperty("card", true);
     auto *ok = new QVBoxLayout(keyPanel_);
-    ok->addWidget(textOf(QStringLiteral("Cette sauvegarde a été faite par une autre installation. Pour la restaurer, "
-                                        "tapez son code de récupération ou choisissez son fichier de clé :"),
+    ok->addWidget(textOf(QStringLiteral("Code de récupération ou fichier de clé de l'installation qui a fait la "
+                                        "sauvegarde :"),
                          "lbl_AutreCle", keyPanel_));
     auto *codeRow = new QHBoxLayout;
     code_ = new QLineEdit(keyPanel_);
@@ -160,9 +162,9 @@ TFrmRestoration::TFrmRestoration(zud::ui::AppContext &ctx, QWidget *parent) : QD
     notes_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     l->addWidget(notes_);
     l->addStretch();
-    auto *close = buttonOf(QStringLiteral("Fermer"), "btn_Fermer", last, true);
-    connect(close, &QPushButton::clicked, this, &QDialog::accept);
-    l->addLayout(buttonRow({close}));
+    close_ = buttonOf(QStringLiteral("Fermer"), "btn_Fermer", last, true);
+    connect(close_, &QPushButton::clicked, this, &QDialog::accept);
+    l->addLayout(buttonRow({close_}));
 
     prepare(QString());
 }
@@ -181,6 +183,7 @@ void TFrmRestoration::prepare(const QString &folder) {
     invalid_->hide();
     reason_->clear();
     restore_->hide();
+    close_->setDefault(false);
     key_.clear();
     try {
         key_ = storage::InstallConfig::load(ctx_.session.AppPath()).mainKey;
@@ -200,7 +203,7 @@ void TFrmRestoration::prepare(const QString &folder) {
         auto *size = new QTableWidgetItem(sizeText(files[r].size));
         size->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
         list_->setItem(r, SizeColumn, size);
-        list_->setItem(r, StateColumn, new QTableWidgetItem(QString()));
+        list_->setItem(r, StateColumn, new QTableWidgetItem(notCheckedText()));
     }
     pages_->setCurrentIndex(ChoosePage);
 }
@@ -227,14 +230,14 @@ void TFrmRestoration::runCheck() {
     invalid_->hide();
     restore_->hide();
     reason_->setText(stageText(Stage::Check));
-    running_ = true;
+    setRunning(true);
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     // A check that fails in any way counts as "NON-VALIDE", with its reason.
     check_ = checkBackupFile(file_, key_, otherKey_, [](const Step &) {
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         return true;
     });
-    running_ = false;
+    setRunning(false);
     markRow(file_, check_);
     showVerdict();
 }
@@ -255,9 +258,10 @@ void TFrmRestoration::showVerdict() {
 void TFrmRestoration::markRow(const QString &file, const FileCheck &check) {
     for (int r = 0; r < list_->rowCount(); ++r)
         if (list_->item(r, FileColumn)->data(Qt::UserRole).toString() == file) {
-            QTableWidgetItem *state = list_->item(r, StateColumn);
-            state->setText(check.label());
+            auto *state = new zud::ui::PaletteTextItem<QTableWidgetItem>(check.label(),
+                                                                         check.valid() ? &Palette::success : &Palette::danger);
             state->setToolTip(check.reason);
+            list_->setItem(r, StateColumn, state);
         }
 }
 
@@ -291,7 +295,7 @@ void TFrmRestoration::useKeyFile() {
 void TFrmRestoration::Btn_RestoreClick() {
     if (running_ || !check_.valid())
         return;
-    running_ = true;
+    setRunning(true);
     bar_->setRange(0, 1000);
     bar_->setValue(0);
     step_->clear();
@@ -303,7 +307,7 @@ void TFrmRestoration::Btn_RestoreClick() {
     request.at = QDateTime::currentDateTime();
     request.progress = showProgress(bar_, step_);
     const bool ran = zud::ui::guarded(this, [&] { result_ = DoRestoreDB(ctx_.session.database(), request); });
-    running_ = false;
+    setRunning(false);
     // Whatever happened, the lists are read again from the database now in use.
     if (ctx_.session.database().isOpen()) {
         zud::ui::guardedRead(this, [&] { ctx_.session.reloadPermissions(); });
@@ -316,6 +320,8 @@ void TFrmRestoration::Btn_RestoreClick() {
                          .arg(QDir::toNativeSeparators(result_.safetyCopy));
         notes_->setText(notes.join(u'\n'));
         pages_->setCurrentIndex(DonePage);
+        close_->setDefault(true);
+        close_->setFocus();
         return;
     }
     pages_->setCurrentIndex(ChoosePage);
@@ -343,6 +349,11 @@ bool TFrmRestoration::eventFilter(QObject *o, QEvent *e) {
 void TFrmRestoration::reject() {
     if (!running_)
         QDialog::reject();
+}
+
+void TFrmRestoration::setRunning(bool on) {
+    running_ = on;
+    titleBar_->closeButton()->setVisible(!on);
 }
 
 } // namespace zud::backup::ui

@@ -16,6 +16,10 @@ class QPushButton;
 class QStackedWidget;
 class QTableWidget;
 
+namespace zud::ui {
+class TitleBar;
+}
+
 namespace zud::backup::ui {
 
 class TFrmRestoration : public QDialog {
@@ -49,6 +53,8 @@ protected:
     void reject() override;
 
 private:
+    // While the work runs the window cannot be closed (its close mark is hidden).
+    void setRunning(bool on);
     void runCheck();
     void showVerdict();
     void markRow(const QString &file, const FileCheck &check);
@@ -60,12 +66,13 @@ private:
     FileCheck check_;
     RestoreResult result_;
     bool running_ = false;
+    zud::ui::TitleBar *titleBar_;
     QStackedWidget *pages_;
     QTableWidget *list_;
     QLineEdit *field_, *code_;
     QLabel *valid_, *invalid_, *reason_, *step_, *notes_;
     QFrame *keyPanel_; // the recovery code or key file of another installation
-    QPushButton *restore_;
+    QPushButton *restore_, *close_;
     QProgressBar *bar_;
 };
 
