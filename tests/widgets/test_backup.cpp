@@ -213,7 +213,7 @@ TEST_F(Closing, AFullDiskShowsTheErrorPageAndLeavesNoFile) {
 
 // "Restaurer...": the backups of the folder, each checked when chosen; a valid one replaces the
 // data and the replaced file stays in "$BcpRestore$"; a file that is not a database is
-// "NON-VALIDE" and cannot be restored.
+// "NON-VALIDE" and cannot be restored; Enter alone never restores.
 TEST_F(Closing, RestorationOfTheFolderBackups) {
     demo::generate(inst.db(), 0.02, QDateTime(QDate(2026, 12, 1), QTime(18, 0)));
     const QString folder = target.path();
@@ -251,6 +251,9 @@ TEST_F(Closing, RestorationOfTheFolderBackups) {
         EXPECT_TRUE(label(form, "lbl_Valide")->isVisible());
         EXPECT_EQ(list->item(goodRow, 3)->text(), "VALIDE");
         EXPECT_TRUE(button(form, "Btn_Restore")->isVisible());
+        // Enter in the list does not restore: only the focused button takes it.
+        QTest::keyClick(list, Qt::Key_Return);
+        EXPECT_EQ(r->currentPage(), backup::ui::TFrmRestoration::ChoosePage);
         button(form, "Btn_Restore")->click();
         page = r->currentPage();
         EXPECT_TRUE(label(form, "lbl_Notes")->text().contains("$BcpRestore$"));

@@ -114,6 +114,12 @@ TFrmCodeRecuperation::TFrmCodeRecuperation(const QString &code, const QString &s
     close->setFocus();
 }
 
+void TFrmCodeRecuperation::keyPressEvent(QKeyEvent *e) {
+    if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && zud::ui::pressFocusedButton(this))
+        return;
+    QDialog::keyPressEvent(e);
+}
+
 void TFrmCodeRecuperation::print() {
     QPrinter printer;
     if (zud::ui::askPrinter(&printer, this) != zud::ui::mrOk)

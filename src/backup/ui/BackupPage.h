@@ -35,6 +35,9 @@ public:
     QString code() const { return code_; }
     void print();
 
+protected:
+    void keyPressEvent(QKeyEvent *e) override;
+
 private:
     QString code_, shop_;
 };

@@ -18,6 +18,7 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
@@ -251,8 +252,6 @@ void TFrmRestoration::showVerdict() {
         why = QStringLiteral("Sauvegarde d'une autre installation, ouverte avec la clé donnée.");
     reason_->setText(why);
     keyPanel_->setVisible(check_.verdict == Verdict::OtherKey || check_.otherKey);
-    if (check_.valid())
-        restore_->setDefault(true);
 }
 
 void TFrmRestoration::markRow(const QString &file, const FileCheck &check) {
@@ -344,6 +343,13 @@ bool TFrmRestoration::eventFilter(QObject *o, QEvent *e) {
         return true;
     }
     return QDialog::eventFilter(o, e);
+}
+
+void TFrmRestoration::keyPressEvent(QKeyEvent *e) {
+    // Enter presses the focused button only: "Restaurer" is never pressed by Enter from the list.
+    if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && zud::ui::pressFocusedButton(this))
+        return;
+    QDialog::keyPressEvent(e);
 }
 
 void TFrmRestoration::reject() {

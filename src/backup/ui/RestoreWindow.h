@@ -50,6 +50,7 @@ public:
 
 protected:
     bool eventFilter(QObject *o, QEvent *e) override;
+    void keyPressEvent(QKeyEvent *e) override;
     void reject() override;
 
 private:
