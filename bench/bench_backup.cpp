@@ -1,8 +1,9 @@
 // The backup of the ten-years shop beside `cp` of the same data.db on the same disk, run in
 // turn (cp, cp with the copy flushed to the disk, the program's backup, the admin tool's
 // backup as a whole process), so that a drift of the machine's speed weighs on each alike.
-// The program's backup is timed in its two parts: the copy (with its flush and rename) and the
-// check of the copy; the progress steps it reported are counted.
+// The program's backup is timed in its two parts: the copy (the disk's writing started block by
+// block) and the rest (the check of the copy, while the disk finishes writing it; its flush and
+// rename); the progress steps it reported are counted.
 //
 //   bench_backup DEMO_FOLDER [repetitions]
 //
@@ -136,8 +137,8 @@ int main(int argc, char **argv) {
     };
     row("cp data.db", cp);
     row("cp data.db, then the copy flushed to the disk (fsync)", cpFlushed);
-    row("backup: the copy, flushed (the part the progress bar measures)", copy);
-    row("backup: the check of the copy (quick_check), its flush and rename", check);
+    row("backup: the copy (the part the progress bar measures)", copy);
+    row("backup: the check of the copy (quick_check), then its flush and rename", check);
     row("backup: the whole (copy, check, flush, rename)", whole);
     row("zudmantel-admin backup (the whole process)", tool);
     std::printf("\nProgress steps reported during the copy: %d\n", steps);

@@ -178,9 +178,13 @@ bool copySnapshot(storage::Connection &db, const QString &partial, const Progres
         db.exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
         const Snapshot snapshot(db);
         if (QFileInfo(journal).size() == 0)
-            return copyFileDurably(db.path(), partial, [&progress](qint64 done, qint64 total) {
-                return !progress || progress({Stage::Copy, done, total});
-            });
+            // Flushed by publish, once checked: the disk writes the copy while it is checked.
+            return copyFileDurably(
+                db.path(), partial,
+                [&progress](qint64 done, qint64 total) {
+                    return !progress || progress({Stage::Copy, done, total});
+                },
+                Flush::ByCaller);
         if (attempt == 5)
             throw storage::DbError(-1, QStringLiteral("La base de données est sans cesse modifiée par un autre programme : "
                                                       "la sauvegarde n'a pas pu en prendre un état complet. Recommencez "
@@ -229,7 +233,7 @@ BackupResult writeBackup(storage::Connection &db, const QByteArray &key, const Q
         }
         {
             // One file, in rollback-journal mode: it opens read-only from any medium.
-            const storage::Connection single(partial, key, storage::Connection::SingleFile{});
+            const storage::Connection single(partial, key, storage::Connection::SingleFile{.flushed = false});
         }
         r.check = checkBackupFile(partial, key, {}, progress, target);
         if (r.check.verdict == Verdict::Stopped) {

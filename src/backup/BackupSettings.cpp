@@ -66,6 +66,18 @@ QString manualBackupName(const QString &chosen) {
     return QFileInfo(chosen).suffix().isEmpty() ? chosen + manualExtension() : chosen;
 }
 
+QList<BackupFile> backupFilesIn(const QString &folder) {
+    QList<BackupFile> files;
+    if (folder.trimmed().isEmpty())
+        return files;
+    const QFileInfoList entries = QDir(folder).entryInfoList({QStringLiteral("*") + backupExtension()},
+                                                             QDir::Files | QDir::Readable, QDir::Time);
+    for (const QFileInfo &f : entries)
+        if (f.fileName().endsWith(backupExtension(), Qt::CaseInsensitive))
+            files.append({f.absoluteFilePath(), f.lastModified(), f.size()});
+    return files;
+}
+
 QString safetyCopyFolder(const QString &appPath) { return asFolder(appPath) + QStringLiteral("$BcpRestore$"); }
 
 QString safetyCopyName(const QString &appPath, const QDateTime &at) {

@@ -4,6 +4,7 @@
 #include "storage/Sql.h"
 
 #include <QDateTime>
+#include <QList>
 #include <QString>
 
 namespace zud::backup {
@@ -42,6 +43,17 @@ inline QString manualExtension() { return QStringLiteral(".qvd_Backup"); }
 QString automaticBackupName(const QString &folder, const QDateTime &startedAt);
 // The file a manual copy writes: the chosen name, ".qvd_Backup" added when it has no extension.
 QString manualBackupName(const QString &chosen);
+// A backup found in a folder, as the restoration window lists it.
+struct BackupFile {
+    QString path;
+    QDateTime modified;
+    qint64 size = 0;
+};
+// The files of `folder` whose name ends with ".qvd_backup" in any letter case (the automatic
+// backups and the manual copies, ".qvd_Backup"), newest first. Partial files of a backup being
+// written end otherwise and are left out. Empty when the folder does not exist.
+QList<BackupFile> backupFilesIn(const QString &folder);
+
 // The folder of the safety copies a restoration keeps: "$BcpRestore$" in the program's folder.
 QString safetyCopyFolder(const QString &appPath);
 // The safety copy of a restoration made at `at`:

@@ -52,7 +52,7 @@ void removeWithJournals(const QString &path) {
         QFile::remove(path + QLatin1String(suffix));
 }
 
-bool copyFileDurably(const QString &from, const QString &to, const ByteProgress &progress) {
+bool copyFileDurably(const QString &from, const QString &to, const ByteProgress &progress, Flush flush) {
     Fd in, out;
     in.fd = ::open(QFile::encodeName(from).constData(), O_RDONLY | O_CLOEXEC);
     if (in.fd < 0)
@@ -116,7 +116,7 @@ bool copyFileDurably(const QString &from, const QString &to, const ByteProgress 
         if (progress && !progress(done, std::max(done, total))) // a file that grew meanwhile: its new size
             return false;
     }
-    if (::fsync(out.fd) != 0)
+    if (flush == Flush::Now && ::fsync(out.fd) != 0)
         fail(QStringLiteral("Impossible d'écrire %1 sur le disque").arg(shown(to)), to, errno);
     const int fd = out.fd;
     out.fd = -1;

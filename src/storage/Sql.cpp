@@ -73,10 +73,19 @@ void Connection::open(const QByteArray &name, int flags, const QByteArray &hexKe
     }
 }
 
-Connection::Connection(const QString &path, const QByteArray &hexKey, SingleFile) : path_(path) {
+Connection::Connection(const QString &path, const QByteArray &hexKey, SingleFile single) : path_(path) {
     if (!QFileInfo::exists(path))
         throw DbError(SQLITE_CANTOPEN, QStringLiteral("Fichier introuvable : %1").arg(path));
     open(path.toUtf8(), SQLITE_OPEN_READWRITE, hexKey);
+    if (!single.flushed) {
+        try {
+            exec(QStringLiteral("PRAGMA synchronous = OFF"));
+        } catch (...) {
+            sqlite3_close(db_);
+            db_ = nullptr;
+            throw;
+        }
+    }
     settle(QStringLiteral("DELETE"));
 }
 

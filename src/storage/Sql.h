@@ -100,7 +100,11 @@ public:
     Connection(const QString &path, const QByteArray &hexKey, AsItStands);
     // Opens an existing encrypted file read-write in rollback-journal mode, so that it stays
     // one file without -wal (a copy being prepared); a file in WAL mode is switched to it.
-    struct SingleFile {};
+    // `flushed` false: the switch does not wait for the disk (a copy its caller flushes before
+    // giving it its name); the connection's own writes afterwards are flushed as usual.
+    struct SingleFile {
+        bool flushed = true;
+    };
     Connection(const QString &path, const QByteArray &hexKey, SingleFile);
     ~Connection();
     Connection(const Connection &) = delete;

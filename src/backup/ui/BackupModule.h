@@ -3,9 +3,10 @@
 
 namespace zud::backup::ui {
 
-// Sets ctx.actions.backupAtExit: when the program closes with "Sauvegarde automatique" on, the
-// automatic backup of data.db into the backup folder (backup::automaticBackup); a refused
-// folder or a failed copy is told with the backup window's error text and the reason.
+// Sets the settings page "Sauvegarde/Restauration" and ctx.actions.backupAtExit: when the
+// program closes with "Sauvegarde automatique" on, the backup window TAutoBackup_frm in
+// automatic mode (its progress while it copies and checks; its error page, with the reason,
+// when the folder is refused or the copy fails); with it off, nothing is shown or written.
 void install(zud::ui::AppContext &ctx, zud::ui::PageHost &host);
 
 } // namespace zud::backup::ui

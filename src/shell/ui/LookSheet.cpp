@@ -291,6 +291,11 @@ QLabel[role="placeholderPanel"] { color:$textPlaceholder; font-style:italic; bac
 [role="preview"] QComboBox, [role="preview"] QSpinBox, [role="preview"] QLineEdit { padding:4px 6px; border:1px solid $borderInput; border-radius:3px; background:$surface; }
 [role="preview"] QLabel[role="hint"] { color:$textMuted; }
 
+[role="backupPage"] QLabel[role="sectionTitle"] { font-weight:bold; color:@P; letter-spacing:1px; }
+[role="backupPage"] QLabel[role="hint"] { color:$textMuted; }
+[role="backupPage"] QPushButton[role="danger"] { background:$dangerSoft; color:$dangerText; border:1px solid $dangerBorderSoft; }
+[role="backupPage"] QPushButton[role="danger"]:hover { background:$dangerSoftHover; }
+
 [role="lookup"] { background:$surface; border:1px solid $accentHover; }
 [role="lookup"] QLineEdit { padding:5px; border:1px solid $borderInput; }
 [role="lookup"] QListWidget { border:none; font-size:10pt; }
@@ -342,6 +347,9 @@ QDialog#asConfirmation { background:$surface; border:1px solid $borderDarker; bo
 #asConfirmation QPushButton[first="true"] { background:@P; color:$onAccent; border:1px solid @P; font-weight:600; }
 #asConfirmation QPushButton#btn_ConfClose { border:none; background:transparent; font-weight:bold; color:$textMuted; min-width:0; padding:4px 8px; }
 #asConfirmation QPushButton#btn_ConfClose:hover { color:$danger; }
+QWidget QLabel[verdict="valid"] { color:$success; font-weight:bold; }
+QWidget QLabel[verdict="invalid"] { color:$danger; font-weight:bold; }
+QWidget QLabel[role="caption"] { color:$textCaption; }
 #ShowValid QLabel { color:$onAccent; font-size:14pt; font-weight:bold; }
 #ShowValid QLabel#ValidCounter { font-size:9pt; }
 )";
