@@ -10,12 +10,10 @@
 
 namespace zud::storage {
 
-DbError::DbError(int code, const QString &message)
-    : std::runtime_error(message.toStdString()), code_(code), message_(message) {}
+DbError::DbError(int code, const QString &message) : std::runtime_error(message.toStdString()), code_(code), message_(message) {}
 
 DbError::DbError(int code, const QString &message, const QString &file, int systemErrno)
-    : std::runtime_error(message.toStdString()), code_(code), message_(message), file_(file),
-      systemErrno_(systemErrno) {}
+    : std::runtime_error(message.toStdString()), code_(code), message_(message), file_(file), systemErrno_(systemErrno) {}
 
 QString isoDate(const QDate &d) { return d.isValid() ? d.toString(Qt::ISODate) : QString(); }
 QString isoTime(const QTime &t) { return t.isValid() ? t.toString(QStringLiteral("HH:mm:ss")) : QString(); }
@@ -46,7 +44,9 @@ Connection::Connection(const QString &path, const QByteArray &hexKey, AsItStands
 }
 
 void Connection::open(const QByteArray &name, int flags, const QByteArray &hexKey) {
-    int rc = sqlite3_open_v2(name.constData(), &db_, flags, nullptr);
+    // A connection serves one thread at a time (the GUI thread, or the worker a reader was
+    // handed to): without the engine's per-connection mutex, each step and column read is cheaper.
+    int rc = sqlite3_open_v2(name.constData(), &db_, flags | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
         QString msg = db_ ? QString::fromUtf8(sqlite3_errmsg(db_)) : QStringLiteral("out of memory");
         const int sysErrno = db_ ? sqlite3_system_errno(db_) : 0;
@@ -146,7 +146,8 @@ void Connection::attach(const QString &path, const QByteArray &hexKey, const QSt
 
 int probeFile(const QString &path, const QByteArray &hexKey, bool lenient) {
     sqlite3 *db = nullptr;
-    int rc = sqlite3_open_v2(asItStandsUri(path).constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+    int rc = sqlite3_open_v2(asItStandsUri(path).constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX,
+                             nullptr);
     if (rc == SQLITE_OK) {
         sqlite3_extended_result_codes(db, 1);
         const QByteArray rawKey = "x'" + hexKey + "'";
@@ -186,9 +187,7 @@ Statement::~Statement() {
         sqlite3_finalize(stmt_);
 }
 
-Statement::Statement(Statement &&other) noexcept : conn_(other.conn_), stmt_(other.stmt_) {
-    other.stmt_ = nullptr;
-}
+Statement::Statement(Statement &&other) noexcept : conn_(other.conn_), stmt_(other.stmt_) { other.stmt_ = nullptr; }
 
 Statement &Statement::bindNull(int index) {
     int rc = sqlite3_bind_null(stmt_, index);

@@ -42,6 +42,9 @@ public:
         configPages[entry] = page;
         configStack->addWidget(page);
     }
+    // Pages given by a builder are built at once (PageHost's default).
+    QWidget *builtPage(zud::ui::Page which) override { return find(pages, which); }
+    QWidget *builtConfigPage(zud::ui::ConfigEntry entry) override { return find(configPages, entry); }
     void setDashboardPanel(zud::ui::DashboardPanel which, QWidget *panel) override {
         panel->setObjectName(zud::ui::dashboardPanelName(which));
         panels[which] = panel;
@@ -52,9 +55,7 @@ public:
 
     // The page, settings page or panel set for a key, as its class (null when not set).
     template <class T> T *page(zud::ui::Page which) const { return qobject_cast<T *>(find(pages, which)); }
-    template <class T> T *configPage(zud::ui::ConfigEntry entry) const {
-        return qobject_cast<T *>(find(configPages, entry));
-    }
+    template <class T> T *configPage(zud::ui::ConfigEntry entry) const { return qobject_cast<T *>(find(configPages, entry)); }
     template <class T> T *panel(zud::ui::DashboardPanel which) const { return qobject_cast<T *>(find(panels, which)); }
     // Shows the settings page of `entry`, or the stand-in of another entry.
     void showConfig(zud::ui::ConfigEntry entry) { configStack->setCurrentWidget(configPages.at(entry)); }

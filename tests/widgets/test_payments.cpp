@@ -64,7 +64,7 @@ protected:
         w->show();
         w->DOLogin(shell::loadUser(db(), 1));
         ASSERT_TRUE(w->isLoggedIn());
-        page = w->findChild<clients::ui::ClientsPage *>();
+        page = zud::ui::builtPage<clients::ui::ClientsPage>(*w, zud::ui::Page::Clients);
         window = w->findChild<Tfrm_Versements *>();
         ASSERT_TRUE(page && window);
 
@@ -294,10 +294,11 @@ TEST_F(PaymentsUi, EntryDialogSavesTheAmountAsTypedOrSaysUnderTheFieldWhyNot) {
             return -1;
         });
         child<QPushButton>(window, "btn_Versements_Ajouter")->click();
-        EXPECT_EQ(refusals, (QStringList{QStringLiteral("Le montant ne peut pas être négatif"),
-                                         QStringLiteral("Montant illisible : tapez par exemple 1 234,56"),
-                                         QStringLiteral("Montant ambigu : tapez 1 500 pour des milliers, 1,50 pour des décimales"),
-                                         QStringLiteral("Le montant ne peut pas dépasser 99 999 999,99")}));
+        EXPECT_EQ(refusals,
+                  (QStringList{QStringLiteral("Le montant ne peut pas être négatif"),
+                               QStringLiteral("Montant illisible : tapez par exemple 1 234,56"),
+                               QStringLiteral("Montant ambigu : tapez 1 500 pour des milliers, 1,50 pour des décimales"),
+                               QStringLiteral("Le montant ne peut pas dépasser 99 999 999,99")}));
         EXPECT_TRUE(DS::messages().isEmpty());
         EXPECT_EQ(loadPayment(db(), window->currentPaymentId())->Montant.cents(), 1234567);
     });

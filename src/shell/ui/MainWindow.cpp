@@ -33,9 +33,9 @@
 #include <QTime>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <utility>
 
 namespace zud::ui {
-
 
 namespace {
 constexpr int kTabCount = int(std::size(kTabs));
@@ -130,8 +130,7 @@ private:
     bool marking_ = false;
 };
 
-MainWindow::MainWindow(shell::Session &session, QWidget *parent)
-    : QMainWindow(parent), session_(session), ctx_(session, hub_) {
+MainWindow::MainWindow(shell::Session &session, QWidget *parent) : QMainWindow(parent), session_(session), ctx_(session, hub_) {
     setObjectName(QStringLiteral("MainForm"));
     setWindowTitle(title());
     // The window system keeps the picture it was given: given again after a palette change.
@@ -295,10 +294,8 @@ QWidget *MainWindow::buildHeader() {
         a->setData(text);
         connect(a, &QAction::triggered, this, std::move(run));
     };
-    fav(QStringLiteral("Créer un bon de [Réception]"), QStringLiteral("F11"),
-        [this] { createReception(); });
-    fav(QStringLiteral("Créer un bon de [Sortie]"), QStringLiteral("F12"),
-        [this] { createExit(); });
+    fav(QStringLiteral("Créer un bon de [Réception]"), QStringLiteral("F11"), [this] { createReception(); });
+    fav(QStringLiteral("Créer un bon de [Sortie]"), QStringLiteral("F12"), [this] { createExit(); });
     fav(QStringLiteral("Liste des bons de réception "), QString(), [this] { selectTab(Tab::Reception); });
     fav(QStringLiteral("Liste des bons de sortie"), QString(), [this] { selectTab(Tab::Exits); });
     fav(QStringLiteral("Ajouter un noveau compte"), QStringLiteral("F7"),
@@ -363,39 +360,41 @@ QWidget *MainWindow::buildMenuPage() {
     outer->addStretch(1);
     auto hook = [](const std::function<void()> &f) { return bool(f); };
     auto &a = ctx_.actions;
-    addTile(QStringLiteral("reception-new"), QStringLiteral("NOUVEAU"), QStringLiteral("BON DE RECEPTION"),
-            "tileNewReception", [this] { createReception(); },
-            [&a] { return bool(a.newReception); });
-    addTile(QStringLiteral("reception-list"), QStringLiteral("LES BONS DE RECEPTION"), QString(),
-            "tileReceptions", [this] { selectTab(Tab::Reception); },
-            [this] { return hasPage(Page::Reception); });
-    addTile(QStringLiteral("exit-list"), QStringLiteral("LES BONS DE SORTIE"), QString(), "tileExits",
-            [this] { selectTab(Tab::Exits); }, [this] { return hasPage(Page::Exits); });
-    addTile(QStringLiteral("exit-new"), QStringLiteral("NOUVEAU"), QStringLiteral("BON DE SORITE"),
-            "tileNewExit", [this] { createExit(); },
-            [&a] { return bool(a.newExit); });
-    addTile(QStringLiteral("clients"), QStringLiteral("COMPTES"), QString(), "tileClients",
-            [this] { selectTab(Tab::Clients); }, [this] { return hasPage(Page::Clients); });
-    addTile(QStringLiteral("workshop"), QStringLiteral("ATELIER"), QString(), "tileWorkshop",
-            [this] { selectTab(Tab::Atelier); }, [this] { return hasPage(Page::Atelier); });
-    addTile(QStringLiteral("client-add"), QStringLiteral("Ajouter un compte"), QString(), "tileNewClient",
-            [this] { runCreate(shell::Perm::Client_Ajouter, ctx_.actions.newClient); },
-            [&a, hook] { return hook(a.newClient); });
-    addTile(QStringLiteral("expenses"), QStringLiteral("DEPENSES"), QString(), "tileExpenses",
-            [this] {
-                RemoveFilters();
-                tabs_->setCurrent(std::nullopt);
-                showAppPage(Page::Expenses);
-            },
-            [this] { return hasPage(Page::Expenses); });
-    addTile(QStringLiteral("stats"), QStringLiteral("STATISTIQUE"), QString(), "tileStats",
-            [this] { selectTab(Tab::Statistics); },
-            [this] {
-                return hasPage(Page::Statistics) && session_.can(shell::Perm::Statistiques);
-            });
-    addTile(QStringLiteral("settings"), QStringLiteral("Paramètres"), QString(), "tileSettings",
-            [this] { GoConfig(ConfigEntry::General); },
-            [this] { return session_.can(shell::Perm::Configurations); });
+    addTile(
+        QStringLiteral("reception-new"), QStringLiteral("NOUVEAU"), QStringLiteral("BON DE RECEPTION"), "tileNewReception",
+        [this] { createReception(); }, [&a] { return bool(a.newReception); });
+    addTile(
+        QStringLiteral("reception-list"), QStringLiteral("LES BONS DE RECEPTION"), QString(), "tileReceptions",
+        [this] { selectTab(Tab::Reception); }, [this] { return hasPage(Page::Reception); });
+    addTile(
+        QStringLiteral("exit-list"), QStringLiteral("LES BONS DE SORTIE"), QString(), "tileExits",
+        [this] { selectTab(Tab::Exits); }, [this] { return hasPage(Page::Exits); });
+    addTile(
+        QStringLiteral("exit-new"), QStringLiteral("NOUVEAU"), QStringLiteral("BON DE SORITE"), "tileNewExit",
+        [this] { createExit(); }, [&a] { return bool(a.newExit); });
+    addTile(
+        QStringLiteral("clients"), QStringLiteral("COMPTES"), QString(), "tileClients", [this] { selectTab(Tab::Clients); },
+        [this] { return hasPage(Page::Clients); });
+    addTile(
+        QStringLiteral("workshop"), QStringLiteral("ATELIER"), QString(), "tileWorkshop", [this] { selectTab(Tab::Atelier); },
+        [this] { return hasPage(Page::Atelier); });
+    addTile(
+        QStringLiteral("client-add"), QStringLiteral("Ajouter un compte"), QString(), "tileNewClient",
+        [this] { runCreate(shell::Perm::Client_Ajouter, ctx_.actions.newClient); }, [&a, hook] { return hook(a.newClient); });
+    addTile(
+        QStringLiteral("expenses"), QStringLiteral("DEPENSES"), QString(), "tileExpenses",
+        [this] {
+            RemoveFilters();
+            tabs_->setCurrent(std::nullopt);
+            showAppPage(Page::Expenses);
+        },
+        [this] { return hasPage(Page::Expenses); });
+    addTile(
+        QStringLiteral("stats"), QStringLiteral("STATISTIQUE"), QString(), "tileStats", [this] { selectTab(Tab::Statistics); },
+        [this] { return hasPage(Page::Statistics) && session_.can(shell::Perm::Statistiques); });
+    addTile(
+        QStringLiteral("settings"), QStringLiteral("Paramètres"), QString(), "tileSettings",
+        [this] { GoConfig(ConfigEntry::General); }, [this] { return session_.can(shell::Perm::Configurations); });
 
     auto *gridHolder = new QWidget(page);
     gridHolder->setObjectName(QStringLiteral("HomeTiles"));
@@ -517,12 +516,35 @@ void MainWindow::setPage(Page which, QWidget *page, QWidget *actionBar) {
         old->deleteLater();
     }
     pages_.insert(which, page);
+    builders_.remove(which);
     apps_->addWidget(page);
     if (actionBar) {
         actionBars_.insert(which, actionBar);
         actionBar_->addWidget(actionBar);
     }
     updateAvailability();
+}
+
+void MainWindow::setPageBuilder(Page which, std::function<void()> build) {
+    if (!build || pages_.contains(which))
+        return;
+    builders_.insert(which, std::move(build));
+    updateAvailability();
+}
+
+QWidget *MainWindow::builtPage(Page which) {
+    if (!pages_.contains(which) && builders_.contains(which)) {
+        // Taken out first: a page whose building asks for itself is not built twice.
+        const std::function<void()> build = builders_.take(which);
+        try {
+            build();
+        } catch (...) {
+            if (!pages_.contains(which))
+                builders_.insert(which, build);
+            throw;
+        }
+    }
+    return pages_.value(which);
 }
 
 void MainWindow::setConfigPage(ConfigEntry entry, QWidget *page) {
@@ -534,9 +556,34 @@ void MainWindow::setConfigPage(ConfigEntry entry, QWidget *page) {
         config_[i].page->deleteLater();
     }
     config_[i].page = page;
+    config_[i].build = nullptr;
     configPages_->addWidget(page);
     config_[i].button->show();
     updateAvailability();
+}
+
+void MainWindow::setConfigPageBuilder(ConfigEntry entry, std::function<void()> build) {
+    ConfigSlot &slot = config_[int(entry)];
+    if (!build || slot.page)
+        return;
+    slot.build = std::move(build);
+    slot.button->show();
+    updateAvailability();
+}
+
+QWidget *MainWindow::builtConfigPage(ConfigEntry entry) {
+    ConfigSlot &slot = config_[int(entry)];
+    if (!slot.page && slot.build) {
+        const std::function<void()> build = std::exchange(slot.build, nullptr);
+        try {
+            build();
+        } catch (...) {
+            if (!config_[int(entry)].page)
+                config_[int(entry)].build = build;
+            throw;
+        }
+    }
+    return config_[int(entry)].page;
 }
 
 void MainWindow::setDashboardBadge(const QString &badge) { tabs_->setBadge(Tab::Dashboard, badge); }
@@ -555,10 +602,10 @@ void MainWindow::setDashboardPanel(DashboardPanel which, QWidget *panel) {
 
 // ---------------------------------------------------------------- navigation
 
-bool MainWindow::hasPage(Page page) const { return pages_.contains(page); }
+bool MainWindow::hasPage(Page page) const { return pages_.contains(page) || builders_.contains(page); }
 
 void MainWindow::showAppPage(Page which) {
-    QWidget *page = pages_.value(which);
+    QWidget *page = builtPage(which);
     if (!page)
         return;
     QWidget *bar = actionBars_.value(which);
@@ -597,9 +644,7 @@ QString MainWindow::tabText(Tab tab) const {
     return b ? b->text() : QString();
 }
 
-QString MainWindow::currentPageName() const {
-    return apps_->currentWidget() ? apps_->currentWidget()->objectName() : QString();
-}
+QString MainWindow::currentPageName() const { return apps_->currentWidget() ? apps_->currentWidget()->objectName() : QString(); }
 
 bool MainWindow::isActionBarShown() const { return !actionBar_->isHidden(); }
 
@@ -614,7 +659,7 @@ void MainWindow::showConfigEntry(int index) {
     const QScopedValueRollback<bool> marking(markingConfig_, true);
     for (ConfigSlot &e : config_) // Config_SelectNone
         e.button->setChecked(false);
-    if (index < 0 || index >= config_.size() || !config_[index].page)
+    if (index < 0 || index >= config_.size() || !builtConfigPage(kConfigEntries[index]))
         return;
     config_[index].button->setChecked(true);
     configPages_->setCurrentWidget(config_[index].page);
@@ -624,11 +669,11 @@ void MainWindow::GoConfig(ConfigEntry entry) {
     if (!loggedIn_ || !session_.can(shell::Perm::Configurations))
         return;
     int i = int(entry);
-    if (!config_[i].page) {
+    if (!config_[i].available()) {
         // The asked page is not installed: open the first one that is.
         i = -1;
         for (int k = 0; k < config_.size() && i < 0; ++k)
-            if (config_[k].page)
+            if (config_[k].available())
                 i = k;
     }
     tabs_->setCurrent(std::nullopt);
@@ -667,8 +712,8 @@ void MainWindow::updateAvailability() {
     }
     bool anyFavorite = false;
     const QList<QAction *> favs = favoritesMenu_->actions();
-    const bool favVisible[] = {bool(ctx_.actions.newReception), bool(ctx_.actions.newExit),
-                               hasPage(Page::Reception), hasPage(Page::Exits), bool(ctx_.actions.newClient)};
+    const bool favVisible[] = {bool(ctx_.actions.newReception), bool(ctx_.actions.newExit), hasPage(Page::Reception),
+                               hasPage(Page::Exits), bool(ctx_.actions.newClient)};
     for (int i = 0; i < favs.size() && i < 5; ++i) {
         favs[i]->setVisible(favVisible[i]);
         anyFavorite = anyFavorite || favVisible[i];
@@ -676,7 +721,7 @@ void MainWindow::updateAvailability() {
     favorites_->setVisible(anyFavorite);
     for (QAction *a : settingsMenu_->actions())
         if (!a->isSeparator() && !a->data().isNull())
-            a->setVisible(config_[a->data().toInt()].page);
+            a->setVisible(config_[a->data().toInt()].available());
     settingsButton_->setVisible(session_.can(shell::Perm::Configurations));
 }
 
@@ -736,7 +781,8 @@ void MainWindow::navigateHistory(const shell::HistoryEntry &e) {
             selectTab(Tab::Atelier);
         }
         break;
-    case shell::HistoryTarget::None: break;
+    case shell::HistoryTarget::None:
+        break;
     }
 }
 
@@ -827,11 +873,20 @@ bool MainWindow::eventFilter(QObject *o, QEvent *e) {
     if (k->modifiers() & (Qt::ControlModifier | Qt::AltModifier))
         return QMainWindow::eventFilter(o, e);
     switch (k->key()) {
-    case Qt::Key_F7: runCreate(shell::Perm::Client_Ajouter, ctx_.actions.newClient); return true;
-    case Qt::Key_F11: createReception(); return true;
-    case Qt::Key_F12: createExit(); return true;
-    case Qt::Key_Escape: selectTab(Tab::Menu); return true;
-    default: break;
+    case Qt::Key_F7:
+        runCreate(shell::Perm::Client_Ajouter, ctx_.actions.newClient);
+        return true;
+    case Qt::Key_F11:
+        createReception();
+        return true;
+    case Qt::Key_F12:
+        createExit();
+        return true;
+    case Qt::Key_Escape:
+        selectTab(Tab::Menu);
+        return true;
+    default:
+        break;
     }
     return QMainWindow::eventFilter(o, e);
 }
