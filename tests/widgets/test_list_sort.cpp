@@ -120,19 +120,20 @@ TEST(ListSort, TheSortHoldsThroughSearchesReloadsAndRereadRowsAndKeepsTheCurrent
 }
 
 TEST(ListColumns, FitOnceToTheFirstScreenAndTheirTitleUpToACapThenKeepTheirWidths) {
-    const QString longName = QStringLiteral("ORDINATEUR PORTABLE HP PAVILION 15");
-    const QString longer = QString(40, QLatin1Char('W'));
+    const QString name = QStringLiteral("BOSCH GSB 13 RE");
+    const QString longer = QStringLiteral("ORDINATEUR PORTABLE HP PAVILION 15");
     const QString huge = QString(300, QLatin1Char('W'));
-    // A long name on the first screen, a longer one far down a long list: only the first screen is read.
+    // A name on the first screen, a longer one far down a long list: only the first screen is read.
     Grid g(false);
     QTableView *v = g.grid.view();
     const std::string sql = "WITH RECURSIVE k(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM k WHERE i < 3000) "
                             "SELECT i AS id, CASE i WHEN 3 THEN '" +
-                            longName.toStdString() + "' WHEN 3000 THEN '" + longer.toStdString() +
+                            name.toStdString() + "' WHEN 3000 THEN '" + longer.toStdString() +
                             "' ELSE 'A' END AS nom, '2024-01-01' AS jour, i AS n FROM k";
     g.grid.setRows(g.load(sql.c_str()), 0);
     const QModelIndex third = g.grid.model()->index(2, 0), last = g.grid.model()->index(2999, 0);
-    EXPECT_GE(v->columnWidth(0), v->sizeHintForIndex(third).width()) << "the long text of the first screen fits";
+    ASSERT_LT(v->sizeHintForIndex(third).width(), v->sizeHintForIndex(last).width());
+    EXPECT_GE(v->columnWidth(0), v->sizeHintForIndex(third).width()) << "the text of the first screen fits";
     EXPECT_LT(v->columnWidth(0), v->sizeHintForIndex(last).width()) << "the rows further down are not read";
     EXPECT_GE(v->columnWidth(1), g.header()->sectionSizeHint(1)) << "the title fits";
     EXPECT_TRUE(ui::cutCellText(v, third).isEmpty());
