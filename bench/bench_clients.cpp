@@ -25,7 +25,9 @@ public:
         pages[which] = page;
         bars[which] = bar;
     }
+    QWidget *builtPage(zud::ui::Page which) override { return pages[which]; }
     void setConfigPage(zud::ui::ConfigEntry, QWidget *) override {}
+    QWidget *builtConfigPage(zud::ui::ConfigEntry) override { return nullptr; }
     void setDashboardPanel(zud::ui::DashboardPanel, QWidget *) override {}
     QWidget *window() override { return nullptr; }
     std::map<zud::ui::Page, QWidget *> pages, bars;

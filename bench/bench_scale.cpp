@@ -345,10 +345,11 @@ int main(int argc, char **argv) {
         nullptr, 5)
         .userAction = true;
 
-    auto *atelier = find<workshop::ui::AtelierPage>(&win);
+    // Pages are built on their first visit: built here, before any timing that uses them.
+    auto *atelier = ui::builtPage<workshop::ui::AtelierPage>(win, ui::Page::Atelier);
     auto *tasks = find<workshop::ui::MesTachesPanel>(&win);
-    auto *receptionPage = find<reception::ui::ReceptionListPage>(&win);
-    auto *clientsPage = find<clients::ui::ClientsPage>(&win);
+    auto *receptionPage = ui::builtPage<reception::ui::ReceptionListPage>(win, ui::Page::Reception);
+    auto *clientsPage = ui::builtPage<clients::ui::ClientsPage>(win, ui::Page::Clients);
 
     // ---- Workshop list.
     win.selectTab(ui::Tab::Atelier);
@@ -834,7 +835,6 @@ int main(int argc, char **argv) {
         const qint64 count = bare.scalar(QStringLiteral("SELECT count(*) FROM VersementListe WHERE Id_Client=?"), {payer});
         const QString clientRow = clients::clientListSql().section(QStringLiteral(" ORDER BY"), 0, 0) +
                                   QStringLiteral(" WHERE id_client=?");
-        auto *paymentsWindow = find<payments::ui::Tfrm_Versements>(&win);
         clientsPage->locate(payer);
         // Opening: the client's panel and payments read, the window shown (the script closes it).
         measure(
@@ -851,7 +851,9 @@ int main(int argc, char **argv) {
             })
             .userAction = true;
         // "Sauvegarder " in the entry dialog: the payment, its journal entry and the client's totals
-        // stored, the client list's row and the window's list read again.
+        // stored, the client list's row and the window's list read again. (The window is made
+        // on its first opening, just measured.)
+        auto *paymentsWindow = find<payments::ui::Tfrm_Versements>(&win);
         paymentsWindow->openFor(payer, 0);
         paymentsWindow->show();
         pump();

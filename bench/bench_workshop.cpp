@@ -32,7 +32,9 @@ constexpr int kMachines = 250000;
 class NullHost : public zud::ui::PageHost {
 public:
     void setPage(zud::ui::Page, QWidget *p, QWidget *) override { page = p; }
+    QWidget *builtPage(zud::ui::Page) override { return page; }
     void setConfigPage(zud::ui::ConfigEntry, QWidget *) override {}
+    QWidget *builtConfigPage(zud::ui::ConfigEntry) override { return nullptr; }
     void setDashboardPanel(zud::ui::DashboardPanel, QWidget *p) override { panel = p; }
     QWidget *window() override { return page; }
     QWidget *page = nullptr, *panel = nullptr;

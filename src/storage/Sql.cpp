@@ -44,7 +44,9 @@ Connection::Connection(const QString &path, const QByteArray &hexKey, AsItStands
 }
 
 void Connection::open(const QByteArray &name, int flags, const QByteArray &hexKey) {
-    int rc = sqlite3_open_v2(name.constData(), &db_, flags, nullptr);
+    // A connection serves one thread at a time (the GUI thread, or the worker a reader was
+    // handed to): without the engine's per-connection mutex, each step and column read is cheaper.
+    int rc = sqlite3_open_v2(name.constData(), &db_, flags | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
         QString msg = db_ ? QString::fromUtf8(sqlite3_errmsg(db_)) : QStringLiteral("out of memory");
         const int sysErrno = db_ ? sqlite3_system_errno(db_) : 0;
@@ -153,7 +155,8 @@ void Connection::attach(const QString &path, const QByteArray &hexKey, const QSt
 
 int probeFile(const QString &path, const QByteArray &hexKey, bool lenient) {
     sqlite3 *db = nullptr;
-    int rc = sqlite3_open_v2(asItStandsUri(path).constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+    int rc = sqlite3_open_v2(asItStandsUri(path).constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX,
+                             nullptr);
     if (rc == SQLITE_OK) {
         sqlite3_extended_result_codes(db, 1);
         const QByteArray rawKey = "x'" + hexKey + "'";

@@ -42,6 +42,9 @@ public:
         configPages[entry] = page;
         configStack->addWidget(page);
     }
+    // Pages given by a builder are built at once (PageHost's default).
+    QWidget *builtPage(zud::ui::Page which) override { return find(pages, which); }
+    QWidget *builtConfigPage(zud::ui::ConfigEntry entry) override { return find(configPages, entry); }
     void setDashboardPanel(zud::ui::DashboardPanel which, QWidget *panel) override {
         panel->setObjectName(zud::ui::dashboardPanelName(which));
         panels[which] = panel;

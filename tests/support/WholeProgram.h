@@ -45,6 +45,8 @@ protected:
         w.reset();
     }
     storage::Connection &db() { return inst.db(); }
+    // Page `which` as its class, built now if it was not yet (pages are built on their first visit).
+    template <class T> T *page(ui::Page which) { return ui::builtPage<T>(*w, which); }
     qint64 scalar(const QString &sql) { return db().scalar(sql).toLongLong(); }
 
     TempInstall inst;

@@ -1,7 +1,9 @@
 // The whole program as a shop assistant uses it: the real main window with every
 // subsystem installed, over a small generated shop, logged in as the administrator.
+#include "clients/Clients.h"
 #include "clients/ui/ClientDetails.h"
 #include "clients/ui/ClientsPage.h"
+#include "catalogue/ui/MachinesPage.h"
 #include "reception/ui/ReceptionListPage.h"
 #include "reception/ui/ReceptionModule.h"
 #include "reception/ui/ReceptionWidgets.h"
@@ -57,11 +59,11 @@ protected:
             for (int i = 0; i < 8; ++i)
                 newExitVoucher(i % 3 != 0);
         }));
-        atelier = w->findChild<workshop::ui::AtelierPage *>("ZevappsTaB_Atelier");
+        atelier = page<workshop::ui::AtelierPage>(ui::Page::Atelier);
         tasks = w->findChild<workshop::ui::MesTachesPanel *>("MesTaches");
-        clients = w->findChild<clients::ui::ClientsPage *>("ZevappsTaB_Clients");
-        receptions = w->findChild<reception::ui::ReceptionListPage *>("ZevappsTaB_BonsDeReception");
-        exits = w->findChild<delivery::ui::ExitListPage *>("ZevappsTaB_BonsSortie");
+        clients = page<clients::ui::ClientsPage>(ui::Page::Clients);
+        receptions = page<reception::ui::ReceptionListPage>(ui::Page::Reception);
+        exits = page<delivery::ui::ExitListPage>(ui::Page::Exits);
         ASSERT_TRUE(atelier && tasks && clients && receptions && exits);
     }
     // An exit voucher of the client of the oldest machine still in the workshop: that machine
@@ -125,6 +127,56 @@ protected:
 };
 
 } // namespace
+
+// The program as it opens: no page built before its first visit.
+class FirstVisits : public test::WholeProgram {};
+
+TEST_F(FirstVisits, PagesAreBuiltWhenFirstShownOrNeededWithTheirTabsKeysAndCurrentRows) {
+    ASSERT_NO_FATAL_FAILURE(openProgram(0.01));
+    const Page lists[] = {Page::Atelier, Page::Clients, Page::Reception, Page::Exits, Page::Expenses, Page::Statistics};
+    for (Page p : lists)
+        EXPECT_FALSE(w->isPageBuilt(p)) << pageName(p).toStdString();
+    EXPECT_EQ(w->findChild<clients::ui::ClientsPage *>(), nullptr);
+    EXPECT_EQ(w->findChild<catalogue::ui::MachinesPage *>(), nullptr);
+    // Their tabs and the home tiles are there all the same.
+    for (Tab t : {Tab::Atelier, Tab::Clients, Tab::Reception, Tab::Exits, Tab::Statistics})
+        EXPECT_TRUE(w->isTabVisible(t)) << int(t);
+    EXPECT_TRUE(w->tile(QStringLiteral("COMPTES")) && !w->tile(QStringLiteral("COMPTES"))->isHidden());
+
+    // A client written before the list was ever shown is on it when it first shows; the list
+    // is then refreshed as any other.
+    clients::Client c = clients::startNewClient(db(), 1);
+    c.RaisonSocial = QStringLiteral("PREMIERE VISITE");
+    const qint64 first = clients::createClient(db(), c, 1);
+    w->selectTab(Tab::Clients);
+    auto *page = w->findChild<clients::ui::ClientsPage *>();
+    ASSERT_NE(page, nullptr);
+    EXPECT_TRUE(w->isPageBuilt(Page::Clients));
+    EXPECT_EQ(w->currentPageName(), pageName(Page::Clients));
+    EXPECT_GE(page->model()->visibleRowOfId(first), 0);
+    EXPECT_EQ(w->refreshHub().loadCount(lists::Clients), 1);
+    c = clients::startNewClient(db(), 1);
+    c.RaisonSocial = QStringLiteral("SECONDE VISITE");
+    const qint64 second = clients::createClient(db(), c, 1);
+    EXPECT_GE(page->model()->visibleRowOfId(second), 0);
+
+    // A key whose command needs a page not built yet works from the home page.
+    w->selectTab(Tab::Menu);
+    QApplication::setActiveWindow(w.get());
+    ASSERT_FALSE(w->isPageBuilt(Page::Reception));
+    QString opened;
+    DS::onNextForm([&opened](QDialog *d) {
+        opened = d->objectName();
+        return mrCancel;
+    });
+    QTest::keyClick(w->findChild<QWidget *>(pageName(Page::Menu)), Qt::Key_F11);
+    EXPECT_EQ(opened, QStringLiteral("Tfrm_Bon_de_Reception"));
+
+    // A settings page is built when its entry is chosen.
+    w->GoConfig(ConfigEntry::Machines);
+    EXPECT_NE(w->findChild<catalogue::ui::MachinesPage *>(), nullptr);
+    EXPECT_EQ(w->currentConfigEntry(), configEntryText(ConfigEntry::Machines));
+}
 
 TEST_F(Integration, CreationKeysAndEscapeWorkFromEveryPage) {
     const struct {

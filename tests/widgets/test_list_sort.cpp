@@ -27,10 +27,12 @@ const char *const fiveRows =
 struct Grid {
     test::TempInstall inst;
     ui::FilteredGrid grid{QStringLiteral("Grid_Test")};
-    Grid() {
+    // `withRows`: the five rows loaded (else the grid has had no rows yet).
+    explicit Grid(bool withRows = true) {
         grid.setColumns({ui::textColumn(QStringLiteral("Nom"), 1), ui::dateColumn(QStringLiteral("Date"), 2),
                          ui::numberColumn(QStringLiteral("N°"), 3)});
-        grid.setRows(load(fiveRows), 0);
+        if (withRows)
+            grid.setRows(load(fiveRows), 0);
         grid.resize(700, 300);
         grid.show();
     }
@@ -117,24 +119,41 @@ TEST(ListSort, TheSortHoldsThroughSearchesReloadsAndRereadRowsAndKeepsTheCurrent
     EXPECT_EQ(g.shown(), (QList<qint64>{1, 2, 4, 5, 3}));
 }
 
-TEST(ListColumns, WidenToTheirContentAndTitleUpToACapButNotOverTheUsersWidth) {
-    Grid g;
-    QTableView *v = g.grid.view();
-    v->setColumnWidth(0, 30);
-    v->setColumnWidth(1, 20);
-    v->setColumnWidth(2, 20);
-    const QString longName = QStringLiteral("ORDINATEUR PORTABLE HP PAVILION 15");
+TEST(ListColumns, FitOnceToTheFirstScreenAndTheirTitleUpToACapThenKeepTheirWidths) {
+    const QString name = QStringLiteral("BOSCH GSB 13 RE");
+    const QString longer = QStringLiteral("ORDINATEUR PORTABLE HP PAVILION 15");
     const QString huge = QString(300, QLatin1Char('W'));
-    // The long texts are far down a long list: the fit samples the whole list, not its first rows only.
+    // A name on the first screen, a longer one far down a long list: only the first screen is read.
+    Grid g(false);
+    QTableView *v = g.grid.view();
     const std::string sql = "WITH RECURSIVE k(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM k WHERE i < 3000) "
-                            "SELECT i AS id, CASE i WHEN 3000 THEN '" +
-                            longName.toStdString() + "' ELSE 'A' END AS nom, '2024-01-01' AS jour, i AS n FROM k";
+                            "SELECT i AS id, CASE i WHEN 3 THEN '" +
+                            name.toStdString() + "' WHEN 3000 THEN '" + longer.toStdString() +
+                            "' ELSE 'A' END AS nom, '2024-01-01' AS jour, i AS n FROM k";
     g.grid.setRows(g.load(sql.c_str()), 0);
-    const QModelIndex last = g.grid.model()->index(2999, 0);
-    EXPECT_GE(v->columnWidth(0), v->sizeHintForIndex(last).width()) << "the longest text fits";
+    const QModelIndex third = g.grid.model()->index(2, 0), last = g.grid.model()->index(2999, 0);
+    ASSERT_LT(v->sizeHintForIndex(third).width(), v->sizeHintForIndex(last).width());
+    EXPECT_GE(v->columnWidth(0), v->sizeHintForIndex(third).width()) << "the text of the first screen fits";
+    EXPECT_LT(v->columnWidth(0), v->sizeHintForIndex(last).width()) << "the rows further down are not read";
     EXPECT_GE(v->columnWidth(1), g.header()->sectionSizeHint(1)) << "the title fits";
-    EXPECT_TRUE(ui::cutCellText(v, last).isEmpty());
+    EXPECT_TRUE(ui::cutCellText(v, third).isEmpty());
+    EXPECT_EQ(ui::cutCellText(v, last), longer); // its cell tells it whole
 
+    // Later loads, shorter or longer, keep the widths: the list does not shift at each refresh.
+    const int widths[] = {v->columnWidth(0), v->columnWidth(1), v->columnWidth(2)};
+    for (const std::string &next :
+         {std::string(fiveRows), "SELECT 1 AS id, '" + huge.toStdString() + "' AS nom, '2024-01-01' AS jour, 123456789 AS n"}) {
+        g.grid.setRows(g.load(next.c_str()), 0);
+        EXPECT_EQ(v->columnWidth(0), widths[0]);
+        EXPECT_EQ(v->columnWidth(1), widths[1]);
+        EXPECT_EQ(v->columnWidth(2), widths[2]);
+    }
+}
+
+TEST(ListColumns, StopAtACapAndKeepTheUsersWidth) {
+    const QString huge = QString(300, QLatin1Char('W'));
+    Grid g(false);
+    QTableView *v = g.grid.view();
     // A text longer than the cap stays cut, and its cell tells it whole.
     g.grid.setRows(g.load(("SELECT 1 AS id, '" + huge.toStdString() + "' AS nom, '' AS jour, 1 AS n").c_str()), 0);
     EXPECT_EQ(v->columnWidth(0), 360);

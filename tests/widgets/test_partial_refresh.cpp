@@ -50,9 +50,9 @@ class PartialRefresh : public test::WholeProgram {
 protected:
     void SetUp() override {
         ASSERT_NO_FATAL_FAILURE(openProgram(0.01));
-        atelier = w->findChild<workshop::ui::AtelierPage *>();
-        reception = w->findChild<reception::ui::ReceptionListPage *>();
-        clients = w->findChild<clients::ui::ClientsPage *>();
+        atelier = page<workshop::ui::AtelierPage>(ui::Page::Atelier);
+        reception = page<reception::ui::ReceptionListPage>(ui::Page::Reception);
+        clients = page<clients::ui::ClientsPage>(ui::Page::Clients);
         ASSERT_TRUE(atelier && reception && clients);
         // Every list loaded once, as the user opening each tab.
         for (ui::Tab tab : {ui::Tab::Reception, ui::Tab::Clients, ui::Tab::Atelier})

@@ -64,7 +64,7 @@ protected:
         w->show();
         w->DOLogin(shell::loadUser(db(), 1));
         ASSERT_TRUE(w->isLoggedIn());
-        page = w->findChild<clients::ui::ClientsPage *>();
+        page = zud::ui::builtPage<clients::ui::ClientsPage>(*w, zud::ui::Page::Clients);
         window = w->findChild<Tfrm_Versements *>();
         ASSERT_TRUE(page && window);
 

@@ -18,6 +18,8 @@
 #include "workshop/ui/WorkshopModule.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QSignalSpy>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -628,6 +630,43 @@ TEST(AtelierPage, BarcodeScanFiltersExactlyAndKeepsTheTextSelectedForTheNextScan
     EXPECT_TRUE(box->text().isEmpty());
     EXPECT_EQ(w.page->model()->rowCount(), 3);
     EXPECT_FALSE(w.page->resultPanel()->isVisible());
+}
+
+TEST(AtelierPage, LowerCaseTypingSearchesOncePerKeystrokeShowsUpperCaseAndUndoesKeyByKey) {
+    Workshop w;
+    w.f.client(2, QStringLiteral("SAIDI NADIA"), 0);
+    w.f.voucher(11, 2);
+    w.f.machine(10, 1);
+    w.f.machine(10, 2);
+    w.f.machine(11, 3);
+    w.show();
+    w.page->setSearchMode(SearchMode::Tous);
+    QLineEdit *box = w.page->searchBox();
+    box->setFocus();
+    // Each search sets the list's filter, which resets the model once.
+    QSignalSpy searches(w.page->model(), &QAbstractItemModel::modelReset);
+    QTest::keyClicks(box, QStringLiteral("ben"));
+    EXPECT_EQ(searches.count(), 3);
+    EXPECT_EQ(box->text(), QStringLiteral("BEN"));
+    EXPECT_EQ(w.page->model()->rowCount(), 2);
+    // A key typed within the text: one search, the cursor after the letter.
+    box->setCursorPosition(1);
+    searches.clear();
+    QTest::keyClicks(box, QStringLiteral("x"));
+    EXPECT_EQ(searches.count(), 1);
+    EXPECT_EQ(box->text(), QStringLiteral("BXEN"));
+    EXPECT_EQ(box->cursorPosition(), 2);
+    // Undo takes back what was typed, a keystroke at a time.
+    QTest::keyClick(box, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(box->text(), QStringLiteral("BEN"));
+    // Pasted text comes in upper case, in one search.
+    box->clear();
+    QGuiApplication::clipboard()->setText(QStringLiteral("saidi"));
+    searches.clear();
+    QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(box->text(), QStringLiteral("SAIDI"));
+    EXPECT_EQ(searches.count(), 1);
+    EXPECT_EQ(w.page->model()->rowCount(), 1);
 }
 
 TEST(AtelierPage, LocateMachineShowsAllMachinesAndSurvivesRefreshes) {

@@ -9,8 +9,10 @@ namespace zud::catalogue::ui {
 using zud::ui::ConfigEntry;
 
 void install(zud::ui::AppContext &ctx, zud::ui::PageHost &host) {
-    host.setConfigPage(ConfigEntry::Machines, new MachinesPage(ctx));
-    host.setConfigPage(ConfigEntry::WorksAndFaults, new TravauxPannesPage(ctx));
+    host.setConfigPageBuilder(ConfigEntry::Machines,
+                              [&ctx, &host] { host.setConfigPage(ConfigEntry::Machines, new MachinesPage(ctx)); });
+    host.setConfigPageBuilder(ConfigEntry::WorksAndFaults,
+                              [&ctx, &host] { host.setConfigPage(ConfigEntry::WorksAndFaults, new TravauxPannesPage(ctx)); });
     zud::ui::AppContext *c = &ctx;
     ctx.actions.addCatalogueEntry = [c](QWidget *parent, int kind, qint64 parentId, const QString &text) {
         return addEntry(*c, parent, kind, parentId, text);

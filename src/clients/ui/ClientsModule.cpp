@@ -7,30 +7,36 @@
 #include "shell/ui/Guard.h"
 
 #include <QLineEdit>
-#include <QPointer>
 
 namespace zud::clients::ui {
 
 void install(zud::ui::AppContext &ctx, zud::ui::PageHost &host) {
-    auto *page = new ClientsPage(ctx);
-    host.setPage(zud::ui::Page::Clients, page, page->actionBar());
-
-    // Choosing the tab puts the cursor in the search box.
-    page->setFocusProxy(page->actionBar()->findChild<QLineEdit *>(QStringLiteral("Clients_Edt_Recherche")));
-    QPointer<ClientsPage> p(page);
-    ctx.actions.newClient = [p] {
-        if (p)
+    host.setPageBuilder(zud::ui::Page::Clients, [&ctx, &host] {
+        auto *page = new ClientsPage(ctx);
+        host.setPage(zud::ui::Page::Clients, page, page->actionBar());
+        // Choosing the tab puts the cursor in the search box.
+        page->setFocusProxy(page->actionBar()->findChild<QLineEdit *>(QStringLiteral("Clients_Edt_Recherche")));
+    });
+    // The client list, built when a command first needs it.
+    auto list = [&host] { return zud::ui::builtPage<ClientsPage>(host, zud::ui::Page::Clients); };
+    ctx.actions.newClient = [list] {
+        if (ClientsPage *p = list())
             p->Btn_Clients_AjouterClick();
     };
-    ctx.actions.locateClient = [p, &ctx](qint64 id) {
+    ctx.actions.locateClient = [list, &ctx](qint64 id) {
+        ClientsPage *p = list();
         if (!p)
             return;
         if (ctx.actions.selectTab)
             ctx.actions.selectTab(zud::ui::Tab::Clients);
         p->locateShowingAll(id);
     };
-    ctx.actions.currentClient = [p]() -> qint64 { return p ? p->currentId() : 0; };
-    ctx.actions.selectClient = [p](QWidget *parent) -> std::optional<qint64> {
+    ctx.actions.currentClient = [list]() -> qint64 {
+        ClientsPage *p = list();
+        return p ? p->currentId() : 0;
+    };
+    ctx.actions.selectClient = [list](QWidget *parent) -> std::optional<qint64> {
+        ClientsPage *p = list();
         if (!p)
             return std::nullopt;
         TFrm_Load_Select_Client *selector = p->selector();

@@ -189,33 +189,52 @@ void DeliveryCommands::afterSave(qint64 id, const ExitWindowChoice &choice) {
 }
 
 void install(zud::ui::AppContext &ctx, zud::ui::PageHost &host) {
-    auto *page = new ExitListPage(ctx);
-    auto *commands = new DeliveryCommands(ctx, page, host.window());
-    commands->setObjectName(QStringLiteral("DeliveryCommands"));
-    page->onCreate = [commands] { commands->btn_bonsSortie_AjouterClick(); };
-    page->onModify = [commands] { commands->btn_bonsSortie_ModifierClick(); };
-    page->onValidate = [commands] { commands->btn_bonsSortie_ValiderClick(); };
-    page->onPrint = [commands](bool withBalance) { commands->printCurrent(withBalance); };
+    QWidget *main = host.window();
+    host.setPageBuilder(zud::ui::Page::Exits, [&ctx, &host, main] {
+        auto *page = new ExitListPage(ctx);
+        auto *commands = new DeliveryCommands(ctx, page, main);
+        commands->setObjectName(QStringLiteral("DeliveryCommands"));
+        page->onCreate = [commands] { commands->btn_bonsSortie_AjouterClick(); };
+        page->onModify = [commands] { commands->btn_bonsSortie_ModifierClick(); };
+        page->onValidate = [commands] { commands->btn_bonsSortie_ValiderClick(); };
+        page->onPrint = [commands](bool withBalance) { commands->printCurrent(withBalance); };
+        host.setPage(zud::ui::Page::Exits, page, page->actionBar());
+    });
+    // The exit list and its commands, built when a command first needs them.
+    auto list = [&host] { return zud::ui::builtPage<ExitListPage>(host, zud::ui::Page::Exits); };
+    auto commands = [list]() -> DeliveryCommands * {
+        ExitListPage *page = list();
+        return page ? page->findChild<DeliveryCommands *>(QStringLiteral("DeliveryCommands")) : nullptr;
+    };
 
-    ctx.actions.newExit = [commands](qint64 clientId) { commands->btn_bonsSortie_AjouterClick(clientId); };
+    ctx.actions.newExit = [commands](qint64 clientId) {
+        if (DeliveryCommands *c = commands())
+            c->btn_bonsSortie_AjouterClick(clientId);
+    };
     ctx.actions.newExitForMachine = [commands](QWidget *parent, qint64 machineId) {
-        commands->New_BONSortie_FromAtlier(machineId, parent);
+        if (DeliveryCommands *c = commands())
+            c->New_BONSortie_FromAtlier(machineId, parent);
     };
     // The list and its page first, on the voucher; then the modification and its right.
-    ctx.actions.editExit = [commands, page, &ctx](qint64 id) {
+    ctx.actions.editExit = [commands, list, &ctx](qint64 id) {
+        DeliveryCommands *c = commands();
+        if (!c)
+            return;
         if (ctx.actions.selectTab)
             ctx.actions.selectTab(zud::ui::Tab::Exits);
-        page->loadAndLocate(id);
+        list()->loadAndLocate(id);
         if (zud::ui::refused(ctx.session, Perm::BonS_Modifier))
             return;
-        commands->editVoucher(id);
+        c->editVoucher(id);
     };
-    ctx.actions.locateExit = [page, &ctx](qint64 id) {
+    ctx.actions.locateExit = [list, &ctx](qint64 id) {
+        ExitListPage *page = list();
+        if (!page)
+            return;
         if (ctx.actions.selectTab)
             ctx.actions.selectTab(zud::ui::Tab::Exits);
         page->locateOrReload(id, page);
     };
-    host.setPage(zud::ui::Page::Exits, page, page->actionBar());
 }
 
 } // namespace zud::delivery::ui

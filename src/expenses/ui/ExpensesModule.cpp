@@ -4,7 +4,9 @@
 
 namespace zud::expenses::ui {
 
-void install(zud::ui::AppContext &ctx, zud::ui::PageHost &host) {
+namespace {
+
+void buildPage(zud::ui::AppContext &ctx, zud::ui::PageHost &host) {
     auto *page = new ExpensesPage(ctx);
     host.setPage(zud::ui::Page::Expenses, page, page->actionBar());
 
@@ -18,6 +20,12 @@ void install(zud::ui::AppContext &ctx, zud::ui::PageHost &host) {
     list.reloadChanged = [page](const storage::ChangeSet &c) { return page->reloadChanged(c); };
     const int handle = ctx.refresh.add(std::move(list));
     QObject::connect(page, &QObject::destroyed, [&hub = ctx.refresh, handle] { hub.remove(handle); });
+}
+
+} // namespace
+
+void install(zud::ui::AppContext &ctx, zud::ui::PageHost &host) {
+    host.setPageBuilder(zud::ui::Page::Expenses, [&ctx, &host] { buildPage(ctx, host); });
 }
 
 } // namespace zud::expenses::ui

@@ -15,7 +15,9 @@ void install(zud::ui::AppContext &ctx, zud::ui::PageHost &host) {
     ctx.actions.printExit = [service](QWidget *parent, qint64 idBonS, bool withBalance, zud::ui::PrintMode mode) {
         service->printExit(parent, idBonS, withBalance, mode);
     };
-    host.setConfigPage(zud::ui::ConfigEntry::Reports, new ReportsPage(ctx, service));
+    host.setConfigPageBuilder(zud::ui::ConfigEntry::Reports, [&ctx, &host, service] {
+        host.setConfigPage(zud::ui::ConfigEntry::Reports, new ReportsPage(ctx, service));
+    });
 }
 
 } // namespace zud::printing::ui

@@ -85,28 +85,49 @@ void ReceptionCommands::afterSave(qint64 id) {
 }
 
 void install(zud::ui::AppContext &ctx, zud::ui::PageHost &host) {
-    auto *page = new ReceptionListPage(ctx);
-    auto *commands = new ReceptionCommands(ctx, page, host.window());
-    commands->setObjectName(QStringLiteral("ReceptionCommands"));
-    page->onCreate = [commands] { commands->btn_BonsReception_AjouterClick(); };
-    page->onModify = [commands] { commands->btn_BonsReception_ModifierClick(); };
-    page->onDelete = [commands] { commands->btn_BonsReception_SupprimerClick(); };
+    QWidget *main = host.window();
+    host.setPageBuilder(zud::ui::Page::Reception, [&ctx, &host, main] {
+        auto *page = new ReceptionListPage(ctx);
+        auto *commands = new ReceptionCommands(ctx, page, main);
+        commands->setObjectName(QStringLiteral("ReceptionCommands"));
+        page->onCreate = [commands] { commands->btn_BonsReception_AjouterClick(); };
+        page->onModify = [commands] { commands->btn_BonsReception_ModifierClick(); };
+        page->onDelete = [commands] { commands->btn_BonsReception_SupprimerClick(); };
+        host.setPage(zud::ui::Page::Reception, page, page->actionBar());
+    });
+    // The voucher list and its commands, built when a command first needs them.
+    auto list = [&host] { return zud::ui::builtPage<ReceptionListPage>(host, zud::ui::Page::Reception); };
+    auto commands = [list]() -> ReceptionCommands * {
+        ReceptionListPage *page = list();
+        return page ? page->findChild<ReceptionCommands *>(QStringLiteral("ReceptionCommands")) : nullptr;
+    };
 
-    ctx.actions.newReception = [commands](qint64 clientId) { commands->btn_BonsReception_AjouterClick(clientId); };
-    ctx.actions.modifyReception = [commands] { commands->btn_BonsReception_ModifierClick(); };
-    ctx.actions.editReception = [commands, page, &ctx](qint64 id) {
+    ctx.actions.newReception = [commands](qint64 clientId) {
+        if (ReceptionCommands *c = commands())
+            c->btn_BonsReception_AjouterClick(clientId);
+    };
+    ctx.actions.modifyReception = [commands] {
+        if (ReceptionCommands *c = commands())
+            c->btn_BonsReception_ModifierClick();
+    };
+    ctx.actions.editReception = [commands, list, &ctx](qint64 id) {
         if (zud::ui::refused(ctx.session, Perm::BonR_Modifier))
             return;
+        ReceptionCommands *c = commands();
+        if (!c)
+            return;
         // The voucher list follows the voucher being modified, saved or not.
-        page->loadAndLocate(id);
-        commands->editVoucher(id);
+        list()->loadAndLocate(id);
+        c->editVoucher(id);
     };
-    ctx.actions.locateReception = [page, &ctx](qint64 id) {
+    ctx.actions.locateReception = [list, &ctx](qint64 id) {
+        ReceptionListPage *page = list();
+        if (!page)
+            return;
         if (ctx.actions.selectTab)
             ctx.actions.selectTab(zud::ui::Tab::Reception);
         page->locateOrReload(id, page);
     };
-    host.setPage(zud::ui::Page::Reception, page, page->actionBar());
 }
 
 } // namespace zud::reception::ui

@@ -11,6 +11,7 @@
 #include "shell/Session.h"
 
 #include <QString>
+#include <QWidget>
 #include <functional>
 #include <optional>
 
@@ -237,8 +238,10 @@ struct AppContext {
 // The main window as seen by a subsystem that brings pages. Each subsystem has one
 // `void install(zud::ui::AppContext &, zud::ui::PageHost &)` in its own namespace
 // (zud::<subsystem>::ui), called once from app::installSubsystems when the main window
-// is built; it creates its pages, registers its lists with the refresh hub and sets the
-// actions it offers.
+// is built; it tells which pages it brings (setPageBuilder, setConfigPageBuilder: each is
+// built on its first visit, so the login window shows without building them) and sets the
+// actions it offers. A page registers its lists with the refresh hub when it is built: a list
+// not built yet has nothing to refresh, and reads current rows when it first shows.
 class PageHost {
 public:
     virtual ~PageHost() = default;
@@ -246,8 +249,20 @@ public:
     // The host names the page (pageName); the tab, tiles and favourites leading to it
     // appear once it is set.
     virtual void setPage(Page page, QWidget *widget, QWidget *actionBar) = 0;
+    // The page `page` is built by `build` (which calls setPage) when it is first shown or
+    // asked for (builtPage); the tab, tiles and favourites leading to it appear at once.
+    // A host may build it at once (the default).
+    virtual void setPageBuilder(Page page, std::function<void()> build) { build(); }
+    // The page `page`, built now if it was not yet; null when no subsystem brings it.
+    virtual QWidget *builtPage(Page page) = 0;
     // The settings page of a menu entry; the entry appears once set.
     virtual void setConfigPage(ConfigEntry entry, QWidget *page) = 0;
+    // The settings page of `entry` is built by `build` (which calls setConfigPage) when it is
+    // first shown or asked for (builtConfigPage); the entry appears at once. A host may
+    // build it at once (the default).
+    virtual void setConfigPageBuilder(ConfigEntry entry, std::function<void()> build) { build(); }
+    // The settings page of `entry`, built now if it was not yet; null when none.
+    virtual QWidget *builtConfigPage(ConfigEntry entry) = 0;
     // A panel of the dashboard page (the host names it dashboardPanelName).
     virtual void setDashboardPanel(DashboardPanel panel, QWidget *widget) = 0;
     // Badge of the "TABLEAU DE BORD" tab ("" none, "1".."99", "+99"); set by the task list.
@@ -257,5 +272,8 @@ public:
     // Pages: call context.refresh.ensureFresh(lists::...) from the page's showEvent so a
     // list marked stale by RefreshDATABASE reloads when it comes on screen.
 };
+
+// Page `which` of `host` as its class, built now if it was not yet (null when none).
+template <class T> T *builtPage(PageHost &host, Page which) { return qobject_cast<T *>(host.builtPage(which)); }
 
 } // namespace zud::ui

@@ -4,6 +4,9 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QClipboard>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -30,15 +33,68 @@ void makeUpperCase(QLineEdit *edit, bool digitsOnly) {
     v->setDigitsOnly(digitsOnly);
 }
 
-void upperCaseAsTyped(QLineEdit *edit) {
-    QObject::connect(edit, &QLineEdit::textEdited, edit, [edit](const QString &t) {
-        const QString up = t.toUpper();
-        if (up != t) {
-            const int pos = edit->cursorPosition();
-            edit->setText(up);
-            edit->setCursorPosition(pos);
+namespace {
+
+// Upper-cases what reaches a line edit from the user before the edit takes it, so that each
+// keystroke changes the text once (one textEdited, one textChanged) and stays one undo step:
+// typed keys are given again in upper case, an input method's committed text is upper-cased,
+// the paste key inserts the clipboard's text in upper case. What comes another way (the
+// context menu's "Coller", a drop) is upper-cased after it arrived.
+class UpperCaseTyping : public QObject {
+public:
+    explicit UpperCaseTyping(QLineEdit *edit) : QObject(edit), edit_(edit) {
+        edit->installEventFilter(this);
+        connect(edit, &QLineEdit::textEdited, this, [this](const QString &t) {
+            const QString up = t.toUpper();
+            if (up == t)
+                return;
+            const int pos = edit_->cursorPosition();
+            edit_->setText(up);
+            edit_->setCursorPosition(pos);
+        });
+    }
+
+protected:
+    bool eventFilter(QObject *o, QEvent *e) override {
+        if (o != edit_ || edit_->isReadOnly())
+            return QObject::eventFilter(o, e);
+        if (e->type() == QEvent::KeyPress) {
+            auto *k = static_cast<QKeyEvent *>(e);
+            if (k->matches(QKeySequence::Paste)) {
+                const QString pasted = QGuiApplication::clipboard()->text();
+                if (pasted.toUpper() == pasted)
+                    return false;
+                edit_->insert(pasted.toUpper());
+                return true;
+            }
+            const QString up = k->text().toUpper();
+            if (up == k->text() || (k->modifiers() & (Qt::ControlModifier | Qt::MetaModifier)))
+                return false;
+            QKeyEvent upper(QEvent::KeyPress, k->key(), k->modifiers(), up, k->isAutoRepeat(), k->count());
+            QCoreApplication::sendEvent(edit_, &upper);
+            k->setAccepted(upper.isAccepted());
+            return true;
         }
-    });
+        if (e->type() == QEvent::InputMethod) {
+            auto *im = static_cast<QInputMethodEvent *>(e);
+            const QString up = im->commitString().toUpper();
+            if (up != im->commitString())
+                im->setCommitString(up, im->replacementStart(), im->replacementLength());
+        }
+        return QObject::eventFilter(o, e);
+    }
+
+private:
+    QLineEdit *edit_;
+};
+
+} // namespace
+
+void upperCaseAsTyped(QLineEdit *edit) {
+    if (edit->property("zudUpperCaseTyping").toBool())
+        return;
+    edit->setProperty("zudUpperCaseTyping", true);
+    new UpperCaseTyping(edit);
 }
 
 void limitWidth(QLineEdit *edit, int width) {

@@ -81,12 +81,16 @@ public:
     }
 };
 
-// Widens the columns of a view over a RowSetModel each time it gets new rows, leaving the
-// columns the user resized as they are.
+// Fits the columns of a view over a RowSetModel once, to the first rows it gets (what the
+// first screen shows), leaving the columns the user resized as they are: later loads keep the
+// widths, so a list does not shift under the user's eyes at each refresh.
 class ColumnFitter : public QObject {
 public:
     ColumnFitter(QTableView *view, RowSetModel *model) : QObject(view), view_(view) {
-        connect(model, &RowSetModel::rowsReplaced, this, [this] { fit(); });
+        connect(model, &RowSetModel::rowsReplaced, this, [this, model] {
+            if (!fitted_ && model->rowCount() > 0)
+                fit();
+        });
         view->horizontalHeader()->viewport()->installEventFilter(this);
         connect(view->horizontalHeader(), &QHeaderView::sectionResized, this, [this](int section) {
             if (!userResizing_ || fitting_ || section < 0)
@@ -114,10 +118,12 @@ private:
         fitting_ = true;
         fitColumns(view_, 360, userSized_);
         fitting_ = false;
+        fitted_ = true;
     }
     QTableView *view_;
     std::vector<bool> userSized_;
     bool fitting_ = false;
+    bool fitted_ = false;
     bool userResizing_ = false;
 };
 
@@ -156,18 +162,11 @@ void fitColumns(QTableView *view, int cap, const std::vector<bool> &skip) {
     view->ensurePolished();
     QHeaderView *h = view->horizontalHeader();
     h->ensurePolished();
-    const int rows = m->rowCount();
-    // The first rows, then rows spread over the whole list: a few hundred cells per column at most.
-    std::vector<int> sample;
-    sample.reserve(size_t(std::min(rows, 120)));
-    const int head = std::min(rows, 60);
-    for (int r = 0; r < head; ++r)
-        sample.push_back(r);
-    if (rows > head) {
-        const int spread = std::min(rows - head, 60);
-        for (int k = 1; k <= spread; ++k)
-            sample.push_back(head + int(qint64(rows - head - 1) * k / spread));
-    }
+    // The rows of the first screen: as many as the view shows, or its default height's worth
+    // while it is not laid out yet.
+    const int rowHeight = std::max(1, view->verticalHeader()->defaultSectionSize());
+    const int screenful = std::max(view->viewport()->height(), 640) / rowHeight + 1;
+    const int rows = std::min(m->rowCount(), screenful);
     int lastShown = -1;
     for (int v = h->count() - 1; v >= 0 && lastShown < 0; --v)
         if (!h->isSectionHidden(h->logicalIndex(v)))
@@ -180,7 +179,7 @@ void fitColumns(QTableView *view, int cap, const std::vector<bool> &skip) {
         if (c == lastShown && h->stretchLastSection())
             continue;
         int want = h->sectionSizeHint(c);
-        for (int r : sample)
+        for (int r = 0; r < rows; ++r)
             want = std::max(want, view->sizeHintForIndex(m->index(r, c)).width() + 2);
         want = std::min(want, std::max(cap, h->sectionSizeHint(c)));
         if (want > view->columnWidth(c))

@@ -21,13 +21,15 @@ void setUpRowList(QTableView *view, QAbstractItemModel *model);
 
 // The columns of a list over a RowSetModel (the view has its model): a click on a column title
 // sorts by that column (ascending, then descending, with the sort indicator) and the view stays
-// on its current row; the columns widen to their content each time new rows are set (see
-// fitColumns), except those the user resized; a cell whose text is cut shows it whole in a tip.
+// on its current row; the columns fit their content once, when the first rows are set (see
+// fitColumns), and keep their widths through later loads (the user's widths too); a cell whose
+// text is cut shows it whole in a tip.
 // Any other model gets only the tips.
 void setUpListColumns(QTableView *view);
 
-// Widens each column of `view` (hidden ones too, for when they are shown) to its title and to the cells of a sample of the
-// visible rows (the first rows and rows spread over the whole list), up to `cap` pixels: never reads every row. A column in
+// Widens each column of `view` (hidden ones too, for when they are shown) to its title and to
+// the cells of the rows of the first screen (as many as the view shows, at least a screen of
+// 640 pixels' worth), up to `cap` pixels: never reads further down the list. A column in
 // Stretch mode, the stretched last column and the columns in `skip` stay.
 void fitColumns(QTableView *view, int cap = 360, const std::vector<bool> &skip = {});
 

@@ -33,6 +33,7 @@
 #include <QTime>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <utility>
 
 namespace zud::ui {
 
@@ -515,12 +516,35 @@ void MainWindow::setPage(Page which, QWidget *page, QWidget *actionBar) {
         old->deleteLater();
     }
     pages_.insert(which, page);
+    builders_.remove(which);
     apps_->addWidget(page);
     if (actionBar) {
         actionBars_.insert(which, actionBar);
         actionBar_->addWidget(actionBar);
     }
     updateAvailability();
+}
+
+void MainWindow::setPageBuilder(Page which, std::function<void()> build) {
+    if (!build || pages_.contains(which))
+        return;
+    builders_.insert(which, std::move(build));
+    updateAvailability();
+}
+
+QWidget *MainWindow::builtPage(Page which) {
+    if (!pages_.contains(which) && builders_.contains(which)) {
+        // Taken out first: a page whose building asks for itself is not built twice.
+        const std::function<void()> build = builders_.take(which);
+        try {
+            build();
+        } catch (...) {
+            if (!pages_.contains(which))
+                builders_.insert(which, build);
+            throw;
+        }
+    }
+    return pages_.value(which);
 }
 
 void MainWindow::setConfigPage(ConfigEntry entry, QWidget *page) {
@@ -532,9 +556,34 @@ void MainWindow::setConfigPage(ConfigEntry entry, QWidget *page) {
         config_[i].page->deleteLater();
     }
     config_[i].page = page;
+    config_[i].build = nullptr;
     configPages_->addWidget(page);
     config_[i].button->show();
     updateAvailability();
+}
+
+void MainWindow::setConfigPageBuilder(ConfigEntry entry, std::function<void()> build) {
+    ConfigSlot &slot = config_[int(entry)];
+    if (!build || slot.page)
+        return;
+    slot.build = std::move(build);
+    slot.button->show();
+    updateAvailability();
+}
+
+QWidget *MainWindow::builtConfigPage(ConfigEntry entry) {
+    ConfigSlot &slot = config_[int(entry)];
+    if (!slot.page && slot.build) {
+        const std::function<void()> build = std::exchange(slot.build, nullptr);
+        try {
+            build();
+        } catch (...) {
+            if (!config_[int(entry)].page)
+                config_[int(entry)].build = build;
+            throw;
+        }
+    }
+    return config_[int(entry)].page;
 }
 
 void MainWindow::setDashboardBadge(const QString &badge) { tabs_->setBadge(Tab::Dashboard, badge); }
@@ -553,10 +602,10 @@ void MainWindow::setDashboardPanel(DashboardPanel which, QWidget *panel) {
 
 // ---------------------------------------------------------------- navigation
 
-bool MainWindow::hasPage(Page page) const { return pages_.contains(page); }
+bool MainWindow::hasPage(Page page) const { return pages_.contains(page) || builders_.contains(page); }
 
 void MainWindow::showAppPage(Page which) {
-    QWidget *page = pages_.value(which);
+    QWidget *page = builtPage(which);
     if (!page)
         return;
     QWidget *bar = actionBars_.value(which);
@@ -610,7 +659,7 @@ void MainWindow::showConfigEntry(int index) {
     const QScopedValueRollback<bool> marking(markingConfig_, true);
     for (ConfigSlot &e : config_) // Config_SelectNone
         e.button->setChecked(false);
-    if (index < 0 || index >= config_.size() || !config_[index].page)
+    if (index < 0 || index >= config_.size() || !builtConfigPage(kConfigEntries[index]))
         return;
     config_[index].button->setChecked(true);
     configPages_->setCurrentWidget(config_[index].page);
@@ -620,11 +669,11 @@ void MainWindow::GoConfig(ConfigEntry entry) {
     if (!loggedIn_ || !session_.can(shell::Perm::Configurations))
         return;
     int i = int(entry);
-    if (!config_[i].page) {
+    if (!config_[i].available()) {
         // The asked page is not installed: open the first one that is.
         i = -1;
         for (int k = 0; k < config_.size() && i < 0; ++k)
-            if (config_[k].page)
+            if (config_[k].available())
                 i = k;
     }
     tabs_->setCurrent(std::nullopt);
@@ -672,7 +721,7 @@ void MainWindow::updateAvailability() {
     favorites_->setVisible(anyFavorite);
     for (QAction *a : settingsMenu_->actions())
         if (!a->isSeparator() && !a->data().isNull())
-            a->setVisible(config_[a->data().toInt()].page);
+            a->setVisible(config_[a->data().toInt()].available());
     settingsButton_->setVisible(session_.can(shell::Perm::Configurations));
 }
 

@@ -45,7 +45,13 @@ public:
 
     // PageHost
     void setPage(Page page, QWidget *widget, QWidget *actionBar) override;
+    void setPageBuilder(Page page, std::function<void()> build) override;
+    QWidget *builtPage(Page page) override;
     void setConfigPage(ConfigEntry entry, QWidget *page) override;
+    void setConfigPageBuilder(ConfigEntry entry, std::function<void()> build) override;
+    QWidget *builtConfigPage(ConfigEntry entry) override;
+    // Whether page `page` is built (it is on its first visit or when asked for).
+    bool isPageBuilt(Page page) const { return pages_.contains(page); }
     void setDashboardPanel(DashboardPanel panel, QWidget *widget) override;
     void setDashboardBadge(const QString &badge) override;
     // The badge the "TABLEAU DE BORD" tab shows ("" when none).
@@ -92,6 +98,8 @@ private:
         QString text;
         QPushButton *button = nullptr;
         QWidget *page = nullptr;
+        std::function<void()> build; // until the page is built
+        bool available() const { return page || build; }
     };
     QWidget *buildHeader();
     QWidget *buildMenuPage();
@@ -129,6 +137,7 @@ private:
     QStackedWidget *actionBar_;
     QStackedWidget *apps_;
     QMap<Page, QWidget *> pages_;
+    QMap<Page, std::function<void()>> builders_; // pages not built yet
     QMap<Page, QWidget *> actionBars_;
     QList<Tile> tiles_;
     QGridLayout *tileGrid_ = nullptr; // the tiles the user may see, five a row, without holes

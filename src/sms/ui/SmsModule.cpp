@@ -13,7 +13,9 @@ void install(zud::ui::AppContext &ctx, zud::ui::PageHost &host) {
         return service->sendMachineSms(parent, machineId, smsType);
     };
     ctx.actions.stopModem = [service] { service->stopModem(); };
-    host.setConfigPage(zud::ui::ConfigEntry::SmsTemplates, new SmsTemplatesPage(ctx, service));
+    host.setConfigPageBuilder(zud::ui::ConfigEntry::SmsTemplates, [&ctx, &host, service] {
+        host.setConfigPage(zud::ui::ConfigEntry::SmsTemplates, new SmsTemplatesPage(ctx, service));
+    });
 }
 
 } // namespace zud::sms::ui

@@ -5,7 +5,9 @@
 namespace zud::statistics::ui {
 
 void install(zud::ui::AppContext &ctx, zud::ui::PageHost &host) {
-    host.setPage(zud::ui::Page::Statistics, new StatisticsPage(ctx, host.window()), nullptr);
+    host.setPageBuilder(zud::ui::Page::Statistics, [&ctx, &host] {
+        host.setPage(zud::ui::Page::Statistics, new StatisticsPage(ctx, host.window()), nullptr);
+    });
 }
 
 } // namespace zud::statistics::ui

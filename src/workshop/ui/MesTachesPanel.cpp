@@ -31,8 +31,8 @@ namespace {
 enum TaskCol { tAjoute, tEtat, tPeriorite, tBon, tDesignation, tClient, tDateBon, tCodeMachine, tCount };
 }
 
-MesTachesPanel::MesTachesPanel(zud::ui::AppContext &ctx, AtelierPage *atelier, QWidget *parent)
-    : QWidget(parent), ctx_(ctx), atelier_(atelier) {
+MesTachesPanel::MesTachesPanel(zud::ui::AppContext &ctx, std::function<AtelierPage *()> workshopPage, QWidget *parent)
+    : QWidget(parent), ctx_(ctx), atelier_(std::move(workshopPage)) {
     setObjectName(QStringLiteral("MesTaches"));
     setProperty("role", QStringLiteral("workshop"));
     auto *lay = new QVBoxLayout(this);
@@ -118,17 +118,17 @@ MesTachesPanel::MesTachesPanel(zud::ui::AppContext &ctx, AtelierPage *atelier, Q
     giveMenuKeysTo(stateMenu_, {grid_});
     stateAct_ = menu_->addMenu(stateMenu_);
     addWorkAct_ = addEntry(QStringLiteral("Ajouter un travail..."), QKeySequence(Qt::Key_F1), "act_TacheAjouterTravail",
-                           [this] { onWorkshop([this] { atelier_->addWorkOnCurrent(); }); });
+                           [this] { onWorkshop([this] { atelier()->addWorkOnCurrent(); }); });
     menu_->addSeparator();
     addEntry(QStringLiteral("Liste des travaux..."), QKeySequence(Qt::Key_F9), "act_TacheListeTravaux",
-             [this] { onWorkshop([this] { atelier_->openDetails(Tfrm_MachineEnAtelier::TabTravaux); }); });
+             [this] { onWorkshop([this] { atelier()->openDetails(Tfrm_MachineEnAtelier::TabTravaux); }); });
     addEntry(QStringLiteral("Pannes déclarés"), QKeySequence(Qt::Key_F8), "act_TachePannes",
-             [this] { onWorkshop([this] { atelier_->openDetails(Tfrm_MachineEnAtelier::TabPannes); }); });
+             [this] { onWorkshop([this] { atelier()->openDetails(Tfrm_MachineEnAtelier::TabPannes); }); });
     addEntry(QStringLiteral("Historique des états "), QKeySequence(Qt::Key_F7), "act_TacheHistorique",
-             [this] { onWorkshop([this] { atelier_->openDetails(Tfrm_MachineEnAtelier::TabHistorique); }); });
+             [this] { onWorkshop([this] { atelier()->openDetails(Tfrm_MachineEnAtelier::TabHistorique); }); });
     menu_->addSeparator();
     addEntry(QStringLiteral("Modifier le bon de récéption "), QKeySequence(), "act_TacheModifierBon",
-             [this] { onWorkshop([this] { atelier_->modifyReceptionOfCurrent(); }); });
+             [this] { onWorkshop([this] { atelier()->modifyReceptionOfCurrent(); }); });
     // The workshop's three prints, for the task's machine (found in the workshop list first).
     printMenu_ = menu_->addMenu(QStringLiteral("Imprimer"));
     printMenu_->setObjectName(QStringLiteral("pm_MesTaches_Print"));
@@ -145,11 +145,11 @@ MesTachesPanel::MesTachesPanel(zud::ui::AppContext &ctx, AtelierPage *atelier, Q
         QAction *a = addListEntry(printMenu_, QString::fromUtf8(p.text), QKeySequence(QString::fromLatin1(p.key)), p.name,
                                   {grid_});
         const ReceptionDoc doc = p.doc;
-        connect(a, &QAction::triggered, this, [this, doc] { onWorkshop([this, doc] { atelier_->printCurrent(doc); }); });
+        connect(a, &QAction::triggered, this, [this, doc] { onWorkshop([this, doc] { atelier()->printCurrent(doc); }); });
     }
     menu_->addSeparator();
     addEntry(QStringLiteral("Détails de la machine... "), QKeySequence(), "act_TacheDetails",
-             [this] { onWorkshop([this] { atelier_->openDetails(); }); });
+             [this] { onWorkshop([this] { atelier()->openDetails(); }); });
     grid_->setContextMenuPolicy(Qt::NoContextMenu);
     updatePrintCommands();
 }
@@ -209,8 +209,8 @@ void MesTachesPanel::selectFirst() {
 
 void MesTachesPanel::PM_MESTAchesPopup() {
     restoreView_ = ctx_.session.AtelierView;
-    if (!atelier_->isLoaded() || atelier_->loadedView() != kDefaultView)
-        atelier_->loadView(kDefaultView);
+    if (!atelier()->isLoaded() || atelier()->loadedView() != kDefaultView)
+        atelier()->loadView(kDefaultView);
     ctx_.session.AtelierView = restoreView_;
     menuOpen_ = true;
     const int r = currentSourceRow();
@@ -231,13 +231,13 @@ void MesTachesPanel::PM_MESTAchesClose() {
     menuOpen_ = false;
     stateAct_->setVisible(true);
     addWorkAct_->setVisible(true);
-    if (atelier_->loadedView() != ctx_.session.AtelierView)
-        atelier_->setView(ctx_.session.AtelierView);
+    if (atelier()->loadedView() != ctx_.session.AtelierView)
+        atelier()->setView(ctx_.session.AtelierView);
 }
 
 bool MesTachesPanel::locateInWorkshop() {
     const qint64 id = currentId();
-    return id != 0 && atelier_->locate(id);
+    return id != 0 && atelier()->locate(id);
 }
 
 void MesTachesPanel::onWorkshop(const std::function<void()> &fn) {
@@ -256,7 +256,7 @@ void MesTachesPanel::onWorkshop(const std::function<void()> &fn) {
 }
 
 void MesTachesPanel::openTask() {
-    onWorkshop([this] { atelier_->openDetails(); });
+    onWorkshop([this] { atelier()->openDetails(); });
 }
 
 void MesTachesPanel::changeStateOfCurrent(int e) {

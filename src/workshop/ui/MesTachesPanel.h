@@ -5,6 +5,7 @@
 #include "workshop/WorkshopLists.h"
 
 #include <QWidget>
+#include <functional>
 
 class QAction;
 class QLabel;
@@ -22,7 +23,8 @@ class AtelierPage;
 class MesTachesPanel : public QWidget {
     Q_OBJECT
 public:
-    MesTachesPanel(zud::ui::AppContext &ctx, AtelierPage *atelier, QWidget *parent = nullptr);
+    // `workshopPage` gives the workshop page the task commands work through (built when first asked).
+    MesTachesPanel(zud::ui::AppContext &ctx, std::function<AtelierPage *()> workshopPage, QWidget *parent = nullptr);
 
     // Load_MesTaches: the task rows, the menu attachment, the counters and the badge.
     void Load_MesTaches();
@@ -66,7 +68,8 @@ private:
     QAction *addEntry(const QString &text, const QKeySequence &key, const char *name, std::function<void()> fn);
 
     zud::ui::AppContext &ctx_;
-    AtelierPage *atelier_;
+    AtelierPage *atelier() const { return atelier_(); }
+    std::function<AtelierPage *()> atelier_;
     zud::ui::RowSetModel *model_;
     TaskCounters counters_;
     QString badge_;

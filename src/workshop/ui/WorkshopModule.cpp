@@ -12,33 +12,38 @@
 namespace zud::workshop::ui {
 
 void install(zud::ui::AppContext &ctx, zud::ui::PageHost &host) {
-    auto *page = new AtelierPage(ctx);
-    auto *tasks = new MesTachesPanel(ctx, page);
-    host.setPage(zud::ui::Page::Atelier, page, page->actionBar());
+    host.setPageBuilder(zud::ui::Page::Atelier, [&ctx, &host] {
+        auto *page = new AtelierPage(ctx);
+        host.setPage(zud::ui::Page::Atelier, page, page->actionBar());
+        // Choosing the tab puts the cursor in the search box (ready for a barcode scan).
+        page->setFocusProxy(page->searchBox());
+        QPointer<AtelierPage> p(page);
+        const int handle = ctx.refresh.add({zud::ui::lists::Atelier,
+                                            [p] {
+                                                if (p)
+                                                    p->reload();
+                                            },
+                                            [p]() -> qint64 { return p ? p->currentId() : 0; },
+                                            [p](qint64 id) { return p && p->locate(id); },
+                                            [p] {
+                                                if (p)
+                                                    p->selectFirst();
+                                            },
+                                            [p] { return p && p->isLoaded() && p->isVisible(); },
+                                            [p](const zud::shell::Changes &c) { return p && p->reloadChanged(c); },
+                                            [p] {
+                                                if (p)
+                                                    p->clearSearch();
+                                            }});
+        QObject::connect(page, &QObject::destroyed, [&hub = ctx.refresh, handle] { hub.remove(handle); });
+    });
+    // The workshop page, built when the task list or a command first needs it.
+    auto atelier = [&host] { return zud::ui::builtPage<AtelierPage>(host, zud::ui::Page::Atelier); };
+    auto *tasks = new MesTachesPanel(ctx, atelier, host.window());
     host.setDashboardPanel(zud::ui::DashboardPanel::Tasks, tasks);
-    QObject::connect(tasks, &MesTachesPanel::badgeChanged, page,
+    QObject::connect(tasks, &MesTachesPanel::badgeChanged, tasks,
                      [&host](const QString &badge) { host.setDashboardBadge(badge); });
-
-    // Choosing the tab puts the cursor in the search box (ready for a barcode scan).
-    page->setFocusProxy(page->searchBox());
-    QPointer<AtelierPage> p(page);
     QPointer<MesTachesPanel> t(tasks);
-    ctx.refresh.add({zud::ui::lists::Atelier,
-                     [p] {
-                         if (p)
-                             p->reload();
-                     },
-                     [p]() -> qint64 { return p ? p->currentId() : 0; }, [p](qint64 id) { return p && p->locate(id); },
-                     [p] {
-                         if (p)
-                             p->selectFirst();
-                     },
-                     [p] { return p && p->isLoaded() && p->isVisible(); },
-                     [p](const zud::shell::Changes &c) { return p && p->reloadChanged(c); },
-                     [p] {
-                         if (p)
-                             p->clearSearch();
-                     }});
     ctx.refresh.add({zud::ui::lists::Tasks,
                      [t] {
                          if (t)
@@ -51,7 +56,8 @@ void install(zud::ui::AppContext &ctx, zud::ui::PageHost &host) {
                      },
                      nullptr});
 
-    ctx.actions.locateMachine = [&ctx, p](qint64 machineId) {
+    ctx.actions.locateMachine = [&ctx, atelier](qint64 machineId) {
+        AtelierPage *p = atelier();
         if (!p)
             return;
         // Nothing typed earlier may hide the machine looked for.
