@@ -34,9 +34,9 @@ void saveDefaults(Connection &db, const Defaults &d) {
         QStringLiteral("UPDATE ZevConfig SET BonR_Def_famille = ?, DefReparateur = ?, Clients_def_TypeCli = ?"));
     up.bindInt(1, famille).bindInt(2, reparateur).bindInt(3, type).exec();
     if (db.changes() == 0) {
-        Statement ins = db.prepare(QStringLiteral(
-            "INSERT INTO ZevConfig (ZevDBVersion, Clients_def_TypeCli, BonR_Def_famille, Style_MenuHome, "
-            "Home_List_active, DefReparateur) VALUES (1, ?, ?, 0, 0, ?)"));
+        Statement ins = db.prepare(
+            QStringLiteral("INSERT INTO ZevConfig (ZevDBVersion, Clients_def_TypeCli, BonR_Def_famille, Style_MenuHome, "
+                           "Home_List_active, DefReparateur) VALUES (1, ?, ?, 0, 0, ?)"));
         ins.bindInt(1, type).bindInt(2, famille).bindInt(3, reparateur).exec();
     }
     tx.commit();
@@ -126,8 +126,17 @@ QString typedColor(const QString &text) {
     return QStringLiteral("#%1").arg(ok ? v : 0u, 6, 16, QLatin1Char('0')).toUpper();
 }
 
+bool isTypedColor(const QString &text) {
+    QString s = text;
+    s.remove(QLatin1Char('#'));
+    bool ok = s.size() == 6;
+    if (ok)
+        s.toUInt(&ok, 16);
+    return ok;
+}
+
 std::optional<QString> themeRefusal(Connection &db, const QString &primaryText, const QString &secondaryText) {
-    if (primaryText.size() <= 3 || secondaryText.size() <= 3)
+    if (!isTypedColor(primaryText) || !isTypedColor(secondaryText))
         return QString::fromUtf8(kInvalidColorText);
     const QString p = typedColor(primaryText), s = typedColor(secondaryText);
     if (p == s)

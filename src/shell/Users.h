@@ -17,12 +17,12 @@ struct UserRecord {
     qint64 Utilisateur_Code = 0;
     QString UtilisateurNom;
     QString FullName;
-    QString Password;          // stored hash, empty without password
-    int Autorisations = 0;     // non-zero: administrator account (never written by the program)
-    bool Fixer = false;        // administrator status locked (never written by the program)
+    QString Password;      // stored hash, empty without password
+    int Autorisations = 0; // non-zero: administrator account (never written by the program)
+    bool Fixer = false;    // administrator status locked (never written by the program)
     int Stylish_ID = 0;
     int ProfitPercentage = 0;
-    QByteArray ImageProfil;    // picture file bytes, empty when none
+    QByteArray ImageProfil; // picture file bytes, empty when none
     bool isAdministrator() const { return Autorisations != 0; }
 };
 
@@ -66,8 +66,8 @@ void applyLogin(Session &session, const UserRecord &user);
 
 // Colours of a theme as "#RRGGBB"; the default green pair when the row is missing.
 struct ThemeColors {
-    QString primary = Palette().themePrimary;
-    QString secondary = Palette().themeSecondary;
+    QString primary = Palette().defaultThemePrimary;
+    QString secondary = Palette().defaultThemeSecondary;
 };
 ThemeColors themeColors(storage::Connection &db, qint64 stylishId);
 // "#RRGGBB", "RRGGBB" (any case) or the stored "$00BBGGRR" notation to "#RRGGBB"; empty when invalid.

@@ -11,12 +11,19 @@ quint64 g_generation = 0;
 } // namespace
 
 QString Palette::value(QStringView name) const {
-#define ZUD_PALETTE_LOOKUP(field, v)                                                                               \
-    if (name == QLatin1String(#field))                                                                             \
+#define ZUD_PALETTE_LOOKUP(field, v)                                                                                             \
+    if (name == QLatin1String(#field))                                                                                           \
         return field;
     ZUD_PALETTE_COLOURS(ZUD_PALETTE_LOOKUP)
 #undef ZUD_PALETTE_LOOKUP
     return {};
+}
+
+Palette Palette::withTheme(const QString &primary, const QString &secondary) const {
+    Palette p = *this;
+    p.themePrimary = primary;
+    p.themeSecondary = secondary;
+    return p;
 }
 
 const Palette &Palette::current() { return currentPalette(); }

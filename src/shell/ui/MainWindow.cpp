@@ -24,6 +24,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
+#include <QPropertyAnimation>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScopedValueRollback>
@@ -35,7 +36,6 @@
 #include <QVBoxLayout>
 
 namespace zud::ui {
-
 
 namespace {
 constexpr int kTabCount = int(std::size(kTabs));
@@ -50,6 +50,7 @@ public:
     explicit NavTabs(QWidget *parent) : QWidget(parent) {
         setObjectName(QStringLiteral("stelrTABS"));
         setAccessibleName(QStringLiteral("Navigation"));
+        setAttribute(Qt::WA_StyledBackground, true);
         auto *lay = new QHBoxLayout(this);
         lay->setContentsMargins(16, 0, 16, 0);
         lay->setSpacing(2);
@@ -59,7 +60,8 @@ public:
             b->setObjectName(QStringLiteral("stelrTABS_%1").arg(i));
             b->setText(QString::fromUtf8(tabInfo(kTabs[i]).caption));
             b->setCheckable(true);
-            b->setToolButtonStyle(Qt::ToolButtonTextOnly);
+            b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+            b->setIconSize(QSize(18, 18));
             b->setFocusPolicy(Qt::TabFocus);
             group_.addButton(b, i);
             lay->addWidget(b);
@@ -130,8 +132,7 @@ private:
     bool marking_ = false;
 };
 
-MainWindow::MainWindow(shell::Session &session, QWidget *parent)
-    : QMainWindow(parent), session_(session), ctx_(session, hub_) {
+MainWindow::MainWindow(shell::Session &session, QWidget *parent) : QMainWindow(parent), session_(session), ctx_(session, hub_) {
     setObjectName(QStringLiteral("MainForm"));
     setWindowTitle(title());
     // The window system keeps the picture it was given: given again after a palette change.
@@ -197,6 +198,7 @@ MainWindow::MainWindow(shell::Session &session, QWidget *parent)
     ctx_.actions.selectTab = [this](ui::Tab t) { selectTab(t); };
     ctx_.actions.goConfig = [this](ConfigEntry e) { GoConfig(e); };
     ctx_.actions.applyTheme = [this](int id) { applyTheme(id); };
+    ctx_.actions.setMenuStyle = [this](bool modern) { setMenuStyle(modern); };
 
     // Lists of the shell kept current by RefreshDATABASE, and the permission row.
     shell::RefreshHub::List users;
@@ -227,7 +229,14 @@ MainWindow::MainWindow(shell::Session &session, QWidget *parent)
     clockTimer_.start();
 
     qApp->installEventFilter(this);
-    resetThemePair(); // nobody is logged in: the palette's own pair
+    // Nobody is logged in: the palette's own blue is the theme.
+    showTheme(Palette::current().accent, Palette::current().accentHover);
+    setMenuStyle(false);
+    // The theme palette closes when the focus goes elsewhere in the window.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
+        if (themePaletteOpen_ && now && now->window() == this && !themePalette_->isAncestorOf(now) && now != themeButton_)
+            showThemePalette(false);
+    });
     updateAvailability();
     showLoginPage();
 }
@@ -244,6 +253,7 @@ MainWindow::~MainWindow() {
 
 QWidget *MainWindow::buildHeader() {
     auto *bar = new QWidget(this);
+    header_ = bar;
     bar->setObjectName(QStringLiteral("MainBAR"));
     bar->setAttribute(Qt::WA_StyledBackground, true);
     bar->setFixedHeight(52);
@@ -295,10 +305,8 @@ QWidget *MainWindow::buildHeader() {
         a->setData(text);
         connect(a, &QAction::triggered, this, std::move(run));
     };
-    fav(QStringLiteral("Créer un bon de [Réception]"), QStringLiteral("F11"),
-        [this] { createReception(); });
-    fav(QStringLiteral("Créer un bon de [Sortie]"), QStringLiteral("F12"),
-        [this] { createExit(); });
+    fav(QStringLiteral("Créer un bon de [Réception]"), QStringLiteral("F11"), [this] { createReception(); });
+    fav(QStringLiteral("Créer un bon de [Sortie]"), QStringLiteral("F12"), [this] { createExit(); });
     fav(QStringLiteral("Liste des bons de réception "), QString(), [this] { selectTab(Tab::Reception); });
     fav(QStringLiteral("Liste des bons de sortie"), QString(), [this] { selectTab(Tab::Exits); });
     fav(QStringLiteral("Ajouter un noveau compte"), QStringLiteral("F7"),
@@ -309,8 +317,9 @@ QWidget *MainWindow::buildHeader() {
     settingsMenu_->setObjectName(QStringLiteral("SettingsMenu"));
     settingsButton_->setMenu(settingsMenu_);
     settingsButton_->setPopupMode(QToolButton::InstantPopup);
-    for (ConfigEntry entry : {ConfigEntry::Machines, ConfigEntry::WorksAndFaults, ConfigEntry::General, ConfigEntry::Shop,
-                              ConfigEntry::Users, ConfigEntry::SmsTemplates, ConfigEntry::Reports, ConfigEntry::Backup}) {
+    for (ConfigEntry entry :
+         {ConfigEntry::Machines, ConfigEntry::WorksAndFaults, ConfigEntry::General, ConfigEntry::Shop, ConfigEntry::Users,
+          ConfigEntry::SmsTemplates, ConfigEntry::Reports, ConfigEntry::Backup, ConfigEntry::Display}) {
         QAction *a = settingsMenu_->addAction(QString::fromUtf8(configEntryInfo(entry).headerText));
         a->setData(int(entry));
         connect(a, &QAction::triggered, this, [this, entry] { GoConfig(entry); });
@@ -318,6 +327,10 @@ QWidget *MainWindow::buildHeader() {
     settingsMenu_->addSeparator();
     QAction *all = settingsMenu_->addAction(QStringLiteral("Paramètres"));
     connect(all, &QAction::triggered, this, [this] { GoConfig(ConfigEntry::General); });
+
+    themeButton_ = headerButton("btn_Theme", QStringLiteral("palette"), QString(), QStringLiteral("Thème"));
+    themeButton_->hide(); // until a theme palette is set
+    connect(themeButton_, &QToolButton::clicked, this, [this] { showThemePalette(!themePaletteOpen_); });
 
     logoutButton_ = headerButton("btn_Logout", QStringLiteral("logout"), QString(), QStringLiteral("Déconnexion"));
     connect(logoutButton_, &QToolButton::clicked, this, &MainWindow::logout);
@@ -352,7 +365,7 @@ void MainWindow::addTile(const QString &icon, const QString &line1, const QStrin
     b->setCursor(Qt::PointingHandCursor);
     b->setFixedSize(190, 130);
     connect(b, &QToolButton::clicked, this, std::move(action));
-    tiles_.append({b, std::move(available)});
+    tiles_.append({b, icon, std::move(available)});
 }
 
 QWidget *MainWindow::buildMenuPage() {
@@ -363,42 +376,45 @@ QWidget *MainWindow::buildMenuPage() {
     outer->addStretch(1);
     auto hook = [](const std::function<void()> &f) { return bool(f); };
     auto &a = ctx_.actions;
-    addTile(QStringLiteral("reception-new"), QStringLiteral("NOUVEAU"), QStringLiteral("BON DE RECEPTION"),
-            "tileNewReception", [this] { createReception(); },
-            [&a] { return bool(a.newReception); });
-    addTile(QStringLiteral("reception-list"), QStringLiteral("LES BONS DE RECEPTION"), QString(),
-            "tileReceptions", [this] { selectTab(Tab::Reception); },
-            [this] { return hasPage(Page::Reception); });
-    addTile(QStringLiteral("exit-list"), QStringLiteral("LES BONS DE SORTIE"), QString(), "tileExits",
-            [this] { selectTab(Tab::Exits); }, [this] { return hasPage(Page::Exits); });
-    addTile(QStringLiteral("exit-new"), QStringLiteral("NOUVEAU"), QStringLiteral("BON DE SORITE"),
-            "tileNewExit", [this] { createExit(); },
-            [&a] { return bool(a.newExit); });
-    addTile(QStringLiteral("clients"), QStringLiteral("COMPTES"), QString(), "tileClients",
-            [this] { selectTab(Tab::Clients); }, [this] { return hasPage(Page::Clients); });
-    addTile(QStringLiteral("workshop"), QStringLiteral("ATELIER"), QString(), "tileWorkshop",
-            [this] { selectTab(Tab::Atelier); }, [this] { return hasPage(Page::Atelier); });
-    addTile(QStringLiteral("client-add"), QStringLiteral("Ajouter un compte"), QString(), "tileNewClient",
-            [this] { runCreate(shell::Perm::Client_Ajouter, ctx_.actions.newClient); },
-            [&a, hook] { return hook(a.newClient); });
-    addTile(QStringLiteral("expenses"), QStringLiteral("DEPENSES"), QString(), "tileExpenses",
-            [this] {
-                RemoveFilters();
-                tabs_->setCurrent(std::nullopt);
-                showAppPage(Page::Expenses);
-            },
-            [this] { return hasPage(Page::Expenses); });
-    addTile(QStringLiteral("stats"), QStringLiteral("STATISTIQUE"), QString(), "tileStats",
-            [this] { selectTab(Tab::Statistics); },
-            [this] {
-                return hasPage(Page::Statistics) && session_.can(shell::Perm::Statistiques);
-            });
-    addTile(QStringLiteral("settings"), QStringLiteral("Paramètres"), QString(), "tileSettings",
-            [this] { GoConfig(ConfigEntry::General); },
-            [this] { return session_.can(shell::Perm::Configurations); });
+    addTile(
+        QStringLiteral("reception-new"), QStringLiteral("NOUVEAU"), QStringLiteral("BON DE RECEPTION"), "tileNewReception",
+        [this] { createReception(); }, [&a] { return bool(a.newReception); });
+    addTile(
+        QStringLiteral("reception-list"), QStringLiteral("LES BONS DE RECEPTION"), QString(), "tileReceptions",
+        [this] { selectTab(Tab::Reception); }, [this] { return hasPage(Page::Reception); });
+    addTile(
+        QStringLiteral("exit-list"), QStringLiteral("LES BONS DE SORTIE"), QString(), "tileExits",
+        [this] { selectTab(Tab::Exits); }, [this] { return hasPage(Page::Exits); });
+    addTile(
+        QStringLiteral("exit-new"), QStringLiteral("NOUVEAU"), QStringLiteral("BON DE SORITE"), "tileNewExit",
+        [this] { createExit(); }, [&a] { return bool(a.newExit); });
+    addTile(
+        QStringLiteral("clients"), QStringLiteral("COMPTES"), QString(), "tileClients", [this] { selectTab(Tab::Clients); },
+        [this] { return hasPage(Page::Clients); });
+    addTile(
+        QStringLiteral("workshop"), QStringLiteral("ATELIER"), QString(), "tileWorkshop", [this] { selectTab(Tab::Atelier); },
+        [this] { return hasPage(Page::Atelier); });
+    addTile(
+        QStringLiteral("client-add"), QStringLiteral("Ajouter un compte"), QString(), "tileNewClient",
+        [this] { runCreate(shell::Perm::Client_Ajouter, ctx_.actions.newClient); }, [&a, hook] { return hook(a.newClient); });
+    addTile(
+        QStringLiteral("expenses"), QStringLiteral("DEPENSES"), QString(), "tileExpenses",
+        [this] {
+            RemoveFilters();
+            tabs_->setCurrent(std::nullopt);
+            showAppPage(Page::Expenses);
+        },
+        [this] { return hasPage(Page::Expenses); });
+    addTile(
+        QStringLiteral("stats"), QStringLiteral("STATISTIQUE"), QString(), "tileStats", [this] { selectTab(Tab::Statistics); },
+        [this] { return hasPage(Page::Statistics) && session_.can(shell::Perm::Statistiques); });
+    addTile(
+        QStringLiteral("settings"), QStringLiteral("Paramètres"), QString(), "tileSettings",
+        [this] { GoConfig(ConfigEntry::General); }, [this] { return session_.can(shell::Perm::Configurations); });
 
     auto *gridHolder = new QWidget(page);
     gridHolder->setObjectName(QStringLiteral("HomeTiles"));
+    tileHolder_ = gridHolder;
     tileGrid_ = new QGridLayout(gridHolder);
     tileGrid_->setSpacing(14);
     tileGrid_->setContentsMargins(0, 0, 0, 0);
@@ -597,9 +613,7 @@ QString MainWindow::tabText(Tab tab) const {
     return b ? b->text() : QString();
 }
 
-QString MainWindow::currentPageName() const {
-    return apps_->currentWidget() ? apps_->currentWidget()->objectName() : QString();
-}
+QString MainWindow::currentPageName() const { return apps_->currentWidget() ? apps_->currentWidget()->objectName() : QString(); }
 
 bool MainWindow::isActionBarShown() const { return !actionBar_->isHidden(); }
 
@@ -667,8 +681,8 @@ void MainWindow::updateAvailability() {
     }
     bool anyFavorite = false;
     const QList<QAction *> favs = favoritesMenu_->actions();
-    const bool favVisible[] = {bool(ctx_.actions.newReception), bool(ctx_.actions.newExit),
-                               hasPage(Page::Reception), hasPage(Page::Exits), bool(ctx_.actions.newClient)};
+    const bool favVisible[] = {bool(ctx_.actions.newReception), bool(ctx_.actions.newExit), hasPage(Page::Reception),
+                               hasPage(Page::Exits), bool(ctx_.actions.newClient)};
     for (int i = 0; i < favs.size() && i < 5; ++i) {
         favs[i]->setVisible(favVisible[i]);
         anyFavorite = anyFavorite || favVisible[i];
@@ -736,7 +750,8 @@ void MainWindow::navigateHistory(const shell::HistoryEntry &e) {
             selectTab(Tab::Atelier);
         }
         break;
-    case shell::HistoryTarget::None: break;
+    case shell::HistoryTarget::None:
+        break;
     }
 }
 
@@ -778,7 +793,8 @@ void MainWindow::logout() {
     if (!loggedIn_)
         return;
     saveParams();
-    resetThemePair();
+    showThemePalette(false);
+    showTheme(Palette::current().accent, Palette::current().accentHover);
     showLoginPage();
 }
 
@@ -810,14 +826,110 @@ void MainWindow::applyTheme(int stylishId) {
     shell::ThemeColors c; // the default theme when the chosen one cannot be read
     guardedRead(this, [&] { c = shell::themeColors(session_.db(), stylishId); });
     session_.CurrentStylish = stylishId;
-    applyStyle(c.primary, c.secondary);
+    showThemePalette(false);
+    showTheme(c.primary, c.secondary);
 }
 
-void MainWindow::applyStyle(const QString &primary, const QString &secondary) { setThemePair({primary, secondary}); }
+// A theme is a pair of the palette: every window takes it from there when the palette changes.
+void MainWindow::showTheme(const QString &primary, const QString &secondary) {
+    const Palette &now = Palette::current();
+    if (QColor(now.themePrimary) == QColor(primary) && QColor(now.themeSecondary) == QColor(secondary))
+        return;
+    applyPalette(now.withTheme(primary, secondary));
+}
+
+// The tabs' pictures: white over the coloured menu, in the theme's colour over the modern one.
+void MainWindow::setTabIcons() {
+    static const char *const icons[] = {"home",           "dashboard", "workshop", "clients",
+                                        "reception-list", "exit-list", "database", "stats"};
+    static_assert(std::size(icons) == std::size(kTabs));
+    for (int i = 0; i < kTabCount; ++i)
+        tabs_->button(kTabs[i])->setIcon(
+            lineIcon(QLatin1String(icons[i]), modernMenu_ ? &Palette::themePrimary : &Palette::onAccent));
+}
+
+void MainWindow::setMenuStyle(bool modern) {
+    modernMenu_ = modern;
+    const QString style = modern ? QStringLiteral("modern") : QStringLiteral("colored");
+    setStyleProperty(tabs_, "menuStyle", style, true);
+    setStyleProperty(tileHolder_, "menuStyle", style, true);
+    setTabIcons();
+    for (const Tile &t : tiles_)
+        t.button->setIcon(lineIcon(t.icon, modern ? &Palette::themePrimary : &Palette::onAccent, 96));
+}
+
+// ---------------------------------------------------------------- theme palette
+
+void MainWindow::setThemePalette(QWidget *palette) {
+    if (!palette)
+        return;
+    if (themePalette_ && themePalette_ != palette)
+        themePalette_->deleteLater();
+    themePalette_ = palette;
+    palette->setParent(this);
+    palette->setAttribute(Qt::WA_StyledBackground, true);
+    palette->hide();
+    themePaletteOpen_ = false;
+    themeButton_->show();
+}
+
+QRect MainWindow::themePaletteRect(bool open) const {
+    const int w = std::max(themePalette_->sizeHint().width(), 250);
+    const int top = header_->geometry().bottom() + 1;
+    return {open ? width() - w : width(), top, w, height() - top};
+}
+
+void MainWindow::showThemePalette(bool open) {
+    if (!themePalette_ || open == themePaletteOpen_ || (open && !loggedIn_))
+        return;
+    themePaletteOpen_ = open;
+    themeButton_->setProperty("open", open);
+    delete themePalette_->findChild<QPropertyAnimation *>(QString(), Qt::FindDirectChildrenOnly);
+    auto *slide = new QPropertyAnimation(themePalette_, "pos", themePalette_);
+    slide->setDuration(100);
+    const QRect from = themePaletteRect(!open), to = themePaletteRect(open);
+    if (open) {
+        themePalette_->setGeometry(from);
+        themePalette_->show();
+        themePalette_->raise();
+        themePalette_->setFocus(Qt::PopupFocusReason);
+    }
+    slide->setStartValue(themePalette_->pos());
+    slide->setEndValue(to.topLeft());
+    connect(slide, &QPropertyAnimation::finished, this, [this, open] {
+        if (!open)
+            themePalette_->hide();
+    });
+    slide->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+void MainWindow::resizeEvent(QResizeEvent *e) {
+    QMainWindow::resizeEvent(e);
+    if (themePalette_ && themePaletteOpen_)
+        themePalette_->setGeometry(themePaletteRect(true));
+}
+
+// When the window loses the focus to another program, an open theme palette closes (not for a
+// window the palette opened, such as the theme dialog).
+void MainWindow::changeEvent(QEvent *e) {
+    QMainWindow::changeEvent(e);
+    if (e->type() == QEvent::ActivationChange && !isActiveWindow() && !QApplication::activeModalWidget() &&
+        !QApplication::activeWindow())
+        showThemePalette(false);
+}
 
 // ---------------------------------------------------------------- keys, closing
 
 bool MainWindow::eventFilter(QObject *o, QEvent *e) {
+    if (themePaletteOpen_ && e->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(e)->key() == Qt::Key_Escape &&
+        !QApplication::activeModalWidget()) {
+        auto *w = qobject_cast<QWidget *>(o);
+        if (w && themePalette_->isAncestorOf(w)) {
+            showThemePalette(false);
+            themeButton_->setFocus(Qt::OtherFocusReason);
+            return true;
+        }
+    }
     if (e->type() != QEvent::KeyPress || !loggedIn_ || appli_->currentWidget() != home_)
         return QMainWindow::eventFilter(o, e);
     auto *w = qobject_cast<QWidget *>(o);
@@ -827,11 +939,20 @@ bool MainWindow::eventFilter(QObject *o, QEvent *e) {
     if (k->modifiers() & (Qt::ControlModifier | Qt::AltModifier))
         return QMainWindow::eventFilter(o, e);
     switch (k->key()) {
-    case Qt::Key_F7: runCreate(shell::Perm::Client_Ajouter, ctx_.actions.newClient); return true;
-    case Qt::Key_F11: createReception(); return true;
-    case Qt::Key_F12: createExit(); return true;
-    case Qt::Key_Escape: selectTab(Tab::Menu); return true;
-    default: break;
+    case Qt::Key_F7:
+        runCreate(shell::Perm::Client_Ajouter, ctx_.actions.newClient);
+        return true;
+    case Qt::Key_F11:
+        createReception();
+        return true;
+    case Qt::Key_F12:
+        createExit();
+        return true;
+    case Qt::Key_Escape:
+        selectTab(Tab::Menu);
+        return true;
+    default:
+        break;
     }
     return QMainWindow::eventFilter(o, e);
 }
