@@ -91,6 +91,12 @@ TEST_F(Themes, ChoosingAThemeRepaintsTheWindowAndAnOpenDialogAndComesBackAtLogin
     EXPECT_EQ(barColour(), QColor(0x8E, 0x2C, 0x5A));
 
     // Pressed again, Escape, or the focus elsewhere in the window: the palette goes.
+    box.reset();
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    openPalette();
+    QTest::mouseClick(w->findChild<QToolButton *>(QStringLiteral("btn_Theme")), Qt::LeftButton);
+    EXPECT_FALSE(w->isThemePaletteOpen());
     openPalette();
     QTest::keyClick(palette->list(), Qt::Key_Escape);
     EXPECT_FALSE(w->isThemePaletteOpen());
@@ -171,7 +177,7 @@ TEST_F(Themes, TheMenuStyleIsStoredWhenChosenAndLaysTheHomeMenuOut) {
     EXPECT_TRUE(colored->isChecked());
     EXPECT_EQ(barBackground(), QColor(Palette::current().themeSecondary));
 
-    QTest::mouseClick(modern, Qt::LeftButton);
+    QTest::mouseClick(modern, Qt::LeftButton, {}, QPoint(8, modern->height() / 2));
     EXPECT_EQ(storage::readParam(db(), settings::param::MenuStyle), QStringLiteral("M")); // at once
     EXPECT_TRUE(w->isMenuStyleModern());
     EXPECT_EQ(barBackground(), QColor(Palette::current().menuLight));

@@ -311,6 +311,13 @@ DisplayPage::DisplayPage(zud::ui::AppContext &ctx, QWidget *parent) : QWidget(pa
     colored_->setChecked(true);
     form->addRow(colored_);
     form->addRow(modern_);
+    auto *hint = new QLabel(QStringLiteral("Le style des onglets et des tuiles du menu d'accueil, pour tous les "
+                                           "utilisateurs. Le thème de couleurs se choisit avec le bouton du "
+                                           "haut de la fenêtre."),
+                            this);
+    hint->setProperty("role", QStringLiteral("hint"));
+    hint->setWordWrap(true);
+    form->addRow(hint);
     lay->addStretch();
     // Clicked, or chosen with the arrow keys (which check without a click).
     connect(colored_, &QRadioButton::toggled, this, [this](bool on) {

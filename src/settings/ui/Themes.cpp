@@ -135,6 +135,7 @@ TfThemePerso::TfThemePerso(zud::ui::AppContext &ctx, QWidget *parent)
     col2_ = colourRow("COL2", builtIn.newThemeSecondary, QStringLiteral("Couleur secondaire :"),
                       QStringLiteral("Couleur secondaire"), pick2_);
     content->addLayout(form);
+    content->addWidget(new QLabel(QStringLiteral("Aperçu :"), this));
     preview_ = new ThemePreview(this);
     content->addWidget(preview_);
 
@@ -217,6 +218,10 @@ ThemePalette::ThemePalette(zud::ui::AppContext &ctx, QWidget *parent) : QWidget(
     list_->setIconSize(QSize(44, 22));
     list_->installEventFilter(this);
     lay->addWidget(list_, 1);
+    auto *hint = new QLabel(QStringLiteral("Double-clic ou Entrée : appliquer le thème.\n« + » : ajouter un thème."), this);
+    hint->setProperty("role", QStringLiteral("hint"));
+    hint->setWordWrap(true);
+    lay->addWidget(hint);
     setFocusProxy(list_);
     connect(list_, &QListWidget::itemDoubleClicked, this, &ThemePalette::choose);
     connect(add_, &QPushButton::clicked, this, &ThemePalette::btn_AddThemeClick);

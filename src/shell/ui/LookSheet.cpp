@@ -50,6 +50,7 @@ QLabel#stelrTABS_Badge { background:$alert; color:$onAccent; border-radius:10px;
 QStackedWidget#P_main_top { background:$surface; border-bottom:1px solid $border; }
 QToolButton[role="tile"] { color:$onAccent; border:none; border-radius:8px; font-size:10.5pt; font-weight:600; padding:14px 8px 12px 8px; }
 QLabel#lbl_Bienvenue { font-size:15pt; color:$textSoft; }
+QLabel[role="hint"] { color:$textMuted; }
 QLabel#PageTitle { font-size:15pt; font-weight:600; color:$text; }
 QLabel#CardTitle { font-size:11pt; font-weight:600; }
 QFrame[card="true"] { background:$surface; border:1px solid $border; border-radius:8px; }
