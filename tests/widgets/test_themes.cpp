@@ -90,7 +90,7 @@ TEST_F(Themes, ChoosingAThemeRepaintsTheWindowAndAnOpenDialogAndComesBackAtLogin
     w->DOLogin(shell::loadUser(db(), 1));
     EXPECT_EQ(barColour(), QColor(0x8E, 0x2C, 0x5A));
 
-    // Pressed again, Escape, or the focus elsewhere in the window: the palette goes.
+    // Pressed again, Escape, the focus or a press elsewhere in the window: the palette goes.
     box.reset();
     w->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
@@ -102,6 +102,9 @@ TEST_F(Themes, ChoosingAThemeRepaintsTheWindowAndAnOpenDialogAndComesBackAtLogin
     EXPECT_FALSE(w->isThemePaletteOpen());
     openPalette();
     w->findChild<QWidget *>(QStringLiteral("stelrTABS_0"))->setFocus();
+    EXPECT_FALSE(w->isThemePaletteOpen());
+    openPalette();
+    QTest::mouseClick(w->tile(QStringLiteral("ATELIER")), Qt::LeftButton); // takes no focus
     EXPECT_FALSE(w->isThemePaletteOpen());
 }
 

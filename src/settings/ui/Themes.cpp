@@ -37,7 +37,10 @@ QIcon themeSwatch(const QString &primary, const QString &secondary) {
     p.drawRoundedRect(QRectF(0.5, 0.5, 21, 21), 3, 3);
     p.setBrush(QColor(secondary));
     p.drawRoundedRect(QRectF(22.5, 0.5, 21, 21), 3, 3);
-    return QIcon(pm);
+    p.end();
+    QIcon icon(pm);
+    icon.addPixmap(pm, QIcon::Selected); // the colours as they are, not tinted as a selection
+    return icon;
 }
 
 // ------------------------------------------------------------------ preview

@@ -921,6 +921,13 @@ void MainWindow::changeEvent(QEvent *e) {
 // ---------------------------------------------------------------- keys, closing
 
 bool MainWindow::eventFilter(QObject *o, QEvent *e) {
+    // A press elsewhere in the window closes an open theme palette, as the focus leaving it does
+    // (most of what a press lands on takes no focus).
+    if (themePaletteOpen_ && e->type() == QEvent::MouseButtonPress) {
+        auto *w = qobject_cast<QWidget *>(o);
+        if (w && w->window() == this && w != themePalette_ && !themePalette_->isAncestorOf(w) && w != themeButton_)
+            showThemePalette(false);
+    }
     if (themePaletteOpen_ && e->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(e)->key() == Qt::Key_Escape &&
         !QApplication::activeModalWidget()) {
         auto *w = qobject_cast<QWidget *>(o);
