@@ -25,6 +25,8 @@
 #include "reception/ReceptionVoucher.h"
 #include "reception/ui/ReceptionListPage.h"
 #include "reception/ui/ReceptionModule.h"
+#include "settings/Settings.h"
+#include "settings/ui/Themes.h"
 #include "shell/Session.h"
 #include "shell/Users.h"
 #include "shell/ui/Dialogs.h"
@@ -989,6 +991,30 @@ int main(int argc, char **argv) {
             [&] { bareReceptionPrint(small); })
             .limitMs = 300;
         (void)shownAt;
+    }
+    {
+        // A theme chosen in the palette while the theme dialog is open over the workshop list:
+        // the palette's pair replaced, the application's sheet made again and both windows
+        // painted (repaint: drawn before the call returns).
+        win.selectTab(ui::Tab::Atelier);
+        pump();
+        const qint64 themes[2] = {settings::addTheme(db, QStringLiteral("#8E2C5A"), QStringLiteral("#A8406E")),
+                                  settings::addTheme(db, QStringLiteral("#2E7D32"), QStringLiteral("#1B5E20"))};
+        settings::ui::TfThemePerso dialog(ctx, &win);
+        dialog.show();
+        pump();
+        int next = 0;
+        measure(
+            QStringLiteral("theme applied, main window and a dialog repainted"), nullptr,
+            [&] {
+                ctx.actions.applyTheme(int(themes[next++ % 2]));
+                win.repaint();
+                dialog.repaint();
+            },
+            nullptr)
+            .limitMs = 300;
+        dialog.hide();
+        ctx.actions.applyTheme(int(admin.Stylish_ID));
     }
 
     // ---- Every list loaded: the peak resident memory.

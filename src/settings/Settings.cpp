@@ -126,8 +126,17 @@ QString typedColor(const QString &text) {
     return QStringLiteral("#%1").arg(ok ? v : 0u, 6, 16, QLatin1Char('0')).toUpper();
 }
 
+bool isTypedColor(const QString &text) {
+    QString s = text;
+    s.remove(QLatin1Char('#'));
+    bool ok = s.size() == 6;
+    if (ok)
+        s.toUInt(&ok, 16);
+    return ok;
+}
+
 std::optional<QString> themeRefusal(Connection &db, const QString &primaryText, const QString &secondaryText) {
-    if (primaryText.size() <= 3 || secondaryText.size() <= 3)
+    if (!isTypedColor(primaryText) || !isTypedColor(secondaryText))
         return QString::fromUtf8(kInvalidColorText);
     const QString p = typedColor(primaryText), s = typedColor(secondaryText);
     if (p == s)

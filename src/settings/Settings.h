@@ -71,8 +71,12 @@ std::vector<Theme> loadThemes(storage::Connection &db);
 // A colour typed in the theme dialog: every "#" removed, six hexadecimal digits read as red,
 // green, blue; anything else is black. Returned as "#RRGGBB".
 QString typedColor(const QString &text);
+// Whether `text` is a colour as the theme dialog reads it (six hexadecimal digits once every
+// "#" is removed), rather than one typedColor turns to black.
+bool isTypedColor(const QString &text);
 
-// Why a new theme is refused, or nothing when it may be added.
+// Why a new theme is refused, or nothing when it may be added: a field that is not a colour
+// (isTypedColor), two equal colours, a theme already stored with both colours.
 std::optional<QString> themeRefusal(storage::Connection &db, const QString &primaryText, const QString &secondaryText);
 inline constexpr const char *kInvalidColorText = "Couleur non valide";
 inline constexpr const char *kSameColorsText = "Vous ne pouvez pas ajouter les mêmes couleurs";

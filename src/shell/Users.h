@@ -66,8 +66,8 @@ void applyLogin(Session &session, const UserRecord &user);
 
 // Colours of a theme as "#RRGGBB"; the default green pair when the row is missing.
 struct ThemeColors {
-    QString primary = Palette().themePrimary;
-    QString secondary = Palette().themeSecondary;
+    QString primary = Palette().defaultThemePrimary;
+    QString secondary = Palette().defaultThemeSecondary;
 };
 ThemeColors themeColors(storage::Connection &db, qint64 stylishId);
 // "#RRGGBB", "RRGGBB" (any case) or the stored "$00BBGGRR" notation to "#RRGGBB"; empty when invalid.

@@ -19,6 +19,13 @@ QString Palette::value(QStringView name) const {
     return {};
 }
 
+Palette Palette::withTheme(const QString &primary, const QString &secondary) const {
+    Palette p = *this;
+    p.themePrimary = primary;
+    p.themeSecondary = secondary;
+    return p;
+}
+
 const Palette &Palette::current() { return currentPalette(); }
 
 void Palette::setCurrent(const Palette &palette) {

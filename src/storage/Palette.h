@@ -5,7 +5,8 @@
 // palette (ui::applyPalette, which also repaints what is on screen).
 //
 // Core data, QtCore only: the installation seeds its first stored theme from the built-in
-// values, and the user rules fall back on the default theme pair.
+// values, and the user rules fall back on the default theme pair. A user's theme is the pair
+// `themePrimary` / `themeSecondary` of the current palette.
 #include <QString>
 #include <QStringView>
 
@@ -115,9 +116,18 @@
     /* default picture of a user */                                                                                              \
     X(avatarBackground, "#E3E8EE")                                                                                               \
     X(avatarFigure, "#A7B3C0")                                                                                                   \
-    /* the user theme used when a user's theme row is missing */                                                                 \
-    X(themePrimary, "#2EB398")                                                                                                   \
-    X(themeSecondary, "#25957D")
+    /* the theme pair in effect: the logged-in user's theme, the program's blue while nobody is */                               \
+    X(themePrimary, "#1F6FB2")   /* bars, title bars, primary buttons, chosen tab, focused fields */                             \
+    X(themeSecondary, "#2B8CDB") /* their hover; the coloured menu's background; the message title */                            \
+    /* the theme of a user whose theme row is missing */                                                                         \
+    X(defaultThemePrimary, "#2EB398")                                                                                            \
+    X(defaultThemeSecondary, "#25957D")                                                                                          \
+    /* the colours the theme dialog opens with */                                                                                \
+    X(newThemePrimary, "#85BE51")                                                                                                \
+    X(newThemeSecondary, "#48515D")                                                                                              \
+    /* the modern menu's greys */                                                                                                \
+    X(menuLight, "#F9F9F9")                                                                                                      \
+    X(menuLighter, "#F0F0F0")
 
 namespace zud {
 
@@ -128,6 +138,8 @@ struct Palette {
 
     // The colour named `name` ("accent"); empty for an unknown name.
     QString value(QStringView name) const;
+    // This palette with the theme pair `primary`, `secondary` ("#RRGGBB").
+    Palette withTheme(const QString &primary, const QString &secondary) const;
 
     // The palette the program paints with (the built-in one until a theme sets another).
     static const Palette &current();

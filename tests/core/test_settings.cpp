@@ -93,6 +93,9 @@ TEST(Themes, TypedColoursAndTheRefusals) {
     EXPECT_EQ(typedColor(QStringLiteral("#85BEZZ")), QStringLiteral("#000000"));
 
     EXPECT_EQ(themeRefusal(db, QStringLiteral("#12"), QStringLiteral("#48515D")), QString::fromUtf8(kInvalidColorText));
+    // A text the conversion would turn to black is refused too, rather than stored as black.
+    EXPECT_EQ(themeRefusal(db, QStringLiteral("#85BE51"), QStringLiteral("#48515")), QString::fromUtf8(kInvalidColorText));
+    EXPECT_EQ(themeRefusal(db, QStringLiteral("#85BEZZ"), QStringLiteral("#48515D")), QString::fromUtf8(kInvalidColorText));
     EXPECT_EQ(themeRefusal(db, QStringLiteral("#48515d"), QStringLiteral("48515D")), QString::fromUtf8(kSameColorsText));
     EXPECT_EQ(themeRefusal(db, QStringLiteral("#85BE51"), QStringLiteral("#48515D")), std::nullopt);
     const qint64 id = addTheme(db, QStringLiteral("#85be51"), QStringLiteral("#48515D"));

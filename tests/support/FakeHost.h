@@ -51,6 +51,11 @@ public:
         place(panel, /*fill*/ false);
     }
     void setDashboardBadge(const QString &b) override { badge = b; }
+    void setThemePalette(QWidget *palette) override {
+        palette->setParent(&win);
+        palette->hide();
+        themePalette = palette;
+    }
     QWidget *window() override { return &win; }
 
     // The page, settings page or panel set for a key, as its class (null when not set).
@@ -66,6 +71,7 @@ public:
     std::map<zud::ui::ConfigEntry, QWidget *> configPages;
     std::map<zud::ui::DashboardPanel, QWidget *> panels;
     QStackedWidget *configStack = nullptr;
+    QWidget *themePalette = nullptr;
     QString badge;
 
 private:

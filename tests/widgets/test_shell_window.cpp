@@ -167,7 +167,7 @@ TEST_F(ShellWindow, WrongThenRightPasswordLogsIn) {
     // AMINE's theme row does not exist: the default green pair; the administrator's is row 1.
     EXPECT_EQ(session->CurrentStylish, 0);
     auto *bar = find<QWidget>("MainBAR");
-    EXPECT_EQ(zud::test::leftBorder(bar), QColor(zud::Palette().themePrimary));
+    EXPECT_EQ(zud::test::leftBorder(bar), QColor(zud::Palette().defaultThemePrimary));
     w->logout();
     loginAs(1);
     EXPECT_EQ(session->CurrentStylish, 1);
@@ -186,10 +186,10 @@ TEST_F(ShellWindow, ChangingThePaletteRepaintsTheOpenWindowsAndKeepsTheUsersPair
     auto waitingDot = [] { return stateIcon(machines::etat::EnAttente).pixmap(16).toImage().pixelColor(8, 8); };
     const Palette builtIn;
     EXPECT_EQ(surfaceOf(), QColor(builtIn.surface));
-    EXPECT_EQ(yesColour(), QColor(builtIn.themePrimary));
+    EXPECT_EQ(yesColour(), QColor(builtIn.defaultThemePrimary));
     EXPECT_EQ(waitingDot(), QColor(builtIn.stateWaiting));
 
-    Palette other = builtIn;
+    Palette other = Palette::current(); // with the user's theme pair
     other.surface = QStringLiteral("#FBF3E4");
     other.accent = QStringLiteral("#8E2C5A");
     other.accentHover = QStringLiteral("#A8406E");
@@ -199,7 +199,7 @@ TEST_F(ShellWindow, ChangingThePaletteRepaintsTheOpenWindowsAndKeepsTheUsersPair
     } restore;
     applyPalette(other);
     EXPECT_EQ(surfaceOf(), QColor(other.surface));
-    EXPECT_EQ(yesColour(), QColor(builtIn.themePrimary)); // the user's pair stays
+    EXPECT_EQ(yesColour(), QColor(builtIn.defaultThemePrimary)); // the user's pair stays
     EXPECT_EQ(waitingDot(), QColor(other.stateWaiting));
     // Back on the login page, the bar takes the new palette's accent.
     w->logout();

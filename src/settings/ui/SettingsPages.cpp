@@ -4,6 +4,7 @@
 #include "clients/ui/ClientWidgets.h"
 #include "reception/ReceptionLookups.h"
 #include "shell/ui/Guard.h"
+#include "settings/ui/Themes.h"
 #include "shell/ui/Kit.h"
 
 #include <QButtonGroup>
@@ -16,6 +17,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSignalBlocker>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -294,6 +296,56 @@ void ShopPage::showEvent(QShowEvent *e) {
     QWidget::showEvent(e);
     if (!modified_)
         load();
+}
+
+// ------------------------------------------------------------------ Affichage
+
+DisplayPage::DisplayPage(zud::ui::AppContext &ctx, QWidget *parent) : QWidget(parent), ctx_(ctx) {
+    setObjectName(QStringLiteral("Config_Affichage"));
+    QVBoxLayout *lay = pageLayout(this, QStringLiteral("Affichage"));
+    QFormLayout *form = section(QStringLiteral("MENU STYLE : "), lay, this);
+    colored_ = new QRadioButton(QStringLiteral("Coloré (par dafault)"), this);
+    colored_->setObjectName(QStringLiteral("cb_Config_Menustyle_colored"));
+    modern_ = new QRadioButton(QStringLiteral("Moderne"), this);
+    modern_->setObjectName(QStringLiteral("cb_Config_Menustyle_Moderne"));
+    colored_->setChecked(true);
+    form->addRow(colored_);
+    form->addRow(modern_);
+    auto *hint = new QLabel(QStringLiteral("Le style des onglets et des tuiles du menu d'accueil, pour tous les "
+                                           "utilisateurs. Le thème de couleurs se choisit avec le bouton du "
+                                           "haut de la fenêtre."),
+                            this);
+    hint->setProperty("role", QStringLiteral("hint"));
+    hint->setWordWrap(true);
+    form->addRow(hint);
+    lay->addStretch();
+    // Clicked, or chosen with the arrow keys (which check without a click).
+    connect(colored_, &QRadioButton::toggled, this, [this](bool on) {
+        if (on)
+            choose(MenuStyle::Colored);
+    });
+    connect(modern_, &QRadioButton::toggled, this, [this](bool on) {
+        if (on)
+            choose(MenuStyle::Modern);
+    });
+}
+
+MenuStyle DisplayPage::style() const { return modern_->isChecked() ? MenuStyle::Modern : MenuStyle::Colored; }
+
+void DisplayPage::load(MenuStyle style) {
+    {
+        const QSignalBlocker quiet1(colored_), quiet2(modern_);
+        (style == MenuStyle::Modern ? modern_ : colored_)->setChecked(true);
+    }
+    if (ctx_.actions.setMenuStyle)
+        ctx_.actions.setMenuStyle(style == MenuStyle::Modern);
+}
+
+void DisplayPage::choose(MenuStyle style) {
+    zud::ui::guarded(this, [&] { saveMenuStyle(ctx_.db(), style); });
+    if (ctx_.actions.setMenuStyle)
+        ctx_.actions.setMenuStyle(style == MenuStyle::Modern);
+    AS_Themecolor(ctx_, this, ctx_.session.CurrentStylish);
 }
 
 } // namespace zud::settings::ui

@@ -11,6 +11,7 @@ class QCheckBox;
 class QComboBox;
 class QLineEdit;
 class QPushButton;
+class QRadioButton;
 
 namespace zud::settings::ui {
 
@@ -70,6 +71,26 @@ private:
     QLineEdit *fields_[8];
     QPushButton *post_, *cancel_;
     bool modified_ = false, loading_ = false;
+};
+
+// "Affichage": the home menu's style ("MENU STYLE : "), stored as DEF_MENU_STYLE the moment it
+// is chosen, and laid out by the main window at once.
+class DisplayPage : public QWidget {
+    Q_OBJECT
+public:
+    explicit DisplayPage(zud::ui::AppContext &ctx, QWidget *parent = nullptr);
+
+    // Shows `style` and lays the home menu out in it (Load_Myparam); stores nothing.
+    void load(MenuStyle style);
+    MenuStyle style() const;
+    QRadioButton *coloredButton() const { return colored_; }
+    QRadioButton *modernButton() const { return modern_; }
+
+private:
+    void choose(MenuStyle style); // the user's choice: stored, laid out, the theme applied again
+
+    zud::ui::AppContext &ctx_;
+    QRadioButton *colored_, *modern_;
 };
 
 } // namespace zud::settings::ui

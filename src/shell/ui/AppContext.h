@@ -84,12 +84,12 @@ constexpr TabInfo tabInfo(Tab t) {
     return {"", Page::Menu};
 }
 
-// Entries of the settings menu (ConfigMenu, buttons Config_Menu_0 .. Config_Menu_7, in
+// Entries of the settings menu (ConfigMenu, buttons Config_Menu_0 .. Config_Menu_8, in
 // this order), each leading to the settings page a subsystem sets for it.
-enum class ConfigEntry { General, Shop, Users, Machines, WorksAndFaults, SmsTemplates, Reports, Backup };
+enum class ConfigEntry { General, Shop, Users, Machines, WorksAndFaults, SmsTemplates, Reports, Backup, Display };
 inline constexpr ConfigEntry kConfigEntries[] = {ConfigEntry::General,  ConfigEntry::Shop,           ConfigEntry::Users,
                                                  ConfigEntry::Machines, ConfigEntry::WorksAndFaults, ConfigEntry::SmsTemplates,
-                                                 ConfigEntry::Reports,  ConfigEntry::Backup};
+                                                 ConfigEntry::Reports,  ConfigEntry::Backup,         ConfigEntry::Display};
 
 struct ConfigEntryInfo {
     const char *menuText;   // UTF-8, as the settings page's menu shows it ("&&" shows one "&")
@@ -113,6 +113,8 @@ constexpr ConfigEntryInfo configEntryInfo(ConfigEntry e) {
         return {"Rapports", "Rapports"};
     case ConfigEntry::Backup:
         return {"Sauvegarde/Restauration", "Sauvegarde/Restauration"};
+    case ConfigEntry::Display:
+        return {"Affichage", "Affichage"};
     }
     return {"", ""};
 }
@@ -211,8 +213,12 @@ struct AppActions {
     // Settings and appearance: program parameters (Load_Myparam / Save_Myparam).
     std::function<void()> loadParams;
     std::function<void()> saveParams;
-    // Shell: paint the main window with a theme (Stylish_ID) and make it the session's.
+    // Shell: the theme `stylishId` (its Stylish row's pair, the default pair when the row is
+    // missing) becomes the palette's theme pair, which repaints every open window, and the
+    // session's CurrentStylish; an open theme palette closes. Stores nothing.
     std::function<void(int stylishId)> applyTheme;
+    // Shell: the home menu (the tabs and the tiles) in the modern style, or the coloured one.
+    std::function<void(bool modern)> setMenuStyle;
     // Closing, in this order: switch the modem's serial port off; save the parameters; the
     // automatic backup (which closes the database itself when it runs).
     std::function<void()> stopModem;
@@ -267,6 +273,10 @@ public:
     virtual void setDashboardPanel(DashboardPanel panel, QWidget *widget) = 0;
     // Badge of the "TABLEAU DE BORD" tab ("" none, "1".."99", "+99"); set by the task list.
     virtual void setDashboardBadge(const QString &badge) {}
+    // The theme palette: the panel the top bar's theme button slides in at the window's right
+    // edge and out again (on the next press, Escape, or when the focus leaves it). A host
+    // without a top bar keeps it hidden.
+    virtual void setThemePalette(QWidget *palette) {}
     // The main window (parent of the dialogs).
     virtual QWidget *window() = 0;
     // Pages: call context.refresh.ensureFresh(lists::...) from the page's showEvent so a

@@ -17,6 +17,7 @@
 #include <QPainter>
 #include <QLabel>
 #include <QPointer>
+#include <QColorDialog>
 #include <QPrintDialog>
 #include <QPropertyAnimation>
 #include <QPushButton>
@@ -583,6 +584,16 @@ int askPrinter(QPrinter *printer, QWidget *parent) {
     dialog.setObjectName(QStringLiteral("PrinterDialog"));
     dialog.setWindowTitle(QStringLiteral("Imprimer"));
     return ShowFFform(&dialog, parent) == mrOk ? mrOk : mrCancel;
+}
+
+std::optional<QColor> askColor(const QColor &initial, const QString &caption, QWidget *parent) {
+    QColorDialog dialog(initial, resolveParent(parent));
+    dialog.setObjectName(QStringLiteral("ColorDialog"));
+    dialog.setWindowTitle(caption);
+    dialog.setOption(QColorDialog::DontUseNativeDialog);
+    if (ShowFFform(&dialog, parent) != mrOk || !dialog.selectedColor().isValid())
+        return std::nullopt;
+    return dialog.selectedColor();
 }
 
 namespace DialogScript {

@@ -7,7 +7,9 @@
 #include <QDialog>
 #include <QString>
 #include <QStringList>
+#include <QColor>
 #include <functional>
+#include <optional>
 
 class QFileDialog;
 class QPrinter;
@@ -73,6 +75,9 @@ void setInstallationFolder(const QString &folder);
 // printer then set as chosen; mrCancel otherwise. Scripted like a form (onNextForm): the handler
 // receives the QPrintDialog.
 int askPrinter(QPrinter *printer, QWidget *parent = nullptr);
+// The colour chooser, starting on `initial`: the colour chosen with OK, nothing otherwise.
+// Scripted like a form (onNextForm): the handler receives the QColorDialog.
+std::optional<QColor> askColor(const QColor &initial, const QString &caption, QWidget *parent = nullptr);
 
 // The window ShowFFform and the messages attach to when no parent is given.
 void setMainWindow(QWidget *w);

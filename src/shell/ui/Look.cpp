@@ -11,7 +11,6 @@
 #include <QPointer>
 #include <QStyle>
 #include <QWidget>
-#include <optional>
 #include <utility>
 #include <vector>
 
@@ -30,19 +29,15 @@ QString sheetColour(const QString &value) {
 }
 
 bool g_lookInstalled = false;
-// The logged-in user's pair; none: the palette's accent pair.
-std::optional<ThemePair> g_userPair;
 
-ThemePair currentPair() { return g_userPair.value_or(accentPair(Palette::current())); }
-
-// Sets the application's sheet made with the current palette and pair. Qt re-polishes a
+// Sets the application's sheet made with the current palette. Qt re-polishes a
 // widget once per styled ancestor when the application's sheet replaces another (about a
 // second with the main window's pages); removed first and then set, each widget is polished
 // once (0.15 s).
 void setApplicationSheet() {
     if (!g_lookInstalled)
         return;
-    const QString sheet = applicationStyleSheet(Palette::current(), currentPair());
+    const QString sheet = applicationStyleSheet(Palette::current());
     if (qApp->styleSheet() == sheet)
         return;
     if (!qApp->styleSheet().isEmpty())
@@ -141,18 +136,11 @@ void repolish(QWidget *w) {
 
 } // namespace
 
-ThemePair accentPair(const Palette &palette) { return {palette.accent, palette.accentHover}; }
-
-QString fillColours(const QString &rules, const Palette &palette, const ThemePair &pair) {
+QString fillColours(const QString &rules, const Palette &palette) {
     QString out;
     out.reserve(rules.size() + rules.size() / 4);
     for (qsizetype i = 0; i < rules.size(); ++i) {
         const QChar c = rules[i];
-        if (c == u'@' && i + 1 < rules.size() && (rules[i + 1] == u'P' || rules[i + 1] == u'S')) {
-            out += sheetColour(rules[i + 1] == u'P' ? pair.primary : pair.secondary);
-            ++i;
-            continue;
-        }
         if (c != u'$') {
             out += c;
             continue;
@@ -176,16 +164,6 @@ void installApplicationLook() {
         return;
     g_lookInstalled = true;
     qApp->installEventFilter(new DisabledLook(qApp));
-    setApplicationSheet();
-}
-
-void setThemePair(const ThemePair &pair) {
-    g_userPair = pair;
-    setApplicationSheet();
-}
-
-void resetThemePair() {
-    g_userPair.reset();
     setApplicationSheet();
 }
 

@@ -6,8 +6,8 @@
 // dynamic property "role" (`role="primary"` on a button, `role="voucher"` on a voucher
 // window, `role="emptyText"` on the text over an empty list…) or a state property the sheet
 // selects on (`result="found"`), and the sheet (LookSheet.cpp) gives each role its colours,
-// named `$name` after the palette (storage/Palette.h) and `@P` / `@S` for the user's theme
-// pair. Painted things (delegates, paint events, model colours) read Palette::current()
+// named `$name` after the palette (storage/Palette.h; the user's theme is its pair
+// `themePrimary` / `themeSecondary`). Painted things (delegates, paint events, model colours) read Palette::current()
 // when they paint; icons drawn in a palette colour come from paletteIcon().
 #include "storage/Palette.h"
 
@@ -24,36 +24,21 @@ class QWidget;
 
 namespace zud::ui {
 
-// The user's theme pair: `@P` (the main bar, the tabs, primary buttons, focused fields…)
-// and `@S` (their hover, the message box's title).
-struct ThemePair {
-    QString primary, secondary;
-    bool operator==(const ThemePair &) const = default;
-};
-// The palette's own pair (accent, accentHover): the login page's, and the windows' while
-// nobody is logged in.
-ThemePair accentPair(const Palette &palette);
+// The application's style sheet: every rule of the program, colours filled from `palette`.
+QString applicationStyleSheet(const Palette &palette);
+// `rules` with each `$name` replaced by `palette`'s colour of that name (translucent colours
+// as rgba()).
+QString fillColours(const QString &rules, const Palette &palette);
 
-// The application's style sheet: every rule of the program, colours filled from `palette`
-// and `pair`.
-QString applicationStyleSheet(const Palette &palette, const ThemePair &pair);
-// `rules` with each `$name` replaced by `palette`'s colour of that name (translucent
-// colours as rgba()) and `@P`, `@S` by `pair`'s.
-QString fillColours(const QString &rules, const Palette &palette, const ThemePair &pair);
-
-// The look set once for the application: its style sheet (current palette and pair);
-// disabled buttons and tool buttons drawn faded whatever their colours, disabled menu entries
-// greyed. Idempotent; the application object and the main window call it.
+// The look set once for the application: its style sheet (current palette); disabled buttons
+// and tool buttons drawn faded whatever their colours, disabled menu entries greyed.
+// Idempotent; the application object and the main window call it.
 void installApplicationLook();
-
-// The logged-in user's theme pair for the whole program (the sheet is made again with it
-// and set, when it changes); resetThemePair goes back to the palette's accent pair.
-void setThemePair(const ThemePair &pair);
-void resetThemePair();
 
 // Makes `palette` current and repaints what is on screen: the application's sheet is built
 // again and set, which re-polishes every widget; every window is repainted; palette icons
-// draw themselves again; the onPaletteChange hooks run. The user's pair stays.
+// draw themselves again; the onPaletteChange hooks run. A user's theme is applied this way:
+// the current palette with its theme pair replaced (Palette::withTheme).
 void applyPalette(const Palette &palette);
 
 // Runs `redo` after each applyPalette while `context` lives, for what keeps a colour

@@ -24,6 +24,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
+#include <QPropertyAnimation>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScopedValueRollback>
@@ -50,6 +51,7 @@ public:
     explicit NavTabs(QWidget *parent) : QWidget(parent) {
         setObjectName(QStringLiteral("stelrTABS"));
         setAccessibleName(QStringLiteral("Navigation"));
+        setAttribute(Qt::WA_StyledBackground, true);
         auto *lay = new QHBoxLayout(this);
         lay->setContentsMargins(16, 0, 16, 0);
         lay->setSpacing(2);
@@ -59,7 +61,8 @@ public:
             b->setObjectName(QStringLiteral("stelrTABS_%1").arg(i));
             b->setText(QString::fromUtf8(tabInfo(kTabs[i]).caption));
             b->setCheckable(true);
-            b->setToolButtonStyle(Qt::ToolButtonTextOnly);
+            b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+            b->setIconSize(QSize(18, 18));
             b->setFocusPolicy(Qt::TabFocus);
             group_.addButton(b, i);
             lay->addWidget(b);
@@ -196,6 +199,7 @@ MainWindow::MainWindow(shell::Session &session, QWidget *parent) : QMainWindow(p
     ctx_.actions.selectTab = [this](ui::Tab t) { selectTab(t); };
     ctx_.actions.goConfig = [this](ConfigEntry e) { GoConfig(e); };
     ctx_.actions.applyTheme = [this](int id) { applyTheme(id); };
+    ctx_.actions.setMenuStyle = [this](bool modern) { setMenuStyle(modern); };
 
     // Lists of the shell kept current by RefreshDATABASE, and the permission row.
     shell::RefreshHub::List users;
@@ -226,7 +230,14 @@ MainWindow::MainWindow(shell::Session &session, QWidget *parent) : QMainWindow(p
     clockTimer_.start();
 
     qApp->installEventFilter(this);
-    resetThemePair(); // nobody is logged in: the palette's own pair
+    // Nobody is logged in: the palette's own blue is the theme.
+    showTheme(Palette::current().accent, Palette::current().accentHover);
+    setMenuStyle(false);
+    // The theme palette closes when the focus goes elsewhere in the window.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
+        if (themePaletteOpen_ && now && now->window() == this && !themePalette_->isAncestorOf(now) && now != themeButton_)
+            showThemePalette(false);
+    });
     updateAvailability();
     showLoginPage();
 }
@@ -243,6 +254,7 @@ MainWindow::~MainWindow() {
 
 QWidget *MainWindow::buildHeader() {
     auto *bar = new QWidget(this);
+    header_ = bar;
     bar->setObjectName(QStringLiteral("MainBAR"));
     bar->setAttribute(Qt::WA_StyledBackground, true);
     bar->setFixedHeight(52);
@@ -306,8 +318,9 @@ QWidget *MainWindow::buildHeader() {
     settingsMenu_->setObjectName(QStringLiteral("SettingsMenu"));
     settingsButton_->setMenu(settingsMenu_);
     settingsButton_->setPopupMode(QToolButton::InstantPopup);
-    for (ConfigEntry entry : {ConfigEntry::Machines, ConfigEntry::WorksAndFaults, ConfigEntry::General, ConfigEntry::Shop,
-                              ConfigEntry::Users, ConfigEntry::SmsTemplates, ConfigEntry::Reports, ConfigEntry::Backup}) {
+    for (ConfigEntry entry :
+         {ConfigEntry::Machines, ConfigEntry::WorksAndFaults, ConfigEntry::General, ConfigEntry::Shop, ConfigEntry::Users,
+          ConfigEntry::SmsTemplates, ConfigEntry::Reports, ConfigEntry::Backup, ConfigEntry::Display}) {
         QAction *a = settingsMenu_->addAction(QString::fromUtf8(configEntryInfo(entry).headerText));
         a->setData(int(entry));
         connect(a, &QAction::triggered, this, [this, entry] { GoConfig(entry); });
@@ -315,6 +328,10 @@ QWidget *MainWindow::buildHeader() {
     settingsMenu_->addSeparator();
     QAction *all = settingsMenu_->addAction(QStringLiteral("Paramètres"));
     connect(all, &QAction::triggered, this, [this] { GoConfig(ConfigEntry::General); });
+
+    themeButton_ = headerButton("btn_Theme", QStringLiteral("palette"), QString(), QStringLiteral("Thème"));
+    themeButton_->hide(); // until a theme palette is set
+    connect(themeButton_, &QToolButton::clicked, this, [this] { showThemePalette(!themePaletteOpen_); });
 
     logoutButton_ = headerButton("btn_Logout", QStringLiteral("logout"), QString(), QStringLiteral("Déconnexion"));
     connect(logoutButton_, &QToolButton::clicked, this, &MainWindow::logout);
@@ -349,7 +366,7 @@ void MainWindow::addTile(const QString &icon, const QString &line1, const QStrin
     b->setCursor(Qt::PointingHandCursor);
     b->setFixedSize(190, 130);
     connect(b, &QToolButton::clicked, this, std::move(action));
-    tiles_.append({b, std::move(available)});
+    tiles_.append({b, icon, std::move(available)});
 }
 
 QWidget *MainWindow::buildMenuPage() {
@@ -398,6 +415,7 @@ QWidget *MainWindow::buildMenuPage() {
 
     auto *gridHolder = new QWidget(page);
     gridHolder->setObjectName(QStringLiteral("HomeTiles"));
+    tileHolder_ = gridHolder;
     tileGrid_ = new QGridLayout(gridHolder);
     tileGrid_->setSpacing(14);
     tileGrid_->setContentsMargins(0, 0, 0, 0);
@@ -824,7 +842,8 @@ void MainWindow::logout() {
     if (!loggedIn_)
         return;
     saveParams();
-    resetThemePair();
+    showThemePalette(false);
+    showTheme(Palette::current().accent, Palette::current().accentHover);
     showLoginPage();
 }
 
@@ -856,14 +875,117 @@ void MainWindow::applyTheme(int stylishId) {
     shell::ThemeColors c; // the default theme when the chosen one cannot be read
     guardedRead(this, [&] { c = shell::themeColors(session_.db(), stylishId); });
     session_.CurrentStylish = stylishId;
-    applyStyle(c.primary, c.secondary);
+    showThemePalette(false);
+    showTheme(c.primary, c.secondary);
 }
 
-void MainWindow::applyStyle(const QString &primary, const QString &secondary) { setThemePair({primary, secondary}); }
+// A theme is a pair of the palette: every window takes it from there when the palette changes.
+void MainWindow::showTheme(const QString &primary, const QString &secondary) {
+    const Palette &now = Palette::current();
+    if (QColor(now.themePrimary) == QColor(primary) && QColor(now.themeSecondary) == QColor(secondary))
+        return;
+    applyPalette(now.withTheme(primary, secondary));
+}
+
+// The tabs' pictures: white over the coloured menu, in the theme's colour over the modern one.
+void MainWindow::setTabIcons() {
+    static const char *const icons[] = {"home",           "dashboard", "workshop", "clients",
+                                        "reception-list", "exit-list", "database", "stats"};
+    static_assert(std::size(icons) == std::size(kTabs));
+    for (int i = 0; i < kTabCount; ++i)
+        tabs_->button(kTabs[i])->setIcon(
+            lineIcon(QLatin1String(icons[i]), modernMenu_ ? &Palette::themePrimary : &Palette::onAccent));
+}
+
+void MainWindow::setMenuStyle(bool modern) {
+    modernMenu_ = modern;
+    const QString style = modern ? QStringLiteral("modern") : QStringLiteral("colored");
+    setStyleProperty(tabs_, "menuStyle", style, true);
+    setStyleProperty(tileHolder_, "menuStyle", style, true);
+    setTabIcons();
+    for (const Tile &t : tiles_)
+        t.button->setIcon(lineIcon(t.icon, modern ? &Palette::themePrimary : &Palette::onAccent, 96));
+}
+
+// ---------------------------------------------------------------- theme palette
+
+void MainWindow::setThemePalette(QWidget *palette) {
+    if (!palette)
+        return;
+    if (themePalette_ && themePalette_ != palette)
+        themePalette_->deleteLater();
+    themePalette_ = palette;
+    palette->setParent(this);
+    palette->setAttribute(Qt::WA_StyledBackground, true);
+    palette->hide();
+    themePaletteOpen_ = false;
+    themeButton_->show();
+}
+
+QRect MainWindow::themePaletteRect(bool open) const {
+    const int w = std::max(themePalette_->sizeHint().width(), 250);
+    const int top = header_->geometry().bottom() + 1;
+    return {open ? width() - w : width(), top, w, height() - top};
+}
+
+void MainWindow::showThemePalette(bool open) {
+    if (!themePalette_ || open == themePaletteOpen_ || (open && !loggedIn_))
+        return;
+    themePaletteOpen_ = open;
+    themeButton_->setProperty("open", open);
+    delete themePalette_->findChild<QPropertyAnimation *>(QString(), Qt::FindDirectChildrenOnly);
+    auto *slide = new QPropertyAnimation(themePalette_, "pos", themePalette_);
+    slide->setDuration(100);
+    const QRect from = themePaletteRect(!open), to = themePaletteRect(open);
+    if (open) {
+        themePalette_->setGeometry(from);
+        themePalette_->show();
+        themePalette_->raise();
+        themePalette_->setFocus(Qt::PopupFocusReason);
+    }
+    slide->setStartValue(themePalette_->pos());
+    slide->setEndValue(to.topLeft());
+    connect(slide, &QPropertyAnimation::finished, this, [this, open] {
+        if (!open)
+            themePalette_->hide();
+    });
+    slide->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+void MainWindow::resizeEvent(QResizeEvent *e) {
+    QMainWindow::resizeEvent(e);
+    if (themePalette_ && themePaletteOpen_)
+        themePalette_->setGeometry(themePaletteRect(true));
+}
+
+// When the window loses the focus to another program, an open theme palette closes (not for a
+// window the palette opened, such as the theme dialog).
+void MainWindow::changeEvent(QEvent *e) {
+    QMainWindow::changeEvent(e);
+    if (e->type() == QEvent::ActivationChange && !isActiveWindow() && !QApplication::activeModalWidget() &&
+        !QApplication::activeWindow())
+        showThemePalette(false);
+}
 
 // ---------------------------------------------------------------- keys, closing
 
 bool MainWindow::eventFilter(QObject *o, QEvent *e) {
+    // A press elsewhere in the window closes an open theme palette, as the focus leaving it does
+    // (most of what a press lands on takes no focus).
+    if (themePaletteOpen_ && e->type() == QEvent::MouseButtonPress) {
+        auto *w = qobject_cast<QWidget *>(o);
+        if (w && w->window() == this && w != themePalette_ && !themePalette_->isAncestorOf(w) && w != themeButton_)
+            showThemePalette(false);
+    }
+    if (themePaletteOpen_ && e->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(e)->key() == Qt::Key_Escape &&
+        !QApplication::activeModalWidget()) {
+        auto *w = qobject_cast<QWidget *>(o);
+        if (w && themePalette_->isAncestorOf(w)) {
+            showThemePalette(false);
+            themeButton_->setFocus(Qt::OtherFocusReason);
+            return true;
+        }
+    }
     if (e->type() != QEvent::KeyPress || !loggedIn_ || appli_->currentWidget() != home_)
         return QMainWindow::eventFilter(o, e);
     auto *w = qobject_cast<QWidget *>(o);

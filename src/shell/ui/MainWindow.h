@@ -54,6 +54,7 @@ public:
     bool isPageBuilt(Page page) const { return pages_.contains(page); }
     void setDashboardPanel(DashboardPanel panel, QWidget *widget) override;
     void setDashboardBadge(const QString &badge) override;
+    void setThemePalette(QWidget *palette) override;
     // The badge the "TABLEAU DE BORD" tab shows ("" when none).
     QString dashboardBadge() const;
     QWidget *window() override { return this; }
@@ -82,16 +83,26 @@ public:
 
     // Home tile by its text (first line for the two-line tiles), for tests and the menu.
     QAbstractButton *tile(const QString &text) const;
-    // Paints the main window with the theme `stylishId` and makes it the session's.
+    // The theme `stylishId` becomes the palette's theme pair (every open window repaints) and
+    // the session's; an open theme palette closes.
     void applyTheme(int stylishId);
+    // The home menu's style: the tabs and tiles in the modern look, or the coloured one.
+    void setMenuStyle(bool modern);
+    bool isMenuStyleModern() const { return modernMenu_; }
+    // The theme palette: slid in at the right edge under the bar, or out.
+    void showThemePalette(bool open);
+    bool isThemePaletteOpen() const { return themePaletteOpen_; }
 
 protected:
     bool eventFilter(QObject *o, QEvent *e) override;
     void closeEvent(QCloseEvent *e) override;
+    void resizeEvent(QResizeEvent *e) override;
+    void changeEvent(QEvent *e) override;
 
 private:
     struct Tile {
         QAbstractButton *button;
+        QString icon;
         std::function<bool()> available;
     };
     struct ConfigSlot {
@@ -115,7 +126,9 @@ private:
     void createReception(); // F11, tile, favourite: a voucher for no client yet
     void navigateHistory(const shell::HistoryEntry &e);
     void showConfigEntry(int index);
-    void applyStyle(const QString &primary, const QString &secondary);
+    void showTheme(const QString &primary, const QString &secondary);
+    void setTabIcons();
+    QRect themePaletteRect(bool open) const;
     void saveParams();
 
     shell::Session &session_;
@@ -131,6 +144,11 @@ private:
     QToolButton *settingsButton_;
     QMenu *settingsMenu_;
     QToolButton *logoutButton_;
+    QToolButton *themeButton_;
+    QWidget *header_;
+    QWidget *themePalette_ = nullptr;
+    bool themePaletteOpen_ = false;
+    bool modernMenu_ = false;
     QLabel *clock_;
     QTimer clockTimer_;
     NavTabs *tabs_;
@@ -141,6 +159,7 @@ private:
     QMap<Page, QWidget *> actionBars_;
     QList<Tile> tiles_;
     QGridLayout *tileGrid_ = nullptr; // the tiles the user may see, five a row, without holes
+    QWidget *tileHolder_ = nullptr;
     QLabel *welcome_;
     HistoryView *history_;
     QHBoxLayout *dashboardPanels_;

@@ -65,7 +65,7 @@ public:
         const int e = int(rs.integer(r, ac::etat_ent));
         p->save();
         p->setRenderHint(QPainter::Antialiasing);
-        p->setPen(QPen(selected ? QColor(zud::Palette::current().accentHover) : QColor(zud::Palette::current().borderSoft),
+        p->setPen(QPen(selected ? QColor(zud::Palette::current().themeSecondary) : QColor(zud::Palette::current().borderSoft),
                        selected ? 2 : 1));
         p->setBrush(selected ? QColor(zud::Palette::current().cardSelected) : QColor(zud::Palette::current().surface));
         p->drawRoundedRect(box, 5, 5);
@@ -89,7 +89,7 @@ public:
                         QFontMetrics(bold).elidedText(val, Qt::ElideRight, in.width() - cw));
         };
         p->setFont(bold);
-        p->setPen(QColor(zud::Palette::current().accent));
+        p->setPen(QColor(zud::Palette::current().themePrimary));
         const QString title = rs.text(r, ac::famille) + QStringLiteral("  ") + rs.text(r, ac::DesignationSQL).simplified();
         p->drawText(QRect(in.left(), in.top(), in.width(), lh), Qt::AlignLeft | Qt::AlignVCenter,
                     QFontMetrics(bold).elidedText(title, Qt::ElideRight, in.width()));
