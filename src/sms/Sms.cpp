@@ -49,11 +49,16 @@ QString defaultTemplate(const QString &title) {
 std::optional<QString> templateForState(int etat) {
     switch (etat) {
     case 0:
-    case 1: return QString();
-    case 2: return kRepare;
-    case 3: return kNonRepare;
-    case 4: return kEndommage;
-    default: return std::nullopt;
+    case 1:
+        return QString();
+    case 2:
+        return kRepare;
+    case 3:
+        return kNonRepare;
+    case 4:
+        return kEndommage;
+    default:
+        return std::nullopt;
     }
 }
 
@@ -79,16 +84,16 @@ QStringList saveTemplates(Connection &db, const QList<std::pair<QString, QString
 }
 
 std::optional<MachineSms> loadMachineSms(Connection &db, qint64 idMachine) {
-    Statement st = db.prepare(QStringLiteral(
-        "SELECT brd.Id_machine, brd.id_bonR, mrq.marque, modl.Model_ent, refr.Reference_ent, brd.MontantTotal, "
-        "s.Telephone "
-        "FROM BonEntreDetails brd "
-        "LEFT JOIN BonEntre br ON br.id_bonR = brd.id_bonR "
-        "LEFT JOIN Clients s ON s.id_client = br.id_client "
-        "LEFT JOIN Marques mrq ON mrq.id_marque = brd.id_marque "
-        "LEFT JOIN Models modl ON modl.id_model = brd.id_model "
-        "LEFT JOIN References_list refr ON refr.id_reference = brd.Id_reference "
-        "WHERE brd.Id_machine = ? LIMIT 1"));
+    Statement st = db.prepare(
+        QStringLiteral("SELECT brd.Id_machine, brd.id_bonR, mrq.marque, modl.Model_ent, refr.Reference_ent, brd.MontantTotal, "
+                       "s.Telephone "
+                       "FROM BonEntreDetails brd "
+                       "LEFT JOIN BonEntre br ON br.id_bonR = brd.id_bonR "
+                       "LEFT JOIN Clients s ON s.id_client = br.id_client "
+                       "LEFT JOIN Marques mrq ON mrq.id_marque = brd.id_marque "
+                       "LEFT JOIN Models modl ON modl.id_model = brd.id_model "
+                       "LEFT JOIN References_list refr ON refr.id_reference = brd.Id_reference "
+                       "WHERE brd.Id_machine = ? LIMIT 1"));
     st.bindInt(1, idMachine);
     if (!st.step())
         return std::nullopt;
@@ -146,6 +151,32 @@ QString internationalNumber(const QString &stored, const QString &country) {
     if (n.startsWith(u'0'))
         return country + n.mid(1);
     return n;
+}
+
+qint64 logAttempt(Connection &db, const SmsAttempt &a) {
+    storage::Transaction tx(db);
+    const qint64 id = db.scalar(QStringLiteral("SELECT coalesce(max(Id_sms), 0) + 1 FROM SmsJournal")).toLongLong();
+    Statement ins = db.prepare(
+        QStringLiteral("INSERT INTO SmsJournal (Id_sms, Id_machine, Id_bonR, Date_ent, Time_ent, Utilisateur_Code, "
+                       "Telephone, Texte, Envoye, Reponse) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+    ins.bindInt(1, id).bindInt(2, a.idMachine).bindInt(3, a.idBonR).bindDate(4, a.date).bindTime(5, a.time);
+    ins.bindInt(6, a.user).bindText(7, a.telephone).bindText(8, a.text).bindInt(9, a.sent ? 1 : 0);
+    ins.bindText(10, a.answer).exec();
+    tx.commit();
+    return id;
+}
+
+QList<SmsAttempt> loadAttempts(Connection &db, qint64 idMachine) {
+    Statement st = db.prepare(
+        QStringLiteral("SELECT Id_sms, Id_machine, Id_bonR, Date_ent, Time_ent, Utilisateur_Code, Telephone, Texte, "
+                       "Envoye, Reponse FROM SmsJournal WHERE Id_machine = ? "
+                       "ORDER BY Date_ent DESC, Time_ent DESC, Id_sms DESC"));
+    st.bindInt(1, idMachine);
+    QList<SmsAttempt> out;
+    while (st.step())
+        out.append({st.integer(0), st.integer(1), st.integer(2), st.date(3), st.time(4), st.integer(5), st.text(6), st.text(7),
+                    st.integer(8) != 0, st.text(9)});
+    return out;
 }
 
 ModemSettings loadModemSettings(Connection &db) {

@@ -110,44 +110,54 @@ QString selectorQuestion(int currentState) {
 }
 
 qint64 applyStateChange(Connection &db, qint64 user, qint64 MachineID, int Etatent, const QDate &today, const QTime &now,
-                        bool smsSent) {
-    if (!isWorkshopState(Etatent))
-        return 0;
+                        const sms::SmsAttempt *smsSent) {
     storage::Transaction tx(db);
+    auto keepSms = [&] {
+        if (!smsSent)
+            return;
+        if (countSms(db, MachineID))
+            tx.touched(shell::kind::Machines, MachineID);
+        sms::logAttempt(db, *smsSent);
+    };
     Statement cur = db.prepare(QStringLiteral("SELECT etat_ent, sortie FROM BonEntreDetails WHERE Id_machine=?"));
     cur.bindInt(1, MachineID);
-    if (!cur.step() || cur.integer(1) != 0 || cur.integer(0) == Etatent)
+    if (!isWorkshopState(Etatent) || !cur.step() || cur.integer(1) != 0 || cur.integer(0) == Etatent) {
+        // Nothing to change; a message that went out is still kept.
+        cur.reset();
+        keepSms();
+        tx.commit();
         return 0;
+    }
     cur.reset();
 
-    Statement up = db.prepare(
-        QStringLiteral("UPDATE BonEntreDetails SET etat_ent=?, LastTravauxModif=? WHERE Id_machine=?"));
+    Statement up = db.prepare(QStringLiteral("UPDATE BonEntreDetails SET etat_ent=?, LastTravauxModif=? WHERE Id_machine=?"));
     up.bindInt(1, Etatent).bindDate(2, today).bindInt(3, MachineID);
     up.exec();
 
     const qint64 idHist = storage::Counters(db).advance(storage::Counter::Id_historique);
-    Statement ins = db.prepare(QStringLiteral(
-        "INSERT INTO historique_etat (Id_machine, Id_historique, date_entre, Time_ent, etat, ID_User, Id_bonR) "
-        "VALUES (?,?,?,?,?,?,NULL)"));
+    Statement ins = db.prepare(
+        QStringLiteral("INSERT INTO historique_etat (Id_machine, Id_historique, date_entre, Time_ent, etat, ID_User, Id_bonR) "
+                       "VALUES (?,?,?,?,?,?,NULL)"));
     ins.bindInt(1, MachineID).bindInt(2, idHist).bindDate(3, today).bindTime(4, now).bindInt(5, Etatent).bindInt(6, user);
     ins.exec();
 
     shell::AddHistory(db, user, shell::hist::Change, shell::hist::EtatMachine, MachineID);
-    if (smsSent)
-        countSms(db, MachineID);
+    keepSms();
     tx.touched(shell::kind::Machines, MachineID);
     tx.commit();
     return idHist;
 }
 
-bool recordSmsSent(Connection &db, qint64 user, qint64 MachineID) {
+bool recordSmsSent(Connection &db, qint64 user, qint64 MachineID, const sms::SmsAttempt &sent) {
     storage::Transaction tx(db);
-    if (!countSms(db, MachineID))
-        return false;
-    shell::AddHistory(db, user, shell::hist::Envoye, shell::hist::Sms, MachineID);
-    tx.touched(shell::kind::Machines, MachineID);
+    sms::logAttempt(db, sent);
+    const bool counted = countSms(db, MachineID);
+    if (counted) {
+        shell::AddHistory(db, user, shell::hist::Envoye, shell::hist::Sms, MachineID);
+        tx.touched(shell::kind::Machines, MachineID);
+    }
     tx.commit();
-    return true;
+    return counted;
 }
 
 } // namespace zud::workshop

@@ -87,15 +87,15 @@ public:
     qint64 exitRequested() const { return exitRequested_; }
 
     // Commands of the window (also reached by their buttons and keys).
-    void addWork();                 // "Ajouter un travail"
-    void deleteWork();              // "Supprimer"
-    void showWorkDetails(int row);  // "Détails" of a work row
-    void finish();                  // "FERMER": totals, repairer, close
-    void modifyReception();         // "MODIFIER..."
-    void goToExitVoucher();         // "BON DE SORTIE "
+    void addWork();                // "Ajouter un travail"
+    void deleteWork();             // "Supprimer"
+    void showWorkDetails(int row); // "Détails" of a work row
+    void finish();                 // "FERMER": totals, repairer, close
+    void modifyReception();        // "MODIFIER..."
+    void goToExitVoucher();        // "BON DE SORTIE "
     void postRepairer();
     void cancelRepairer();
-    void Btn_sendSMSClick();        // the SMS button: the template of the machine's state
+    void Btn_sendSMSClick(); // the SMS button: the template of the machine's state
 
     QTableWidget *worksGrid() const { return works_; }
     QComboBox *stateSelector() const { return etatBox_; }
@@ -138,7 +138,7 @@ private:
     QFrame *banner_;
     QPushButton *exitBtn_;
     QCheckBox *generateExit_, *smsAuto_;
-    QPushButton *smsBtn_;
+    QPushButton *smsBtn_, *smsJournalBtn_;
     QLabel *vDesignation_, *vSerie_, *vPeriorite_, *vRemarques_, *vFamille_, *vMachineNo_;
     QLabel *vBon_, *vDateBon_, *vClient_, *vTel_, *vVille_;
     QLabel *vEtat_, *vSms_, *cAvantSortie_, *vAvantSortie_, *cSelector_;
