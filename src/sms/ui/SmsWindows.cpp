@@ -120,7 +120,7 @@ Tfrm_SmsJournal::Tfrm_SmsJournal(QWidget *parent)
     grid_->setSelectionBehavior(QAbstractItemView::SelectRows);
     grid_->setAlternatingRowColors(true);
     grid_->horizontalHeader()->setStretchLastSection(true);
-    const int widths[] = {85, 70, 120, 85, 220};
+    const int widths[] = {85, 70, 120, 110, 240};
     for (int c = 0; c < 5; ++c)
         grid_->setColumnWidth(c, widths[c]);
     zud::ui::addEmptyListText(grid_, QStringLiteral("Aucun SMS pour cette machine"));
@@ -129,7 +129,7 @@ Tfrm_SmsJournal::Tfrm_SmsJournal(QWidget *parent)
     close->setObjectName(QStringLiteral("btn_Fermer"));
     zud::ui::addButtonRow(body, {close});
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
-    resize(860, 380);
+    resize(980, 400);
 }
 
 void Tfrm_SmsJournal::fill(const QList<SmsAttempt> &rows) {
