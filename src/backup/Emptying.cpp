@@ -21,7 +21,7 @@ QStringList emptiedTables() {
             QStringLiteral("BonSortieDetails"),  QStringLiteral("Clients"),         QStringLiteral("depenses"),
             QStringLiteral("historique_etat"),   QStringLiteral("panes_dclare"),    QStringLiteral("Trav_effect"),
             QStringLiteral("User_hActionsList"), QStringLiteral("User_Historique"), QStringLiteral("User_hObjectsList"),
-            QStringLiteral("VersementListe")};
+            QStringLiteral("VersementListe"),    QStringLiteral("SmsJournal")};
 }
 
 QStringList resetCounters() {

@@ -153,6 +153,32 @@ QString internationalNumber(const QString &stored, const QString &country) {
     return n;
 }
 
+qint64 logAttempt(Connection &db, const SmsAttempt &a) {
+    storage::Transaction tx(db);
+    const qint64 id = db.scalar(QStringLiteral("SELECT coalesce(max(Id_sms), 0) + 1 FROM SmsJournal")).toLongLong();
+    Statement ins = db.prepare(
+        QStringLiteral("INSERT INTO SmsJournal (Id_sms, Id_machine, Id_bonR, Date_ent, Time_ent, Utilisateur_Code, "
+                       "Telephone, Texte, Envoye, Reponse) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+    ins.bindInt(1, id).bindInt(2, a.idMachine).bindInt(3, a.idBonR).bindDate(4, a.date).bindTime(5, a.time);
+    ins.bindInt(6, a.user).bindText(7, a.telephone).bindText(8, a.text).bindInt(9, a.sent ? 1 : 0);
+    ins.bindText(10, a.answer).exec();
+    tx.commit();
+    return id;
+}
+
+QList<SmsAttempt> loadAttempts(Connection &db, qint64 idMachine) {
+    Statement st = db.prepare(
+        QStringLiteral("SELECT Id_sms, Id_machine, Id_bonR, Date_ent, Time_ent, Utilisateur_Code, Telephone, Texte, "
+                       "Envoye, Reponse FROM SmsJournal WHERE Id_machine = ? "
+                       "ORDER BY Date_ent DESC, Time_ent DESC, Id_sms DESC"));
+    st.bindInt(1, idMachine);
+    QList<SmsAttempt> out;
+    while (st.step())
+        out.append({st.integer(0), st.integer(1), st.integer(2), st.date(3), st.time(4), st.integer(5), st.text(6), st.text(7),
+                    st.integer(8) != 0, st.text(9)});
+    return out;
+}
+
 ModemSettings loadModemSettings(Connection &db) {
     ModemSettings s;
     s.port = param(db, kPort).value_or(QString()).trimmed();

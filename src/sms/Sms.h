@@ -5,8 +5,11 @@
 #include "storage/Sql.h"
 
 #include <QChar>
+#include <QDate>
+#include <QList>
 #include <QString>
 #include <QStringList>
+#include <QTime>
 #include <optional>
 
 namespace zud::sms {
@@ -56,6 +59,26 @@ QString fillPlaceholders(const QString &text, const MachineSms &m, QChar decimal
 // brackets dropped, "00" read as "+", and a national number (one leading 0) given the
 // country calling code `country` ("+33" by default). Empty when the number has no digit.
 QString internationalNumber(const QString &stored, const QString &country);
+
+// One attempt at sending an SMS about a machine, sent or not: a row of the SMS journal. It
+// never holds the SIM card's PIN.
+struct SmsAttempt {
+    qint64 idSms = 0; // given when it is written
+    qint64 idMachine = 0;
+    qint64 idBonR = 0;
+    QDate date;
+    QTime time;
+    qint64 user = 0;
+    QString telephone; // the number handed to the modem (as stored when it was not usable)
+    QString text;
+    bool sent = false;
+    QString answer; // sent: the network's message reference; not sent: why, in French
+};
+// Writes the attempt, numbered after the last one, in one transaction (part of the caller's
+// when one is open: a sent message is written with its count). Returns its number.
+qint64 logAttempt(storage::Connection &db, const SmsAttempt &a);
+// The attempts about a machine, the latest first.
+QList<SmsAttempt> loadAttempts(storage::Connection &db, qint64 idMachine);
 
 // Settings of the modem (MyParams rows of the installation).
 struct ModemSettings {

@@ -604,6 +604,7 @@ QString tableTitle(const QString &table) {
         {QStringLiteral("ZevConfig"), QStringLiteral("Réglages")},
         {QStringLiteral("societe"), QStringLiteral("Identité de l'atelier")},
         {QStringLiteral("Stylish"), QStringLiteral("Thèmes")},
+        {QStringLiteral("SmsJournal"), QStringLiteral("Journal des SMS")},
     };
     const QString title = titles.value(table);
     return title.isEmpty() || title == table ? table : QStringLiteral("%1 (%2)").arg(title, table);

@@ -337,6 +337,21 @@ const TableDef kMainTables[] = {
     {"historique_etatTemp", kHistoriqueColumns, "PRIMARY KEY (Id_machine, Id_historique)"},
     {"BonSortieTemp", kBonSortieColumns, "PRIMARY KEY (id_bonS, id_client)"},
     {"BonSortieDetailsTemp", kBonSortieDetailsColumns, ""},
+
+    // Layout 2: every SMS the program tried to send about a machine, sent or not: the number
+    // as handed to the modem, the text, and the network's reference or why it did not go.
+    {"SmsJournal", R"(
+        Id_sms INTEGER NOT NULL,
+        Id_machine INTEGER,
+        Id_bonR INTEGER,
+        Date_ent TEXT,
+        Time_ent TEXT,
+        Utilisateur_Code INTEGER,
+        Telephone TEXT,
+        Texte TEXT,
+        Envoye INTEGER,
+        Reponse TEXT)",
+     "PRIMARY KEY (Id_sms)", 2},
 };
 
 const char *kMainIndexes[] = {
@@ -367,6 +382,11 @@ const char *kMainIndexes[] = {
     "CREATE INDEX idx_MyParams_title ON MyParams(Title)",
     "CREATE INDEX idx_panes_dclareTemp_machine ON panes_dclareTemp(Id_machine)",
     "CREATE INDEX idx_BonSortieDetailsTemp_bonS ON BonSortieDetailsTemp(id_bonS)",
+};
+
+// The indexes layout 2 brought (created by its upgrade step as well).
+const char *kMainIndexesV2[] = {
+    "CREATE INDEX idx_SmsJournal_machine ON SmsJournal(Id_machine, Date_ent, Time_ent)",
 };
 
 const TableDef kBackupTables[] = {
@@ -409,6 +429,15 @@ template <size_t N> QStringList namesOf(const TableDef (&defs)[N], int version =
     return out;
 }
 
+// The tables of data.db that layout `version` brought, with their indexes.
+void createLayout2(Connection &db) {
+    for (const auto &t : kMainTables)
+        if (t.since == 2)
+            db.exec(createTable(t));
+    for (const char *idx : kMainIndexesV2)
+        db.exec(QLatin1String(idx));
+}
+
 } // namespace
 
 // Files from before the version stamp hold version 1's layout: their step only checks that
@@ -417,6 +446,7 @@ UpgradeSteps Schema::mainUpgrades() {
     return {
         {1, QStringLiteral("vérification des tables de la version 1"),
          [](Connection &db) { requireTables(db, namesOf(kMainTables, 1), QStringLiteral("data.db")); }},
+        {2, QStringLiteral("ajout du journal des SMS (table SmsJournal)"), createLayout2},
     };
 }
 
@@ -432,6 +462,8 @@ QStringList Schema::mainStatements() {
     for (const auto &t : kMainTables)
         out << createTable(t);
     for (const char *idx : kMainIndexes)
+        out << QLatin1String(idx);
+    for (const char *idx : kMainIndexesV2)
         out << QLatin1String(idx);
     return out;
 }

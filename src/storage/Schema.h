@@ -28,7 +28,8 @@ struct Schema {
     // A release that changes the layout raises this number and appends a step with
     // its DDL to mainUpgrades() or backupUpgrades() (a file missing from a list just
     // gets the new stamp).
-    static constexpr int currentVersion = 1;
+    // Version 2 added SmsJournal (the log of SMS attempts); bdd.dll did not change.
+    static constexpr int currentVersion = 2;
 
     // The steps of each file, ordered by `to`, the last one at most currentVersion.
     static UpgradeSteps mainUpgrades();

@@ -110,14 +110,24 @@ QString selectorQuestion(int currentState) {
 }
 
 qint64 applyStateChange(Connection &db, qint64 user, qint64 MachineID, int Etatent, const QDate &today, const QTime &now,
-                        bool smsSent) {
-    if (!isWorkshopState(Etatent))
-        return 0;
+                        const sms::SmsAttempt *smsSent) {
     storage::Transaction tx(db);
+    auto keepSms = [&] {
+        if (!smsSent)
+            return;
+        if (countSms(db, MachineID))
+            tx.touched(shell::kind::Machines, MachineID);
+        sms::logAttempt(db, *smsSent);
+    };
     Statement cur = db.prepare(QStringLiteral("SELECT etat_ent, sortie FROM BonEntreDetails WHERE Id_machine=?"));
     cur.bindInt(1, MachineID);
-    if (!cur.step() || cur.integer(1) != 0 || cur.integer(0) == Etatent)
+    if (!isWorkshopState(Etatent) || !cur.step() || cur.integer(1) != 0 || cur.integer(0) == Etatent) {
+        // Nothing to change; a message that went out is still kept.
+        cur.reset();
+        keepSms();
+        tx.commit();
         return 0;
+    }
     cur.reset();
 
     Statement up = db.prepare(QStringLiteral("UPDATE BonEntreDetails SET etat_ent=?, LastTravauxModif=? WHERE Id_machine=?"));
@@ -132,21 +142,22 @@ qint64 applyStateChange(Connection &db, qint64 user, qint64 MachineID, int Etate
     ins.exec();
 
     shell::AddHistory(db, user, shell::hist::Change, shell::hist::EtatMachine, MachineID);
-    if (smsSent)
-        countSms(db, MachineID);
+    keepSms();
     tx.touched(shell::kind::Machines, MachineID);
     tx.commit();
     return idHist;
 }
 
-bool recordSmsSent(Connection &db, qint64 user, qint64 MachineID) {
+bool recordSmsSent(Connection &db, qint64 user, qint64 MachineID, const sms::SmsAttempt &sent) {
     storage::Transaction tx(db);
-    if (!countSms(db, MachineID))
-        return false;
-    shell::AddHistory(db, user, shell::hist::Envoye, shell::hist::Sms, MachineID);
-    tx.touched(shell::kind::Machines, MachineID);
+    sms::logAttempt(db, sent);
+    const bool counted = countSms(db, MachineID);
+    if (counted) {
+        shell::AddHistory(db, user, shell::hist::Envoye, shell::hist::Sms, MachineID);
+        tx.touched(shell::kind::Machines, MachineID);
+    }
     tx.commit();
-    return true;
+    return counted;
 }
 
 } // namespace zud::workshop

@@ -4,6 +4,7 @@
 // writes the machine row, one state-history row and one journal entry together.
 #include "shell/Changes.h"
 #include "shell/Machines.h"
+#include "sms/Sms.h"
 #include "storage/Sql.h"
 
 #include <QDate>
@@ -72,12 +73,16 @@ QString selectorQuestion(int currentState);
 // (changé, l'état d'une machine). Returns the new Id_historique, or 0 when nothing was
 // written (no such machine, machine on an exit voucher, same state, not a workshop state).
 // A change written records the machine on its transaction. `smsSent`: an SMS about the change
-// went out before it, counted in Sms_Sent in the same transaction (without a journal entry).
+// went out before it: it is counted in Sms_Sent (without a journal entry) and written to the
+// SMS journal in the same transaction, and still kept (counted, journalled) when the change
+// itself is not written.
 qint64 applyStateChange(storage::Connection &db, qint64 user, qint64 MachineID, int Etatent,
-                        const QDate &today = QDate::currentDate(), const QTime &now = QTime::currentTime(), bool smsSent = false);
+                        const QDate &today = QDate::currentDate(), const QTime &now = QTime::currentTime(),
+                        const sms::SmsAttempt *smsSent = nullptr);
 
-// An SMS sent from the machine window: one more in Sms_Sent and the journal entry (envoyé,
-// un SMS), in one transaction. False when the machine no longer exists.
-bool recordSmsSent(storage::Connection &db, qint64 user, qint64 MachineID);
+// An SMS sent from the machine window: one more in Sms_Sent, the journal entry (envoyé, un SMS)
+// and the row of the SMS journal, in one transaction. False when the machine no longer exists
+// (the SMS journal still keeps the message).
+bool recordSmsSent(storage::Connection &db, qint64 user, qint64 MachineID, const sms::SmsAttempt &sent);
 
 } // namespace zud::workshop

@@ -158,9 +158,9 @@ TEST(AdminTool, CheckWritesNothingAndTellsEachStateInFrench) {
         {"older layout",
          [](const QString &f) {
              Connection db(f + "data.db", InstallConfig::load(f).mainKey, false);
-             Schema::setVersion(db, 0);
+             zud::test::toLayout1(db, 0);
          },
-         0, "data.db est en version 0 : Zudmantel le mettra à jour à la version 1 à sa prochaine ouverture", true},
+         0, "data.db est en version 0 : Zudmantel le mettra à jour à la version 2 à sa prochaine ouverture", true},
         {"journal left by a program that stopped without closing", // its content is read
          [](const QString &f) {
              const pid_t child = fork();
@@ -231,7 +231,7 @@ TEST(Repair, OnlyAFileThatNeedsItIsRebuiltAndCopied) {
     } cases[] = {
         {"sound", [](TempInstall &) {}, false, true},
         {"missing table", [](TempInstall &i) { i.db().exec("DROP TABLE depenses"); }, true, true},
-        {"older layout", [](TempInstall &i) { Schema::setVersion(i.db(), 0); }, true, true},
+        {"older layout", [](TempInstall &i) { zud::test::toLayout1(i.db(), 0); }, true, true},
         {"damaged page",
          [](TempInstall &i) {
              i.database().DbRUN(false);

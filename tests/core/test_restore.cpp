@@ -260,8 +260,11 @@ TEST(Restore, OlderBackupsAreUpgradedNewerOnesRefused) {
     const QString newer = shop.dir.filePath("recente.qvd_backup");
     for (const auto &[file, version] : {std::pair{older, 0}, std::pair{newer, storage::Schema::currentVersion + 1}}) {
         ASSERT_TRUE(QFile::copy(shop.backup, file));
-        storage::Connection(file, key, storage::Connection::SingleFile{})
-            .exec(QStringLiteral("PRAGMA user_version = %1").arg(version));
+        storage::Connection c(file, key, storage::Connection::SingleFile{});
+        if (version == 0)
+            zud::test::toLayout1(c, 0); // as the first releases wrote it
+        else
+            storage::Schema::setVersion(c, version);
     }
     RestoreResult r = shop.restore(newer);
     EXPECT_EQ(r.check.verdict, Verdict::Newer);

@@ -1,5 +1,7 @@
 // Layout versions of data.db and bdd.dll: what creation, opening, the check tool and
 // the repair do with a file of each version.
+#include "demo/DemoData.h"
+#include "sms/Sms.h"
 #include "storage/Installation.h"
 #include "storage/Schema.h"
 #include "storage/Upgrade.h"
@@ -45,7 +47,7 @@ QStringList copiesIn(const QString &folder) {
     return QDir(folder).entryList({QStringLiteral("*.avant-mise-a-jour-*")}, QDir::Files, QDir::Name);
 }
 
-// An installation as every one written before the version stamp: today's tables, some
+// An installation as every one written before the version stamp: layout 1's tables, some
 // rows, user_version 0 in both files. Left closed.
 struct TodaysInstall {
     TempInstall inst;
@@ -53,8 +55,8 @@ struct TodaysInstall {
         inst.db().exec("INSERT INTO Remarques VALUES ('ECRAN CASSE'); INSERT INTO Remarques VALUES ('NE CHARGE PLUS');"
                        "INSERT INTO familles (famille) VALUES ('TELEPHONE'); INSERT INTO familles (famille) VALUES ('TV')");
         inst.database().backup().exec("INSERT INTO RecentlyBackup VALUES ('2026-03-01', '10:00:00', '/sauvegardes')");
+        zud::test::toLayout1(inst.db(), 0);
         inst.database().DbRUN(false);
-        stamp(folder(), "data.db", 0);
         stamp(folder(), "bdd.dll", 0);
     }
     QString folder() const { return inst.folder(); }
@@ -108,7 +110,7 @@ TEST(SchemaVersions, TodaysInstallationIsUpgradedOnOpeningAndKeepsACopy) {
         EXPECT_EQ(dump(copy, kRows), "ECRAN CASSE\nNE CHARGE PLUS");
         EXPECT_EQ(dump(copy, kFamilies), "1|TELEPHONE\n2|TV");
         EXPECT_EQ(dump(copy, "select name, seq from sqlite_sequence where name='familles'"), "familles|2");
-        EXPECT_TRUE(Schema::missingTables(copy, Schema::mainTables()).isEmpty());
+        EXPECT_EQ(Schema::missingTables(copy, Schema::mainTables()), QStringList({"SmsJournal"}));
         Connection backupCopy(old.folder() + "bdd.dll.avant-mise-a-jour-v0", keyOf(old.folder(), "bdd.dll"), false);
         EXPECT_EQ(Schema::version(backupCopy), 0);
         EXPECT_EQ(dump(backupCopy, "select Dir from RecentlyBackup"), "/sauvegardes");
@@ -121,7 +123,10 @@ TEST(SchemaVersions, TodaysInstallationIsUpgradedOnOpeningAndKeepsACopy) {
 
     // A later upgrade from the same version never overwrites the first copy.
     const QByteArray firstCopy = bytesOf(old.folder() + "data.db.avant-mise-a-jour-v0");
-    stamp(old.folder(), "data.db", 0);
+    {
+        Connection again(old.folder() + "data.db", keyOf(old.folder(), "data.db"), false);
+        zud::test::toLayout1(again, 0);
+    }
     old.database().DbRUN(true);
     old.database().DbRUN(false);
     EXPECT_EQ(bytesOf(old.folder() + "data.db.avant-mise-a-jour-v0"), firstCopy);
@@ -227,6 +232,43 @@ TEST(SchemaVersions, AnOldFileMissingATableStaysAtItsVersionWithOneCopy) {
     }
 }
 
+// A file of the previous release (layout 1, stamped 1) gets the SMS journal when it is opened:
+// every row of every table is kept, the new table and its index are there, empty and usable,
+// and the file as it was is kept beside it.
+TEST(SchemaVersions, AVersion1FileGetsTheSmsJournalAndKeepsEveryRow) {
+    TempInstall inst;
+    demo::generate(inst.db(), 0.05, QDateTime(QDate(2026, 6, 1), QTime(12, 0)));
+    zud::test::toLayout1(inst.db(), 1);
+    auto everything = [](Connection &db) {
+        QString out;
+        for (const QString &table : Schema::mainTables(1))
+            out += table + u'\n' + dump(db, "select * from " + table) + u'\n';
+        return out;
+    };
+    const QString before = everything(inst.db());
+    ASSERT_GT(before.count(u'\n'), 500);
+    inst.database().DbRUN(false);
+    stamp(inst.folder(), "bdd.dll", 1);
+
+    inst.database().DbRUN(true);
+    Connection &db = inst.db();
+    EXPECT_EQ(Schema::version(db), 2);
+    EXPECT_EQ(Schema::version(inst.database().backup()), 2);
+    EXPECT_EQ(everything(db), before);
+    EXPECT_TRUE(Schema::missingTables(db, Schema::mainTables()).isEmpty());
+    EXPECT_EQ(dump(db, "select count(*) from SmsJournal"), "0");
+    EXPECT_EQ(dump(db, "select name from sqlite_master where tbl_name='SmsJournal' and type='index'"), "idx_SmsJournal_machine");
+    sms::logAttempt(db, {0, 7, 3, QDate(2026, 6, 2), QTime(9, 30), 1, "+33612345678", "Reparee", true, "12"});
+    EXPECT_EQ(dump(db, "select * from SmsJournal"), "1|7|3|2026-06-02|09:30:00|1|+33612345678|Reparee|1|12");
+    inst.database().DbRUN(false);
+
+    ASSERT_EQ(copiesIn(inst.folder()), QStringList({"bdd.dll.avant-mise-a-jour-v1", "data.db.avant-mise-a-jour-v1"}));
+    Connection copy(inst.folder() + "data.db.avant-mise-a-jour-v1", keyOf(inst.folder(), "data.db"), false);
+    EXPECT_EQ(Schema::version(copy), 1);
+    EXPECT_EQ(everything(copy), before);
+    EXPECT_EQ(Schema::missingTables(copy, Schema::mainTables()), QStringList({"SmsJournal"}));
+}
+
 // The check tool says what the program will upgrade, and upgrades nothing itself.
 TEST(SchemaVersions, CheckToolReportsAnOlderFileWithoutUpgradingIt) {
     TodaysInstall old;
@@ -235,9 +277,9 @@ TEST(SchemaVersions, CheckToolReportsAnOlderFileWithoutUpgradingIt) {
     const CheckReport r = checkInstallation(old.folder());
     EXPECT_TRUE(r.ok) << r.error.toStdString();
     EXPECT_EQ(r.integrity, "ok");
-    EXPECT_EQ(r.pending, QStringList({"data.db est en version 0 : Zudmantel le mettra à jour à la version 1 à sa "
+    EXPECT_EQ(r.pending, QStringList({"data.db est en version 0 : Zudmantel le mettra à jour à la version 2 à sa "
                                       "prochaine ouverture, en gardant une copie de l'ancien fichier.",
-                                      "bdd.dll est en version 0 : Zudmantel le mettra à jour à la version 1 à sa "
+                                      "bdd.dll est en version 0 : Zudmantel le mettra à jour à la version 2 à sa "
                                       "prochaine ouverture, en gardant une copie de l'ancien fichier."}));
     EXPECT_EQ(bytesOf(old.folder() + "data.db"), data);
     EXPECT_EQ(bytesOf(old.folder() + "bdd.dll"), backup);

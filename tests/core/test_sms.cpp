@@ -135,6 +135,9 @@ TEST(SmsModemSettings, KeptAsInstallationSettingsWithDefaults) {
         EXPECT_FALSE(isValidCountryCode(QString::fromLatin1(code))) << code;
 }
 
+// A message that went out is counted and written to the SMS journal in one transaction: by the
+// button with the journal entry, by the state change with the change; a state change that is
+// not written still keeps the message.
 TEST(SmsCount, ButtonCountsAndJournalsTheStateChangeCountsOnly) {
     Shop s;
     auto sent = [&](qint64 id) {
@@ -143,16 +146,47 @@ TEST(SmsCount, ButtonCountsAndJournalsTheStateChangeCountsOnly) {
     auto journal = [&] {
         return s.f.count(QStringLiteral("SELECT count(*) FROM User_Historique WHERE hAction = 7 AND hObject = 13"));
     };
+    auto smsRows = [&] {
+        QStringList out;
+        for (qint64 id : {1, 2, 99})
+            for (const SmsAttempt &a : loadAttempts(s.db, id))
+                out << QStringLiteral("%1 %2 %3 %4").arg(a.idSms).arg(a.idMachine).arg(a.time.toString()).arg(a.answer);
+        return out.join(u';');
+    };
+    auto attempt = [](qint64 machine, QTime at, const char *ref) {
+        return SmsAttempt{0,
+                          machine,
+                          10,
+                          QDate(2026, 3, 2),
+                          at,
+                          1,
+                          QStringLiteral("+33612345678"),
+                          QStringLiteral("Reparee"),
+                          true,
+                          QString::fromLatin1(ref)};
+    };
     s.db.exec(QStringLiteral("UPDATE BonEntreDetails SET Sms_Sent = NULL WHERE Id_machine = 1"));
-    EXPECT_TRUE(workshop::recordSmsSent(s.db, 1, 1));
+    EXPECT_TRUE(workshop::recordSmsSent(s.db, 1, 1, attempt(1, QTime(9, 0), "5")));
     EXPECT_EQ(sent(1), 1);
     EXPECT_EQ(journal(), 1);
-    EXPECT_FALSE(workshop::recordSmsSent(s.db, 1, 99));
+    EXPECT_FALSE(workshop::recordSmsSent(s.db, 1, 99, attempt(99, QTime(9, 1), "6")));
     EXPECT_EQ(journal(), 1);
 
-    EXPECT_NE(workshop::applyStateChange(s.db, 1, 2, workshop::etat::Repare, QDate(2026, 3, 2), QTime(10, 0), true), 0);
+    const auto repare = attempt(2, QTime(10, 0), "7");
+    EXPECT_NE(workshop::applyStateChange(s.db, 1, 2, workshop::etat::Repare, QDate(2026, 3, 2), QTime(10, 0), &repare), 0);
     EXPECT_EQ(sent(2), 1);
     EXPECT_NE(workshop::applyStateChange(s.db, 1, 2, workshop::etat::EnCours, QDate(2026, 3, 2), QTime(10, 5)), 0);
     EXPECT_EQ(sent(2), 1);
+    const auto again = attempt(2, QTime(10, 6), "8");
+    EXPECT_EQ(workshop::applyStateChange(s.db, 1, 2, workshop::etat::EnCours, QDate(2026, 3, 2), QTime(10, 6), &again), 0);
+    EXPECT_EQ(sent(2), 2);
     EXPECT_EQ(journal(), 1);
+    EXPECT_EQ(smsRows(), "1 1 09:00:00 5;4 2 10:06:00 8;3 2 10:00:00 7;2 99 09:01:00 6");
+
+    // A count that cannot be written takes its journal row with it.
+    s.db.exec(QStringLiteral("CREATE TRIGGER no_count BEFORE UPDATE OF Sms_Sent ON BonEntreDetails "
+                             "BEGIN SELECT RAISE(ABORT, 'disque plein'); END"));
+    EXPECT_THROW(workshop::recordSmsSent(s.db, 1, 1, attempt(1, QTime(11, 0), "9")), storage::DbError);
+    EXPECT_EQ(smsRows(), "1 1 09:00:00 5;4 2 10:06:00 8;3 2 10:00:00 7;2 99 09:01:00 6");
+    EXPECT_EQ(sent(1), 1);
 }

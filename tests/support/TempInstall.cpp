@@ -1,6 +1,7 @@
 #include "support/TempInstall.h"
 
 #include "storage/Installation.h"
+#include "storage/Schema.h"
 
 #include <stdexcept>
 
@@ -17,6 +18,15 @@ TempInstall::TempInstall(bool newInstallation) {
         st.bindText(1, storage::passwordToChooseParam());
         st.exec();
     }
+}
+
+void toLayout1(storage::Connection &db, int stamp) {
+    using storage::Schema;
+    const QStringList older = Schema::mainTables(1);
+    for (const QString &table : Schema::mainTables())
+        if (!older.contains(table))
+            db.exec(QStringLiteral("DROP TABLE ") + table);
+    Schema::setVersion(db, stamp);
 }
 
 } // namespace zud::test

@@ -21,4 +21,9 @@ private:
     std::unique_ptr<storage::Database> db_;
 };
 
+// Makes the data.db open on `db` a file of layout 1 as older programs wrote it: the tables
+// later layouts brought are dropped and the file is stamped `stamp` (0: written before the
+// stamp existed, 1: stamped version 1).
+void toLayout1(storage::Connection &db, int stamp);
+
 } // namespace zud::test

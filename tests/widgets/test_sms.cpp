@@ -6,6 +6,7 @@
 #include "sms/Sms.h"
 #include "sms/ui/SmsModule.h"
 #include "sms/ui/SmsWindows.h"
+#include "support/Dump.h"
 #include "support/FakeHost.h"
 #include "support/ScriptedModem.h"
 #include "support/TempInstall.h"
@@ -18,6 +19,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTableWidget>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -75,6 +77,13 @@ struct SmsShop {
     qint64 journal(qint64 id) {
         return count("SELECT count(*) FROM User_Historique WHERE hAction = 7 AND hObject = 13 AND hLien = ?", id);
     }
+    // The machine's rows of the SMS journal, the latest first: "sent|number|answer|text".
+    QStringList smsJournal(qint64 id) {
+        QStringList out;
+        for (const sms::SmsAttempt &a : sms::loadAttempts(db, id))
+            out << QStringLiteral("%1|%2|%3|%4").arg(a.sent).arg(a.telephone, a.answer, a.text);
+        return out;
+    }
     QList<QByteArray> texts() {
         QList<QByteArray> out;
         for (const QByteArray &c : modem->received())
@@ -95,6 +104,27 @@ TEST(SmsSend, ButtonSendsTheTemplateOfTheStateAndCountsOnlyWhatWentOut) {
                                             QByteArray(1, QLocale::system().decimalPoint().front().toLatin1()) + "5 DA"}));
     EXPECT_EQ(s.smsSent(2), 1);
     EXPECT_EQ(s.journal(2), 1);
+    EXPECT_EQ(s.smsJournal(2), QStringList({"1|+33612345678|42|Reparee BOSCH GSB 13RE, 2500" +
+                                            QString(QLocale::system().decimalPoint().front()) + "5 DA"}));
+
+    // The journal button beside the count shows it, read only.
+    auto *journalBtn = s.window->findChild<QPushButton *>(QStringLiteral("Btn_JournalSMS"));
+    ASSERT_TRUE(journalBtn);
+    EXPECT_TRUE(journalBtn->isVisible() && journalBtn->isEnabled());
+    EXPECT_EQ(journalBtn->text(), QStringLiteral("Journal des SMS"));
+    DS::onNextForm([](QDialog *d) {
+        EXPECT_EQ(d->objectName(), QStringLiteral("Tfrm_SmsJournal"));
+        auto *grid = d->findChild<QTableWidget *>(QStringLiteral("Grid_SmsJournal"));
+        EXPECT_EQ(grid->rowCount(), 1);
+        EXPECT_EQ(grid->horizontalHeaderItem(3)->text(), QStringLiteral("RESULTAT"));
+        EXPECT_EQ(grid->item(0, 2)->text(), QStringLiteral("+33612345678"));
+        EXPECT_EQ(grid->item(0, 3)->text(), QStringLiteral("Envoyé"));
+        EXPECT_EQ(grid->item(0, 4)->text(), QStringLiteral("Référence 42"));
+        EXPECT_EQ(grid->editTriggers(), QAbstractItemView::NoEditTriggers);
+        return zud::ui::mrCancel;
+    });
+    QTest::mouseClick(journalBtn, Qt::LeftButton);
+    EXPECT_EQ(DS::pendingAnswers(), 0);
 
     // A cancelled machine is told nothing, right after a message went out for another one.
     DS::reset();
@@ -117,6 +147,7 @@ TEST(SmsSend, FreeTextForAWaitingMachineWithItsPlaceholdersAndNothingWhenCancell
     EXPECT_TRUE(DS::messages().isEmpty());
     EXPECT_TRUE(s.modem->received().isEmpty());
     EXPECT_EQ(s.smsSent(1), 0);
+    EXPECT_TRUE(s.smsJournal(1).isEmpty()); // nothing was tried
 
     // The dialog keeps its last text.
     DS::onNextForm([](QDialog *d) {
@@ -127,27 +158,70 @@ TEST(SmsSend, FreeTextForAWaitingMachineWithItsPlaceholdersAndNothingWhenCancell
     EXPECT_EQ(s.texts(), QList<QByteArray>({"Bon N\x3f: 10 pret"})); // "°" is not in the alphabet
     EXPECT_EQ(s.smsSent(1), 1);
     EXPECT_EQ(s.journal(1), 1);
+    EXPECT_EQ(s.smsJournal(1), QStringList({"1|+33612345678|42|Bon N°: 10 pret"}));
 }
 
+// Every way a message fails counts nothing and writes exactly one row of the SMS journal, marked
+// not sent, with the reason and never the SIM card's PIN.
 TEST(SmsSend, RefusalsAndAMissingModemCountNothing) {
-    {
-        SmsShop s(
-            [](const QByteArray &c) { return !c.startsWith("AT") ? Reply{"\r\n+CMS ERROR: 38\r\n"} : zud::test::working(c); });
+    const QString reparee = QStringLiteral("Reparee BOSCH GSB 13RE, 2500") + QLocale::system().decimalPoint().front() +
+                            QStringLiteral("5 DA");
+    const struct Case {
+        const char *name;
+        ScriptedModem::Script modem;
+        bool withPort;
+        const char *reason; // part of the message and of the journal's answer
+    } cases[] = {
+        {"+CMS ERROR to the text",
+         [](const QByteArray &c) { return !c.startsWith("AT") ? Reply{"\r\n+CMS ERROR: 38\r\n"} : zud::test::working(c); }, true,
+         "+CMS ERROR: 38"},
+        {"ERROR to the number",
+         [](const QByteArray &c) { return c.startsWith("AT+CMGS=") ? Reply{"\r\nERROR\r\n"} : zud::test::working(c); }, true,
+         "ERROR"},
+        {"PIN refused, the command repeated in the answer",
+         [](const QByteArray &c) {
+             return c.startsWith("AT+CPIN=") ? Reply{"\r\n+CME ERROR: " + c + " incorrect password\r\n"} : zud::test::working(c);
+         },
+         true, "+CME ERROR"},
+        {"silence", [](const QByteArray &c) { return c == "AT+CMGF=1" ? Reply{} : zud::test::working(c); }, true,
+         "n'a pas répondu"},
+        {"garbage",
+         [](const QByteArray &c) { return c == "AT+CMGF=1" ? Reply{"\x07#%&\xff~~\r\n??\r\n"} : zud::test::working(c); }, true,
+         "n'a pas répondu"},
+        {"port vanishing while the text goes",
+         [](const QByteArray &c) {
+             return !c.startsWith("AT") ? Reply{{}, true} : zud::test::working(c);
+         },
+         true, "port série"},
+        {"no modem", zud::test::working, false, "Appareil SMS non connecté"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        SmsShop s(c.modem, c.withPort);
         s.open(2);
+        const QString historyBefore = zud::test::dump(s.db, "SELECT * FROM User_Historique");
         s.clickSms();
-        EXPECT_TRUE(DS::lastMessage().startsWith(QStringLiteral("Error, Sms NON-Envoyé <br>")))
-            << DS::lastMessage().toStdString();
+        if (c.withPort) {
+            EXPECT_TRUE(DS::lastMessage().startsWith(QStringLiteral("Error, Sms NON-Envoyé <br>")))
+                << DS::lastMessage().toStdString();
+        } else {
+            EXPECT_EQ(DS::lastMessage(), QStringLiteral("Appareil SMS non connecté"));
+            EXPECT_TRUE(s.modem->received().isEmpty());
+        }
+        EXPECT_TRUE(DS::lastMessage().contains(QString::fromUtf8(c.reason))) << DS::lastMessage().toStdString();
         EXPECT_FALSE(DS::lastMessage().contains(QStringLiteral("1234")));
         EXPECT_EQ(s.smsSent(2), 0);
         EXPECT_EQ(s.journal(2), 0);
-    }
-    {
-        SmsShop s(zud::test::working, /*withPort*/ false);
-        s.open(2);
-        s.clickSms();
-        EXPECT_EQ(DS::lastMessage(), QStringLiteral("Appareil SMS non connecté"));
-        EXPECT_TRUE(s.modem->received().isEmpty());
-        EXPECT_EQ(s.smsSent(2), 0);
+        EXPECT_EQ(zud::test::dump(s.db, "SELECT * FROM User_Historique"), historyBefore);
+        const QList<sms::SmsAttempt> rows = sms::loadAttempts(s.db, 2);
+        ASSERT_EQ(rows.size(), 1);
+        EXPECT_FALSE(rows[0].sent);
+        EXPECT_EQ(rows[0].telephone, QStringLiteral("+33612345678"));
+        EXPECT_EQ(rows[0].text, reparee);
+        EXPECT_EQ(rows[0].idBonR, 10);
+        EXPECT_TRUE(rows[0].answer.contains(QString::fromUtf8(c.reason))) << rows[0].answer.toStdString();
+        EXPECT_FALSE(rows[0].answer.contains(QStringLiteral("1234"))) << rows[0].answer.toStdString();
+        EXPECT_EQ(s.f.count(QStringLiteral("SELECT count(*) FROM SmsJournal")), 1);
     }
 }
 
@@ -164,6 +238,7 @@ TEST(SmsSend, StateSelectorSendsWhenTickedAndCountsWithoutJournal) {
     EXPECT_EQ(s.smsSent(3), 1);
     EXPECT_EQ(s.journal(3), 0);
     EXPECT_EQ(s.texts().size(), 1);
+    EXPECT_EQ(s.smsJournal(3), QStringList({"1|+33612345678|42|" + QString::fromLatin1(s.texts()[0])}));
 
     // EN COURS has no message; the box keeps its setting for the next machine.
     DS::answerConfirmation(zud::ui::mrYes);

@@ -9,6 +9,7 @@
 // here, once, with the texts the program stores or shows for them.
 #include "shell/Refresh.h"
 #include "shell/Session.h"
+#include "sms/Sms.h"
 
 #include <QString>
 #include <QWidget>
@@ -208,8 +209,12 @@ struct AppActions {
     std::function<bool(QWidget *parent, qint64 clientId)> addPayment;
     // SMS (SendSMS_Machine): the SMS about machine `machineId` from the template titled `smsType`
     // (empty, or a template without its row: the free text dialog), sent through the modem with
-    // its messages. True only when the modem accepted it; the caller counts it.
-    std::function<bool(QWidget *parent, qint64 machineId, const QString &smsType)> sendMachineSms;
+    // its messages. Only when the modem accepted it, the attempt, which the caller writes to the
+    // SMS journal with its count (sms::logAttempt inside the counting transaction); a failure is
+    // written to the journal on its own, and nullopt returned (nullopt too when cancelled).
+    std::function<std::optional<sms::SmsAttempt>(QWidget *parent, qint64 machineId, const QString &smsType)> sendMachineSms;
+    // SMS: the journal of the SMS attempts about machine `machineId`, the latest first (read only).
+    std::function<void(QWidget *parent, qint64 machineId)> showSmsJournal;
     // Settings and appearance: program parameters (Load_Myparam / Save_Myparam).
     std::function<void()> loadParams;
     std::function<void()> saveParams;

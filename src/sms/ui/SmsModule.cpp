@@ -12,6 +12,7 @@ void install(zud::ui::AppContext &ctx, zud::ui::PageHost &host) {
     ctx.actions.sendMachineSms = [service](QWidget *parent, qint64 machineId, const QString &smsType) {
         return service->sendMachineSms(parent, machineId, smsType);
     };
+    ctx.actions.showSmsJournal = [service](QWidget *parent, qint64 machineId) { service->showJournal(parent, machineId); };
     ctx.actions.stopModem = [service] { service->stopModem(); };
     host.setConfigPageBuilder(zud::ui::ConfigEntry::SmsTemplates, [&ctx, &host, service] {
         host.setConfigPage(zud::ui::ConfigEntry::SmsTemplates, new SmsTemplatesPage(ctx, service));

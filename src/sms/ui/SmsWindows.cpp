@@ -1,15 +1,19 @@
 #include "sms/ui/SmsWindows.h"
 
 #include "shell/MessageText.h"
+#include "shell/ui/DialogWidgets.h"
 #include "shell/ui/Dialogs.h"
 #include "shell/ui/Guard.h"
 #include "shell/ui/Kit.h"
+#include "shell/ui/ListView.h"
 #include "shell/ui/TitleBar.h"
+#include "storage/DataServices.h"
 #include "storage/TextWidth.h"
 
 #include <QComboBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
@@ -17,6 +21,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QShowEvent>
+#include <QTableWidget>
 #include <QVBoxLayout>
 
 namespace zud::sms::ui {
@@ -98,10 +103,63 @@ Tfrm_Envoi::Tfrm_Envoi(QWidget *parent) : QDialog(parent) {
 }
 
 // ---------------------------------------------------------------------------------------------
+// Journal
+
+Tfrm_SmsJournal::Tfrm_SmsJournal(QWidget *parent)
+    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint) {
+    setObjectName(QStringLiteral("Tfrm_SmsJournal"));
+    setAccessibleName(QStringLiteral("Journal des SMS"));
+    QVBoxLayout *body = zud::ui::framedDialogBody(this, QStringLiteral("Journal des SMS"));
+    grid_ = new QTableWidget(0, 6, this);
+    grid_->setObjectName(QStringLiteral("Grid_SmsJournal"));
+    grid_->setAccessibleName(QStringLiteral("SMS envoyés ou tentés pour la machine"));
+    grid_->setHorizontalHeaderLabels({QStringLiteral("DATE"), QStringLiteral("HEURE"), QStringLiteral("TELEPHONE"),
+                                      QStringLiteral("RESULTAT"), QStringLiteral("REPONSE / RAISON"), QStringLiteral("TEXTE")});
+    grid_->verticalHeader()->hide();
+    grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grid_->setAlternatingRowColors(true);
+    grid_->horizontalHeader()->setStretchLastSection(true);
+    const int widths[] = {85, 70, 120, 110, 240};
+    for (int c = 0; c < 5; ++c)
+        grid_->setColumnWidth(c, widths[c]);
+    zud::ui::addEmptyListText(grid_, QStringLiteral("Aucun SMS pour cette machine"));
+    body->addWidget(grid_, 1);
+    auto *close = new QPushButton(QStringLiteral("Fermer"), this);
+    close->setObjectName(QStringLiteral("btn_Fermer"));
+    zud::ui::addButtonRow(body, {close});
+    connect(close, &QPushButton::clicked, this, &QDialog::reject);
+    resize(980, 400);
+}
+
+void Tfrm_SmsJournal::fill(const QList<SmsAttempt> &rows) {
+    grid_->setRowCount(0);
+    grid_->setRowCount(int(rows.size()));
+    for (int r = 0; r < rows.size(); ++r) {
+        const SmsAttempt &a = rows[r];
+        const QString answer = a.sent ? QStringLiteral("Référence ") + a.answer : a.answer;
+        const QStringList cells = {storage::shortDate(a.date),
+                                   storage::shortTime(a.time),
+                                   a.telephone,
+                                   a.sent ? QStringLiteral("Envoyé") : QStringLiteral("NON envoyé"),
+                                   answer,
+                                   a.text};
+        for (int c = 0; c < cells.size(); ++c) {
+            auto *item = new QTableWidgetItem(cells[c]);
+            item->setToolTip(cells[c]);
+            grid_->setItem(r, c, item);
+        }
+    }
+    if (!rows.isEmpty())
+        grid_->setCurrentCell(0, 0);
+}
+
+// ---------------------------------------------------------------------------------------------
 // Sending
 
 SmsService::SmsService(zud::ui::AppContext &ctx, QWidget *window)
-    : QObject(window), ctx_(ctx), sender_(new Tfrm_SmsSender(window)), progress_(new Tfrm_Envoi(window)) {
+    : QObject(window), ctx_(ctx), sender_(new Tfrm_SmsSender(window)), progress_(new Tfrm_Envoi(window)),
+      journal_(new Tfrm_SmsJournal(window)) {
     setObjectName(QStringLiteral("SmsService"));
 }
 
@@ -115,7 +173,7 @@ QString SmsService::connectModem() {
     return modem_.open(s->port, s->baud, &error) ? QString() : error;
 }
 
-bool SmsService::sendMachineSms(QWidget *parent, qint64 machineId, const QString &smsType) {
+std::optional<SmsAttempt> SmsService::sendMachineSms(QWidget *parent, qint64 machineId, const QString &smsType) {
     std::optional<MachineSms> m;
     std::optional<QString> tpl;
     ModemSettings settings;
@@ -127,7 +185,7 @@ bool SmsService::sendMachineSms(QWidget *parent, qint64 machineId, const QString
                                   settings = loadModemSettings(ctx_.db());
                               }) ||
         !m)
-        return false;
+        return std::nullopt;
     const QChar point = QLocale::system().decimalPoint().front();
     QString text;
     if (tpl) {
@@ -135,14 +193,27 @@ bool SmsService::sendMachineSms(QWidget *parent, qint64 machineId, const QString
     } else {
         sender_->memo()->setFocus();
         if (zud::ui::ShowFFform(sender_, parent) != zud::ui::mrOk)
-            return false;
+            return std::nullopt;
         text = fillPlaceholders(sender_->text(), *m, point);
     }
-    if (!modem_.isActive()) {
-        As_MSG(QStringLiteral("Appareil SMS non connecté"), true, parent);
-        return false;
-    }
     const QString number = internationalNumber(m->telephone, settings.country);
+    SmsAttempt attempt;
+    attempt.idMachine = machineId;
+    attempt.idBonR = m->idBonR;
+    attempt.date = QDate::currentDate();
+    attempt.time = QTime::currentTime();
+    attempt.user = ctx_.session.CurrentUser;
+    attempt.telephone = number.isEmpty() ? m->telephone : number;
+    attempt.text = text;
+    // A message that did not go is written to the journal on its own, before it is told.
+    auto failed = [&](const QString &why, const QString &message) {
+        attempt.answer = why;
+        zud::ui::guarded(parent, [&] { logAttempt(ctx_.db(), attempt); });
+        As_MSG(message, true, parent);
+        return std::nullopt;
+    };
+    if (!modem_.isActive())
+        return failed(QStringLiteral("Appareil SMS non connecté"), QStringLiteral("Appareil SMS non connecté"));
     SendResult r;
     if (number.isEmpty()) {
         r.failure = QStringLiteral("Le client n'a pas de numéro de téléphone utilisable.");
@@ -151,12 +222,20 @@ bool SmsService::sendMachineSms(QWidget *parent, qint64 machineId, const QString
         r = modem_.send(number, text);
         progress_->hide();
     }
-    if (r.sent()) {
-        As_MSG(QStringLiteral("Sms envoyé"), true, parent);
-        return true;
-    }
-    As_MSG(QStringLiteral("Error, Sms NON-Envoyé ") + QStringLiteral("<br>") + shell::literal(r.failure), true, parent);
-    return false;
+    if (!r.sent())
+        return failed(r.failure, QStringLiteral("Error, Sms NON-Envoyé ") + QStringLiteral("<br>") + shell::literal(r.failure));
+    attempt.sent = true;
+    attempt.answer = r.reference;
+    As_MSG(QStringLiteral("Sms envoyé"), true, parent);
+    return attempt;
+}
+
+void SmsService::showJournal(QWidget *parent, qint64 machineId) {
+    QList<SmsAttempt> rows;
+    if (!zud::ui::guardedRead(parent, [&] { rows = loadAttempts(ctx_.db(), machineId); }))
+        return;
+    journal_->fill(rows);
+    zud::ui::ShowFFform(journal_, parent);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -12,6 +12,7 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
+class QTableWidget;
 
 namespace zud::sms::ui {
 
@@ -35,6 +36,18 @@ public:
     explicit Tfrm_Envoi(QWidget *parent = nullptr);
 };
 
+// "Journal des SMS": the SMS attempts about one machine, the latest first, read only.
+class Tfrm_SmsJournal : public QDialog {
+    Q_OBJECT
+public:
+    explicit Tfrm_SmsJournal(QWidget *parent = nullptr);
+    void fill(const QList<SmsAttempt> &rows);
+    QTableWidget *grid() const { return grid_; }
+
+private:
+    QTableWidget *grid_;
+};
+
 // Holds the modem and sends the messages about machines.
 class SmsService : public QObject {
     Q_OBJECT
@@ -46,16 +59,21 @@ public:
     void stopModem() { modem_.close(); }
     bool modemActive() const { return modem_.isActive(); }
     GsmModem &modem() { return modem_; }
-    // SendSMS_Machine.
-    bool sendMachineSms(QWidget *parent, qint64 machineId, const QString &smsType);
+    // SendSMS_Machine: the attempt when the modem accepted the message (the caller writes it
+    // with its count); a failure is written to the SMS journal here.
+    std::optional<SmsAttempt> sendMachineSms(QWidget *parent, qint64 machineId, const QString &smsType);
+    // The journal of the machine's SMS attempts.
+    void showJournal(QWidget *parent, qint64 machineId);
     Tfrm_SmsSender *sender() const { return sender_; }
     Tfrm_Envoi *progress() const { return progress_; }
+    Tfrm_SmsJournal *journal() const { return journal_; }
 
 private:
     zud::ui::AppContext &ctx_;
     GsmModem modem_;
     Tfrm_SmsSender *sender_;
     Tfrm_Envoi *progress_;
+    Tfrm_SmsJournal *journal_;
 };
 
 // "Modèles de SMS ": the three templates with their help lines, and the modem's settings.

@@ -412,8 +412,17 @@ void Tfrm_MachineEnAtelier::buildUi() {
     smsBtn_->setToolTip(QStringLiteral("Envoyer un SMS au client (modèle selon l'état de la machine)"));
     smsBtn_->setAutoDefault(false);
     connect(smsBtn_, &QPushButton::clicked, this, &Tfrm_MachineEnAtelier::Btn_sendSMSClick);
+    smsJournalBtn_ = new QPushButton(QStringLiteral("Journal des SMS"), sms);
+    smsJournalBtn_->setObjectName(QStringLiteral("Btn_JournalSMS"));
+    smsJournalBtn_->setToolTip(QStringLiteral("Les SMS envoyés ou tentés pour cette machine, avec la réponse du modem"));
+    smsJournalBtn_->setAutoDefault(false);
+    connect(smsJournalBtn_, &QPushButton::clicked, this, [this] {
+        if (ctx_.actions.showSmsJournal)
+            ctx_.actions.showSmsJournal(this, machine_.idMachine);
+    });
     smsLay->addWidget(vSms_, 1);
     smsLay->addWidget(smsBtn_);
+    smsLay->addWidget(smsJournalBtn_);
     f->addRow(caption(QStringLiteral("SMS ENVOYE ="), ps), sms);
     cAvantSortie_ = caption(QStringLiteral("E. AVANT DE SORTIRE:"), ps);
     vAvantSortie_ = value(ps, QStringLiteral("Etat avant la sortie"));
@@ -600,6 +609,7 @@ void Tfrm_MachineEnAtelier::applyModes() {
     generateExit_->setVisible(!ro && bool(ctx_.actions.newExitForMachine));
     smsBtn_->setVisible(!ro);
     smsBtn_->setEnabled(bool(ctx_.actions.sendMachineSms));
+    smsJournalBtn_->setEnabled(bool(ctx_.actions.showSmsJournal));
     smsAuto_->setVisible(!ro && selector);
     smsAuto_->setEnabled(bool(ctx_.actions.sendMachineSms));
     cAvantSortie_->setVisible(machine_.etat == etat::Sortie);
@@ -714,8 +724,9 @@ void Tfrm_MachineEnAtelier::Machine_EtatPropertiesChange(int index) {
     const int target = etatBox_->itemData(index).toInt();
     if (target != machine_.etat) {
         const int answer = asConfirmation(selectorQuestion(machine_.etat), etatBox_->itemText(index), this);
-        // The SMS of the new state goes before the change is written, and is counted with it.
-        bool smsSent = false;
+        // The SMS of the new state goes before the change is written, and is counted and kept in
+        // the SMS journal with it.
+        std::optional<sms::SmsAttempt> smsSent;
         if (answer == mrYes && smsAuto_->isChecked() && ctx_.actions.sendMachineSms) {
             if (auto title = sms::templateForState(target); title && !title->isEmpty())
                 smsSent = ctx_.actions.sendMachineSms(this, machine_.idMachine, *title);
@@ -725,7 +736,8 @@ void Tfrm_MachineEnAtelier::Machine_EtatPropertiesChange(int index) {
             zud::ui::guarded(this,
                              [&] {
                                  written = applyStateChange(ctx_.db(), ctx_.session.CurrentUser, machine_.idMachine, target,
-                                                            QDate::currentDate(), QTime::currentTime(), smsSent);
+                                                            QDate::currentDate(), QTime::currentTime(),
+                                                            smsSent ? &*smsSent : nullptr);
                              }) &&
             written != 0) {
             if (auto m = loadMachine(ctx_.db(), machine_.idMachine))
@@ -747,10 +759,11 @@ void Tfrm_MachineEnAtelier::Btn_sendSMSClick() {
     const auto title = sms::templateForState(machine_.etat);
     if (!title)
         return; // a cancelled machine is told nothing
-    if (!ctx_.actions.sendMachineSms(this, machine_.idMachine, *title))
+    const std::optional<sms::SmsAttempt> sent = ctx_.actions.sendMachineSms(this, machine_.idMachine, *title);
+    if (!sent)
         return;
     bool counted = false;
-    zud::ui::guarded(this, [&] { counted = recordSmsSent(ctx_.db(), ctx_.session.CurrentUser, machine_.idMachine); });
+    zud::ui::guarded(this, [&] { counted = recordSmsSent(ctx_.db(), ctx_.session.CurrentUser, machine_.idMachine, *sent); });
     if (!counted)
         return;
     if (auto m = loadMachine(ctx_.db(), machine_.idMachine))

@@ -138,7 +138,7 @@ private:
     QFrame *banner_;
     QPushButton *exitBtn_;
     QCheckBox *generateExit_, *smsAuto_;
-    QPushButton *smsBtn_;
+    QPushButton *smsBtn_, *smsJournalBtn_;
     QLabel *vDesignation_, *vSerie_, *vPeriorite_, *vRemarques_, *vFamille_, *vMachineNo_;
     QLabel *vBon_, *vDateBon_, *vClient_, *vTel_, *vVille_;
     QLabel *vEtat_, *vSms_, *cAvantSortie_, *vAvantSortie_, *cSelector_;
