@@ -2,10 +2,11 @@
 // (scripts/bench starts Xvfb and openbox): start-up to the painted login window beside a bare
 // maximised Qt window; the first visit of each page (log in, click its tab, time until its rows
 // are painted) beside the page's statement through the bare engine in a process of its own
-// (single-threaded, the program's key and settings) and a scan of its main table (the physical
-// floor); keystrokes typed one by one in lower case into the real search boxes right after a
-// load; peak memory with every list shown. Program and baseline runs alternate, round by round;
-// the table gives min/median/max of the times and of the per-round ratios.
+// (single-threaded, the program's key and settings) and as many rows read from its main table
+// alone (the physical floor); keystrokes typed one by one in lower case into the real search
+// boxes right after a load; peak memory with every list shown. Program and baseline runs
+// alternate, round by round; the table gives min/median/max of the times and of the per-round
+// ratios.
 //
 //   bench_visits DEMO_FOLDER [rounds] [--only NAME,NAME…]   (--list shows the names)
 //
@@ -85,16 +86,23 @@ const ListSql kLists[] = {
     {"sortie", [] { return delivery::exitListSql(); }, "BonSortie"},
 };
 
-// The statement (or `SELECT * FROM` its table when `scan`) on a connection of its own, the
-// engine single-threaded; the time of preparing and stepping every row, every column read.
+// The statement on a connection of its own, the engine single-threaded: the time of preparing
+// it and stepping every row, every column read. With `scan`, the physical floor instead: as many
+// rows of the list's main table read in its stored order (`SELECT * … LIMIT` the list's count,
+// counted beforehand on another connection).
 int bareChild(const QString &dir, const QString &list, bool scan) {
     if (sqlite3_config(SQLITE_CONFIG_SINGLETHREAD) != SQLITE_OK)
         die("single-threaded engine refused");
     const storage::InstallConfig keys = storage::InstallConfig::load(dir + u'/');
-    Bare bare(dir + QStringLiteral("/data.db"), keys.mainKey);
+    const QString file = dir + QStringLiteral("/data.db");
     for (const ListSql &l : kLists)
         if (list == QLatin1String(l.name)) {
-            const QString sql = scan ? QStringLiteral("SELECT * FROM %1").arg(QLatin1String(l.table)) : l.sql();
+            QString sql = l.sql();
+            if (scan) {
+                const qint64 rows = Bare(file, keys.mainKey).scalar(QStringLiteral("SELECT count(*) FROM (%1)").arg(sql));
+                sql = QStringLiteral("SELECT * FROM %1 LIMIT %2").arg(QLatin1String(l.table)).arg(rows);
+            }
+            Bare bare(file, keys.mainKey);
             const qint64 t0 = steadyNs();
             bare.stepAll(sql);
             report(QStringLiteral("ms"), msBetween(t0, steadyNs()));
@@ -350,6 +358,11 @@ double startupChild(const QString &exe, const QStringList &args) {
     return msBetween(t0, f.readAll().split(' ').value(0).toLongLong());
 }
 
+QString loadAverage() {
+    QFile f(QStringLiteral("/proc/loadavg"));
+    return f.open(QIODevice::ReadOnly) ? QString::fromLatin1(f.readAll().split(' ').mid(0, 3).join(' ')) : QString();
+}
+
 double median(std::vector<double> v) {
     if (v.empty())
         return 0;
@@ -472,6 +485,9 @@ int main(int argc, char **argv) {
         die("no data.db in the demo folder");
     if (!QFile::exists(exe))
         die("the program (zudmantel) is not beside bench_visits");
+    for (const QString &name : only)
+        if (std::none_of(entries.begin(), entries.end(), [&](const Entry &e) { return e.name == name; }))
+            die("unknown name after --only (--list shows the names)");
     std::erase_if(entries, [&](const Entry &e) { return !only.isEmpty() && !only.contains(e.name); });
 
     // The run's copy, beside the demo folder (same disk), with the program beside its files as
@@ -498,6 +514,7 @@ int main(int argc, char **argv) {
                      .toUtf8()
                      .constData());
 
+    const QString loadBefore = loadAverage();
     std::vector<Series> series(entries.size());
     std::map<QString, std::vector<std::vector<double>>> keyTimes; // entry → keystroke → rounds
     for (int r = 0; r < rounds; ++r) {
@@ -519,10 +536,11 @@ int main(int argc, char **argv) {
         }
     }
 
-    std::printf("\nZudmantel as a user meets it, ten-years shop (%s), %d rounds, each measure in a fresh process\n\n",
-                demo.toUtf8().constData(), rounds);
+    std::printf("\nZudmantel as a user meets it, ten-years shop (%s), %d rounds, each measure in a fresh process\n"
+                "(load average %s before, %s after)\n\n",
+                demo.toUtf8().constData(), rounds, loadBefore.toUtf8().constData(), loadAverage().toUtf8().constData());
     std::printf("| measure | program ms min / median / max | baseline ms | ratio min / median / max | "
-                "table scan ms (floor) | target |\n|---|---|---|---|---|---|\n");
+                "floor ms: as many rows of one table | target |\n|---|---|---|---|---|---|\n");
     for (size_t i = 0; i < entries.size(); ++i) {
         const Entry &e = entries[i];
         const Series &s = series[i];
