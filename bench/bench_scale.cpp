@@ -48,6 +48,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QThread>
 #include <algorithm>
 #include <chrono>
@@ -140,6 +141,20 @@ void printTable(const QString &demo, long peakKb) {
 }
 
 void pump() { QCoreApplication::processEvents(); }
+
+// Keystrokes as a user types them: one key event on the search box, in lower case (the box
+// shows the text as the program shows it), events processed.
+void typeKey(QLineEdit *box, QChar c) {
+    QTest::keyClick(box, c.toLower().toLatin1());
+    pump();
+}
+// `text` but its last character already in the box (searched, not timed: a user reads the
+// list before typing on); the last one is then typed with typeKey.
+void enterAllButLast(QLineEdit *box, const QString &text) {
+    box->clear();
+    box->setText(text.chopped(1));
+    pump();
+}
 
 bool copyFile(const QString &from, const QString &to) {
     QFile::remove(to);
@@ -308,19 +323,12 @@ int main(int argc, char **argv) {
                 QThread::msleep(200);
                 pump();
             },
-            [&] {
-                atelier->searchBox()->setText(texts[i++ % 4]);
-                pump();
-            },
-            nullptr, 3)
+            [&] { typeKey(atelier->searchBox(), texts[i++ % 4].front()); }, nullptr, 3)
             .keystroke = true;
         measure(
-            QStringLiteral("workshop search keystroke, TOUS, view -1"), [&] { atelier->searchBox()->clear(); },
-            [&] {
-                atelier->searchBox()->setText(texts[i++ % 4]);
-                pump();
-            },
-            nullptr)
+            QStringLiteral("workshop search keystroke, TOUS, view -1"),
+            [&] { enterAllButLast(atelier->searchBox(), texts[i % 4]); },
+            [&] { typeKey(atelier->searchBox(), texts[i++ % 4].back()); }, nullptr)
             .keystroke = true;
         atelier->searchBox()->clear();
     }
@@ -341,12 +349,9 @@ int main(int argc, char **argv) {
         const QString texts[] = {QStringLiteral("MAR"), QStringLiteral("MART"), QStringLiteral("0550"), QStringLiteral("05501")};
         int i = 0;
         measure(
-            QStringLiteral("reception search keystroke, TOUS"), [&] { receptionPage->searchBox()->clear(); },
-            [&] {
-                receptionPage->searchBox()->setText(texts[i++ % 4]);
-                pump();
-            },
-            nullptr)
+            QStringLiteral("reception search keystroke, TOUS"),
+            [&] { enterAllButLast(receptionPage->searchBox(), texts[i % 4]); },
+            [&] { typeKey(receptionPage->searchBox(), texts[i++ % 4].back()); }, nullptr)
             .keystroke = true;
         receptionPage->searchBox()->clear();
     }
@@ -377,19 +382,11 @@ int main(int argc, char **argv) {
                 box->clear();
                 clientsPage->reload();
             },
-            [&] {
-                box->setText(texts[i++ % 4]);
-                pump();
-            },
-            nullptr)
+            [&] { typeKey(box, texts[i++ % 4].front()); }, nullptr)
             .keystroke = true;
         measure(
-            QStringLiteral("client search keystroke"), [&] { box->clear(); },
-            [&] {
-                box->setText(texts[i++ % 4]);
-                pump();
-            },
-            nullptr)
+            QStringLiteral("client search keystroke"), [&] { enterAllButLast(box, texts[i % 4]); },
+            [&] { typeKey(box, texts[i++ % 4].back()); }, nullptr)
             .keystroke = true;
         box->clear();
     }
@@ -619,16 +616,8 @@ int main(int argc, char **argv) {
                                  QStringLiteral("12/2025")};
         int i = 0;
         measure(
-            QStringLiteral("exit voucher search keystroke, TOUS"),
-            [&] {
-                exitPage->searchBox()->clear();
-                pump();
-            },
-            [&] {
-                exitPage->searchBox()->setText(texts[i++ % 4]);
-                pump();
-            },
-            nullptr)
+            QStringLiteral("exit voucher search keystroke, TOUS"), [&] { enterAllButLast(exitPage->searchBox(), texts[i % 4]); },
+            [&] { typeKey(exitPage->searchBox(), texts[i++ % 4].back()); }, nullptr)
             .keystroke = true;
         exitPage->searchBox()->clear();
     }
