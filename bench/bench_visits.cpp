@@ -256,8 +256,8 @@ int programChild(const QString &dir, const QString &what, int argc, char **argv)
         settle(400);
         report(QStringLiteral("ms"), p.chooseAllMachines());
     } else if (what == QLatin1String("keys-atelier") || what == QLatin1String("keys-atelier-tous")) {
-        auto *atelier = p.window->findChild<workshop::ui::AtelierPage *>();
         page(ui::Tab::Atelier);
+        auto *atelier = p.window->findChild<workshop::ui::AtelierPage *>(); // the page may be built on its first visit
         if (what.endsWith(QLatin1String("tous")))
             atelier->setSearchMode(workshop::SearchMode::Tous);
         settle(400);
