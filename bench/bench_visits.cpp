@@ -549,7 +549,7 @@ int main(int argc, char **argv) {
             for (int j = 0; j < e.keys.size(); ++j) {
                 const double worst = *std::max_element(k[j].begin(), k[j].end());
                 const bool lost = *std::min_element(k[j].begin(), k[j].end()) < 0;
-                std::printf("| %s, keystroke %d “%s” right after the load | %s | — | — | — | < 50 ms: %s |\n",
+                std::printf("| %s, keystroke %d “%s” right after the load | %s | — | — | — | every one < 50 ms: %s |\n",
                             e.label.toUtf8().constData(), j + 1, e.keys[j].toUtf8().constData(),
                             mmm(k[j], 1).toUtf8().constData(),
                             lost         ? "NO REPAINT"
