@@ -42,12 +42,15 @@
 #include "workshop/ui/WorkshopModule.h"
 #include "workshop/ui/WorkshopUi.h"
 
+#include "BareEngine.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QThread>
 #include <algorithm>
 #include <chrono>
@@ -71,82 +74,6 @@ double median(std::vector<double> v) {
     const size_t n = v.size();
     return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
-
-// ------------------------------------------------------------------ the bare engine
-
-class Bare {
-public:
-    Bare(const QString &file, const QByteArray &hexKey) {
-        if (sqlite3_open_v2(file.toUtf8().constData(), &db_, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
-            fail("open");
-        const QByteArray raw = "x'" + hexKey + "'";
-        if (sqlite3_key(db_, raw.constData(), raw.size()) != SQLITE_OK)
-            fail("key");
-        exec("PRAGMA cipher_page_size = 4096;");
-        stepAll("SELECT count(*) FROM sqlite_master");
-        // The cache and journal settings the program uses, so the comparison is about the
-        // program's own work on top of the engine.
-        exec("PRAGMA journal_mode = WAL; PRAGMA synchronous = FULL; PRAGMA cache_size = -65536; "
-             "PRAGMA temp_store = MEMORY;");
-    }
-    ~Bare() { sqlite3_close_v2(db_); }
-    Bare(const Bare &) = delete;
-    Bare &operator=(const Bare &) = delete;
-
-    void exec(const char *sql) {
-        char *err = nullptr;
-        if (sqlite3_exec(db_, sql, nullptr, nullptr, &err) != SQLITE_OK) {
-            std::fprintf(stderr, "bare: %s\n", err ? err : "?");
-            sqlite3_free(err);
-            std::exit(2);
-        }
-    }
-    void exec(const QString &sql) { exec(sql.toUtf8().constData()); }
-
-    // Prepares `sql`, binds integer parameters, steps every row and reads every column.
-    qint64 stepAll(const QString &sql, const QList<qint64> &params = {}) {
-        const QByteArray text = sql.toUtf8();
-        sqlite3_stmt *st = nullptr;
-        if (sqlite3_prepare_v2(db_, text.constData(), int(text.size()), &st, nullptr) != SQLITE_OK)
-            fail("prepare");
-        for (int i = 0; i < params.size(); ++i)
-            sqlite3_bind_int64(st, i + 1, params[i]);
-        qint64 sum = 0;
-        const int n = sqlite3_column_count(st);
-        int rc;
-        while ((rc = sqlite3_step(st)) == SQLITE_ROW)
-            for (int c = 0; c < n; ++c) {
-                if (sqlite3_column_type(st, c) == SQLITE_INTEGER) {
-                    sum += sqlite3_column_int64(st, c);
-                } else {
-                    const unsigned char *t = sqlite3_column_text(st, c);
-                    sum += sqlite3_column_bytes(st, c) + (t ? t[0] : 0);
-                }
-            }
-        if (rc != SQLITE_DONE)
-            fail("step");
-        sqlite3_finalize(st);
-        return sum;
-    }
-    qint64 scalar(const QString &sql, const QList<qint64> &params = {}) {
-        const QByteArray text = sql.toUtf8();
-        sqlite3_stmt *st = nullptr;
-        if (sqlite3_prepare_v2(db_, text.constData(), int(text.size()), &st, nullptr) != SQLITE_OK)
-            fail("prepare");
-        for (int i = 0; i < params.size(); ++i)
-            sqlite3_bind_int64(st, i + 1, params[i]);
-        const qint64 v = sqlite3_step(st) == SQLITE_ROW ? sqlite3_column_int64(st, 0) : 0;
-        sqlite3_finalize(st);
-        return v;
-    }
-
-private:
-    [[noreturn]] void fail(const char *what) {
-        std::fprintf(stderr, "bare %s: %s\n", what, db_ ? sqlite3_errmsg(db_) : "?");
-        std::exit(2);
-    }
-    sqlite3 *db_ = nullptr;
-};
 
 // ------------------------------------------------------------------ results
 
@@ -216,6 +143,20 @@ void printTable(const QString &demo, long peakKb) {
 }
 
 void pump() { QCoreApplication::processEvents(); }
+
+// Keystrokes as a user types them: one key event on the search box, in lower case (the box
+// shows the text as the program shows it), events processed.
+void typeKey(QLineEdit *box, QChar c) {
+    QTest::keyClick(box, c.toLower().toLatin1());
+    pump();
+}
+// `text` but its last character already in the box (searched, not timed: a user reads the
+// list before typing on); the last one is then typed with typeKey.
+void enterAllButLast(QLineEdit *box, const QString &text) {
+    box->clear();
+    box->setText(text.chopped(1));
+    pump();
+}
 
 bool copyFile(const QString &from, const QString &to) {
     QFile::remove(to);
@@ -385,19 +326,12 @@ int main(int argc, char **argv) {
                 QThread::msleep(200);
                 pump();
             },
-            [&] {
-                atelier->searchBox()->setText(texts[i++ % 4]);
-                pump();
-            },
-            nullptr, 3)
+            [&] { typeKey(atelier->searchBox(), texts[i++ % 4].front()); }, nullptr, 3)
             .keystroke = true;
         measure(
-            QStringLiteral("workshop search keystroke, TOUS, view -1"), [&] { atelier->searchBox()->clear(); },
-            [&] {
-                atelier->searchBox()->setText(texts[i++ % 4]);
-                pump();
-            },
-            nullptr)
+            QStringLiteral("workshop search keystroke, TOUS, view -1"),
+            [&] { enterAllButLast(atelier->searchBox(), texts[i % 4]); },
+            [&] { typeKey(atelier->searchBox(), texts[i++ % 4].back()); }, nullptr)
             .keystroke = true;
         atelier->searchBox()->clear();
     }
@@ -418,12 +352,9 @@ int main(int argc, char **argv) {
         const QString texts[] = {QStringLiteral("MAR"), QStringLiteral("MART"), QStringLiteral("0550"), QStringLiteral("05501")};
         int i = 0;
         measure(
-            QStringLiteral("reception search keystroke, TOUS"), [&] { receptionPage->searchBox()->clear(); },
-            [&] {
-                receptionPage->searchBox()->setText(texts[i++ % 4]);
-                pump();
-            },
-            nullptr)
+            QStringLiteral("reception search keystroke, TOUS"),
+            [&] { enterAllButLast(receptionPage->searchBox(), texts[i % 4]); },
+            [&] { typeKey(receptionPage->searchBox(), texts[i++ % 4].back()); }, nullptr)
             .keystroke = true;
         receptionPage->searchBox()->clear();
     }
@@ -454,19 +385,11 @@ int main(int argc, char **argv) {
                 box->clear();
                 clientsPage->reload();
             },
-            [&] {
-                box->setText(texts[i++ % 4]);
-                pump();
-            },
-            nullptr)
+            [&] { typeKey(box, texts[i++ % 4].front()); }, nullptr)
             .keystroke = true;
         measure(
-            QStringLiteral("client search keystroke"), [&] { box->clear(); },
-            [&] {
-                box->setText(texts[i++ % 4]);
-                pump();
-            },
-            nullptr)
+            QStringLiteral("client search keystroke"), [&] { enterAllButLast(box, texts[i % 4]); },
+            [&] { typeKey(box, texts[i++ % 4].back()); }, nullptr)
             .keystroke = true;
         box->clear();
     }
@@ -696,16 +619,8 @@ int main(int argc, char **argv) {
                                  QStringLiteral("12/2025")};
         int i = 0;
         measure(
-            QStringLiteral("exit voucher search keystroke, TOUS"),
-            [&] {
-                exitPage->searchBox()->clear();
-                pump();
-            },
-            [&] {
-                exitPage->searchBox()->setText(texts[i++ % 4]);
-                pump();
-            },
-            nullptr)
+            QStringLiteral("exit voucher search keystroke, TOUS"), [&] { enterAllButLast(exitPage->searchBox(), texts[i % 4]); },
+            [&] { typeKey(exitPage->searchBox(), texts[i++ % 4].back()); }, nullptr)
             .keystroke = true;
         exitPage->searchBox()->clear();
     }

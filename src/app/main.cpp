@@ -3,7 +3,9 @@
 #include "storage/Palette.h"
 #include "shell/ui/Dialogs.h"
 #include "shell/ui/Guard.h"
+#include "shell/ui/LoginPage.h"
 #include "shell/ui/MainWindow.h"
+#include "shell/ui/PaintProbe.h"
 #include "shell/ui/SingleInstance.h"
 #include "shell/ui/Startup.h"
 #include "storage/Database.h"
@@ -108,6 +110,7 @@ int main(int argc, char **argv) {
             zud::ui::MainWindow window(session);
             zud::app::installSubsystems(window.context(), window);
             running = &window;
+            zud::ui::traceStartupFromEnvironment(window.loginPage());
             window.showMaximized();
             splash.finish(&window);
             const int code = app.exec();
