@@ -30,6 +30,9 @@
 #include "shell/ui/Dialogs.h"
 #include "shell/ui/HistoryList.h"
 #include "shell/ui/MainWindow.h"
+#include "statistics/Statistics.h"
+#include "statistics/ui/StatPages.h"
+#include "statistics/ui/StatisticsPage.h"
 #include "storage/Database.h"
 #include "storage/InstallConfig.h"
 #include "workshop/MachineStates.h"
@@ -42,15 +45,22 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QThread>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cctype>
 #include <functional>
+#include <map>
 #include <memory>
 #include <sqlite3.h>
 #include <sys/resource.h>
@@ -153,8 +163,9 @@ struct Result {
     std::vector<double> program, bare;
     bool userAction = false; // a user waits for it: target 100 ms (50 for a keystroke)
     bool keystroke = false;
-    bool listLoad = false;   // target: within 1.5 times the bare engine
-    double limitMs = 0;      // a target of its own (printing)
+    bool listLoad = false; // target: within 1.5 times the bare engine
+    double limitMs = 0;    // a target of its own (printing)
+    double ratioLimit = 0; // a ratio to the bare engine of its own (statistics)
 };
 std::vector<Result> g_results;
 int g_reps = 7;
@@ -181,8 +192,7 @@ Result &measure(const QString &name, const std::function<void()> &prepare, const
             r.bare.push_back(msSince(t0));
         }
     }
-    std::fprintf(stderr, "  %-58s %9.2f ms   bare %9.2f ms\n", name.toUtf8().constData(), median(r.program),
-                 median(r.bare));
+    std::fprintf(stderr, "  %-58s %9.2f ms   bare %9.2f ms\n", name.toUtf8().constData(), median(r.program), median(r.bare));
     g_results.push_back(std::move(r));
     return g_results.back();
 }
@@ -198,11 +208,17 @@ void printTable(const QString &demo, long peakKb) {
             bareText = QString::number(b, 'f', 2);
             ratio = QString::number(p / b, 'f', 2);
         }
-        if (r.limitMs > 0)
-            target = QStringLiteral("< %1 ms: %2").arg(r.limitMs).arg(p < r.limitMs ? QStringLiteral("ok") : QStringLiteral("OVER"));
+        if (r.ratioLimit > 0)
+            target = QStringLiteral("≤ %1 × bare: %2")
+                         .arg(r.ratioLimit)
+                         .arg(!r.bare.empty() && p / median(r.bare) <= r.ratioLimit ? QStringLiteral("ok")
+                                                                                    : QStringLiteral("OVER"));
+        else if (r.limitMs > 0)
+            target =
+                QStringLiteral("< %1 ms: %2").arg(r.limitMs).arg(p < r.limitMs ? QStringLiteral("ok") : QStringLiteral("OVER"));
         else if (r.listLoad)
             target = r.bare.empty() || p / median(r.bare) <= 1.5 ? QStringLiteral("≤ 1.5 × bare: ok")
-                                                                : QStringLiteral("≤ 1.5 × bare: OVER");
+                                                                 : QStringLiteral("≤ 1.5 × bare: OVER");
         else if (r.keystroke)
             target = p < 50 ? QStringLiteral("< 50 ms: ok") : QStringLiteral("< 50 ms: OVER");
         else if (r.userAction)
@@ -277,6 +293,181 @@ std::unique_ptr<reception::ReceptionVoucher> enterVoucher(storage::Connection &d
     return v;
 }
 
+// ------------------------------------------------------------------ statements recorded
+
+// The statements a connection runs, each with its bound values, recovered from the engine's
+// trace: the statement's text with its `?` and the same text with the values written in.
+class Recorder {
+public:
+    explicit Recorder(storage::Connection &db) : db_(db) {
+        sqlite3_trace_v2(db_.handle(), SQLITE_TRACE_PROFILE, &Recorder::trace, this);
+    }
+    ~Recorder() { sqlite3_trace_v2(db_.handle(), 0, nullptr, nullptr); }
+    Recorder(const Recorder &) = delete;
+    Recorder &operator=(const Recorder &) = delete;
+    QJsonArray statements() const { return statements_; }
+
+private:
+    static int trace(unsigned, void *self, void *stmt, void *) {
+        auto *st = static_cast<sqlite3_stmt *>(stmt);
+        char *expanded = sqlite3_expanded_sql(st);
+        static_cast<Recorder *>(self)->add(QByteArray(sqlite3_sql(st)), QByteArray(expanded ? expanded : ""));
+        sqlite3_free(expanded);
+        return 0;
+    }
+    // Walks both texts side by side; at each `?` of the first, reads the value the second holds.
+    void add(const QByteArray &sql, const QByteArray &expanded) {
+        QJsonArray params;
+        qsizetype j = 0;
+        for (qsizetype i = 0; i < sql.size(); ++i) {
+            if (sql[i] != '?') {
+                ++j;
+                continue;
+            }
+            if (expanded.mid(j, 4) == "NULL") {
+                params.append(QJsonValue::Null);
+                j += 4;
+            } else if (expanded[j] == '\'') {
+                QByteArray text;
+                for (++j; j < expanded.size(); ++j) {
+                    if (expanded[j] == '\'') {
+                        if (j + 1 < expanded.size() && expanded[j + 1] == '\'')
+                            ++j;
+                        else
+                            break;
+                    }
+                    text += expanded[j];
+                }
+                ++j;
+                params.append(QString::fromUtf8(text));
+            } else {
+                const qsizetype start = j;
+                while (j < expanded.size() && (std::isdigit(uchar(expanded[j])) || expanded[j] == '-'))
+                    ++j;
+                params.append(expanded.mid(start, j - start).toLongLong());
+            }
+        }
+        statements_.append(QJsonObject{{QStringLiteral("sql"), QString::fromUtf8(sql)}, {QStringLiteral("params"), params}});
+    }
+    storage::Connection &db_;
+    QJsonArray statements_;
+};
+
+// Runs `jobs` through bench_bare (the bare engine in a process of its own) and gives each job's
+// times by name.
+std::map<QString, std::vector<double>> bareProcess(const QString &database, const QByteArray &hexKey, const QJsonArray &jobs,
+                                                   const QString &scratch) {
+    const QString file = scratch + QStringLiteral("/bare-jobs.json");
+    QFile f(file);
+    if (!f.open(QIODevice::WriteOnly) || f.write(QJsonDocument(jobs).toJson()) < 0) {
+        std::fprintf(stderr, "cannot write %s\n", file.toUtf8().constData());
+        std::exit(2);
+    }
+    f.close();
+    QProcess p;
+    p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    p.start(QCoreApplication::applicationDirPath() + QStringLiteral("/bench_bare"),
+            {database, QString::fromLatin1(hexKey), file, QString::number(g_reps)});
+    if (!p.waitForFinished(-1) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
+        std::fprintf(stderr, "bench_bare failed\n");
+        std::exit(2);
+    }
+    std::map<QString, std::vector<double>> out;
+    for (const QByteArray &line : p.readAllStandardOutput().split('\n')) {
+        const QList<QByteArray> parts = line.split('\t');
+        if (parts.size() < 3)
+            continue;
+        std::vector<double> &times = out[QString::fromUtf8(parts[0])];
+        for (const QByteArray &t : parts[2].split(','))
+            times.push_back(t.toDouble());
+    }
+    return out;
+}
+
+// ---- Statistics: each page computed as a user waits for it (the computation on its thread,
+// the result shown), beside the statements it ran through the bare engine in a process of
+// its own.
+void benchStatistics(Program &prog, const QString &dir, const QByteArray &mainKey) {
+    ui::MainWindow &win = *prog.window;
+    storage::Connection &db = prog.database.main();
+    {
+        win.selectTab(ui::Tab::Statistics);
+        pump();
+        auto *stats = find<statistics::ui::StatisticsPage>(&win);
+        using E = statistics::ui::StatisticsPage::Entry;
+        const QDate last = QDate::fromString(db.scalar(QStringLiteral("SELECT max(Date_sortie) FROM BonSortie")).toString(),
+                                             Qt::ISODate);
+        const QDate today = QDate::currentDate();
+        const statistics::DateRange month{last.addMonths(-1).addDays(1), last};
+        auto *journal = static_cast<statistics::ui::JournalPage *>(stats->page(E::Journal));
+        auto *machinesPage = static_cast<statistics::ui::MachinesPage *>(stats->page(E::Machines));
+        auto *profit = static_cast<statistics::ui::RentabilitePage *>(stats->page(E::Rentabilite));
+        struct StatCase {
+            QString name;
+            E entry;
+            std::function<void()> choose;                    // the page's choices
+            std::function<void(storage::Connection &)> core; // the same computation, for its statements
+        };
+        const std::vector<StatCase> cases = {
+            {QStringLiteral("JOURNAL DE CAISSE, TOUS"), E::Journal, [&] { journal->period()->choose(statistics::Period::All); },
+             [&](storage::Connection &c) { statistics::Statistic_etat_De_caisse(c, std::nullopt, true); }},
+            {QStringLiteral("JOURNAL DE CAISSE, PAR DATE : one month"), E::Journal,
+             [&] {
+                 journal->period()->choose(statistics::Period::ByDate);
+                 journal->period()->setDates(month.from, month.to);
+             },
+             [&](storage::Connection &c) { statistics::Statistic_etat_De_caisse(c, month, true); }},
+            {QStringLiteral("LES CHIFFRES"), E::Chiffres, [] {},
+             [&](storage::Connection &c) { statistics::Statistic_chiffres(c, today); }},
+            {QStringLiteral("ÉTAT DES MACHINES, TOUS"), E::Machines,
+             [&] { machinesPage->period()->choose(statistics::Period::All); },
+             [&](storage::Connection &c) { statistics::Statistic_Load_EtatMachine(c, std::nullopt); }},
+            {QStringLiteral("ÉTAT DES CLIENTS"), E::Clients, [] {},
+             [&](storage::Connection &c) { statistics::clientMachineCounts(c); }},
+            {QStringLiteral("REPARATEURS \\ MACHINES"), E::Reparateurs, [] {},
+             [&](storage::Connection &c) { statistics::repairerMachineCounts(c); }},
+            {QStringLiteral("RENTABILITÉ DES REPARATEURS, TOUS"), E::Rentabilite,
+             [&] { profit->period()->choose(statistics::Period::All); },
+             [&](storage::Connection &c) { statistics::Statistic_RentabiliteReparateurs(c, std::nullopt); }},
+        };
+        QJsonArray jobs;
+        std::vector<std::size_t> rows;
+        for (const StatCase &c : cases) {
+            stats->openEntry(c.entry);
+            statistics::ui::StatPage *page = stats->page(c.entry);
+            c.choose();
+            const auto computeShown = [&] {
+                QEventLoop loop;
+                const auto conn = QObject::connect(page, &statistics::ui::StatPage::computed, &loop, &QEventLoop::quit);
+                page->compute();
+                loop.exec();
+                QObject::disconnect(conn);
+                page->repaint();
+            };
+            computeShown(); // the first computation of the page, not timed (as for the bare engine)
+            Result &r = measure(c.name, nullptr, computeShown, nullptr);
+            r.ratioLimit = 1.2;
+            rows.push_back(std::size_t(&r - g_results.data()));
+            const std::unique_ptr<storage::Connection> reader = prog.database.openReader();
+            const Recorder rec(*reader);
+            c.core(*reader);
+            jobs.append(QJsonObject{{QStringLiteral("name"), c.name}, {QStringLiteral("statements"), rec.statements()}});
+        }
+        const auto bareTimes = bareProcess(dir + QStringLiteral("/data.db"), mainKey, jobs, dir);
+        for (std::size_t i = 0; i < cases.size(); ++i) {
+            Result &r = g_results[rows[i]];
+            const auto found = bareTimes.find(cases[i].name);
+            if (found == bareTimes.end()) {
+                std::fprintf(stderr, "no bare time for %s\n", cases[i].name.toUtf8().constData());
+                std::exit(2);
+            }
+            r.bare = found->second;
+            std::fprintf(stderr, "  %-58s bare (own process) %9.2f ms\n", r.name.toUtf8().constData(), median(r.bare));
+        }
+        stats->showHome();
+    }
+}
+
 } // namespace
 
 int main(int argc, char **argv) {
@@ -289,6 +480,8 @@ int main(int argc, char **argv) {
     const QString demo = QDir(QString::fromLocal8Bit(argv[1])).absolutePath();
     if (argc > 2)
         g_reps = std::max(3, atoi(argv[2]));
+    // "statistics" as third argument: the statistics pages alone.
+    const bool onlyStatistics = argc > 3 && QByteArray(argv[3]) == "statistics";
     if (!QFile::exists(demo + QStringLiteral("/data.db"))) {
         std::fprintf(stderr, "no data.db in %s\n", argv[1]);
         return 2;
@@ -326,7 +519,8 @@ int main(int argc, char **argv) {
             m.stepAll(usersSql);
             Bare b(backupFile, keys.backupKey);
         },
-        5).userAction = true;
+        5)
+        .userAction = true;
 
     opened.reset();
     Program prog(dir);
@@ -336,8 +530,18 @@ int main(int argc, char **argv) {
     const shell::UserRecord admin = shell::loadUser(db, 1);
     const qint64 user = admin.Utilisateur_Code;
     measure(
-        QStringLiteral("login (home page, task list)"), [&] { win.logout(); }, [&] { win.DOLogin(admin); pump(); },
-        nullptr, 5).userAction = true;
+        QStringLiteral("login (home page, task list)"), [&] { win.logout(); },
+        [&] {
+            win.DOLogin(admin);
+            pump();
+        },
+        nullptr, 5)
+        .userAction = true;
+    if (onlyStatistics) {
+        benchStatistics(prog, dir, keys.mainKey);
+        printTable(demo, 0);
+        return 0;
+    }
 
     auto *atelier = find<workshop::ui::AtelierPage>(&win);
     auto *tasks = find<workshop::ui::MesTachesPanel>(&win);
@@ -348,33 +552,47 @@ int main(int argc, char **argv) {
     win.selectTab(ui::Tab::Atelier);
     pump();
     for (int view : {workshop::kDefaultView, workshop::kAllView}) {
-        measure(QStringLiteral("workshop list, view %1 (%2 rows)")
-                    .arg(view)
-                    .arg(bare.scalar(QStringLiteral("SELECT count(*) FROM (%1)").arg(workshop::atelierSql(view)))),
-                nullptr, [&] { atelier->setView(view); pump(); },
-                [&] { bare.stepAll(workshop::atelierSql(view)); })
+        measure(
+            QStringLiteral("workshop list, view %1 (%2 rows)")
+                .arg(view)
+                .arg(bare.scalar(QStringLiteral("SELECT count(*) FROM (%1)").arg(workshop::atelierSql(view)))),
+            nullptr,
+            [&] {
+                atelier->setView(view);
+                pump();
+            },
+            [&] { bare.stepAll(workshop::atelierSql(view)); })
             .listLoad = true;
     }
     atelier->setSearchMode(workshop::SearchMode::Tous);
     atelier->setView(workshop::kAllView);
     pump();
     {
-        const QString texts[] = {QStringLiteral("MAR"), QStringLiteral("MART"), QStringLiteral("0550"),
-                                 QStringLiteral("05501")};
+        const QString texts[] = {QStringLiteral("MAR"), QStringLiteral("MART"), QStringLiteral("0550"), QStringLiteral("05501")};
         int i = 0;
         // A user reads the list before typing: the page makes its search copy meanwhile.
-        measure(QStringLiteral("workshop search, first keystroke 0.2 s after a load"),
-                [&] {
-                    atelier->searchBox()->clear();
-                    atelier->setView(workshop::kAllView);
-                    pump();
-                    QThread::msleep(200);
-                    pump();
-                },
-                [&] { atelier->searchBox()->setText(texts[i++ % 4]); pump(); }, nullptr, 3)
+        measure(
+            QStringLiteral("workshop search, first keystroke 0.2 s after a load"),
+            [&] {
+                atelier->searchBox()->clear();
+                atelier->setView(workshop::kAllView);
+                pump();
+                QThread::msleep(200);
+                pump();
+            },
+            [&] {
+                atelier->searchBox()->setText(texts[i++ % 4]);
+                pump();
+            },
+            nullptr, 3)
             .keystroke = true;
-        measure(QStringLiteral("workshop search keystroke, TOUS, view -1"), [&] { atelier->searchBox()->clear(); },
-                [&] { atelier->searchBox()->setText(texts[i++ % 4]); pump(); }, nullptr)
+        measure(
+            QStringLiteral("workshop search keystroke, TOUS, view -1"), [&] { atelier->searchBox()->clear(); },
+            [&] {
+                atelier->searchBox()->setText(texts[i++ % 4]);
+                pump();
+            },
+            nullptr)
             .keystroke = true;
         atelier->searchBox()->clear();
     }
@@ -382,17 +600,25 @@ int main(int argc, char **argv) {
     // ---- Reception list.
     win.selectTab(ui::Tab::Reception);
     pump();
-    measure(QStringLiteral("reception list (%1 vouchers)").arg(bare.scalar(QStringLiteral("SELECT count(*) FROM BonEntre"))),
-            nullptr, [&] { receptionPage->reload(); pump(); },
-            [&] { bare.stepAll(reception::receptionListSql()); })
+    measure(
+        QStringLiteral("reception list (%1 vouchers)").arg(bare.scalar(QStringLiteral("SELECT count(*) FROM BonEntre"))), nullptr,
+        [&] {
+            receptionPage->reload();
+            pump();
+        },
+        [&] { bare.stepAll(reception::receptionListSql()); })
         .listLoad = true;
     receptionPage->setMode(reception::ListSearchMode::Tous);
     {
-        const QString texts[] = {QStringLiteral("MAR"), QStringLiteral("MART"), QStringLiteral("0550"),
-                                 QStringLiteral("05501")};
+        const QString texts[] = {QStringLiteral("MAR"), QStringLiteral("MART"), QStringLiteral("0550"), QStringLiteral("05501")};
         int i = 0;
-        measure(QStringLiteral("reception search keystroke, TOUS"), [&] { receptionPage->searchBox()->clear(); },
-                [&] { receptionPage->searchBox()->setText(texts[i++ % 4]); pump(); }, nullptr)
+        measure(
+            QStringLiteral("reception search keystroke, TOUS"), [&] { receptionPage->searchBox()->clear(); },
+            [&] {
+                receptionPage->searchBox()->setText(texts[i++ % 4]);
+                pump();
+            },
+            nullptr)
             .keystroke = true;
         receptionPage->searchBox()->clear();
     }
@@ -400,8 +626,13 @@ int main(int argc, char **argv) {
     // ---- Client list.
     win.selectTab(ui::Tab::Clients);
     pump();
-    measure(QStringLiteral("client list (%1 clients)").arg(bare.scalar(QStringLiteral("SELECT count(*) FROM Clients"))),
-            nullptr, [&] { clientsPage->reload(); pump(); }, [&] { bare.stepAll(clients::clientListSql()); })
+    measure(
+        QStringLiteral("client list (%1 clients)").arg(bare.scalar(QStringLiteral("SELECT count(*) FROM Clients"))), nullptr,
+        [&] {
+            clientsPage->reload();
+            pump();
+        },
+        [&] { bare.stepAll(clients::clientListSql()); })
         .listLoad = true;
     {
         auto *box = win.findChild<QLineEdit *>(QStringLiteral("Clients_Edt_Recherche"));
@@ -409,29 +640,47 @@ int main(int argc, char **argv) {
             std::fprintf(stderr, "client search box not found\n");
             return 2;
         }
-        const QString texts[] = {QStringLiteral("MAR"), QStringLiteral("MART"), QStringLiteral("BEN"),
-                                 QStringLiteral("BENA")};
+        const QString texts[] = {QStringLiteral("MAR"), QStringLiteral("MART"), QStringLiteral("BEN"), QStringLiteral("BENA")};
         int i = 0;
         // The search keys are built by the first search after a load.
-        measure(QStringLiteral("client search, first keystroke after a load"), [&] { box->clear(); clientsPage->reload(); },
-                [&] { box->setText(texts[i++ % 4]); pump(); }, nullptr)
+        measure(
+            QStringLiteral("client search, first keystroke after a load"),
+            [&] {
+                box->clear();
+                clientsPage->reload();
+            },
+            [&] {
+                box->setText(texts[i++ % 4]);
+                pump();
+            },
+            nullptr)
             .keystroke = true;
-        measure(QStringLiteral("client search keystroke"), [&] { box->clear(); },
-                [&] { box->setText(texts[i++ % 4]); pump(); }, nullptr)
+        measure(
+            QStringLiteral("client search keystroke"), [&] { box->clear(); },
+            [&] {
+                box->setText(texts[i++ % 4]);
+                pump();
+            },
+            nullptr)
             .keystroke = true;
         box->clear();
     }
 
     {
         // The details panel of the client with the most vouchers (totals recomputed on show).
-        const qint64 busiest = bare.scalar(QStringLiteral(
-            "SELECT id_client FROM BonEntre GROUP BY id_client ORDER BY count(*) DESC LIMIT 1"));
-        measure(QStringLiteral("client details of the busiest client"),
-                [&] {
-                    clientsPage->details()->hide();
-                    clientsPage->locate(busiest);
-                },
-                [&] { clientsPage->showDetails(); pump(); }, nullptr)
+        const qint64 busiest = bare.scalar(
+            QStringLiteral("SELECT id_client FROM BonEntre GROUP BY id_client ORDER BY count(*) DESC LIMIT 1"));
+        measure(
+            QStringLiteral("client details of the busiest client"),
+            [&] {
+                clientsPage->details()->hide();
+                clientsPage->locate(busiest);
+            },
+            [&] {
+                clientsPage->showDetails();
+                pump();
+            },
+            nullptr)
             .userAction = true;
         clientsPage->details()->hide();
     }
@@ -439,9 +688,15 @@ int main(int argc, char **argv) {
     // ---- Dashboard: journal and task list.
     win.selectTab(ui::Tab::Dashboard);
     pump();
-    measure(QStringLiteral("journal list (newest page of %1 entries)")
-                .arg(bare.scalar(QStringLiteral("SELECT count(*) FROM User_Historique"))),
-            nullptr, [&] { win.historyView()->historyModel()->reload(); pump(); }, nullptr)
+    measure(
+        QStringLiteral("journal list (newest page of %1 entries)")
+            .arg(bare.scalar(QStringLiteral("SELECT count(*) FROM User_Historique"))),
+        nullptr,
+        [&] {
+            win.historyView()->historyModel()->reload();
+            pump();
+        },
+        nullptr)
         .userAction = true;
     {
         // The repairer with the most machines waiting or under repair.
@@ -451,13 +706,18 @@ int main(int argc, char **argv) {
         ctx.session.CurrentUser = repairer;
         QString counted = workshop::mesTachesSql();
         counted.replace(QStringLiteral("\nOrder by br.Date_entre desc, brd.Id_machine desc"), QString());
-        measure(QStringLiteral("task list and its counters (%1 tasks)")
-                    .arg(bare.scalar(QStringLiteral("SELECT count(*) FROM (%1)").arg(counted), {repairer})),
-                nullptr, [&] { tasks->Load_MesTaches(); pump(); },
-                [&] {
-                    bare.stepAll(workshop::mesTachesSql(), {repairer});
-                    bare.stepAll(workshop::taskCountersSql(), {repairer});
-                })
+        measure(
+            QStringLiteral("task list and its counters (%1 tasks)")
+                .arg(bare.scalar(QStringLiteral("SELECT count(*) FROM (%1)").arg(counted), {repairer})),
+            nullptr,
+            [&] {
+                tasks->Load_MesTaches();
+                pump();
+            },
+            [&] {
+                bare.stepAll(workshop::mesTachesSql(), {repairer});
+                bare.stepAll(workshop::taskCountersSql(), {repairer});
+            })
             .userAction = true;
         ctx.session.CurrentUser = saved;
         tasks->Load_MesTaches();
@@ -477,15 +737,22 @@ int main(int argc, char **argv) {
             machines << st.integer(0);
     }
     int next = 0;
-    auto stateOf = [&](qint64 m) { return int(db.scalar(QStringLiteral("SELECT etat_ent FROM BonEntreDetails WHERE Id_machine=?"), {m}).toInt()); };
-    auto bonOf = [&](qint64 m) { return db.scalar(QStringLiteral("SELECT id_bonR FROM BonEntreDetails WHERE Id_machine=?"), {m}).toLongLong(); };
+    auto stateOf = [&](qint64 m) {
+        return int(db.scalar(QStringLiteral("SELECT etat_ent FROM BonEntreDetails WHERE Id_machine=?"), {m}).toInt());
+    };
+    auto bonOf = [&](qint64 m) {
+        return db.scalar(QStringLiteral("SELECT id_bonR FROM BonEntreDetails WHERE Id_machine=?"), {m}).toLongLong();
+    };
     measure(
         QStringLiteral("full RefreshDATABASE after a state change"),
         [&] {
             const qint64 m = machines[next++ % machines.size()];
             workshop::applyStateChange(db, user, m, stateOf(m) == 1 ? 0 : 1);
         },
-        [&] { ctx.refresh.RefreshDATABASE(); pump(); },
+        [&] {
+            ctx.refresh.RefreshDATABASE();
+            pump();
+        },
         [&] {
             bare.stepAll(workshop::atelierSql(workshop::kDefaultView));
             bare.stepAll(workshop::mesTachesSql(), {user});
@@ -508,13 +775,17 @@ int main(int argc, char **argv) {
             target = stateOf(machine) == 1 ? 0 : 1;
             ui::DialogScript::answerConfirmation(ui::mrYes);
         },
-        [&] { workshop::ui::ChangeMachine_Etat(ctx, bon, machine, target, atelier); pump(); },
+        [&] {
+            workshop::ui::ChangeMachine_Etat(ctx, bon, machine, target, atelier);
+            pump();
+        },
         [&] {
             ui::DialogScript::reset();
             bare.exec("BEGIN");
             bare.stepAll(QStringLiteral("SELECT etat_ent, sortie FROM BonEntreDetails WHERE Id_machine=?"), {machine});
-            bare.stepAll(QStringLiteral("UPDATE BonEntreDetails SET etat_ent=?, LastTravauxModif='2026-01-01' WHERE Id_machine=?"),
-                         {target, machine});
+            bare.stepAll(
+                QStringLiteral("UPDATE BonEntreDetails SET etat_ent=?, LastTravauxModif='2026-01-01' WHERE Id_machine=?"),
+                {target, machine});
             bare.exec("UPDATE COMPTER SET Id_historique = Id_historique + 1");
             const qint64 h = bare.scalar(QStringLiteral("SELECT Id_historique FROM COMPTER"));
             bare.stepAll(QStringLiteral("INSERT INTO historique_etat (Id_machine, Id_historique, date_entre, Time_ent, etat, "
@@ -540,7 +811,10 @@ int main(int argc, char **argv) {
                 return picker && picker->selectedId() > 0 ? ui::mrOk : ui::mrCancel;
             });
         },
-        [&] { machineWindow->addWork(); pump(); },
+        [&] {
+            machineWindow->addWork();
+            pump();
+        },
         [&] {
             ui::DialogScript::reset();
             const qint64 trave = bare.scalar(QStringLiteral("SELECT min(id_trave) FROM Liste_traveaux"));
@@ -553,7 +827,8 @@ int main(int argc, char **argv) {
             bare.stepAll(QStringLiteral("INSERT INTO Trav_effect (Id_machine, Designation, Prix, PrixFrais, Date_ent, Time_ent) "
                                         "VALUES (?, 'BENCH', 100, 0, '2026-01-01', '10:00:00')"),
                          {machine});
-            bare.stepAll(QStringLiteral("UPDATE BonEntreDetails SET LastTravauxModif='2026-01-01' WHERE Id_machine=?"), {machine});
+            bare.stepAll(QStringLiteral("UPDATE BonEntreDetails SET LastTravauxModif='2026-01-01' WHERE Id_machine=?"),
+                         {machine});
             bare.stepAll(QStringLiteral("INSERT INTO User_Historique (hUtilisateur, hAction, hObject, hLien, Date_ent, TIME_ent) "
                                         "VALUES (?, 1, 8, ?, '2026-01-01', '10:00:00')"),
                          {user, machine});
@@ -570,8 +845,7 @@ int main(int argc, char **argv) {
     const qint64 client = bare.scalar(QStringLiteral("SELECT max(id_client) FROM Clients"));
     std::unique_ptr<reception::ReceptionVoucher> voucher;
     measure(
-        QStringLiteral("save a 10-line reception voucher (list refreshed)"),
-        [&] { voucher = enterVoucher(db, user, client); },
+        QStringLiteral("save a 10-line reception voucher (list refreshed)"), [&] { voucher = enterVoucher(db, user, client); },
         [&] {
             commands->afterSave(voucher->save());
             pump();
@@ -603,24 +877,39 @@ int main(int argc, char **argv) {
     pump();
     auto *exitPage = find<delivery::ui::ExitListPage>(&win);
     auto *exitCommands = exitPage->findChild<delivery::ui::DeliveryCommands *>();
-    measure(QStringLiteral("exit voucher list (%1 vouchers)").arg(bare.scalar(QStringLiteral("SELECT count(*) FROM BonSortie"))),
-            nullptr, [&] { exitPage->reload(); pump(); }, [&] { bare.stepAll(delivery::exitListSql()); })
+    measure(
+        QStringLiteral("exit voucher list (%1 vouchers)").arg(bare.scalar(QStringLiteral("SELECT count(*) FROM BonSortie"))),
+        nullptr,
+        [&] {
+            exitPage->reload();
+            pump();
+        },
+        [&] { bare.stepAll(delivery::exitListSql()); })
         .listLoad = true;
     {
         const QString texts[] = {QStringLiteral("MAR"), QStringLiteral("MART"), QStringLiteral("0612"),
                                  QStringLiteral("12/2025")};
         int i = 0;
-        measure(QStringLiteral("exit voucher search keystroke, TOUS"), [&] { exitPage->searchBox()->clear(); pump(); },
-                [&] { exitPage->searchBox()->setText(texts[i++ % 4]); pump(); }, nullptr)
+        measure(
+            QStringLiteral("exit voucher search keystroke, TOUS"),
+            [&] {
+                exitPage->searchBox()->clear();
+                pump();
+            },
+            [&] {
+                exitPage->searchBox()->setText(texts[i++ % 4]);
+                pump();
+            },
+            nullptr)
             .keystroke = true;
         exitPage->searchBox()->clear();
     }
     // Repaired machines still in the workshop, one new voucher each: the machine and a free line.
     QList<std::pair<qint64, qint64>> free; // machine, client
     {
-        storage::Statement st = db.prepare(QStringLiteral(
-            "SELECT d.Id_machine, b.id_client FROM BonEntreDetails d JOIN BonEntre b ON b.id_bonR = d.id_bonR "
-            "WHERE d.sortie = 0 AND d.etat_ent = 2 ORDER BY d.Id_machine DESC LIMIT 64"));
+        storage::Statement st = db.prepare(
+            QStringLiteral("SELECT d.Id_machine, b.id_client FROM BonEntreDetails d JOIN BonEntre b ON b.id_bonR = d.id_bonR "
+                           "WHERE d.sortie = 0 AND d.etat_ent = 2 ORDER BY d.Id_machine DESC LIMIT 64"));
         while (st.step())
             free << std::pair{st.integer(0), st.integer(1)};
     }
@@ -860,14 +1149,15 @@ int main(int argc, char **argv) {
         const qint64 bigId = big->save();
         const QString pdf = dir + QStringLiteral("/bench-print.pdf");
         int pages = 0;
-        measure(QStringLiteral("reception voucher of 50 machines to PDF (A4)"), nullptr,
-                [&] {
-                    const printing::PrintJob job = printing::receptionJob(db, dir, bigId, printing::Document::ReceptionA4, 0, 0);
-                    const printing::ui::ReportDocument doc(job, dir + QStringLiteral("/Reports"));
-                    printing::ui::writePdf(doc, pdf);
-                    pages = doc.pageCount();
-                },
-                [&] { bareReceptionPrint(bigId); })
+        measure(
+            QStringLiteral("reception voucher of 50 machines to PDF (A4)"), nullptr,
+            [&] {
+                const printing::PrintJob job = printing::receptionJob(db, dir, bigId, printing::Document::ReceptionA4, 0, 0);
+                const printing::ui::ReportDocument doc(job, dir + QStringLiteral("/Reports"));
+                printing::ui::writePdf(doc, pdf);
+                pages = doc.pageCount();
+            },
+            [&] { bareReceptionPrint(bigId); })
             .limitMs = 1000;
         std::fprintf(stderr, "  (%d pages)\n", pages);
     }
@@ -878,23 +1168,26 @@ int main(int argc, char **argv) {
             "SELECT id_bonR FROM BonEntreDetails GROUP BY id_bonR HAVING count(*) <= 3 ORDER BY id_bonR DESC LIMIT 1"));
         double shownAt = 0;
         Clock::time_point t0;
-        measure(QStringLiteral("preview of a one-page reception voucher opens"), nullptr,
-                [&] {
-                    ui::DialogScript::onNextForm([&](QDialog *d) {
-                        auto *preview = qobject_cast<printing::ui::PreviewWindow *>(d);
-                        if (preview)
-                            preview->view()->viewport()->repaint();
-                        pump();
-                        shownAt = msSince(t0);
-                        return ui::mrCancel;
-                    });
-                    t0 = Clock::now();
-                    ctx.actions.printReception(&win, small, ui::ReceptionDoc::VoucherA4, 0, {true, false});
-                },
-                [&] { bareReceptionPrint(small); })
+        measure(
+            QStringLiteral("preview of a one-page reception voucher opens"), nullptr,
+            [&] {
+                ui::DialogScript::onNextForm([&](QDialog *d) {
+                    auto *preview = qobject_cast<printing::ui::PreviewWindow *>(d);
+                    if (preview)
+                        preview->view()->viewport()->repaint();
+                    pump();
+                    shownAt = msSince(t0);
+                    return ui::mrCancel;
+                });
+                t0 = Clock::now();
+                ctx.actions.printReception(&win, small, ui::ReceptionDoc::VoucherA4, 0, {true, false});
+            },
+            [&] { bareReceptionPrint(small); })
             .limitMs = 300;
         (void)shownAt;
     }
+
+    benchStatistics(prog, dir, keys.mainKey);
 
     // ---- Every list loaded: the peak resident memory.
     win.selectTab(ui::Tab::Atelier);

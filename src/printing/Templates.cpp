@@ -54,14 +54,20 @@ int normalizedLabelSize(int position) { return position >= 0 && position < kLabe
 
 QString templateFile(Document doc, int labelSize, bool wholeVoucher) {
     switch (doc) {
-    case Document::ReceptionA4: return QStringLiteral("Reports/bonr.html");
-    case Document::MachineA6: return QStringLiteral("Reports/bonrA6machine.html");
+    case Document::ReceptionA4:
+        return QStringLiteral("Reports/bonr.html");
+    case Document::MachineA6:
+        return QStringLiteral("Reports/bonrA6machine.html");
     case Document::Label: {
         const LabelSize &s = kLabelSizes[normalizedLabelSize(labelSize)];
         return QString::fromLatin1(wholeVoucher && s.all ? s.all : s.one);
     }
-    case Document::Exit: return QStringLiteral("Reports/bonSortie.html");
-    case Document::ExitWithBalance: return QStringLiteral("Reports/bonSortieAvecSolde.html");
+    case Document::Exit:
+        return QStringLiteral("Reports/bonSortie.html");
+    case Document::ExitWithBalance:
+        return QStringLiteral("Reports/bonSortieAvecSolde.html");
+    case Document::Statistics:
+        return QStringLiteral("Reports/statistiques.html");
     }
     return {};
 }
@@ -105,8 +111,7 @@ Record &Record::list(const QString &name, std::vector<Record> rows) {
     return *this;
 }
 
-Record receptionDataSets(const ReceptionPrint &v, const std::vector<const ReceptionMachine *> &machines,
-                         const Shop &shop) {
+Record receptionDataSets(const ReceptionPrint &v, const std::vector<const ReceptionMachine *> &machines, const Shop &shop) {
     Record root;
     Record bon;
     bon.set(QStringLiteral("id_bonR"), QString::number(v.id_bonR))
@@ -135,6 +140,49 @@ Record receptionDataSets(const ReceptionPrint &v, const std::vector<const Recept
     }
     root.list(QStringLiteral("Bon de reception details"), std::move(rows));
     root.record(QStringLiteral("SocieteDATA"), shopRecord(shop));
+    return root;
+}
+
+Record statisticsDataSets(const shell::PrintedTable &table, const QDate &printedOn, const Shop &shop) {
+    Record root;
+    root.record(QStringLiteral("SocieteDATA"), shopRecord(shop));
+    const auto isNumeric = [&](qsizetype c) { return std::size_t(c) < table.numeric.size() && table.numeric[std::size_t(c)]; };
+    Record stats;
+    stats.set(QStringLiteral("Titre"), table.title)
+        .set(QStringLiteral("Periode"), table.period)
+        .set(QStringLiteral("Date"), storage::shortDate(printedOn))
+        .set(QStringLiteral("Nombre de lignes"), QString::number(table.rows.size()));
+    std::vector<Record> columns;
+    for (qsizetype c = 0; c < table.columns.size(); ++c) {
+        Record col;
+        col.set(QStringLiteral("Nom"), table.columns[c]).flag(QStringLiteral("nombre"), isNumeric(c));
+        columns.push_back(std::move(col));
+    }
+    stats.list(QStringLiteral("Colonnes"), std::move(columns));
+    std::vector<Record> rows;
+    for (const QStringList &row : table.rows) {
+        Record r;
+        std::vector<Record> cells;
+        for (qsizetype c = 0; c < table.columns.size(); ++c) {
+            const QString value = row.value(c);
+            r.set(table.columns[c], value); // {{DATE}}, {{RECETTE}}: a column by its title
+            Record cell;
+            cell.set(QStringLiteral("Valeur"), value).flag(QStringLiteral("nombre"), isNumeric(c));
+            cells.push_back(std::move(cell));
+        }
+        r.list(QStringLiteral("Cellules"), std::move(cells));
+        rows.push_back(std::move(r));
+    }
+    stats.list(QStringLiteral("Lignes"), std::move(rows));
+    std::vector<Record> totals;
+    for (const auto &[caption, value] : table.totals) {
+        Record t;
+        t.set(QStringLiteral("Libelle"), caption).set(QStringLiteral("Valeur"), value);
+        stats.set(caption, value); // {{Statistiques.Total recette}}: a total by its caption
+        totals.push_back(std::move(t));
+    }
+    stats.list(QStringLiteral("Totaux"), std::move(totals));
+    root.record(QStringLiteral("Statistiques"), std::move(stats));
     return root;
 }
 
@@ -333,8 +381,7 @@ PageParts splitPageParts(const QString &html) {
     auto band = [&head](const QString &inner) {
         if (inner.trimmed().isEmpty())
             return QString();
-        return QStringLiteral("<html><head>") + head + QStringLiteral("</head><body>") + inner +
-               QStringLiteral("</body></html>");
+        return QStringLiteral("<html><head>") + head + QStringLiteral("</head><body>") + inner + QStringLiteral("</body></html>");
     };
     QString body = html;
     const QRegularExpressionMatch h = headerRe.match(body);

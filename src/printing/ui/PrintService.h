@@ -20,9 +20,11 @@ public:
     PrintService(zud::ui::AppContext &ctx, QObject *parent = nullptr);
 
     // The actions printReception and printExit (see AppContext.h).
-    void printReception(QWidget *parent, qint64 idBonR, zud::ui::ReceptionDoc doc, qint64 machineId,
-                        zud::ui::PrintMode mode);
+    void printReception(QWidget *parent, qint64 idBonR, zud::ui::ReceptionDoc doc, qint64 machineId, zud::ui::PrintMode mode);
     void printExit(QWidget *parent, qint64 idBonS, bool withBalance, zud::ui::PrintMode mode);
+    // The action printTable: a statistics page's table printed after the printer dialog, or
+    // saved as PDF after the file chooser.
+    void printTable(QWidget *parent, const shell::PrintedTable &table, zud::ui::TableOutput output);
 
     // The folder the templates are read from ("Reports" beside the program).
     QString reportsFolder() const;
@@ -39,8 +41,12 @@ public:
 
     // Runs a prepared job: preview, or print on the printer the job goes to.
     void run(const PrintJob &job, zud::ui::PrintMode mode, QWidget *parent);
+    // Saves a prepared job as PDF where the file chooser says. A missing template is told.
+    void savePdf(const PrintJob &job, QWidget *parent);
 
 private:
+    // False, after saying why, when the job cannot be printed (voucher gone, damaged template).
+    bool usable(const PrintJob &job, QWidget *parent);
     // The printer `doc` goes to: the label printer for labels, else the default one (empty).
     // False, after saying why, when the chosen label printer is no longer installed.
     bool printerFor(const ReportDocument &doc, QString *printer, QWidget *parent);
