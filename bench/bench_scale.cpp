@@ -226,7 +226,7 @@ void printTable(const QString &demo, long peakKb) {
         std::printf("| %s | %.2f | %s | %s | %s |\n", r.name.toUtf8().constData(), p, bareText.toUtf8().constData(),
                     ratio.toUtf8().constData(), target.toUtf8().constData());
     }
-    std::printf("\nPeak resident memory (every list loaded): %.1f MiB\n", peakKb / 1024.0);
+    std::printf("\nPeak resident memory: %.1f MiB\n", peakKb / 1024.0);
 }
 
 void pump() { QCoreApplication::processEvents(); }
@@ -353,10 +353,10 @@ private:
     QJsonArray statements_;
 };
 
-// Runs `jobs` through bench_bare (the bare engine in a process of its own) and gives each job's
-// times by name.
+// Runs `jobs` through bench_bare (the bare engine in a process of its own), `reps` timed runs
+// each, and gives each job's times by name.
 std::map<QString, std::vector<double>> bareProcess(const QString &database, const QByteArray &hexKey, const QJsonArray &jobs,
-                                                   const QString &scratch) {
+                                                   const QString &scratch, int reps) {
     const QString file = scratch + QStringLiteral("/bare-jobs.json");
     QFile f(file);
     if (!f.open(QIODevice::WriteOnly) || f.write(QJsonDocument(jobs).toJson()) < 0) {
@@ -367,7 +367,7 @@ std::map<QString, std::vector<double>> bareProcess(const QString &database, cons
     QProcess p;
     p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     p.start(QCoreApplication::applicationDirPath() + QStringLiteral("/bench_bare"),
-            {database, QString::fromLatin1(hexKey), file, QString::number(g_reps)});
+            {database, QString::fromLatin1(hexKey), file, QString::number(reps)});
     if (!p.waitForFinished(-1) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
         std::fprintf(stderr, "bench_bare failed\n");
         std::exit(2);
@@ -430,8 +430,6 @@ void benchStatistics(Program &prog, const QString &dir, const QByteArray &mainKe
              [&] { profit->period()->choose(statistics::Period::All); },
              [&](storage::Connection &c) { statistics::Statistic_RentabiliteReparateurs(c, std::nullopt); }},
         };
-        QJsonArray jobs;
-        std::vector<std::size_t> rows;
         for (const StatCase &c : cases) {
             stats->openEntry(c.entry);
             statistics::ui::StatPage *page = stats->page(c.entry);
@@ -444,25 +442,34 @@ void benchStatistics(Program &prog, const QString &dir, const QByteArray &mainKe
                 QObject::disconnect(conn);
                 page->repaint();
             };
-            computeShown(); // the first computation of the page, not timed (as for the bare engine)
-            Result &r = measure(c.name, nullptr, computeShown, nullptr);
-            r.ratioLimit = 1.2;
-            rows.push_back(std::size_t(&r - g_results.data()));
-            const std::unique_ptr<storage::Connection> reader = prog.database.openReader();
-            const Recorder rec(*reader);
-            c.core(*reader);
-            jobs.append(QJsonObject{{QStringLiteral("name"), c.name}, {QStringLiteral("statements"), rec.statements()}});
-        }
-        const auto bareTimes = bareProcess(dir + QStringLiteral("/data.db"), mainKey, jobs, dir);
-        for (std::size_t i = 0; i < cases.size(); ++i) {
-            Result &r = g_results[rows[i]];
-            const auto found = bareTimes.find(cases[i].name);
-            if (found == bareTimes.end()) {
-                std::fprintf(stderr, "no bare time for %s\n", cases[i].name.toUtf8().constData());
-                std::exit(2);
+            // The statements the computation runs, with their values, for the bare engine.
+            QJsonArray job;
+            {
+                const std::unique_ptr<storage::Connection> reader = prog.database.openReader();
+                const Recorder rec(*reader);
+                c.core(*reader);
+                job.append(QJsonObject{{QStringLiteral("name"), c.name}, {QStringLiteral("statements"), rec.statements()}});
             }
-            r.bare = found->second;
-            std::fprintf(stderr, "  %-58s bare (own process) %9.2f ms\n", r.name.toUtf8().constData(), median(r.bare));
+            computeShown(); // the first computation of the page, not timed (the bare engine warms too)
+            // Each run of the program followed by one of the bare engine (its process warmed by
+            // an untimed run first), so that the shared machine's load weighs on both alike.
+            Result r;
+            r.name = c.name;
+            r.ratioLimit = 1.2;
+            for (int i = 0; i < g_reps; ++i) {
+                const auto t0 = Clock::now();
+                computeShown();
+                r.program.push_back(msSince(t0));
+                const auto bareTimes = bareProcess(dir + QStringLiteral("/data.db"), mainKey, job, dir, 1);
+                if (bareTimes.empty()) {
+                    std::fprintf(stderr, "no bare time for %s\n", c.name.toUtf8().constData());
+                    std::exit(2);
+                }
+                r.bare.push_back(bareTimes.begin()->second.front());
+            }
+            std::fprintf(stderr, "  %-58s %9.2f ms   bare (own process) %9.2f ms\n", r.name.toUtf8().constData(),
+                         median(r.program), median(r.bare));
+            g_results.push_back(std::move(r));
         }
         stats->showHome();
     }
@@ -539,7 +546,9 @@ int main(int argc, char **argv) {
         .userAction = true;
     if (onlyStatistics) {
         benchStatistics(prog, dir, keys.mainKey);
-        printTable(demo, 0);
+        rusage ru{};
+        getrusage(RUSAGE_SELF, &ru);
+        printTable(demo, ru.ru_maxrss);
         return 0;
     }
 

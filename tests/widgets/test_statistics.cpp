@@ -182,12 +182,11 @@ TEST_F(StatisticsUi, APageIsSavedAsPdfThroughTheStatisticsTemplate) {
     computed(&journal, [&] { child<QRadioButton>(&journal, "rb_PAR_DATE")->click(); });
     ASSERT_EQ(journal.grid()->rowCount(), 1);
 
-    // The template is missing: nothing is written and the program says so.
+    // The template is missing: the program says so before asking for a file, and writes nothing.
     QTemporaryDir out;
     const QString file = out.filePath(QStringLiteral("journal"));
-    Script::answerFile(file);
     pdf->click();
-    EXPECT_FALSE(QFile::exists(file + QStringLiteral(".pdf")));
+    EXPECT_TRUE(QDir(out.path()).isEmpty());
     ASSERT_EQ(Script::messages().size(), 1);
     EXPECT_TRUE(Script::messages().constFirst().contains(QStringLiteral("statistiques.html")));
 

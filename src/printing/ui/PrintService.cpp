@@ -9,6 +9,7 @@
 #include <QDate>
 #include <QDir>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QLocale>
 #include <QPainter>
 #include <QPrinter>
@@ -137,14 +138,26 @@ bool PrintService::usable(const PrintJob &job, QWidget *parent) {
 void PrintService::savePdf(const PrintJob &job, QWidget *parent) {
     if (!usable(job, parent))
         return;
-    const ReportDocument doc(job, reportsFolder());
-    if (doc.isEmpty()) {
+    if (job.copies.empty()) {
         As_MSG(QStringLiteral("Le modèle d'impression « %1 » est introuvable : rien n'a été enregistré.")
                    .arg(zud::shell::literal(nativePath(job.templatePath))),
                true, parent);
         return;
     }
-    savePdfAs(doc, job, parent);
+    // The file first: laying out a long table takes a while, the user should not wait for the question.
+    const QString path = askPdfPath(job, parent);
+    if (path.isEmpty())
+        return;
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    QString error;
+    bool written = false;
+    {
+        const ReportDocument doc(job, reportsFolder());
+        written = writePdf(doc, path, &error);
+    }
+    QGuiApplication::restoreOverrideCursor();
+    if (!written)
+        As_MSG(zud::shell::literal(error), true, parent);
 }
 
 void PrintService::run(const PrintJob &job, PrintMode mode, QWidget *parent) {
@@ -220,17 +233,22 @@ void PrintService::print(const ReportDocument &doc, const PrintJob &job, bool as
                true, parent);
 }
 
-void PrintService::savePdfAs(const ReportDocument &doc, const PrintJob &job, QWidget *parent) {
+QString PrintService::askPdfPath(const PrintJob &job, QWidget *parent) {
     const std::optional<PrintSettings> s = zud::ui::guardedRead(parent, [this] { return readPrintSettings(ctx_.db()); });
     QString folder = s ? s->pdfFolder : QString();
     if (folder.isEmpty() || !QFileInfo(folder).isDir())
         folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     QString path = zud::ui::getSaveFileName(parent, QStringLiteral("Enregistrer en PDF"), QDir(folder).filePath(job.fileName),
                                             QStringLiteral("Documents PDF (*.pdf)"));
+    if (!path.isEmpty() && !path.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive))
+        path += QStringLiteral(".pdf");
+    return path;
+}
+
+void PrintService::savePdfAs(const ReportDocument &doc, const PrintJob &job, QWidget *parent) {
+    const QString path = askPdfPath(job, parent);
     if (path.isEmpty())
         return;
-    if (!path.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive))
-        path += QStringLiteral(".pdf");
     QString error;
     if (!writePdf(doc, path, &error))
         As_MSG(zud::shell::literal(error), true, parent);

@@ -54,6 +54,9 @@ private:
     // all, keeps the PDF copy and says where it is.
     void print(const ReportDocument &doc, const PrintJob &job, bool ask, QWidget *parent);
     void savePdfAs(const ReportDocument &doc, const PrintJob &job, QWidget *parent);
+    // The PDF file chosen for `job` (the "Rapports" folder or the documents, the job's file
+    // name), ".pdf" added; empty when cancelled.
+    QString askPdfPath(const PrintJob &job, QWidget *parent);
     // The PDF copy in the folder of the "Rapports" page; `path` is the file written, or the
     // folder it could not be written to.
     struct PdfCopy {

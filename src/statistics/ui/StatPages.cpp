@@ -778,6 +778,7 @@ RentabilitePage::RentabilitePage(zud::ui::AppContext &ctx, QWidget *parent)
     tree_->setColumnHidden(2, true);
     tree_->setColumnHidden(3, true);
     tree_->setAlternatingRowColors(true);
+    tree_->setUniformRowHeights(true); // thousands of rows: no height measured per row
     tree_->header()->setStretchLastSection(false);
     tree_->header()->setSectionResizeMode(0, QHeaderView::Stretch);
     empty_->setObjectName(QStringLiteral("lbl_ListeVide"));
@@ -803,21 +804,29 @@ void RentabilitePage::compute() {
 void RentabilitePage::show(const Profitability &p) {
     result_ = p;
     tree_->clear();
+    // Built apart, then given to the tree at once: one insertion instead of one per row.
+    QList<QTreeWidgetItem *> groups;
+    groups.reserve(qsizetype(p.groups.size()));
     for (const ProfitGroup &g : p.groups) {
         auto *group = new QTreeWidgetItem(
-            tree_, {QStringLiteral("REPARATEUR : ") + g.FullName, QStringLiteral("TOTAL  : ") + g.total.toString()});
-        group->setFirstColumnSpanned(false);
+            {QStringLiteral("REPARATEUR : ") + g.FullName, QStringLiteral("TOTAL  : ") + g.total.toString()});
         QFont bold = group->font(0);
         bold.setBold(true);
         group->setFont(0, bold);
         group->setFont(1, bold);
         group->setTextAlignment(1, Qt::AlignRight | Qt::AlignVCenter);
+        QList<QTreeWidgetItem *> days;
+        days.reserve(qsizetype(g.rows.size()));
         for (const ProfitRow &r : g.rows) {
-            auto *item = new QTreeWidgetItem(group, {date(r.Date_sortie), r.fProfitReparateur.toString(),
-                                                     QString::number(r.ProfitPercentage), r.fProfitTotal.toString()});
+            auto *item = new QTreeWidgetItem({date(r.Date_sortie), r.fProfitReparateur.toString(),
+                                              QString::number(r.ProfitPercentage), r.fProfitTotal.toString()});
             item->setTextAlignment(1, Qt::AlignRight | Qt::AlignVCenter);
+            days << item;
         }
+        group->addChildren(days);
+        groups << group;
     }
+    tree_->addTopLevelItems(groups);
     tree_->expandAll();
     tree_->setVisible(!p.empty());
     empty_->setVisible(p.empty());
