@@ -32,6 +32,9 @@
 #include "shell/ui/Dialogs.h"
 #include "shell/ui/HistoryList.h"
 #include "shell/ui/MainWindow.h"
+#include "statistics/Statistics.h"
+#include "statistics/ui/StatPages.h"
+#include "statistics/ui/StatisticsPage.h"
 #include "storage/Database.h"
 #include "storage/InstallConfig.h"
 #include "workshop/MachineStates.h"
@@ -46,8 +49,13 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -55,7 +63,9 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cctype>
 #include <functional>
+#include <map>
 #include <memory>
 #include <sqlite3.h>
 #include <sys/resource.h>
@@ -84,6 +94,7 @@ struct Result {
     bool keystroke = false;
     bool listLoad = false; // target: within 1.5 times the bare engine
     double limitMs = 0;    // a target of its own (printing)
+    double ratioLimit = 0; // a ratio to the bare engine of its own (statistics)
 };
 std::vector<Result> g_results;
 int g_reps = 7;
@@ -126,7 +137,12 @@ void printTable(const QString &demo, long peakKb) {
             bareText = QString::number(b, 'f', 2);
             ratio = QString::number(p / b, 'f', 2);
         }
-        if (r.limitMs > 0)
+        if (r.ratioLimit > 0)
+            target = QStringLiteral("≤ %1 × bare: %2")
+                         .arg(r.ratioLimit)
+                         .arg(!r.bare.empty() && p / median(r.bare) <= r.ratioLimit ? QStringLiteral("ok")
+                                                                                    : QStringLiteral("OVER"));
+        else if (r.limitMs > 0)
             target =
                 QStringLiteral("< %1 ms: %2").arg(r.limitMs).arg(p < r.limitMs ? QStringLiteral("ok") : QStringLiteral("OVER"));
         else if (r.listLoad)
@@ -139,7 +155,7 @@ void printTable(const QString &demo, long peakKb) {
         std::printf("| %s | %.2f | %s | %s | %s |\n", r.name.toUtf8().constData(), p, bareText.toUtf8().constData(),
                     ratio.toUtf8().constData(), target.toUtf8().constData());
     }
-    std::printf("\nPeak resident memory (every list loaded): %.1f MiB\n", peakKb / 1024.0);
+    std::printf("\nPeak resident memory: %.1f MiB\n", peakKb / 1024.0);
 }
 
 void pump() { QCoreApplication::processEvents(); }
@@ -220,6 +236,188 @@ std::unique_ptr<reception::ReceptionVoucher> enterVoucher(storage::Connection &d
     return v;
 }
 
+// ------------------------------------------------------------------ statements recorded
+
+// The statements a connection runs, each with its bound values, recovered from the engine's
+// trace: the statement's text with its `?` and the same text with the values written in.
+class Recorder {
+public:
+    explicit Recorder(storage::Connection &db) : db_(db) {
+        sqlite3_trace_v2(db_.handle(), SQLITE_TRACE_PROFILE, &Recorder::trace, this);
+    }
+    ~Recorder() { sqlite3_trace_v2(db_.handle(), 0, nullptr, nullptr); }
+    Recorder(const Recorder &) = delete;
+    Recorder &operator=(const Recorder &) = delete;
+    QJsonArray statements() const { return statements_; }
+
+private:
+    static int trace(unsigned, void *self, void *stmt, void *) {
+        auto *st = static_cast<sqlite3_stmt *>(stmt);
+        char *expanded = sqlite3_expanded_sql(st);
+        static_cast<Recorder *>(self)->add(QByteArray(sqlite3_sql(st)), QByteArray(expanded ? expanded : ""));
+        sqlite3_free(expanded);
+        return 0;
+    }
+    // Walks both texts side by side; at each `?` of the first, reads the value the second holds.
+    void add(const QByteArray &sql, const QByteArray &expanded) {
+        QJsonArray params;
+        qsizetype j = 0;
+        for (qsizetype i = 0; i < sql.size(); ++i) {
+            if (sql[i] != '?') {
+                ++j;
+                continue;
+            }
+            if (expanded.mid(j, 4) == "NULL") {
+                params.append(QJsonValue::Null);
+                j += 4;
+            } else if (expanded[j] == '\'') {
+                QByteArray text;
+                for (++j; j < expanded.size(); ++j) {
+                    if (expanded[j] == '\'') {
+                        if (j + 1 < expanded.size() && expanded[j + 1] == '\'')
+                            ++j;
+                        else
+                            break;
+                    }
+                    text += expanded[j];
+                }
+                ++j;
+                params.append(QString::fromUtf8(text));
+            } else {
+                const qsizetype start = j;
+                while (j < expanded.size() && (std::isdigit(uchar(expanded[j])) || expanded[j] == '-'))
+                    ++j;
+                params.append(expanded.mid(start, j - start).toLongLong());
+            }
+        }
+        statements_.append(QJsonObject{{QStringLiteral("sql"), QString::fromUtf8(sql)}, {QStringLiteral("params"), params}});
+    }
+    storage::Connection &db_;
+    QJsonArray statements_;
+};
+
+// Runs `jobs` through bench_bare (the bare engine in a process of its own), `reps` timed runs
+// each, and gives each job's times by name.
+std::map<QString, std::vector<double>> bareProcess(const QString &database, const QByteArray &hexKey, const QJsonArray &jobs,
+                                                   const QString &scratch, int reps) {
+    const QString file = scratch + QStringLiteral("/bare-jobs.json");
+    QFile f(file);
+    if (!f.open(QIODevice::WriteOnly) || f.write(QJsonDocument(jobs).toJson()) < 0) {
+        std::fprintf(stderr, "cannot write %s\n", file.toUtf8().constData());
+        std::exit(2);
+    }
+    f.close();
+    QProcess p;
+    p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    p.start(QCoreApplication::applicationDirPath() + QStringLiteral("/bench_bare"),
+            {database, QString::fromLatin1(hexKey), file, QString::number(reps)});
+    if (!p.waitForFinished(-1) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
+        std::fprintf(stderr, "bench_bare failed\n");
+        std::exit(2);
+    }
+    std::map<QString, std::vector<double>> out;
+    for (const QByteArray &line : p.readAllStandardOutput().split('\n')) {
+        const QList<QByteArray> parts = line.split('\t');
+        if (parts.size() < 3)
+            continue;
+        std::vector<double> &times = out[QString::fromUtf8(parts[0])];
+        for (const QByteArray &t : parts[2].split(','))
+            times.push_back(t.toDouble());
+    }
+    return out;
+}
+
+// ---- Statistics: each page computed as a user waits for it (the computation on its thread,
+// the result shown), beside the statements it ran through the bare engine in a process of
+// its own.
+void benchStatistics(Program &prog, const QString &dir, const QByteArray &mainKey) {
+    ui::MainWindow &win = *prog.window;
+    storage::Connection &db = prog.database.main();
+    {
+        win.selectTab(ui::Tab::Statistics);
+        pump();
+        auto *stats = find<statistics::ui::StatisticsPage>(&win);
+        using E = statistics::ui::StatisticsPage::Entry;
+        const QDate last = QDate::fromString(db.scalar(QStringLiteral("SELECT max(Date_sortie) FROM BonSortie")).toString(),
+                                             Qt::ISODate);
+        const QDate today = QDate::currentDate();
+        const statistics::DateRange month{last.addMonths(-1).addDays(1), last};
+        auto *journal = static_cast<statistics::ui::JournalPage *>(stats->page(E::Journal));
+        auto *machinesPage = static_cast<statistics::ui::MachinesPage *>(stats->page(E::Machines));
+        auto *profit = static_cast<statistics::ui::RentabilitePage *>(stats->page(E::Rentabilite));
+        struct StatCase {
+            QString name;
+            E entry;
+            std::function<void()> choose;                    // the page's choices
+            std::function<void(storage::Connection &)> core; // the same computation, for its statements
+        };
+        const std::vector<StatCase> cases = {
+            {QStringLiteral("JOURNAL DE CAISSE, TOUS"), E::Journal, [&] { journal->period()->choose(statistics::Period::All); },
+             [&](storage::Connection &c) { statistics::Statistic_etat_De_caisse(c, std::nullopt, true); }},
+            {QStringLiteral("JOURNAL DE CAISSE, PAR DATE : one month"), E::Journal,
+             [&] {
+                 journal->period()->choose(statistics::Period::ByDate);
+                 journal->period()->setDates(month.from, month.to);
+             },
+             [&](storage::Connection &c) { statistics::Statistic_etat_De_caisse(c, month, true); }},
+            {QStringLiteral("LES CHIFFRES"), E::Chiffres, [] {},
+             [&](storage::Connection &c) { statistics::Statistic_chiffres(c, today); }},
+            {QStringLiteral("ÉTAT DES MACHINES, TOUS"), E::Machines,
+             [&] { machinesPage->period()->choose(statistics::Period::All); },
+             [&](storage::Connection &c) { statistics::Statistic_Load_EtatMachine(c, std::nullopt); }},
+            {QStringLiteral("ÉTAT DES CLIENTS"), E::Clients, [] {},
+             [&](storage::Connection &c) { statistics::clientMachineCounts(c); }},
+            {QStringLiteral("REPARATEURS \\ MACHINES"), E::Reparateurs, [] {},
+             [&](storage::Connection &c) { statistics::repairerMachineCounts(c); }},
+            {QStringLiteral("RENTABILITÉ DES REPARATEURS, TOUS"), E::Rentabilite,
+             [&] { profit->period()->choose(statistics::Period::All); },
+             [&](storage::Connection &c) { statistics::Statistic_RentabiliteReparateurs(c, std::nullopt); }},
+        };
+        for (const StatCase &c : cases) {
+            stats->openEntry(c.entry);
+            statistics::ui::StatPage *page = stats->page(c.entry);
+            c.choose();
+            const auto computeShown = [&] {
+                QEventLoop loop;
+                const auto conn = QObject::connect(page, &statistics::ui::StatPage::computed, &loop, &QEventLoop::quit);
+                page->compute();
+                loop.exec();
+                QObject::disconnect(conn);
+                page->repaint();
+            };
+            // The statements the computation runs, with their values, for the bare engine.
+            QJsonArray job;
+            {
+                const std::unique_ptr<storage::Connection> reader = prog.database.openReader();
+                const Recorder rec(*reader);
+                c.core(*reader);
+                job.append(QJsonObject{{QStringLiteral("name"), c.name}, {QStringLiteral("statements"), rec.statements()}});
+            }
+            computeShown(); // the first computation of the page, not timed (the bare engine warms too)
+            // Each run of the program followed by one of the bare engine (its process warmed by
+            // an untimed run first), so that the shared machine's load weighs on both alike.
+            Result r;
+            r.name = c.name;
+            r.ratioLimit = 1.2;
+            for (int i = 0; i < g_reps; ++i) {
+                const auto t0 = Clock::now();
+                computeShown();
+                r.program.push_back(msSince(t0));
+                const auto bareTimes = bareProcess(dir + QStringLiteral("/data.db"), mainKey, job, dir, 1);
+                if (bareTimes.empty()) {
+                    std::fprintf(stderr, "no bare time for %s\n", c.name.toUtf8().constData());
+                    std::exit(2);
+                }
+                r.bare.push_back(bareTimes.begin()->second.front());
+            }
+            std::fprintf(stderr, "  %-58s %9.2f ms   bare (own process) %9.2f ms\n", r.name.toUtf8().constData(),
+                         median(r.program), median(r.bare));
+            g_results.push_back(std::move(r));
+        }
+        stats->showHome();
+    }
+}
+
 } // namespace
 
 int main(int argc, char **argv) {
@@ -232,6 +430,8 @@ int main(int argc, char **argv) {
     const QString demo = QDir(QString::fromLocal8Bit(argv[1])).absolutePath();
     if (argc > 2)
         g_reps = std::max(3, atoi(argv[2]));
+    // "statistics" as third argument: the statistics pages alone.
+    const bool onlyStatistics = argc > 3 && QByteArray(argv[3]) == "statistics";
     if (!QFile::exists(demo + QStringLiteral("/data.db"))) {
         std::fprintf(stderr, "no data.db in %s\n", argv[1]);
         return 2;
@@ -287,6 +487,13 @@ int main(int argc, char **argv) {
         },
         nullptr, 5)
         .userAction = true;
+    if (onlyStatistics) {
+        benchStatistics(prog, dir, keys.mainKey);
+        rusage ru{};
+        getrusage(RUSAGE_SELF, &ru);
+        printTable(demo, ru.ru_maxrss);
+        return 0;
+    }
 
     // Pages are built on their first visit: built here, before any timing that uses them.
     auto *atelier = ui::builtPage<workshop::ui::AtelierPage>(win, ui::Page::Atelier);
@@ -931,6 +1138,8 @@ int main(int argc, char **argv) {
         dialog.hide();
         ctx.actions.applyTheme(int(admin.Stylish_ID));
     }
+
+    benchStatistics(prog, dir, keys.mainKey);
 
     // ---- Every list loaded: the peak resident memory.
     win.selectTab(ui::Tab::Atelier);

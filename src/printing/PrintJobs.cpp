@@ -115,4 +115,18 @@ PrintJob exitJob(storage::Connection &db, const QString &appPath, qint64 idBonS,
     return job;
 }
 
+PrintJob statisticsJob(storage::Connection &db, const QString &appPath, const shell::PrintedTable &table,
+                       const QDate &printedOn) {
+    PrintJob job;
+    job.document = Document::Statistics;
+    job.templatePath = absolute(appPath, templateFile(job.document, 0, true));
+    job.title = table.title;
+    job.fileName = table.fileName;
+    QString text;
+    if (!readInto(job, text))
+        return job;
+    fill(job, text, {statisticsDataSets(table, printedOn, loadShop(db))});
+    return job;
+}
+
 } // namespace zud::printing

@@ -30,5 +30,7 @@ PrintJob receptionJob(storage::Connection &db, const QString &appPath, qint64 id
                       int labelSize);
 // Exit voucher `idBonS`, with the client's balance when `withBalance`; amounts in `locale`.
 PrintJob exitJob(storage::Connection &db, const QString &appPath, qint64 idBonS, bool withBalance, const QLocale &locale);
+// A statistics page's table (template "Reports/statistiques.html"), printed on `printedOn`.
+PrintJob statisticsJob(storage::Connection &db, const QString &appPath, const shell::PrintedTable &table, const QDate &printedOn);
 
 } // namespace zud::printing

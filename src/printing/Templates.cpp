@@ -66,6 +66,8 @@ QString templateFile(Document doc, int labelSize, bool wholeVoucher) {
         return QStringLiteral("Reports/bonSortie.html");
     case Document::ExitWithBalance:
         return QStringLiteral("Reports/bonSortieAvecSolde.html");
+    case Document::Statistics:
+        return QStringLiteral("Reports/statistiques.html");
     }
     return {};
 }
@@ -138,6 +140,49 @@ Record receptionDataSets(const ReceptionPrint &v, const std::vector<const Recept
     }
     root.list(QStringLiteral("Bon de reception details"), std::move(rows));
     root.record(QStringLiteral("SocieteDATA"), shopRecord(shop));
+    return root;
+}
+
+Record statisticsDataSets(const shell::PrintedTable &table, const QDate &printedOn, const Shop &shop) {
+    Record root;
+    root.record(QStringLiteral("SocieteDATA"), shopRecord(shop));
+    const auto isNumeric = [&](qsizetype c) { return std::size_t(c) < table.numeric.size() && table.numeric[std::size_t(c)]; };
+    Record stats;
+    stats.set(QStringLiteral("Titre"), table.title)
+        .set(QStringLiteral("Periode"), table.period)
+        .set(QStringLiteral("Date"), storage::shortDate(printedOn))
+        .set(QStringLiteral("Nombre de lignes"), QString::number(table.rows.size()));
+    std::vector<Record> columns;
+    for (qsizetype c = 0; c < table.columns.size(); ++c) {
+        Record col;
+        col.set(QStringLiteral("Nom"), table.columns[c]).flag(QStringLiteral("nombre"), isNumeric(c));
+        columns.push_back(std::move(col));
+    }
+    stats.list(QStringLiteral("Colonnes"), std::move(columns));
+    std::vector<Record> rows;
+    for (const QStringList &row : table.rows) {
+        Record r;
+        std::vector<Record> cells;
+        for (qsizetype c = 0; c < table.columns.size(); ++c) {
+            const QString value = row.value(c);
+            r.set(table.columns[c], value); // {{DATE}}, {{RECETTE}}: a column by its title
+            Record cell;
+            cell.set(QStringLiteral("Valeur"), value).flag(QStringLiteral("nombre"), isNumeric(c));
+            cells.push_back(std::move(cell));
+        }
+        r.list(QStringLiteral("Cellules"), std::move(cells));
+        rows.push_back(std::move(r));
+    }
+    stats.list(QStringLiteral("Lignes"), std::move(rows));
+    std::vector<Record> totals;
+    for (const auto &[caption, value] : table.totals) {
+        Record t;
+        t.set(QStringLiteral("Libelle"), caption).set(QStringLiteral("Valeur"), value);
+        stats.set(caption, value); // {{Statistiques.Total recette}}: a total by its caption
+        totals.push_back(std::move(t));
+    }
+    stats.list(QStringLiteral("Totaux"), std::move(totals));
+    root.record(QStringLiteral("Statistiques"), std::move(stats));
     return root;
 }
 

@@ -10,6 +10,7 @@
 // source is "barcode:VALUE" is drawn as the Code 128 barcode of VALUE. docs/templates.md is the
 // shop's guide.
 #include "printing/PrintData.h"
+#include "shell/PrintedTable.h"
 
 #include <QMarginsF>
 #include <QSizeF>
@@ -19,7 +20,7 @@
 namespace zud::printing {
 
 // The printed documents.
-enum class Document { ReceptionA4, MachineA6, Label, Exit, ExitWithBalance };
+enum class Document { ReceptionA4, MachineA6, Label, Exit, ExitWithBalance, Statistics };
 
 // Label sizes of the setting "Etiquette Codebarre (par défaut)", by position (0 to 5).
 inline constexpr int kLabelSizeCount = 6;
@@ -67,6 +68,10 @@ Record receptionDataSets(const ReceptionPrint &voucher, const std::vector<const 
 // reachable as "Bon de sortie details"), "fClients", "SocieteDATA". Amounts are formatted
 // with `locale` (formatMoney).
 Record exitDataSets(const ExitPrint &voucher, const Shop &shop, const QLocale &locale);
+
+// The data sets of a statistics page's print: "Statistiques" (its title, period, columns, one
+// record per row of its grid, its totals; `printedOn` the day of the print) and "SocieteDATA".
+Record statisticsDataSets(const shell::PrintedTable &table, const QDate &printedOn, const Shop &shop);
 
 // Fills a template. On a damaged template (unbalanced section, bad tag) returns an empty
 // text and sets `error`.

@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <mutex>
 #include <sqlite3.h>
 
 namespace zud::storage {
@@ -52,13 +53,56 @@ void requireSomeTable(Connection &db, bool backupFile) {
     throw StorageFault(lostContentFault(db.path()), SQLITE_CORRUPT);
 }
 
-Database::Database(const QString &appPath) {
+// The readers given back, and the number of times the database was closed: a reader lent
+// before a close is not kept when it comes back.
+struct Database::ReaderPool {
+    std::mutex mutex;
+    std::vector<std::unique_ptr<Connection>> idle;
+    quint64 closes = 0;
+};
+
+namespace {
+// One computation at a time is the rule; a second page computing meanwhile is the exception.
+constexpr std::size_t kKeptReaders = 2;
+} // namespace
+
+Database::Database(const QString &appPath) : readers_(std::make_shared<ReaderPool>()) {
     appPath_ = QDir::cleanPath(QDir(appPath).absolutePath());
     if (!appPath_.endsWith(u'/'))
         appPath_ += u'/';
 }
 
-Database::~Database() = default;
+Database::~Database() { dropReaders(); }
+
+void Database::dropReaders() {
+    std::vector<std::unique_ptr<Connection>> closed; // closed once the lock is released
+    const std::lock_guard lock(readers_->mutex);
+    ++readers_->closes;
+    closed.swap(readers_->idle);
+}
+
+std::shared_ptr<Connection> Database::lendReader() {
+    if (!main_)
+        throw DbError(-1, QStringLiteral("La base de données n'est pas ouverte."));
+    std::unique_ptr<Connection> reader;
+    quint64 closes = 0;
+    {
+        const std::lock_guard lock(readers_->mutex);
+        closes = readers_->closes;
+        if (!readers_->idle.empty()) {
+            reader = std::move(readers_->idle.back());
+            readers_->idle.pop_back();
+        }
+    }
+    if (!reader)
+        reader = openReader();
+    return std::shared_ptr<Connection>(reader.release(), [pool = readers_, closes](Connection *c) {
+        std::unique_ptr<Connection> owned(c); // closed after the lock is released, unless kept
+        const std::lock_guard lock(pool->mutex);
+        if (pool->closes == closes && pool->idle.size() < kKeptReaders && !owned->inTransaction())
+            pool->idle.push_back(std::move(owned));
+    });
+}
 
 void Database::setChangeListener(Connection::ChangeListener listener) {
     listener_ = std::move(listener);
@@ -88,6 +132,7 @@ void Database::DbRUN(bool active) {
     };
     if (!active) {
         progress(0);
+        dropReaders();
         backup_.reset();
         main_.reset();
         progress(100);

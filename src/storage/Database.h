@@ -37,6 +37,13 @@ public:
     // on (WAL: it reads what was committed when each of its statements starts). Only while the
     // database is open; the caller owns it and closes it on the thread that used it.
     std::unique_ptr<Connection> openReader() const;
+    // A reading connection for one computation on a thread of its own, as openReader, but
+    // taken from those earlier computations gave back when there is one: its page cache is
+    // still warm (the engine drops it by itself when another connection has written since).
+    // When the last copy of the pointer goes, on the thread that used it, the connection is
+    // kept for the next computation, or closed when the database was closed meanwhile or
+    // enough are kept already. Closing the database closes the kept ones.
+    std::shared_ptr<Connection> lendReader();
 
     // The change listener of data.db's connection (Connection::setChangeListener), kept for
     // the connections DbRUN opens later.
@@ -46,7 +53,11 @@ public:
     void setProgressCallback(std::function<void(int)> cb) { progress_ = std::move(cb); }
 
 private:
+    struct ReaderPool;
+    void dropReaders();
+
     QString appPath_;
+    std::shared_ptr<ReaderPool> readers_;
     std::unique_ptr<Connection> main_;
     std::unique_ptr<Connection> backup_;
     std::function<void(int)> progress_;

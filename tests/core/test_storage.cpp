@@ -87,6 +87,39 @@ TEST(Installation, RepairRebuildsAndKeepsTheDamagedFile) {
     EXPECT_EQ(inst.db().scalar("SELECT id_famille FROM familles WHERE famille='C'").toInt(), 3);
 }
 
+TEST(Installation, ReadersGivenBackServeAgainUntilTheDatabaseCloses) {
+    TempInstall inst;
+    zud::storage::Database &d = inst.database();
+    const QString wal = d.mainFile() + QStringLiteral("-wal");
+    const auto count = [](zud::storage::Connection &c) {
+        return c.scalar(QStringLiteral("SELECT count(*) FROM depenses")).toLongLong();
+    };
+    const zud::storage::Connection *first = nullptr;
+    {
+        const auto reader = d.lendReader();
+        first = reader.get();
+        EXPECT_EQ(count(*reader), 0);
+    }
+    inst.db().exec(QStringLiteral("INSERT INTO depenses (Montant, Date_ent) VALUES (100, '2031-06-18')"));
+    {
+        // The connection given back serves the next computation and reads what was committed since.
+        const auto reader = d.lendReader();
+        EXPECT_EQ(reader.get(), first);
+        EXPECT_EQ(count(*reader), 1);
+        // One lent meanwhile is another connection.
+        EXPECT_NE(d.lendReader().get(), first);
+    }
+    // Closing the database closes the connections kept: nothing holds data.db any more, so its
+    // journal is folded in and removed; a reader lent before the close is closed when given back.
+    auto held = d.lendReader();
+    d.DbRUN(false);
+    EXPECT_THROW(d.lendReader(), zud::storage::DbError);
+    held.reset();
+    EXPECT_FALSE(QFile::exists(wal));
+    d.DbRUN(true);
+    EXPECT_EQ(count(*d.lendReader()), 1);
+}
+
 TEST(Counters, StartedRowsConsumeNothingUntilPosted) {
     TempInstall inst;
     Counters c(inst.db());

@@ -16,6 +16,7 @@
 #include "shell/Session.h"
 #include "shell/ui/Dialogs.h"
 #include "support/FakeHost.h"
+#include "support/PdfText.h"
 #include "support/PrintShop.h"
 #include "support/TempInstall.h"
 #include "workshop/ui/AtelierPage.h"
@@ -40,7 +41,9 @@
 using namespace zud;
 using namespace zud::printing;
 using namespace zud::printing::ui;
+using zud::test::pdfText;
 using zud::test::PrintShop;
+using zud::test::runTool;
 using zud::ui::PrintMode;
 using zud::ui::ReceptionDoc;
 namespace DS = zud::ui::DialogScript;
@@ -49,25 +52,17 @@ namespace {
 
 // ---- reading a PDF back
 
-QString run(const QString &program, const QStringList &args) {
-    QProcess p;
-    p.start(program, args);
-    if (!p.waitForFinished(60000) || p.exitCode() != 0)
-        return QStringLiteral("<%1 failed: %2>").arg(program, QString::fromUtf8(p.readAllStandardError()));
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
-
 int pdfPages(const QString &pdf) {
     const QRegularExpressionMatch m =
-        QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(run(QStringLiteral("pdfinfo"), {pdf}));
+        QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(runTool(QStringLiteral("pdfinfo"), {pdf}));
     return m.hasMatch() ? m.captured(1).toInt() : -1;
 }
 
 // The size of page `page` (from 1) in millimetres, rounded to the millimetre (a PDF page is
 // given in whole points).
 QSizeF pdfPageMm(const QString &pdf, int page) {
-    const QString info = run(QStringLiteral("pdfinfo"),
-                             {QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"), QString::number(page), pdf});
+    const QString info = runTool(QStringLiteral("pdfinfo"),
+                                 {QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"), QString::number(page), pdf});
     const QRegularExpressionMatch m =
         QRegularExpression(QStringLiteral("Page\\s+%1 size:\\s+([0-9.]+) x ([0-9.]+) pts").arg(page)).match(info);
     if (!m.hasMatch())
@@ -76,17 +71,12 @@ QSizeF pdfPageMm(const QString &pdf, int page) {
     return QSizeF(mm(m.captured(1)), mm(m.captured(2)));
 }
 
-QString pdfText(const QString &pdf, int page) {
-    return run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), QStringLiteral("-f"), QString::number(page),
-                                             QStringLiteral("-l"), QString::number(page), pdf, QStringLiteral("-")});
-}
-
 // The barcodes zbar reads on page `page` rasterised at 300 dpi, as a thermal printer would print it.
 QString pdfBarcodes(const QString &pdf, int page, const QString &workDir) {
     const QString stem = workDir + QStringLiteral("/scan");
-    run(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("300"), QStringLiteral("-gray"),
-                                     QStringLiteral("-singlefile"), QStringLiteral("-f"), QString::number(page),
-                                     QStringLiteral("-l"), QString::number(page), QStringLiteral("-png"), pdf, stem});
+    runTool(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("300"), QStringLiteral("-gray"),
+                                         QStringLiteral("-singlefile"), QStringLiteral("-f"), QString::number(page),
+                                         QStringLiteral("-l"), QString::number(page), QStringLiteral("-png"), pdf, stem});
     QProcess p;
     p.start(QStringLiteral("zbarimg"), {QStringLiteral("--raw"), QStringLiteral("-q"), stem + QStringLiteral(".png")});
     p.waitForFinished(60000);

@@ -1,17 +1,28 @@
 // The statistics screen in a host window: its tiles and navigation list, the pages computed
 // off the GUI thread, their grids, footers and exports.
+#include "printing/ui/PrintingModule.h"
 #include "shell/ui/Dialogs.h"
+#include "shell/ui/Look.h"
+#include "storage/Palette.h"
 #include "statistics/ui/StatPages.h"
 #include "statistics/ui/StatisticsModule.h"
 #include "statistics/ui/StatisticsPage.h"
 #include "support/FakeHost.h"
+#include "support/PdfText.h"
 #include "support/TempInstall.h"
 
+#include <QBarSeries>
+#include <QBarSet>
+#include <QChart>
+#include <QChartView>
 #include <QCheckBox>
+#include <QDir>
 #include <QDateEdit>
 #include <QFile>
 #include <QLabel>
 #include <QListWidget>
+#include <QPieSeries>
+#include <QPieSlice>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
@@ -150,6 +161,83 @@ TEST_F(StatisticsUi, JournalFollowsItsChoicesAndExportsItsRows) {
     EXPECT_EQ(QString::fromUtf8(bytes.mid(3)),
               QStringLiteral("DATE;TOTAL MONTANT;TOTAL VERSEMENTS;TOTAL DÉPENSES;RECETTE\r\n"
                              "18/06/2031;1500,00;1000,00;25,00;975,00\r\n15/06/2031;0,00;0,00;0,00;0,00\r\n"));
+}
+
+TEST_F(StatisticsUi, APageIsSavedAsPdfThroughTheStatisticsTemplate) {
+    // Without the printing subsystem, the print commands are there but disabled.
+    auto *installed = page->page(StatisticsPage::Journal);
+    EXPECT_FALSE(child<QPushButton>(installed, "btn_Print_EtatCaisse")->isEnabled());
+    EXPECT_FALSE(child<QPushButton>(installed, "btn_PDF_EtatCaisse")->isEnabled());
+
+    exec(QStringLiteral("INSERT INTO BonSortie (id_bonS, id_client, Date_sortie, MontantTotal, PrixFraisTotal, Valider) "
+                        "VALUES (1, 1, ?, 150000, 20050, 1)"),
+         {kDay});
+    exec(QStringLiteral("INSERT INTO VersementListe (Id_Client, date_ent, Montant) VALUES (1, ?, 123456)"), {kDay});
+    exec(QStringLiteral("INSERT INTO depenses (Montant, Date_ent) VALUES (2500, ?)"), {kDay});
+    printing::ui::install(ctx, host);
+    JournalPage journal(ctx);
+    QPushButton *pdf = child<QPushButton>(&journal, "btn_PDF_EtatCaisse");
+    ASSERT_TRUE(pdf->isEnabled());
+    journal.period()->setDates(kDay.addDays(-30), kDay);
+    computed(&journal, [&] { child<QRadioButton>(&journal, "rb_PAR_DATE")->click(); });
+    ASSERT_EQ(journal.grid()->rowCount(), 1);
+
+    // The template is missing: the program says so before asking for a file, and writes nothing.
+    QTemporaryDir out;
+    const QString file = out.filePath(QStringLiteral("journal"));
+    pdf->click();
+    EXPECT_TRUE(QDir(out.path()).isEmpty());
+    ASSERT_EQ(Script::messages().size(), 1);
+    EXPECT_TRUE(Script::messages().constFirst().contains(QStringLiteral("statistiques.html")));
+
+    QDir(inst.folder()).mkpath(QStringLiteral("Reports"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(ZUD_SOURCE_DIR "/assets/Reports/statistiques.html"),
+                            QDir(inst.folder()).filePath(QStringLiteral("Reports/statistiques.html"))));
+    Script::answerFile(file);
+    pdf->click();
+    ASSERT_TRUE(QFile::exists(file + QStringLiteral(".pdf")));
+    const QString text = test::pdfText(file + QStringLiteral(".pdf"), 1);
+    EXPECT_TRUE(text.contains(QStringLiteral("JOURNAL DE CAISSE"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Du 19/05/2031 au 18/06/2031"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("18/06/2031")));
+    // The day's payments and the receipts (payments less expenses and costs), read back from the PDF.
+    EXPECT_TRUE(text.contains(Money::fromCents(123456).toString())) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Total recette : ") + Money::fromCents(123456 - 2500 - 20050).toString()))
+        << text.toStdString();
+}
+
+TEST_F(StatisticsUi, ChartsTakeTheNewColoursWhenThePaletteChanges) {
+    exec(QStringLiteral("INSERT INTO BonEntre (id_bonR, id_client, Date_entre) VALUES (1, 1, ?)"), {kDay});
+    exec(QStringLiteral("INSERT INTO BonEntreDetails (Id_machine, id_bonR, etat_ent, Reparateur) VALUES (1, 1, 0, 1)"));
+    computed(page->page(StatisticsPage::Machines), [&] { page->openEntry(StatisticsPage::Machines); });
+    computed(page->page(StatisticsPage::Reparateurs), [&] { page->openEntry(StatisticsPage::Reparateurs); });
+    QChart *machines = child<QChartView>(page, "Chart_EtatMachines")->chart();
+    QChart *repairers = child<QChartView>(page, "Chart_EtatReparateurs")->chart();
+    const auto waitingBar = [&] {
+        return static_cast<QBarSeries *>(machines->series().constFirst())->barSets().constFirst()->color();
+    };
+    const auto firstSlice = [&] {
+        return static_cast<QPieSeries *>(repairers->series().constFirst())->slices().constFirst()->color();
+    };
+    const Palette builtIn;
+    EXPECT_EQ(waitingBar(), QColor(builtIn.stateWaiting));
+    EXPECT_EQ(machines->backgroundBrush().color(), QColor(builtIn.surface));
+    EXPECT_EQ(firstSlice(), QColor(builtIn.tileStats));
+
+    Palette other = builtIn;
+    other.surface = QStringLiteral("#FBF3E4");
+    other.stateWaiting = QStringLiteral("#3A7D44");
+    other.tileStats = QStringLiteral("#8E2C5A");
+    struct Restore {
+        ~Restore() { zud::ui::applyPalette(Palette()); }
+    } restore;
+    // No new computation: the charts are drawn again from what they show.
+    zud::ui::applyPalette(other);
+    EXPECT_FALSE(page->page(StatisticsPage::Machines)->busy());
+    EXPECT_EQ(waitingBar(), QColor(other.stateWaiting));
+    EXPECT_EQ(machines->backgroundBrush().color(), QColor(other.surface));
+    EXPECT_EQ(firstSlice(), QColor(other.tileStats));
+    EXPECT_EQ(repairers->backgroundBrush().color(), QColor(other.surface));
 }
 
 TEST_F(StatisticsUi, ANewerComputationReplacesTheOneRunning) {

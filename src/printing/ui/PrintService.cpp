@@ -6,8 +6,10 @@
 #include "shell/ui/Dialogs.h"
 #include "shell/ui/Guard.h"
 
+#include <QDate>
 #include <QDir>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QLocale>
 #include <QPainter>
 #include <QPrinter>
@@ -104,21 +106,63 @@ void PrintService::printExit(QWidget *parent, qint64 idBonS, bool withBalance, P
         run(*job, mode, parent);
 }
 
-void PrintService::run(const PrintJob &job, PrintMode mode, QWidget *parent) {
+void PrintService::printTable(QWidget *parent, const shell::PrintedTable &table, zud::ui::TableOutput output) {
+    const std::optional<PrintJob> job = zud::ui::guardedRead(
+        parent, [&] { return statisticsJob(ctx_.db(), ctx_.session.AppPath(), table, QDate::currentDate()); });
+    if (!job)
+        return;
+    if (output == zud::ui::TableOutput::Pdf)
+        savePdf(*job, parent);
+    else
+        run(*job, PrintMode{false, true}, parent);
+}
+
+bool PrintService::usable(const PrintJob &job, QWidget *parent) {
     switch (job.status) {
     case PrintJob::Status::VoucherMissing:
         As_MSG(QStringLiteral("Liste est vide"), true, parent);
-        return;
+        return false;
     case PrintJob::Status::MachineMissing:
-        return;
+        return false;
     case PrintJob::Status::TemplateDamaged:
         As_MSG(QStringLiteral("Le modèle d'impression « %1 » est endommagé, rien n'a été imprimé :<br>%2")
                    .arg(zud::shell::literal(nativePath(job.templatePath)), zud::shell::literal(job.error)),
                true, parent);
-        return;
+        return false;
     case PrintJob::Status::Ready:
         break;
     }
+    return true;
+}
+
+void PrintService::savePdf(const PrintJob &job, QWidget *parent) {
+    if (!usable(job, parent))
+        return;
+    if (job.copies.empty()) {
+        As_MSG(QStringLiteral("Le modèle d'impression « %1 » est introuvable : rien n'a été enregistré.")
+                   .arg(zud::shell::literal(nativePath(job.templatePath))),
+               true, parent);
+        return;
+    }
+    // The file first: laying out a long table takes a while, the user should not wait for the question.
+    const QString path = askPdfPath(job, parent);
+    if (path.isEmpty())
+        return;
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    QString error;
+    bool written = false;
+    {
+        const ReportDocument doc(job, reportsFolder());
+        written = writePdf(doc, path, &error);
+    }
+    QGuiApplication::restoreOverrideCursor();
+    if (!written)
+        As_MSG(zud::shell::literal(error), true, parent);
+}
+
+void PrintService::run(const PrintJob &job, PrintMode mode, QWidget *parent) {
+    if (!usable(job, parent))
+        return;
     const ReportDocument doc(job, reportsFolder());
     if (mode.preview) {
         PreviewWindow preview(doc, parent);
@@ -189,17 +233,22 @@ void PrintService::print(const ReportDocument &doc, const PrintJob &job, bool as
                true, parent);
 }
 
-void PrintService::savePdfAs(const ReportDocument &doc, const PrintJob &job, QWidget *parent) {
+QString PrintService::askPdfPath(const PrintJob &job, QWidget *parent) {
     const std::optional<PrintSettings> s = zud::ui::guardedRead(parent, [this] { return readPrintSettings(ctx_.db()); });
     QString folder = s ? s->pdfFolder : QString();
     if (folder.isEmpty() || !QFileInfo(folder).isDir())
         folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     QString path = zud::ui::getSaveFileName(parent, QStringLiteral("Enregistrer en PDF"), QDir(folder).filePath(job.fileName),
                                             QStringLiteral("Documents PDF (*.pdf)"));
+    if (!path.isEmpty() && !path.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive))
+        path += QStringLiteral(".pdf");
+    return path;
+}
+
+void PrintService::savePdfAs(const ReportDocument &doc, const PrintJob &job, QWidget *parent) {
+    const QString path = askPdfPath(job, parent);
     if (path.isEmpty())
         return;
-    if (!path.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive))
-        path += QStringLiteral(".pdf");
     QString error;
     if (!writePdf(doc, path, &error))
         As_MSG(zud::shell::literal(error), true, parent);

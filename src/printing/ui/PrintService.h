@@ -22,6 +22,9 @@ public:
     // The actions printReception and printExit (see AppContext.h).
     void printReception(QWidget *parent, qint64 idBonR, zud::ui::ReceptionDoc doc, qint64 machineId, zud::ui::PrintMode mode);
     void printExit(QWidget *parent, qint64 idBonS, bool withBalance, zud::ui::PrintMode mode);
+    // The action printTable: a statistics page's table printed after the printer dialog, or
+    // saved as PDF after the file chooser.
+    void printTable(QWidget *parent, const shell::PrintedTable &table, zud::ui::TableOutput output);
 
     // The folder the templates are read from ("Reports" beside the program).
     QString reportsFolder() const;
@@ -38,8 +41,12 @@ public:
 
     // Runs a prepared job: preview, or print on the printer the job goes to.
     void run(const PrintJob &job, zud::ui::PrintMode mode, QWidget *parent);
+    // Saves a prepared job as PDF where the file chooser says. A missing template is told.
+    void savePdf(const PrintJob &job, QWidget *parent);
 
 private:
+    // False, after saying why, when the job cannot be printed (voucher gone, damaged template).
+    bool usable(const PrintJob &job, QWidget *parent);
     // The printer `doc` goes to: the label printer for labels, else the default one (empty).
     // False, after saying why, when the chosen label printer is no longer installed.
     bool printerFor(const ReportDocument &doc, QString *printer, QWidget *parent);
@@ -47,6 +54,9 @@ private:
     // all, keeps the PDF copy and says where it is.
     void print(const ReportDocument &doc, const PrintJob &job, bool ask, QWidget *parent);
     void savePdfAs(const ReportDocument &doc, const PrintJob &job, QWidget *parent);
+    // The PDF file chosen for `job` (the "Rapports" folder or the documents, the job's file
+    // name), ".pdf" added; empty when cancelled.
+    QString askPdfPath(const PrintJob &job, QWidget *parent);
     // The PDF copy in the folder of the "Rapports" page; `path` is the file written, or the
     // folder it could not be written to.
     struct PdfCopy {

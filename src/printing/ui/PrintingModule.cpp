@@ -15,6 +15,9 @@ void install(zud::ui::AppContext &ctx, zud::ui::PageHost &host) {
     ctx.actions.printExit = [service](QWidget *parent, qint64 idBonS, bool withBalance, zud::ui::PrintMode mode) {
         service->printExit(parent, idBonS, withBalance, mode);
     };
+    ctx.actions.printTable = [service](QWidget *parent, const shell::PrintedTable &table, zud::ui::TableOutput output) {
+        service->printTable(parent, table, output);
+    };
     host.setConfigPageBuilder(zud::ui::ConfigEntry::Reports, [&ctx, &host, service] {
         host.setConfigPage(zud::ui::ConfigEntry::Reports, new ReportsPage(ctx, service));
     });

@@ -7,6 +7,7 @@
 // The places of the main window a subsystem fills (pages, tabs, settings entries,
 // dashboard panels) and the names of the refreshed lists are typed keys declared
 // here, once, with the texts the program stores or shows for them.
+#include "shell/PrintedTable.h"
 #include "shell/Refresh.h"
 #include "shell/Session.h"
 #include "sms/Sms.h"
@@ -156,6 +157,10 @@ struct PrintMode {
     bool printerDialog = false; // printed at once after the printer dialog ("Paramètres de l'imprimante")
 };
 
+// How a page's printed table is put out: printed after the printer dialog, or saved as a PDF
+// file after the file chooser.
+enum class TableOutput { Print, Pdf };
+
 struct AppActions {
     // Shell
     std::function<void(Tab tab)> selectTab;          // shows the tab's page (when its tab is shown)
@@ -196,6 +201,9 @@ struct AppActions {
     // each); the A4 voucher always lists them all. A voucher no longer stored gives "Liste est
     // vide"; a machine not on the voucher prints nothing. Labels go to the label printer.
     std::function<void(QWidget *parent, qint64 idBonR, ReceptionDoc doc, qint64 machineId, PrintMode mode)> printReception;
+    // Printing: a page's table (the statistics pages) through the template of the statistics,
+    // printed or saved as PDF as `output` says.
+    std::function<void(QWidget *parent, const shell::PrintedTable &table, TableOutput output)> printTable;
     // Workshop
     std::function<void(qint64 machineId)> locateMachine; // all machines view, located, page shown
     std::function<void()> reloadTasks;                   // Load_MesTaches

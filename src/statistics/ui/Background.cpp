@@ -40,10 +40,11 @@ void Background::start(Job job) {
 
 void Background::launch(Job job) {
     outcome_ = std::make_shared<Outcome>();
-    // The database is opened here, on the GUI thread, where it is never closed meanwhile.
+    // The reader is taken here, on the GUI thread, where the database is never closed meanwhile;
+    // one given back by an earlier computation comes with its page cache warm.
     std::shared_ptr<storage::Connection> reader;
     try {
-        reader = database_.openReader();
+        reader = database_.lendReader();
     } catch (...) {
         outcome_->error = std::current_exception();
     }
@@ -56,7 +57,7 @@ void Background::launch(Job job) {
         } catch (...) {
             outcome->error = std::current_exception();
         }
-        reader.reset(); // closed on the thread that used it
+        reader.reset(); // given back (or closed) on the thread that used it
     });
     connect(thread_, &QThread::finished, this, &Background::finished);
     slow_->start();

@@ -64,13 +64,18 @@ QLabel *footerLabel(const QString &objectName, QWidget *parent) {
     return l;
 }
 
-// A chart in the palette's colours.
-QChartView *newChartView(const QString &objectName, QWidget *parent) {
-    auto *chart = new QChart;
+// The chart's own colours from the palette (its series take theirs when they are made).
+void paintChartBase(QChart *chart) {
     const Palette &p = Palette::current();
     chart->setBackgroundBrush(QColor(p.surface));
     chart->setTitleBrush(QColor(p.text));
     chart->legend()->setLabelColor(QColor(p.text));
+}
+
+// A chart in the palette's colours.
+QChartView *newChartView(const QString &objectName, QWidget *parent) {
+    auto *chart = new QChart;
+    paintChartBase(chart);
     chart->setAnimationOptions(QChart::NoAnimation);
     auto *view = new QChartView(chart, parent);
     view->setObjectName(objectName);
@@ -180,6 +185,21 @@ std::optional<DateRange> PeriodChoice::range(const QDate &today) const {
     return periodRange(Period(group_->checkedId()), today, from_->date(), to_->date());
 }
 
+QString PeriodChoice::text(const QDate &today) const {
+    const std::optional<DateRange> r = range(today);
+    switch (Period(group_->checkedId())) {
+    case Period::All:
+        return QStringLiteral("TOUS");
+    case Period::Today:
+        return QStringLiteral("Aujourd'hui (%1)").arg(date(r->from));
+    case Period::Yesterday:
+        return QStringLiteral("Hier (%1)").arg(date(r->from));
+    case Period::ByDate:
+        break;
+    }
+    return QStringLiteral("Du %1 au %2").arg(date(r->from), date(r->to));
+}
+
 // --- StatPage ----------------------------------------------------------------------------
 
 StatPage::StatPage(zud::ui::AppContext &ctx, const QString &objectName, QWidget *parent)
@@ -221,6 +241,24 @@ QPushButton *StatPage::csvButton(const QString &objectName, std::function<CsvTab
     return b;
 }
 
+void StatPage::addPrintButtons(QHBoxLayout *row, const QString &suffix) {
+    const struct {
+        QString text, name;
+        zud::ui::TableOutput output;
+    } commands[] = {{QStringLiteral("Imprimer..."), QStringLiteral("btn_Print_") + suffix, zud::ui::TableOutput::Print},
+                    {QStringLiteral("Enregistrer en PDF"), QStringLiteral("btn_PDF_") + suffix, zud::ui::TableOutput::Pdf}};
+    for (const auto &c : commands) {
+        auto *b = new QPushButton(c.text, this);
+        b->setObjectName(c.name);
+        b->setEnabled(bool(ctx_.actions.printTable));
+        connect(b, &QPushButton::clicked, this, [this, output = c.output] {
+            if (ctx_.actions.printTable)
+                ctx_.actions.printTable(this, printed(), output);
+        });
+        row->addWidget(b);
+    }
+}
+
 QPushButton *StatPage::pngButton(const QString &objectName, QChartView *chart) {
     auto *b = new QPushButton(QStringLiteral("Enregistrer l'image (PNG)"), this);
     b->setObjectName(objectName);
@@ -255,6 +293,7 @@ JournalPage::JournalPage(zud::ui::AppContext &ctx, QWidget *parent)
     top->addWidget(costs_);
     top->addWidget(refreshButton(QStringLiteral("btn_refreshETAT_CAISSE")));
     top->addWidget(csvButton(QStringLiteral("btn_CSV_EtatCaisse"), [this] { return table(); }));
+    addPrintButtons(top, QStringLiteral("EtatCaisse"));
     body()->addLayout(top);
     body()->addWidget(grid_, 1);
     auto *foot = new QHBoxLayout;
@@ -269,11 +308,15 @@ JournalPage::JournalPage(zud::ui::AppContext &ctx, QWidget *parent)
 }
 
 void JournalPage::compute() {
-    const auto range = period_->range(QDate::currentDate());
+    const QDate today = QDate::currentDate();
+    const auto range = period_->range(today);
     const bool withCosts = costs_->isChecked();
     background().run<Journal>(
         [range, withCosts](storage::Connection &db) { return Statistic_etat_De_caisse(db, range, withCosts); },
-        [this](const Journal &j) { show(j); });
+        [this, period = period_->text(today)](const Journal &j) {
+            periodText_ = period;
+            show(j);
+        });
 }
 
 void JournalPage::show(const Journal &j) {
@@ -309,6 +352,30 @@ CsvTable JournalPage::table() const {
     return t;
 }
 
+shell::PrintedTable JournalPage::printed() const {
+    shell::PrintedTable t;
+    t.title = QStringLiteral("JOURNAL DE CAISSE");
+    t.period = periodText_;
+    t.fileName = QStringLiteral("Journal de caisse.pdf");
+    t.columns << QStringLiteral("DATE") << QStringLiteral("TOTAL MONTANT") << QStringLiteral("TOTAL VERSEMENTS")
+              << QStringLiteral("TOTAL DÉPENSES");
+    if (journal_.withCosts)
+        t.columns << QStringLiteral("TOTAL FRAIS");
+    t.columns << QStringLiteral("RECETTE");
+    t.numeric.assign(std::size_t(t.columns.size()), true);
+    t.numeric[0] = false;
+    for (const JournalRow &r : journal_.rows) {
+        QStringList row{date(r.date_ent), r.AllMontant.toString(), r.Allversements.toString(), r.AllDepenses.toString()};
+        if (journal_.withCosts)
+            row << r.Allfrais.toString();
+        row << r.RecetteFinal.toString();
+        t.rows.push_back(row);
+    }
+    t.totals = {{QStringLiteral("Total recette"), journal_.totalRecette.toString()},
+                {QStringLiteral("TOTAL MONTANT"), journal_.totalMontant.toString()}};
+    return t;
+}
+
 // --- "LES CHIFFRES" ---------------------------------------------------------------------
 
 ChiffresPage::ChiffresPage(zud::ui::AppContext &ctx, QWidget *parent)
@@ -318,6 +385,7 @@ ChiffresPage::ChiffresPage(zud::ui::AppContext &ctx, QWidget *parent)
     auto *top = new QHBoxLayout;
     top->addStretch();
     top->addWidget(refreshButton(QStringLiteral("btn_refresh_chiffres")));
+    addPrintButtons(top, QStringLiteral("Chiffres"));
     body()->addLayout(top);
 
     auto *counts = new QVBoxLayout;
@@ -445,6 +513,38 @@ void ChiffresPage::show() {
     set("st_ch_CL_Semaine", QString::number(f.clientsWeek));
 }
 
+shell::PrintedTable ChiffresPage::printed() const {
+    shell::PrintedTable t;
+    t.title = QStringLiteral("LES CHIFFRES");
+    t.period = QStringLiteral("TOUS");
+    t.fileName = QStringLiteral("Les chiffres.pdf");
+    t.columns << QStringLiteral("CHIFFRE") << QStringLiteral("VALEUR");
+    t.numeric = {false, true};
+    // Every figure in the order of the page: the counts, then each caption with its value.
+    for (const char *name :
+         {"st_ch_Clients", "st_ch_bons_Recpetion", "st_ch_bons_sortie", "st_ch_bons_machines", "st_ch_bons_machinesSORTIE"}) {
+        const QString text = value(QString::fromLatin1(name))->text();
+        const qsizetype space = text.indexOf(QLatin1Char(' '));
+        t.rows.push_back({text.mid(space + 1), text.left(space)});
+    }
+    for (QLabel *v : findChildren<QLabel *>()) {
+        if (!v->objectName().startsWith(QStringLiteral("st_ch_")) || v->objectName().endsWith(QStringLiteral("_Hint")) ||
+            v->accessibleName().isEmpty() || v->objectName() == QStringLiteral("st_ch_ProfitNetPourcent"))
+            continue;
+        QString caption = v->accessibleName();
+        while (caption.endsWith(QLatin1Char(':')) || caption.endsWith(QLatin1Char(' ')))
+            caption.chop(1);
+        if (v->objectName().startsWith(QStringLiteral("st_ch_BS_")) && !caption.startsWith(QStringLiteral("BONS")))
+            caption = QStringLiteral("BONS DE SORTIE, ") + caption;
+        else if (v->objectName().startsWith(QStringLiteral("st_ch_CL_")))
+            caption = QStringLiteral("CLIENTS, ") + caption;
+        t.rows.push_back({caption, v->text()});
+    }
+    t.totals = {{QStringLiteral("PROFIT NET"), value(QStringLiteral("st_ch_ProfitNet"))->text()},
+                {QStringLiteral("PROFIT NET (%)"), value(QStringLiteral("st_ch_ProfitNetPourcent"))->text()}};
+    return t;
+}
+
 // --- "ÉTAT DES MACHINES" ----------------------------------------------------------------
 
 MachinesPage::MachinesPage(zud::ui::AppContext &ctx, QWidget *parent)
@@ -455,21 +555,32 @@ MachinesPage::MachinesPage(zud::ui::AppContext &ctx, QWidget *parent)
     top->addWidget(period_, 1);
     top->addWidget(refreshButton(QStringLiteral("btn_refresh_EtatMachines")));
     top->addWidget(pngButton(QStringLiteral("btn_PNG_EtatMachines"), chart_));
+    addPrintButtons(top, QStringLiteral("EtatMachines"));
     body()->addLayout(top);
     body()->addWidget(chart_, 1);
     connect(period_, &PeriodChoice::changed, this, &MachinesPage::compute);
+    // The chart is drawn again in the new colours, from the counts it shows.
+    zud::ui::onPaletteChange(this, [this] {
+        if (!chart_->chart()->series().isEmpty())
+            show(counts_);
+    });
 }
 
 void MachinesPage::compute() {
-    const auto range = period_->range(QDate::currentDate());
+    const QDate today = QDate::currentDate();
+    const auto range = period_->range(today);
     background().run<std::vector<StateCount>>([range](storage::Connection &db) { return Statistic_Load_EtatMachine(db, range); },
-                                              [this](const std::vector<StateCount> &c) { show(c); });
+                                              [this, period = period_->text(today)](const std::vector<StateCount> &c) {
+                                                  periodText_ = period;
+                                                  show(c);
+                                              });
 }
 
 void MachinesPage::show(const std::vector<StateCount> &counts) {
     counts_ = counts;
     QChart *chart = chart_->chart();
     clearChart(chart);
+    paintChartBase(chart);
     const Palette &p = Palette::current();
     const QString colours[] = {p.stateWaiting, p.stateInProgress, p.stateRepaired, p.stateNotRepaired, p.stateDamaged};
     auto *series = new QBarSeries;
@@ -494,6 +605,22 @@ void MachinesPage::show(const std::vector<StateCount> &counts) {
     series->attachAxis(x);
     addValueAxis(chart, series, max);
     chart->legend()->setAlignment(Qt::AlignBottom);
+}
+
+shell::PrintedTable MachinesPage::printed() const {
+    shell::PrintedTable t;
+    t.title = QStringLiteral("ÉTAT DES MACHINES");
+    t.period = periodText_;
+    t.fileName = QStringLiteral("Etat des machines.pdf");
+    t.columns << QStringLiteral("ETAT") << QStringLiteral("MACHINES");
+    t.numeric = {false, true};
+    qint64 total = 0;
+    for (const StateCount &c : counts_) {
+        t.rows.push_back({c.Etat, QString::number(c.Count)});
+        total += c.Count;
+    }
+    t.totals = {{QStringLiteral("TOTAL"), QString::number(total)}};
+    return t;
 }
 
 // --- "ÉTAT DES CLIENTS" and "REPARATEURS \ MACHINES" ------------------------------------
@@ -522,6 +649,7 @@ CountsPage::CountsPage(Kind kind, zud::ui::AppContext &ctx, QWidget *parent)
                              [this] { return table(); }));
     top->addWidget(
         pngButton(kind == ByClient ? QStringLiteral("btn_PNG_EtatClients") : QStringLiteral("btn_PNG_EtatReparateurs"), chart_));
+    addPrintButtons(top, kind == ByClient ? QStringLiteral("EtatClients") : QStringLiteral("EtatReparateurs"));
     body()->addLayout(top);
     auto *split = new QHBoxLayout;
     auto *side = new QVBoxLayout;
@@ -530,6 +658,11 @@ CountsPage::CountsPage(Kind kind, zud::ui::AppContext &ctx, QWidget *parent)
     split->addWidget(chart_, 3);
     split->addLayout(side, 2);
     body()->addLayout(split, 1);
+    // The chart and the grid are drawn again in the new colours, from the counts they show.
+    zud::ui::onPaletteChange(this, [this] {
+        if (!chart_->chart()->series().isEmpty())
+            show(counts_);
+    });
 }
 
 QString CountsPage::nameOf(const NamedCount &c) const {
@@ -560,6 +693,7 @@ void CountsPage::show(const std::vector<NamedCount> &counts) {
 
     QChart *chart = chart_->chart();
     clearChart(chart);
+    paintChartBase(chart);
     const QList<QColor> colours = seriesColours();
     const Palette &p = Palette::current();
     if (kind_ == ByRepairer) {
@@ -610,6 +744,20 @@ CsvTable CountsPage::table() const {
     return t;
 }
 
+shell::PrintedTable CountsPage::printed() const {
+    shell::PrintedTable t;
+    t.title = kind_ == ByClient ? QStringLiteral("ÉTAT DES CLIENTS") : QStringLiteral("REPARATEURS \\ MACHINES");
+    t.period = QStringLiteral("TOUS");
+    t.fileName = kind_ == ByClient ? QStringLiteral("Etat des clients.pdf") : QStringLiteral("Reparateurs machines.pdf");
+    const CsvTable grid = table();
+    t.columns = grid.header;
+    t.numeric = {true, false};
+    for (const QStringList &row : grid.rows)
+        t.rows.push_back(row);
+    t.totals = {{kind_ == ByClient ? QStringLiteral("Clients") : QStringLiteral("Compagnie"), QString::number(counts_.size())}};
+    return t;
+}
+
 // --- "RENTABILITÉ DES REPARATEURS" ------------------------------------------------------
 
 RentabilitePage::RentabilitePage(zud::ui::AppContext &ctx, QWidget *parent)
@@ -621,6 +769,7 @@ RentabilitePage::RentabilitePage(zud::ui::AppContext &ctx, QWidget *parent)
     top->addWidget(period_, 1);
     top->addWidget(refreshButton(QStringLiteral("btn_refresh_Rentabilite")));
     top->addWidget(csvButton(QStringLiteral("btn_CSV_Rentabilite"), [this] { return table(); }));
+    addPrintButtons(top, QStringLiteral("Rentabilite"));
     body()->addLayout(top);
     tree_->setObjectName(QStringLiteral("Grid_Rentabilite"));
     tree_->setAccessibleName(QStringLiteral("RENTABILITÉ DES REPARATEURS"));
@@ -629,6 +778,7 @@ RentabilitePage::RentabilitePage(zud::ui::AppContext &ctx, QWidget *parent)
     tree_->setColumnHidden(2, true);
     tree_->setColumnHidden(3, true);
     tree_->setAlternatingRowColors(true);
+    tree_->setUniformRowHeights(true); // thousands of rows: no height measured per row
     tree_->header()->setStretchLastSection(false);
     tree_->header()->setSectionResizeMode(0, QHeaderView::Stretch);
     empty_->setObjectName(QStringLiteral("lbl_ListeVide"));
@@ -642,29 +792,41 @@ RentabilitePage::RentabilitePage(zud::ui::AppContext &ctx, QWidget *parent)
 }
 
 void RentabilitePage::compute() {
-    const auto range = period_->range(QDate::currentDate());
+    const QDate today = QDate::currentDate();
+    const auto range = period_->range(today);
     background().run<Profitability>([range](storage::Connection &db) { return Statistic_RentabiliteReparateurs(db, range); },
-                                    [this](const Profitability &p) { show(p); });
+                                    [this, period = period_->text(today)](const Profitability &p) {
+                                        periodText_ = period;
+                                        show(p);
+                                    });
 }
 
 void RentabilitePage::show(const Profitability &p) {
     result_ = p;
     tree_->clear();
+    // Built apart, then given to the tree at once: one insertion instead of one per row.
+    QList<QTreeWidgetItem *> groups;
+    groups.reserve(qsizetype(p.groups.size()));
     for (const ProfitGroup &g : p.groups) {
         auto *group = new QTreeWidgetItem(
-            tree_, {QStringLiteral("REPARATEUR : ") + g.FullName, QStringLiteral("TOTAL  : ") + g.total.toString()});
-        group->setFirstColumnSpanned(false);
+            {QStringLiteral("REPARATEUR : ") + g.FullName, QStringLiteral("TOTAL  : ") + g.total.toString()});
         QFont bold = group->font(0);
         bold.setBold(true);
         group->setFont(0, bold);
         group->setFont(1, bold);
         group->setTextAlignment(1, Qt::AlignRight | Qt::AlignVCenter);
+        QList<QTreeWidgetItem *> days;
+        days.reserve(qsizetype(g.rows.size()));
         for (const ProfitRow &r : g.rows) {
-            auto *item = new QTreeWidgetItem(group, {date(r.Date_sortie), r.fProfitReparateur.toString(),
-                                                     QString::number(r.ProfitPercentage), r.fProfitTotal.toString()});
+            auto *item = new QTreeWidgetItem({date(r.Date_sortie), r.fProfitReparateur.toString(),
+                                              QString::number(r.ProfitPercentage), r.fProfitTotal.toString()});
             item->setTextAlignment(1, Qt::AlignRight | Qt::AlignVCenter);
+            days << item;
         }
+        group->addChildren(days);
+        groups << group;
     }
+    tree_->addTopLevelItems(groups);
     tree_->expandAll();
     tree_->setVisible(!p.empty());
     empty_->setVisible(p.empty());
@@ -679,6 +841,24 @@ CsvTable RentabilitePage::table() const {
         for (const ProfitRow &r : g.rows)
             t.rows << QStringList{g.FullName, date(r.Date_sortie), QString::number(r.ProfitPercentage), csvAmount(r.fProfitTotal),
                                   csvAmount(r.fProfitReparateur)};
+    return t;
+}
+
+shell::PrintedTable RentabilitePage::printed() const {
+    shell::PrintedTable t;
+    t.title = QStringLiteral("RENTABILITÉ DES REPARATEURS");
+    t.period = periodText_;
+    t.fileName = QStringLiteral("Rentabilite des reparateurs.pdf");
+    t.columns << QStringLiteral("REPARATEUR") << QStringLiteral("DATE") << QStringLiteral("PROFIT REPARATEUR");
+    t.numeric = {false, false, true};
+    // The grid's rows: each repairer's line with its total, then its days.
+    for (const ProfitGroup &g : result_.groups) {
+        t.rows.push_back(
+            {QStringLiteral("REPARATEUR : ") + g.FullName, QString(), QStringLiteral("TOTAL  : ") + g.total.toString()});
+        for (const ProfitRow &r : g.rows)
+            t.rows.push_back({QString(), date(r.Date_sortie), r.fProfitReparateur.toString()});
+    }
+    t.totals = {{QStringLiteral("TOTAL"), result_.total.toString()}};
     return t;
 }
 

@@ -8,6 +8,7 @@
 #include <QWidget>
 
 class QButtonGroup;
+class QHBoxLayout;
 class QChartView;
 class QCheckBox;
 class QDateEdit;
@@ -30,6 +31,8 @@ public:
     PeriodChoice(bool withDays, const QString &byDateText, QWidget *parent = nullptr);
     // The days chosen, today being `today`.
     std::optional<DateRange> range(const QDate &today) const;
+    // The days chosen as printed: "TOUS", "Aujourd'hui (17/12/2026)", "Du 01/11/2026 au 30/11/2026".
+    QString text(const QDate &today) const;
     void choose(Period p);
     void setDates(const QDate &from, const QDate &to);
 signals:
@@ -58,6 +61,15 @@ protected:
     // "Exporter (CSV)" of the table `table()` gives; "Enregistrer l'image (PNG)" of `chart`.
     QPushButton *csvButton(const QString &objectName, std::function<CsvTable()> table);
     QPushButton *pngButton(const QString &objectName, QChartView *chart);
+    // "Imprimer..." (btn_Print_<suffix>) and "Enregistrer en PDF" (btn_PDF_<suffix>) of the
+    // page's `printed()` table, added to `row`; disabled without the printing subsystem.
+    void addPrintButtons(QHBoxLayout *row, const QString &suffix);
+
+public:
+    // What the page shows, as it is printed: its grid (or figures), its period and totals.
+    virtual shell::PrintedTable printed() const = 0;
+
+protected:
     zud::ui::AppContext &ctx_;
 
 private:
@@ -71,12 +83,14 @@ class JournalPage : public StatPage {
 public:
     explicit JournalPage(zud::ui::AppContext &ctx, QWidget *parent = nullptr);
     void compute() override;
+    shell::PrintedTable printed() const override;
     PeriodChoice *period() const { return period_; }
     QTableWidget *grid() const { return grid_; }
     const Journal &journal() const { return journal_; }
 
 private:
     void show(const Journal &j);
+    QString periodText_;
     CsvTable table() const;
     PeriodChoice *period_;
     QCheckBox *costs_;
@@ -90,6 +104,7 @@ class ChiffresPage : public StatPage {
 public:
     explicit ChiffresPage(zud::ui::AppContext &ctx, QWidget *parent = nullptr);
     void compute() override;
+    shell::PrintedTable printed() const override;
 
 private:
     void show();
@@ -103,10 +118,12 @@ class MachinesPage : public StatPage {
 public:
     explicit MachinesPage(zud::ui::AppContext &ctx, QWidget *parent = nullptr);
     void compute() override;
+    shell::PrintedTable printed() const override;
     PeriodChoice *period() const { return period_; }
     const std::vector<StateCount> &counts() const { return counts_; }
 
 private:
+    QString periodText_;
     void show(const std::vector<StateCount> &counts);
     PeriodChoice *period_;
     QChartView *chart_;
@@ -121,6 +138,7 @@ public:
     enum Kind { ByClient, ByRepairer };
     CountsPage(Kind kind, zud::ui::AppContext &ctx, QWidget *parent = nullptr);
     void compute() override;
+    shell::PrintedTable printed() const override;
     QTableWidget *grid() const { return grid_; }
 
 private:
@@ -139,10 +157,12 @@ class RentabilitePage : public StatPage {
 public:
     explicit RentabilitePage(zud::ui::AppContext &ctx, QWidget *parent = nullptr);
     void compute() override;
+    shell::PrintedTable printed() const override;
     PeriodChoice *period() const { return period_; }
     QTreeWidget *tree() const { return tree_; }
 
 private:
+    QString periodText_;
     void show(const Profitability &p);
     CsvTable table() const;
     PeriodChoice *period_;
