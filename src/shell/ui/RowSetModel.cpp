@@ -43,11 +43,45 @@ void RowSetModel::setFilter(std::function<bool(const storage::RowSet &, int)> ac
     endResetModel();
 }
 
+void RowSetModel::appendRows(const std::function<void(storage::RowSet &)> &more) {
+    const int before = rows_.rowCount();
+    more(rows_);
+    const int after = rows_.rowCount();
+    if (after <= before)
+        return;
+    if (sortColumn_ >= 0) {
+        relayout([this] {
+            rebuildOrder();
+            rebuildVisible();
+        });
+        return;
+    }
+    std::vector<int> added;
+    for (int r = before; r < after; ++r)
+        if (!filter_ || filter_(rows_, r))
+            added.push_back(r);
+    if (added.empty())
+        return;
+    const int first = int(visible_.size());
+    beginInsertRows({}, first, first + int(added.size()) - 1);
+    visible_.insert(visible_.end(), added.begin(), added.end());
+    endInsertRows();
+}
+
 void RowSetModel::sort(int column, Qt::SortOrder order) {
     if (column >= int(cols_.size()))
         column = -1;
     if (column == sortColumn_ && (column < 0 || order == sortOrder_))
         return;
+    relayout([&] {
+        sortColumn_ = column;
+        sortOrder_ = order;
+        rebuildOrder();
+        rebuildVisible();
+    });
+}
+
+void RowSetModel::relayout(const std::function<void()> &change) {
     // The view keeps its current and selected rows: they follow their rows to the new places.
     emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
     const QModelIndexList before = persistentIndexList();
@@ -55,10 +89,7 @@ void RowSetModel::sort(int column, Qt::SortOrder order) {
     sources.reserve(before.size());
     for (const QModelIndex &i : before)
         sources.push_back(i.row() < int(visible_.size()) ? visible_[i.row()] : -1);
-    sortColumn_ = column;
-    sortOrder_ = order;
-    rebuildOrder();
-    rebuildVisible();
+    change();
     std::vector<int> visibleOf(rows_.rowCount(), -1);
     for (int v = 0; v < int(visible_.size()); ++v)
         visibleOf[visible_[v]] = v;

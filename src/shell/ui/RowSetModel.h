@@ -50,6 +50,11 @@ public:
     const storage::RowSet &rows() const { return rows_; }
     // Edits the rows in place (a few rows removed or inserted), then shows them like setRows.
     void editRows(const std::function<void(storage::RowSet &)> &edit);
+    // For a list shown while it fills: `more` adds rows at the end of the rows; those the
+    // filter keeps show in the sort's order (appended to the visible rows when not sorted).
+    // The rows shown before keep their place and the current row stays current. Sends no
+    // rowsReplaced.
+    void appendRows(const std::function<void(storage::RowSet &)> &more);
 
     // Shows only rows for which `accept` is true; null shows all.
     void setFilter(std::function<bool(const storage::RowSet &, int row)> accept);
@@ -78,6 +83,9 @@ signals:
     void rowsReplaced();
 
 private:
+    // Runs `change` (which may reorder the visible rows) keeping the view's current and
+    // selected rows on their rows.
+    void relayout(const std::function<void()> &change);
     void rebuildOrder();
     void rebuildVisible();
     std::vector<Column> cols_;

@@ -25,8 +25,9 @@ class QToolButton;
 
 namespace zud::ui {
 class ColumnFilterRow;
+class ListFill;
 class RowSetModel;
-}
+} // namespace zud::ui
 
 namespace zud::workshop::ui {
 
@@ -35,8 +36,27 @@ class Tfrm_MachineEnAtelier;
 // Model columns of the workshop list.
 namespace col {
 enum : int {
-    Ajoute, NBon, Famille, Designation, Etat, Client, Periorite, Serie, Heure, Reparateur, ModifieBon, ModifieTravaux,
-    DateBon, Marque, Modele, Reference, Remarque, CodeMachine, DateSortie, Sortie, Count
+    Ajoute,
+    NBon,
+    Famille,
+    Designation,
+    Etat,
+    Client,
+    Periorite,
+    Serie,
+    Heure,
+    Reparateur,
+    ModifieBon,
+    ModifieTravaux,
+    DateBon,
+    Marque,
+    Modele,
+    Reference,
+    Remarque,
+    CodeMachine,
+    DateSortie,
+    Sortie,
+    Count
 };
 }
 
@@ -59,6 +79,12 @@ public:
     bool reloadChanged(const shell::Changes &changed);
     int loadedView() const { return loadedView_; }
     bool isLoaded() const { return loaded_; }
+    // A big view shows its first rows at once and reads the others while on screen: the
+    // counter and the search result then say the list is still being read.
+    bool isFilling() const;
+    // Reads the rows still to come now.
+    void finishFill();
+    zud::ui::ListFill *fill() const { return fill_; }
     QString counterText() const;
 
     qint64 currentId() const;
@@ -132,16 +158,18 @@ private:
     const AtelierSearchText *searchText();
     void updateCounter();
     void updateCardCaption();
+    void showSearchResult();
+    void showFillProgress();
     void showMenu(const QPoint &global);
     void moveCurrent(int delta);
     void setCurrentVisibleRow(int row);
     int currentVisibleRow() const;
     bool checkCurrent();
-    QAction *addMenuAction(QMenu *m, const QString &text, const QKeySequence &key, const char *name,
-                           std::function<void()> fn);
+    QAction *addMenuAction(QMenu *m, const QString &text, const QKeySequence &key, const char *name, std::function<void()> fn);
 
     zud::ui::AppContext &ctx_;
     zud::ui::RowSetModel *model_;
+    zud::ui::ListFill *fill_;
     int loadedView_ = kDefaultView;
     bool loaded_ = false;
     qint64 keptId_ = 0; // the current row while a search shows no row
