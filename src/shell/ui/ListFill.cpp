@@ -9,6 +9,11 @@
 
 namespace zud::ui {
 
+namespace {
+// The fewest rows read that a slice shows (the list's view takes them at once).
+constexpr int kFewestShown = 2000;
+} // namespace
+
 QString fillingNote() { return QStringLiteral(" (lecture en cours…)"); }
 
 bool abortedByRollback(const std::exception_ptr &error) {
@@ -94,8 +99,10 @@ bool ListFill::readUntil(qint64 id) {
     const auto holds = [&] {
         const int n = rows.rowCount();
         for (; from < n; ++from)
-            if (rows.integer(from, idColumn_) == id && !rows.isNull(from, idColumn_))
+            if (rows.integer(from, idColumn_) == id && !rows.isNull(from, idColumn_)) {
+                model_->showAppended();
                 return true;
+            }
         return false;
     };
     while (statement_) {
@@ -117,6 +124,7 @@ bool ListFill::readUntil(qint64 id) {
 void ListFill::cancel() {
     statement_.reset();
     timer_->stop();
+    model_->showAppended();
 }
 
 void ListFill::schedule() { timer_->start(); }
@@ -130,16 +138,21 @@ void ListFill::slice() {
         emit failed(std::current_exception());
         return;
     }
-    if (more) {
-        emit progressed();
-        schedule();
-    } else {
+    if (!more) {
         done();
+        return;
     }
+    // The list's view takes the rows read in batches that grow with it: its work on each
+    // batch grows with the rows it shows.
+    if (model_->notShownYet() >= std::max(kFewestShown, model_->rows().rowCount() / 4))
+        model_->showAppended();
+    emit progressed();
+    schedule();
 }
 
 void ListFill::done() {
     cancel();
+    model_->showAppended();
     emit finished();
 }
 

@@ -46,7 +46,7 @@ public:
     void finish();
     // Reads on until row `id` is in (or no row is left); true when it is in.
     bool readUntil(qint64 id);
-    // Stops reading; the rows read stay in the model.
+    // Stops reading; the rows read stay in the model and show.
     void cancel();
 
     // Rows read at once by start() (5000 by default: about 30 ms of the workshop's list).

@@ -43,9 +43,10 @@ void RowSetModel::setFilter(std::function<bool(const storage::RowSet &, int)> ac
     endResetModel();
 }
 
-void RowSetModel::appendRows(const std::function<void(storage::RowSet &)> &more) {
-    const int before = rows_.rowCount();
-    more(rows_);
+void RowSetModel::appendRows(const std::function<void(storage::RowSet &)> &more) { more(rows_); }
+
+void RowSetModel::showAppended() {
+    const int before = counted_;
     const int after = rows_.rowCount();
     if (after <= before)
         return;
@@ -60,6 +61,7 @@ void RowSetModel::appendRows(const std::function<void(storage::RowSet &)> &more)
     for (int r = before; r < after; ++r)
         if (!filter_ || filter_(rows_, r))
             added.push_back(r);
+    counted_ = after;
     if (added.empty())
         return;
     const int first = int(visible_.size());
@@ -136,6 +138,7 @@ void RowSetModel::rebuildOrder() {
 void RowSetModel::rebuildVisible() {
     visible_.clear();
     const int n = rows_.rowCount();
+    counted_ = n;
     visible_.reserve(n);
     const bool sorted = int(order_.size()) == n && sortColumn_ >= 0;
     for (int k = 0; k < n; ++k) {
