@@ -14,9 +14,7 @@ namespace {
 [[noreturn]] void overflow() { throw AmountError(Money::overflowText()); }
 
 QString unreadableText() { return QStringLiteral("Montant illisible : tapez par exemple 1 234,56"); }
-QString ambiguousText() {
-    return QStringLiteral("Montant ambigu : tapez 1 500 pour des milliers, 1,50 pour des décimales");
-}
+QString ambiguousText() { return QStringLiteral("Montant ambigu : tapez 1 500 pour des milliers, 1,50 pour des décimales"); }
 QString decimalsText() { return QStringLiteral("Deux chiffres au plus après la virgule"); }
 
 bool isBlank(QChar c) { return c == u' ' || c == QChar(0x00A0) || c == QChar(0x202F); }
@@ -115,9 +113,7 @@ Money::Reading Money::read(const QString &input, Sign sign) {
 
 std::optional<Money> Money::parse(const QString &text) { return read(text, Sign::Any).value; }
 
-QString Money::limitText(const QString &what) {
-    return what + QStringLiteral(" ne peut pas dépasser ") + kMax.toString();
-}
+QString Money::limitText(const QString &what) { return what + QStringLiteral(" ne peut pas dépasser ") + kMax.toString(); }
 
 QString Money::negativeText(const QString &what) { return what + QStringLiteral(" ne peut pas être négatif"); }
 
@@ -127,9 +123,7 @@ QString Money::quantityText() {
            Money::fromCents(qint64(kMaxQuantity) * 100).toString().chopped(3);
 }
 
-QString Money::overflowText() {
-    return QStringLiteral("Le calcul dépasse le plus grand montant possible");
-}
+QString Money::overflowText() { return QStringLiteral("Le calcul dépasse le plus grand montant possible"); }
 
 bool Money::withinLimit(Sign sign) const {
     const qint64 low = sign == Sign::Any ? -kMaxCents : 0;
@@ -173,8 +167,10 @@ Money Money::operator*(qint64 qty) const {
 
 QString Money::toPlainString() const {
     const quint64 a = cents_ < 0 ? quint64(0) - quint64(cents_) : quint64(cents_);
-    return QStringLiteral("%1%2.%3").arg(cents_ < 0 ? QStringLiteral("-") : QString())
-        .arg(a / 100).arg(a % 100, 2, 10, QLatin1Char('0'));
+    return QStringLiteral("%1%2.%3")
+        .arg(cents_ < 0 ? QStringLiteral("-") : QString())
+        .arg(a / 100)
+        .arg(a % 100, 2, 10, QLatin1Char('0'));
 }
 
 QString Money::toString() const {
@@ -182,7 +178,8 @@ QString Money::toString() const {
     QString whole = QString::number(a / 100);
     for (qsizetype i = whole.size() - 3; i > 0; i -= 3)
         whole.insert(i, u' ');
-    return QStringLiteral("%1%2,%3").arg(cents_ < 0 ? QStringLiteral("-") : QString(), whole)
+    return QStringLiteral("%1%2,%3")
+        .arg(cents_ < 0 ? QStringLiteral("-") : QString(), whole)
         .arg(a % 100, 2, 10, QLatin1Char('0'));
 }
 

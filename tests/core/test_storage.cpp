@@ -42,7 +42,9 @@ TEST(Installation, SeedRowsLetTheAdministratorIn) {
     EXPECT_EQ(db.scalar("SELECT count(*) FROM societe").toInt(), 1);
     EXPECT_EQ(db.scalar("SELECT Password FROM Utilisateurs WHERE Autorisations<>0 AND Fixer=1").toString(), "");
     EXPECT_EQ(db.scalar("SELECT Client_Ajouter+Statistiques+Configurations+Admin+ATL_ModifierTrav "
-                        "FROM User_Autorisations WHERE Utilisateur_Code=1").toInt(), 5);
+                        "FROM User_Autorisations WHERE Utilisateur_Code=1")
+                  .toInt(),
+              5);
     EXPECT_EQ(inst.database().backup().scalar("SELECT count(*) FROM BupConfig").toInt(), 1);
 }
 
@@ -132,10 +134,14 @@ TEST(DataServices, SumsAreExactToTheCent) {
 
 TEST(DataServices, RelativeDateText) {
     const QDate today(2026, 12, 16);
-    struct Case { int daysAgo; const char *text; };
+    struct Case {
+        int daysAgo;
+        const char *text;
+    };
     const Case cases[] = {
-        {0, "Aujourd'hui"}, {1, "Hier"}, {2, "Depuis 2 Jours"}, {7, "une semaine"}, {8, "Depuis 8 Jours"},
-        {14, "2 semaines"}, {30, "Depuis 30 Jours"}, {31, "15/11/2026"}, {-1, ""},
+        {0, "Aujourd'hui"},      {1, "Hier"},           {2, "Depuis 2 Jours"},
+        {7, "une semaine"},      {8, "Depuis 8 Jours"}, {14, "2 semaines"},
+        {30, "Depuis 30 Jours"}, {31, "15/11/2026"},    {-1, ""},
     };
     for (const Case &c : cases)
         EXPECT_EQ(DatePROshow(today.addDays(-c.daysAgo), today).toStdString(), c.text) << c.daysAgo;
@@ -143,9 +149,11 @@ TEST(DataServices, RelativeDateText) {
 }
 
 TEST(Money, ParseAndFormat) {
-    struct Case { const char *in; qint64 cents; };
-    const Case cases[] = {{"12", 1200}, {"12,5", 1250}, {"1 234,56", 123456}, {"-0.10", -10},
-                          {"15000 DA", 1500000}, {",75", 75}};
+    struct Case {
+        const char *in;
+        qint64 cents;
+    };
+    const Case cases[] = {{"12", 1200}, {"12,5", 1250}, {"1 234,56", 123456}, {"-0.10", -10}, {"15000 DA", 1500000}, {",75", 75}};
     for (const Case &c : cases) {
         auto m = Money::parse(c.in);
         ASSERT_TRUE(m.has_value()) << c.in;
@@ -257,7 +265,8 @@ TEST(RowSet, LoadRefusesAStatementItsReaderDoesNotExpect) {
         {"SELECT 7 AS id, 'a' AS prenom", "Result column 2 of the statement is \"prenom\", its reader expects \"Nom\""},
         {"SELECT 'a' AS Nom, 7 AS id", "Result column 1 of the statement is \"Nom\", its reader expects \"id\""},
         {"SELECT 7 AS id", "The statement does not return column \"Nom\" (column 2) that its reader expects"},
-        {"SELECT 7 AS id, 'a' AS Nom, 3 AS Sexe", "The statement returns column \"Sexe\" (column 3) that its reader does not expect"},
+        {"SELECT 7 AS id, 'a' AS Nom, 3 AS Sexe",
+         "The statement returns column \"Sexe\" (column 3) that its reader does not expect"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.sql);

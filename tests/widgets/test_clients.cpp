@@ -111,9 +111,9 @@ TEST_F(ClientsUi, NewClientIsTypedInCapitalsTrimmedAndPosted) {
     EXPECT_EQ(c->type_client, kRevendeur);
     EXPECT_EQ(c->SoldeIinital.cents(), 125050);
     EXPECT_EQ(page->currentId(), before + 1); // the list is put on the new client
-    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM User_Historique WHERE hAction=0 AND hObject=0 AND hLien=%1")
-                        .arg(before + 1)),
-              1);
+    EXPECT_EQ(
+        count(QStringLiteral("SELECT count(*) FROM User_Historique WHERE hAction=0 AND hObject=0 AND hLien=%1").arg(before + 1)),
+        1);
 }
 
 TEST_F(ClientsUi, EditorRefusesMissingOrTakenNamesAndStaysOpen) {
@@ -217,8 +217,7 @@ TEST_F(ClientsUi, ModifyKeepsOwnNameButRefusesAnothersName) {
     page->Btn_Clients_ModiferClick();
     EXPECT_EQ(title, QStringLiteral("Modifer un compte"));
     EXPECT_EQ(loadClient(db(), alpha)->Telephone, QStringLiteral("0550"));
-    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM User_Historique WHERE hAction=2 AND hObject=0 AND hLien=%1")
-                        .arg(alpha)),
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM User_Historique WHERE hAction=2 AND hObject=0 AND hLien=%1").arg(alpha)),
               1);
     EXPECT_EQ(page->currentId(), alpha);
 
@@ -285,11 +284,11 @@ TEST_F(ClientsUi, RefusalsEmptyListAndSwitchedOffDelete) {
     session.perms.set(shell::Perm::Client_Modifier, false);
     page->Btn_Clients_AjouterClick();
     page->Btn_Clients_ModiferClick();
-    EXPECT_EQ(DS::messages(), QStringList({QStringLiteral("La liste est vide"),
-                                           QStringLiteral("La liste est vide  , Vérifier le filtre "),
-                                           QStringLiteral("La suppression à été désactivé pour l'instant"),
-                                           QStringLiteral("Accés refusé, Vous n'avez pas l'autorisation"),
-                                           QStringLiteral("Accés refusé, Vous n'avez pas l'autorisation")}));
+    EXPECT_EQ(DS::messages(),
+              QStringList({QStringLiteral("La liste est vide"), QStringLiteral("La liste est vide  , Vérifier le filtre "),
+                           QStringLiteral("La suppression à été désactivé pour l'instant"),
+                           QStringLiteral("Accés refusé, Vous n'avez pas l'autorisation"),
+                           QStringLiteral("Accés refusé, Vous n'avez pas l'autorisation")}));
     EXPECT_EQ(counter(), 0);
     EXPECT_EQ(child<QLabel>(page, "lbl_Clients_Empty")->isVisible(), true);
 }

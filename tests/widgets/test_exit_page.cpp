@@ -67,7 +67,8 @@ struct Shop {
         session.reloadPermissions();
         f.user(2, QStringLiteral("KARIM"));
         db.exec(QStringLiteral(
-            "INSERT INTO Clients (id_client, RaisonSocial, Telephone, Ville, Region, Adresse, TotalVente, Versment, SoldeIinital) "
+            "INSERT INTO Clients (id_client, RaisonSocial, Telephone, Ville, Region, Adresse, TotalVente, Versment, "
+            "SoldeIinital) "
             "VALUES (5, 'BENALI AHMED', '0550987654', 'ORAN', 'OUEST', 'RUE DES PINS', 710000, 500000, 0),"
             "       (6, 'SARL ZED', '021', 'ALGER', 'CENTRE', '', 0, 0, 0);"
             "INSERT INTO BonSortie (id_bonS, id_client, Date_sortie, Time_ent, MontantTotal, versement, resteapayer, "
@@ -133,8 +134,8 @@ struct Shop {
             EXPECT_EQ(d, window());
             o->number = n(QStringLiteral("SELECT id_bonS FROM BonSortieTemp"));
             o->client = n(QStringLiteral("SELECT id_client FROM BonSortieTemp"));
-            storage::Statement st =
-                db.prepare(QStringLiteral("SELECT Id_machine FROM BonSortieDetailsTemp WHERE TYPE_Details=1"));
+            storage::Statement st = db.prepare(
+                QStringLiteral("SELECT Id_machine FROM BonSortieDetailsTemp WHERE TYPE_Details=1"));
             while (st.step())
                 o->machines << st.integer(0);
             return int(zud::ui::mrCancel);
@@ -150,8 +151,8 @@ TEST(ExitPage, ListsEveryVoucherWithItsClientAmountsAndValidation) {
     QStringList headers;
     for (int c = 0; c < m->columnCount(); ++c)
         headers << m->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
-    EXPECT_EQ(headers, (QStringList{"Validation", "DATE DU BON", "HEURE", "N° BON", "CLIENT", "MONTANT TOTAL",
-                                    "VERSEMENT", "RESTE A PAYER", "AJOUTE PAR "}));
+    EXPECT_EQ(headers, (QStringList{"Validation", "DATE DU BON", "HEURE", "N° BON", "CLIENT", "MONTANT TOTAL", "VERSEMENT",
+                                    "RESTE A PAYER", "AJOUTE PAR "}));
     EXPECT_EQ(s.shown(), (QList<qint64>{3, 12, 25, 120}));
     EXPECT_EQ(s.page->currentId(), 120); // the newest voucher
 
@@ -197,10 +198,8 @@ TEST(ExitPage, SearchModesFilterTheLoadedRowsAndReportTheirResult) {
         {ExitSearchMode::Tous, false, "12", {12, 120}},  // number 12, number 120
         {ExitSearchMode::Tous, false, "oran", {12, 25}}, // the client's town, typed in lower case
         {ExitSearchMode::Tous, false, "0987", {12, 25}}, // the client's phone
-        {ExitSearchMode::NBon, false, "12", {12, 120}},
-        {ExitSearchMode::NBon, true, "12", {12}},
-        {ExitSearchMode::DateBon, false, "15/01", {3}},
-        {ExitSearchMode::Tous, false, "XYZ", {}},
+        {ExitSearchMode::NBon, false, "12", {12, 120}},  {ExitSearchMode::NBon, true, "12", {12}},
+        {ExitSearchMode::DateBon, false, "15/01", {3}},  {ExitSearchMode::Tous, false, "XYZ", {}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.typed);
@@ -212,8 +211,7 @@ TEST(ExitPage, SearchModesFilterTheLoadedRowsAndReportTheirResult) {
         EXPECT_EQ(s.shown(), c.ids);
         EXPECT_FALSE(s.page->resultBar()->isHidden());
         EXPECT_EQ(s.page->resultText()->text(), c.ids.isEmpty() ? QStringLiteral("Oops ! Aucune résultat ")
-                                                                 : QStringLiteral("Résultats de recherche :%1")
-                                                                       .arg(c.ids.size()));
+                                                                : QStringLiteral("Résultats de recherche :%1").arg(c.ids.size()));
     }
     // The number mode: its caption and prompt, digits only.
     box->clear();
@@ -438,7 +436,7 @@ TEST(ExitPage, AVoucherSavedWhileThePageIsHiddenIsCurrentWhenItShows) {
     ASSERT_TRUE(s.page->locate(3));
     s.page->hide();
     const int loads = s.hub.loadCount(zud::ui::lists::Exits);
-    DS::onNextForm([&](QDialog *) { // the voucher opens with the machine's line
+    DS::onNextForm([&](QDialog *) {                                   // the voucher opens with the machine's line
         DS::onNextForm([](QDialog *) { return int(zud::ui::mrOk); }); // "VERSEMENT !!"
         s.window()->btn_SaveClick();
         return -1;

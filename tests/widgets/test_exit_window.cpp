@@ -217,7 +217,8 @@ TEST(ExitWindow, PickerAndFreeLinesFillTheGridAndTheSaveStoresWhatItShowsInCents
     EXPECT_EQ(saved.ids(zud::shell::kind::Exits), QList<qint64>{n});
 
     EXPECT_EQ(app.text(QString("select id_client||'|'||MontantTotal||'|'||versement||'|'||PrixFraisTotal from BonSortie "
-                               "where id_bonS=%1").arg(n)),
+                               "where id_bonS=%1")
+                           .arg(n)),
               "5|720050|500000|30000");
     EXPECT_EQ(app.text("select group_concat(Id_machine||':'||Montant||'x'||article_Qte, ' ') from "
                        "(select * from BonSortieDetails order by Id_Bondetail)"),
@@ -290,9 +291,7 @@ TEST(ExitWindow, ClientIsLockedWhileLinesExistAndALineIsDeletedOnlyAfterYes) {
     EXPECT_EQ(app.voucher->header().id_client, 5);
 
     const qint64 line = app.lines()->lines().at(0).Id_Bondetail;
-    auto deleteButton = [&] {
-        return app.win->lineGrid()->indexWidget(app.lines()->index(0, ExitLinesModel::Delete));
-    };
+    auto deleteButton = [&] { return app.win->lineGrid()->indexWidget(app.lines()->index(0, ExitLinesModel::Delete)); };
     DS::answerConfirmation(zud::ui::mrNo);
     QTest::keyClick(app.win->lineGrid(), Qt::Key_Delete); // the Delete key asks the same
     EXPECT_EQ(app.voucher->lineCount(), 1);
@@ -325,10 +324,12 @@ TEST(ExitWindow, SaveNeedsAClientAndAZeroPaymentIsConfirmedFirst) {
              c->findChild<QPushButton *>("btn_Confirmer")->click();
          },
          true, 60000},
-        {"typed", [](TFrm_BS_confirmVersement *c) {
+        {"typed",
+         [](TFrm_BS_confirmVersement *c) {
              c->paymentEdit()->setText("150");
              QTest::keyClick(c->paymentEdit(), Qt::Key_Return);
-         }, true, 15000},
+         },
+         true, 15000},
         {"closed", [](TFrm_BS_confirmVersement *c) { QTest::keyClick(c, Qt::Key_Escape); }, false, 0},
     };
     for (const Case &c : cases) {
@@ -467,8 +468,7 @@ TEST(ExitWindow, AMachineTakenOffASavedVoucherIsOfferedAgainAndStaysOnItUntilThe
             app.button("Annuler_btn")->click();
             app.voucher->cancel(); // what the caller does on Cancel
             EXPECT_EQ(app.win->result(), QDialog::Rejected);
-            EXPECT_EQ(app.text("select sortie||':'||bonSortie from BonEntreDetails where Id_machine=11"),
-                      QString("1:%1").arg(n));
+            EXPECT_EQ(app.text("select sortie||':'||bonSortie from BonEntreDetails where Id_machine=11"), QString("1:%1").arg(n));
         }
     }
     EXPECT_EQ(app.num(QString("select count(*) from BonSortieDetails where id_bonS=%1").arg(n)), 1);

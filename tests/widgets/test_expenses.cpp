@@ -38,8 +38,8 @@ struct App {
     App() {
         DS::activate();
         DS::reset();
-        inst.db().exec(QStringLiteral(
-            "INSERT INTO Utilisateurs (Utilisateur_Code, UtilisateurNom, FullName) VALUES (7, 'N', 'NADIA')"));
+        inst.db().exec(
+            QStringLiteral("INSERT INTO Utilisateurs (Utilisateur_Code, UtilisateurNom, FullName) VALUES (7, 'N', 'NADIA')"));
         session.CurrentUser = 1;
         session.reloadPermissions();
         install(ctx, host);

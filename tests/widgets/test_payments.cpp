@@ -294,10 +294,11 @@ TEST_F(PaymentsUi, EntryDialogSavesTheAmountAsTypedOrSaysUnderTheFieldWhyNot) {
             return -1;
         });
         child<QPushButton>(window, "btn_Versements_Ajouter")->click();
-        EXPECT_EQ(refusals, (QStringList{QStringLiteral("Le montant ne peut pas être négatif"),
-                                         QStringLiteral("Montant illisible : tapez par exemple 1 234,56"),
-                                         QStringLiteral("Montant ambigu : tapez 1 500 pour des milliers, 1,50 pour des décimales"),
-                                         QStringLiteral("Le montant ne peut pas dépasser 99 999 999,99")}));
+        EXPECT_EQ(refusals,
+                  (QStringList{QStringLiteral("Le montant ne peut pas être négatif"),
+                               QStringLiteral("Montant illisible : tapez par exemple 1 234,56"),
+                               QStringLiteral("Montant ambigu : tapez 1 500 pour des milliers, 1,50 pour des décimales"),
+                               QStringLiteral("Le montant ne peut pas dépasser 99 999 999,99")}));
         EXPECT_TRUE(DS::messages().isEmpty());
         EXPECT_EQ(loadPayment(db(), window->currentPaymentId())->Montant.cents(), 1234567);
     });

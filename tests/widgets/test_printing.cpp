@@ -155,8 +155,8 @@ TEST(PrintedDocuments, A6SheetsArePagesOfOneMachineWithItsScannableBarcode) {
         EXPECT_TRUE(text.contains(QStringLiteral("SN-%1").arg(machine))) << text.toStdString();
         EXPECT_FALSE(text.contains(QStringLiteral("SN-%1").arg(machine == 42 ? 40 : machine + 1)));
         for (const char *t : {"BON DE RECEPTION", "N° BON", "CLIENT :", "BENALI AHMED", "TEL :", "0550123456",
-                              "Machine :", "Désignation :", "SAMSUNG UE40 X1", "N° série :", "Pannes déclarés :",
-                              "Remarques :", "ATELIER ZED", "14/03/2026"})
+                              "Machine :", "Désignation :", "SAMSUNG UE40 X1",
+                              "N° série :", "Pannes déclarés :", "Remarques :", "ATELIER ZED", "14/03/2026"})
             EXPECT_TRUE(text.contains(QString::fromUtf8(t))) << t;
     }
     EXPECT_EQ(pdfBarcodes(pdf, 2, app.out.path()), PrintShop::barcodeOf(41));
@@ -480,7 +480,9 @@ struct Lists {
             calls.push_back({p, id, doc, machine, m.preview});
         };
     }
-    reception::ui::ReceptionListPage *receptions() { return host.page<reception::ui::ReceptionListPage>(zud::ui::Page::Reception); }
+    reception::ui::ReceptionListPage *receptions() {
+        return host.page<reception::ui::ReceptionListPage>(zud::ui::Page::Reception);
+    }
     workshop::ui::AtelierPage *atelier() { return host.page<workshop::ui::AtelierPage>(zud::ui::Page::Atelier); }
     workshop::ui::MesTachesPanel *tasks() { return host.panel<workshop::ui::MesTachesPanel>(zud::ui::DashboardPanel::Tasks); }
 };

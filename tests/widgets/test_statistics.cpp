@@ -86,8 +86,7 @@ TEST_F(StatisticsUi, TilesAndNavigationListOpenThePages) {
         entries << nav->item(i)->text();
     EXPECT_EQ(entries, (QStringList{QStringLiteral("JOURNAL DE CAISSE"), QStringLiteral("LES CHIFFRES"),
                                     QStringLiteral("ÉTAT DES MACHINES"), QStringLiteral("ÉTAT DES CLIENTS"),
-                                    QStringLiteral("REPARATEURS \\ MACHINES"),
-                                    QStringLiteral("RENTABILITÉ DES REPARATEURS")}));
+                                    QStringLiteral("REPARATEURS \\ MACHINES"), QStringLiteral("RENTABILITÉ DES REPARATEURS")}));
 
     computed(page->page(StatisticsPage::Machines), [&] { child<QToolButton>(page, "Tile_Stat_2")->click(); });
     EXPECT_FALSE(page->onHome());
@@ -95,9 +94,8 @@ TEST_F(StatisticsUi, TilesAndNavigationListOpenThePages) {
     EXPECT_EQ(nav->currentRow(), 2);
     EXPECT_TRUE(page->page(StatisticsPage::Machines)->isVisible());
 
-    computed(page->page(StatisticsPage::Rentabilite), [&] {
-        QTest::mouseClick(nav->viewport(), Qt::LeftButton, {}, nav->visualItemRect(nav->item(5)).center());
-    });
+    computed(page->page(StatisticsPage::Rentabilite),
+             [&] { QTest::mouseClick(nav->viewport(), Qt::LeftButton, {}, nav->visualItemRect(nav->item(5)).center()); });
     EXPECT_TRUE(page->page(StatisticsPage::Rentabilite)->isVisible());
     // Nothing delivered: the profit list says so.
     EXPECT_TRUE(child<QLabel>(page, "lbl_ListeVide")->isVisible());

@@ -12,8 +12,7 @@
 
 namespace zud::delivery::ui {
 
-TFrm_BS_confirmVersement::TFrm_BS_confirmVersement(QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint) {
+TFrm_BS_confirmVersement::TFrm_BS_confirmVersement(QWidget *parent) : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint) {
     setObjectName(QStringLiteral("TFrm_BS_confirmVersement"));
     setAccessibleName(QStringLiteral("VERSEMENT !!"));
     setProperty("role", QStringLiteral("paymentConfirm"));

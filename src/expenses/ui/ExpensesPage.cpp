@@ -58,8 +58,7 @@ ExpensesPage::ExpensesPage(zud::ui::AppContext &ctx, QWidget *parent) : QWidget(
         bar->addWidget(b);
         return b;
     };
-    button("btn_depenses_ajouter", QStringLiteral("Ajouter [DEPENSES]"), &ExpensesPage::btn_depenses_ajouterClick,
-           "primary");
+    button("btn_depenses_ajouter", QStringLiteral("Ajouter [DEPENSES]"), &ExpensesPage::btn_depenses_ajouterClick, "primary");
     button("btn_depenses_modifier", QStringLiteral("Modifier"), &ExpensesPage::btn_depenses_modifierClick, nullptr);
     button("btn_depenses_supprimer", QStringLiteral("Supprimer"), &ExpensesPage::btn_depenses_supprimerClick, nullptr);
     bar->addStretch();
@@ -111,8 +110,7 @@ bool ExpensesPage::reloadChanged(const storage::ChangeSet &changed) {
     const RowSet fresh = loadExpenses(ctx_.db(), ids);
     grid_->editRows([&](RowSet &list) {
         for (qint64 id : ids)
-            for (int r = list.rowCount() ? list.findInt(dc::id_depense, id) : -1; r >= 0;
-                 r = list.findInt(dc::id_depense, id))
+            for (int r = list.rowCount() ? list.findInt(dc::id_depense, id) : -1; r >= 0; r = list.findInt(dc::id_depense, id))
                 list.removeRow(r);
         for (int r = 0; r < fresh.rowCount(); ++r)
             list.insertRow(storage::insertPosition(list, dc::id_depense, fresh.integer(r, dc::id_depense)), fresh, r);
@@ -162,8 +160,8 @@ void ExpensesPage::btn_depenses_supprimerClick() {
         zud::ui::As_MSG(kEmptyList);
         return;
     }
-    if (zud::ui::asDestructiveConfirmation(
-            QStringLiteral("Êtes-vous sûr de vouloir Supprimer la dépense sélectioné  ? "), QString()) != 6)
+    if (zud::ui::asDestructiveConfirmation(QStringLiteral("Êtes-vous sûr de vouloir Supprimer la dépense sélectioné  ? "),
+                                           QString()) != 6)
         return;
     zud::ui::guarded(this, [&] { deleteExpense(ctx_.db(), id); });
 }

@@ -84,8 +84,8 @@ QChartView *newChartView(const QString &objectName, QWidget *parent) {
 QList<QColor> seriesColours() {
     const Palette &p = Palette::current();
     QList<QColor> out;
-    for (const QString &c : {p.tileStats, p.tileReceptions, p.tileClients, p.tileNewReception, p.tileNewExit,
-                             p.tileWorkshop, p.tileNewClient, p.tileExits, p.tileExpenses, p.tileSettings})
+    for (const QString &c : {p.tileStats, p.tileReceptions, p.tileClients, p.tileNewReception, p.tileNewExit, p.tileWorkshop,
+                             p.tileNewClient, p.tileExits, p.tileExpenses, p.tileSettings})
         out << QColor(c);
     return out;
 }
@@ -241,8 +241,7 @@ QPushButton *StatPage::pngButton(const QString &objectName, QChartView *chart) {
 
 JournalPage::JournalPage(zud::ui::AppContext &ctx, QWidget *parent)
     : StatPage(ctx, QStringLiteral("Statistic_etat_De_caisse"), parent),
-      period_(new PeriodChoice(true, QStringLiteral("PAR DATE :"), this)),
-      costs_(new QCheckBox(QStringLiteral("FRAIS"), this)),
+      period_(new PeriodChoice(true, QStringLiteral("PAR DATE :"), this)), costs_(new QCheckBox(QStringLiteral("FRAIS"), this)),
       grid_(newGrid(QStringLiteral("Grid_EtatCaisse"),
                     {QStringLiteral("DATE"), QStringLiteral("TOTAL MONTANT"), QStringLiteral("TOTAL VERSEMENTS"),
                      QStringLiteral("TOTAL DÉPENSES"), QStringLiteral("TOTAL FRAIS"), QStringLiteral("RECETTE")},
@@ -322,8 +321,8 @@ ChiffresPage::ChiffresPage(zud::ui::AppContext &ctx, QWidget *parent)
     body()->addLayout(top);
 
     auto *counts = new QVBoxLayout;
-    for (const char *name : {"st_ch_Clients", "st_ch_bons_Recpetion", "st_ch_bons_sortie", "st_ch_bons_machines",
-                             "st_ch_bons_machinesSORTIE"}) {
+    for (const char *name :
+         {"st_ch_Clients", "st_ch_bons_Recpetion", "st_ch_bons_sortie", "st_ch_bons_machines", "st_ch_bons_machinesSORTIE"}) {
         auto *l = new QLabel(this);
         l->setObjectName(QString::fromLatin1(name));
         l->setProperty("role", QStringLiteral("figure"));
@@ -377,8 +376,8 @@ ChiffresPage::ChiffresPage(zud::ui::AppContext &ctx, QWidget *parent)
         auto *t = new QLabel(QString::fromUtf8(title), this);
         t->setProperty("role", QStringLiteral("sectionTitle"));
         grid->addWidget(t, row++, 0);
-        for (const auto &[caption, suffix] : {std::pair{"AUJOURD'HUI :", "Aujourdhui"}, std::pair{"HIER :", "Hier"},
-                                              std::pair{"CETTE SEMAINE:", "Semaine"}}) {
+        for (const auto &[caption, suffix] :
+             {std::pair{"AUJOURD'HUI :", "Aujourdhui"}, std::pair{"HIER :", "Hier"}, std::pair{"CETTE SEMAINE:", "Semaine"}}) {
             const QByteArray name = QByteArray(prefix) + suffix;
             line(QString::fromUtf8(caption), name.constData());
         }
@@ -431,9 +430,10 @@ void ChiffresPage::show() {
     const QString marker = net < Money() ? QStringLiteral("▼ ") : net.isZero() ? QString() : QStringLiteral("▲ ");
     QLabel *netLabel = value(QStringLiteral("st_ch_ProfitNet"));
     netLabel->setText(marker + net.toString());
-    zud::ui::setStyleProperty(netLabel, "profit", net < Money()   ? QStringLiteral("loss")
-                                                  : net.isZero() ? QStringLiteral("none")
-                                                                 : QStringLiteral("gain"));
+    zud::ui::setStyleProperty(netLabel, "profit",
+                              net < Money()  ? QStringLiteral("loss")
+                              : net.isZero() ? QStringLiteral("none")
+                                             : QStringLiteral("gain"));
     set("st_ch_ProfitNetPourcent", percentText(f.profitNetPercent(withCosts)));
     set("st_ch_BS_Valide", QString::number(f.exitValid));
     set("st_ch_BS_NonValide", QString::number(f.exitNotValid));
@@ -462,9 +462,8 @@ MachinesPage::MachinesPage(zud::ui::AppContext &ctx, QWidget *parent)
 
 void MachinesPage::compute() {
     const auto range = period_->range(QDate::currentDate());
-    background().run<std::vector<StateCount>>(
-        [range](storage::Connection &db) { return Statistic_Load_EtatMachine(db, range); },
-        [this](const std::vector<StateCount> &c) { show(c); });
+    background().run<std::vector<StateCount>>([range](storage::Connection &db) { return Statistic_Load_EtatMachine(db, range); },
+                                              [this](const std::vector<StateCount> &c) { show(c); });
 }
 
 void MachinesPage::show(const std::vector<StateCount> &counts) {
@@ -507,23 +506,22 @@ constexpr int kChartedClients = 30;
 CountsPage::CountsPage(Kind kind, zud::ui::AppContext &ctx, QWidget *parent)
     : StatPage(ctx, kind == ByClient ? QStringLiteral("Statistic_EtatClients") : QStringLiteral("Statistic_EtatReparateurs"),
                parent),
-      kind_(kind), chart_(newChartView(kind == ByClient ? QStringLiteral("Chart_EtatClients")
-                                                        : QStringLiteral("Chart_EtatReparateurs"),
-                                       this)),
+      kind_(kind), chart_(newChartView(
+                       kind == ByClient ? QStringLiteral("Chart_EtatClients") : QStringLiteral("Chart_EtatReparateurs"), this)),
       grid_(newGrid(kind == ByClient ? QStringLiteral("Grid_EtatClients") : QStringLiteral("Grid_EtatReparateurs"),
                     kind == ByClient ? QStringList{QStringLiteral("Machines"), QStringLiteral("Client")}
                                      : QStringList{QStringLiteral("Machines"), QStringLiteral("Reparateur")},
                     this)),
-      footer_(footerLabel(kind == ByClient ? QStringLiteral("Footer_EtatClients") : QStringLiteral("Footer_EtatReparateurs"),
-                          this)) {
+      footer_(
+          footerLabel(kind == ByClient ? QStringLiteral("Footer_EtatClients") : QStringLiteral("Footer_EtatReparateurs"), this)) {
     auto *top = new QHBoxLayout;
     top->addStretch();
     top->addWidget(refreshButton(kind == ByClient ? QStringLiteral("btn_refresh_etatclients")
                                                   : QStringLiteral("btn_Refresh_Etat_Reparateurs")));
     top->addWidget(csvButton(kind == ByClient ? QStringLiteral("btn_CSV_EtatClients") : QStringLiteral("btn_CSV_EtatReparateurs"),
                              [this] { return table(); }));
-    top->addWidget(pngButton(kind == ByClient ? QStringLiteral("btn_PNG_EtatClients") : QStringLiteral("btn_PNG_EtatReparateurs"),
-                             chart_));
+    top->addWidget(
+        pngButton(kind == ByClient ? QStringLiteral("btn_PNG_EtatClients") : QStringLiteral("btn_PNG_EtatReparateurs"), chart_));
     body()->addLayout(top);
     auto *split = new QHBoxLayout;
     auto *side = new QVBoxLayout;
@@ -645,17 +643,16 @@ RentabilitePage::RentabilitePage(zud::ui::AppContext &ctx, QWidget *parent)
 
 void RentabilitePage::compute() {
     const auto range = period_->range(QDate::currentDate());
-    background().run<Profitability>(
-        [range](storage::Connection &db) { return Statistic_RentabiliteReparateurs(db, range); },
-        [this](const Profitability &p) { show(p); });
+    background().run<Profitability>([range](storage::Connection &db) { return Statistic_RentabiliteReparateurs(db, range); },
+                                    [this](const Profitability &p) { show(p); });
 }
 
 void RentabilitePage::show(const Profitability &p) {
     result_ = p;
     tree_->clear();
     for (const ProfitGroup &g : p.groups) {
-        auto *group = new QTreeWidgetItem(tree_, {QStringLiteral("REPARATEUR : ") + g.FullName,
-                                                  QStringLiteral("TOTAL  : ") + g.total.toString()});
+        auto *group = new QTreeWidgetItem(
+            tree_, {QStringLiteral("REPARATEUR : ") + g.FullName, QStringLiteral("TOTAL  : ") + g.total.toString()});
         group->setFirstColumnSpanned(false);
         QFont bold = group->font(0);
         bold.setBold(true);
@@ -680,8 +677,8 @@ CsvTable RentabilitePage::table() const {
              << QStringLiteral("PROFIT REP. TOTAL") << QStringLiteral("PROFIT REPARATEUR");
     for (const ProfitGroup &g : result_.groups)
         for (const ProfitRow &r : g.rows)
-            t.rows << QStringList{g.FullName, date(r.Date_sortie), QString::number(r.ProfitPercentage),
-                                  csvAmount(r.fProfitTotal), csvAmount(r.fProfitReparateur)};
+            t.rows << QStringList{g.FullName, date(r.Date_sortie), QString::number(r.ProfitPercentage), csvAmount(r.fProfitTotal),
+                                  csvAmount(r.fProfitReparateur)};
     return t;
 }
 
