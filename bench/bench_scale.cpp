@@ -174,6 +174,14 @@ void enterAllButLast(QLineEdit *box, const QString &text) {
     pump();
 }
 
+// The workshop list in `view`, every row read (a big view fills while on screen).
+void showView(workshop::ui::AtelierPage *atelier, int view) {
+    atelier->setView(view);
+    pump();
+    while (atelier->isFilling())
+        pump();
+}
+
 bool copyFile(const QString &from, const QString &to) {
     QFile::remove(to);
     return !QFile::exists(from) || QFile::copy(from, to);
@@ -509,17 +517,20 @@ int main(int argc, char **argv) {
             QStringLiteral("workshop list, view %1 (%2 rows)")
                 .arg(view)
                 .arg(bare.scalar(QStringLiteral("SELECT count(*) FROM (%1)").arg(workshop::atelierSql(view)))),
-            nullptr,
-            [&] {
-                atelier->setView(view);
-                pump();
-            },
-            [&] { bare.stepAll(workshop::atelierSql(view)); })
+            nullptr, [&] { showView(atelier, view); }, [&] { bare.stepAll(workshop::atelierSql(view)); })
             .listLoad = true;
     }
+    // The same list from the view 5: its first rows on screen (it fills on afterwards).
+    measure(
+        QStringLiteral("workshop list, view -1, first rows on screen"), [&] { showView(atelier, workshop::kDefaultView); },
+        [&] {
+            atelier->setView(workshop::kAllView);
+            pump();
+        },
+        nullptr)
+        .limitMs = 200;
     atelier->setSearchMode(workshop::SearchMode::Tous);
-    atelier->setView(workshop::kAllView);
-    pump();
+    showView(atelier, workshop::kAllView);
     {
         const QString texts[] = {QStringLiteral("MAR"), QStringLiteral("MART"), QStringLiteral("0550"), QStringLiteral("05501")};
         int i = 0;
@@ -528,8 +539,7 @@ int main(int argc, char **argv) {
             QStringLiteral("workshop search, first keystroke 0.2 s after a load"),
             [&] {
                 atelier->searchBox()->clear();
-                atelier->setView(workshop::kAllView);
-                pump();
+                showView(atelier, workshop::kAllView);
                 QThread::msleep(200);
                 pump();
             },
@@ -661,8 +671,7 @@ int main(int argc, char **argv) {
     // ---- Workshop actions, list on screen in view 5.
     win.selectTab(ui::Tab::Atelier);
     pump();
-    atelier->setView(workshop::kDefaultView);
-    pump();
+    showView(atelier, workshop::kDefaultView);
     // Machines in the workshop, flipped between "EN COURS" and "EN ATTENTE".
     QList<qint64> machines;
     {
@@ -1143,7 +1152,7 @@ int main(int argc, char **argv) {
 
     // ---- Every list loaded: the peak resident memory.
     win.selectTab(ui::Tab::Atelier);
-    atelier->setView(workshop::kAllView);
+    showView(atelier, workshop::kAllView);
     win.selectTab(ui::Tab::Reception);
     receptionPage->reload();
     win.selectTab(ui::Tab::Clients);

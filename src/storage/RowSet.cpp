@@ -4,6 +4,7 @@
 
 #include <QSet>
 #include <algorithm>
+#include <cstring>
 
 namespace zud::storage {
 
@@ -92,7 +93,7 @@ void checkColumns(const Statement &st, std::span<const RowSet::Expected> columns
                                  .toStdString());
 }
 
-void RowSet::load(Statement &st, std::span<const Expected> columns) {
+void RowSet::setUp(const Statement &st, std::span<const Expected> columns) {
     clear();
     checkColumns(st, columns);
     const int n = st.columnCount();
@@ -100,24 +101,93 @@ void RowSet::load(Statement &st, std::span<const Expected> columns) {
     for (int i = 0; i < n; ++i) {
         cols_[i].name = st.columnName(i);
         cols_[i].kind = columns[size_t(i)].kind;
-        if (cols_[i].kind == Kind::Text)
+        if (cols_[i].kind != Kind::Int)
             cols_[i].offsets.push_back(0);
     }
-    while (st.step()) {
+}
+
+namespace {
+// FNV-1a over the bytes.
+quint32 hashOf(const char *p, qint32 size) {
+    quint32 h = 2166136261u;
+    for (qint32 i = 0; i < size; ++i)
+        h = (h ^ quint8(p[i])) * 16777619u;
+    return h;
+}
+} // namespace
+
+void RowSet::rehash(Column &c, size_t table) {
+    c.table.assign(table, 0);
+    const size_t mask = table - 1;
+    const qint32 entries = qint32(c.offsets.size()) - 1;
+    for (qint32 e = 0; e < entries; ++e) {
+        size_t i = hashOf(c.text.constData() + c.offsets[e], c.offsets[e + 1] - c.offsets[e]) & mask;
+        while (c.table[i])
+            i = (i + 1) & mask;
+        c.table[i] = e + 1;
+    }
+}
+
+qint32 RowSet::intern(Column &c, const char *p, qint32 size) {
+    // Rows come in runs (a voucher's machines, a client's vouchers): the previous row's text first.
+    const auto same = [&](qint32 e) {
+        return c.offsets[e + 1] - c.offsets[e] == size && std::memcmp(c.text.constData() + c.offsets[e], p, size_t(size)) == 0;
+    };
+    if (c.last >= 0 && same(c.last))
+        return c.last;
+    if (c.table.empty() || size_t(c.offsets.size()) * 2 > c.table.size())
+        rehash(c, std::max<size_t>(64, c.table.size() * 2));
+    const size_t mask = c.table.size() - 1;
+    size_t i = hashOf(p, size) & mask;
+    for (; c.table[i]; i = (i + 1) & mask)
+        if (same(c.table[i] - 1))
+            return c.last = c.table[i] - 1;
+    const qint32 e = qint32(c.offsets.size()) - 1;
+    c.text.append(p, size);
+    c.offsets.push_back(qint32(c.text.size()));
+    c.table[i] = e + 1;
+    return c.last = e;
+}
+
+void RowSet::start(Statement &st, std::span<const Expected> columns) { setUp(st, columns); }
+
+bool RowSet::loadMore(Statement &st, int maxRows) {
+    // The engine's calls directly: this loop copies every cell of the big lists.
+    sqlite3_stmt *s = st.handle();
+    const int n = int(cols_.size());
+    for (int k = 0; k < maxRows; ++k) {
+        if (!st.step())
+            return false;
         for (int i = 0; i < n; ++i) {
             Column &c = cols_[i];
-            const bool null = st.isNull(i);
-            c.nulls.push_back(null ? 1 : 0);
             if (c.kind == Kind::Int) {
-                c.ints.push_back(null ? 0 : st.integer(i));
+                const bool null = sqlite3_column_type(s, i) == SQLITE_NULL;
+                c.nulls.push_back(null ? 1 : 0);
+                c.ints.push_back(null ? 0 : sqlite3_column_int64(s, i));
+                continue;
+            }
+            // A NULL has no text (the engine gives no pointer for it).
+            const char *p = reinterpret_cast<const char *>(sqlite3_column_text(s, i));
+            const bool null = p == nullptr;
+            const qint32 size = null ? 0 : qint32(sqlite3_column_bytes(s, i));
+            if (null)
+                p = "";
+            c.nulls.push_back(null ? 1 : 0);
+            if (c.kind == Kind::Shared) {
+                c.refs.push_back(intern(c, p, size));
             } else {
-                int size = 0;
-                const char *p = st.rawText(i, &size);
                 c.text.append(p, size);
                 c.offsets.push_back(qint32(c.text.size()));
             }
         }
         ++rows_;
+    }
+    return true;
+}
+
+void RowSet::load(Statement &st, std::span<const Expected> columns) {
+    setUp(st, columns);
+    while (loadMore(st, 1 << 30)) {
     }
 }
 
@@ -145,6 +215,10 @@ void RowSet::removeRow(int row) {
             c.ints.erase(c.ints.begin() + row);
             continue;
         }
+        if (c.kind == Kind::Shared) {
+            c.refs.erase(c.refs.begin() + row);
+            continue;
+        }
         const qint32 from = c.offsets[row], to = c.offsets[row + 1], len = to - from;
         c.text.remove(from, len);
         c.offsets.erase(c.offsets.begin() + row + 1);
@@ -160,7 +234,7 @@ void RowSet::insertRow(int at, const RowSet &src, int srcRow) {
         for (size_t i = 0; i < cols_.size(); ++i) {
             cols_[i].name = src.cols_[i].name;
             cols_[i].kind = src.cols_[i].kind;
-            if (cols_[i].kind == Kind::Text)
+            if (cols_[i].kind != Kind::Int)
                 cols_[i].offsets.push_back(0);
         }
     }
@@ -175,7 +249,11 @@ void RowSet::insertRow(int at, const RowSet &src, int srcRow) {
             c.ints.insert(c.ints.begin() + at, s.kind == Kind::Int ? s.ints[srcRow] : 0);
             continue;
         }
-        QByteArrayView piece = s.kind == Kind::Text ? src.utf8(srcRow, int(i)) : QByteArrayView();
+        QByteArrayView piece = s.kind != Kind::Int ? src.utf8(srcRow, int(i)) : QByteArrayView();
+        if (c.kind == Kind::Shared) {
+            c.refs.insert(c.refs.begin() + at, intern(c, piece.data(), qint32(piece.size())));
+            continue;
+        }
         const qint32 len = qint32(piece.size());
         if (len > 0)
             c.text.insert(c.offsets[at], piece.data(), len);

@@ -2,6 +2,9 @@
 // Compact, column-wise copy of a query's rows for the big lists. Integers are kept
 // as qint64, text as UTF-8 in one buffer per column (no QString per cell): loading
 // 250,000 rows is a few copies, and the view converts only the cells it paints.
+// A column whose texts repeat from row to row (a client's name and town on each of its
+// machines, a brand, a state, a date) keeps each distinct text once and, per row, the number
+// of its text: 4 bytes a row whatever the text's length.
 #include "storage/Sql.h"
 
 #include <QByteArrayView>
@@ -25,7 +28,8 @@ public:
 
 class RowSet {
 public:
-    enum class Kind { Int, Text };
+    // Shared: a text column whose texts repeat; each distinct text is kept once.
+    enum class Kind { Int, Text, Shared };
     // A result column as its reader expects it: the name the SELECT gives it (letter case
     // ignored, as SQL does) and how it is kept.
     struct Expected {
@@ -37,6 +41,11 @@ public:
     // order: they are checked once, before the first row, and a difference throws
     // ColumnMismatch (nothing loaded).
     void load(Statement &st, std::span<const Expected> columns);
+    // The same in steps, for a list shown while it fills: start() checks the columns and
+    // empties the rows (the columns are then known, with no row); each loadMore() appends up
+    // to `maxRows` rows and returns false once the statement has no more.
+    void start(Statement &st, std::span<const Expected> columns);
+    bool loadMore(Statement &st, int maxRows);
     void clear();
 
     int rowCount() const { return rows_; }
@@ -48,7 +57,16 @@ public:
     qint64 integer(int row, int col) const { return cols_[col].ints[row]; }
     QByteArrayView utf8(int row, int col) const {
         const Column &c = cols_[col];
-        return QByteArrayView(c.text.constData() + c.offsets[row], c.offsets[row + 1] - c.offsets[row]);
+        const qint32 e = c.kind == Kind::Shared ? c.refs[row] : row;
+        return QByteArrayView(c.text.constData() + c.offsets[e], c.offsets[e + 1] - c.offsets[e]);
+    }
+    // The distinct texts of a Shared column: how many, the number of row `row`'s text, and the
+    // text of a number (a search looks into each distinct text once, not into every row).
+    int sharedCount(int col) const { return int(cols_[col].offsets.size()) - 1; }
+    int sharedEntry(int row, int col) const { return cols_[col].refs[row]; }
+    QByteArrayView sharedText(int col, int entry) const {
+        const Column &c = cols_[col];
+        return QByteArrayView(c.text.constData() + c.offsets[entry], c.offsets[entry + 1] - c.offsets[entry]);
     }
     QString text(int row, int col) const { return QString::fromUtf8(utf8(row, col)); }
     // First row whose integer column equals value, or -1.
@@ -65,9 +83,15 @@ private:
         Kind kind = Kind::Int;
         std::vector<qint64> ints;
         QByteArray text;
-        std::vector<qint32> offsets; // rows + 1 entries for text columns
+        std::vector<qint32> offsets; // Text: rows + 1 entries; Shared: distinct texts + 1
+        std::vector<qint32> refs;    // Shared: the number of each row's text
+        std::vector<qint32> table;   // Shared: hash table of text numbers + 1 (0: free)
+        qint32 last = -1;            // Shared: the text of the row added last
         std::vector<quint8> nulls;
     };
+    void setUp(const Statement &st, std::span<const Expected> columns);
+    static qint32 intern(Column &c, const char *p, qint32 size);
+    static void rehash(Column &c, size_t table);
     std::vector<Column> cols_;
     int rows_ = 0;
 };

@@ -390,6 +390,7 @@ ProgressHandler::ProgressHandler(Connection &conn, std::function<bool()> keepGoi
 ProgressHandler::~ProgressHandler() { sqlite3_progress_handler(conn_.handle(), 0, nullptr, nullptr); }
 
 bool isInterruption(const DbError &e) { return (e.code() & 0xFF) == SQLITE_INTERRUPT; }
+bool isAbortedByRollback(const DbError &e) { return (e.code() & 0xFF) == SQLITE_ABORT; }
 
 bool copyDatabase(Connection &src, Connection &dest, const std::function<bool(qint64, qint64)> &progress, int pagesPerStep) {
     // One read snapshot for every step: otherwise a write by another connection between two

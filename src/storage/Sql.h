@@ -81,6 +81,8 @@ public:
     QDate date(int col) const;
     QTime time(int col) const;
     QVariant value(int col) const;
+    // The engine's statement, for readers that copy many rows at once (storage::RowSet).
+    sqlite3_stmt *handle() const { return stmt_; }
 
 private:
     Connection *conn_;
@@ -172,6 +174,9 @@ private:
     std::function<bool()> keepGoing_;
 };
 bool isInterruption(const DbError &e);
+// A read statement of a connection stopped because a transaction of that connection rolled back
+// meanwhile (the read must start again).
+bool isAbortedByRollback(const DbError &e);
 
 // Copies every page of `src` into `dest` through the engine's backup, `pagesPerStep` pages at
 // a time, all of them from one read snapshot of `src` (another connection's writes meanwhile are

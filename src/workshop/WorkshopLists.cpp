@@ -367,8 +367,18 @@ std::function<bool(const RowSet &, int)> atelierSearch(SearchMode mode, const QS
 namespace {
 // Between two fields of a row: typed text never holds it, so no match spans two fields.
 constexpr char kFieldSep = '\x1f';
-constexpr std::array<int, 9> kTousTextCols = {ac::RaisonSocial, ac::DesignationSQL, ac::Code_barre, ac::serial_n, ac::mPannes,
-                                              ac::ville,        ac::Adresse,        ac::Region,     ac::Telephone};
+// The fields of "TOUS" a row shares with others (each folded once per distinct text); the
+// phone also as its digits alone, the date also as it is shown.
+constexpr std::array<int, 8> kTousSharedCols = {ac::Date_entre, ac::RaisonSocial, ac::DesignationSQL, ac::mPannes,
+                                                ac::ville,      ac::Adresse,      ac::Region,         ac::Telephone};
+constexpr std::array<int, 2> kTousOwnTextCols = {ac::Code_barre, ac::serial_n};
+constexpr bool sharedColumns() {
+    for (int c : kTousSharedCols)
+        if (ac::columns.list[size_t(c)].kind != RowSet::Kind::Shared)
+            return false;
+    return true;
+}
+static_assert(sharedColumns(), "the search copy folds these columns once per distinct text");
 
 // Appends v folded (storage::foldText), then the separator.
 void putFolded(QByteArray &out, QByteArrayView v) {
@@ -377,87 +387,119 @@ void putFolded(QByteArray &out, QByteArrayView v) {
 }
 } // namespace
 
-AtelierSearchText::AtelierSearchText(const RowSet &rows, const std::atomic<bool> *stop) {
+AtelierSearchText::AtelierSearchText(const RowSet &rows, const std::atomic<bool> *stop) : rows_(&rows) {
     const int n = rows.rowCount();
-    // The size of plain text first: one allocation, then plain copies (folded accents and
-    // ligatures take no more room, except rare letters that grow the buffer as they come).
+    const auto stopped = [stop] { return stop && stop->load(std::memory_order_relaxed); };
+    char buf[24];
+    for (int c : kTousSharedCols) {
+        if (n == 0 || stopped())
+            break;
+        Folded f;
+        const int count = rows.sharedCount(c);
+        f.offsets.reserve(size_t(count) + 1);
+        f.offsets.push_back(0);
+        for (int e = 0; e < count; ++e) {
+            const QByteArrayView v = rows.sharedText(c, e);
+            putFolded(f.text, v);
+            if (c == ac::Date_entre) {
+                if (const int d = isoToShortDate(v, buf); d > 0)
+                    putFolded(f.text, QByteArrayView(buf, d));
+            } else if (c == ac::Telephone) {
+                // A number is found however it was spaced.
+                putFolded(f.text, storage::digitsOf(v));
+            }
+            f.offsets.push_back(f.text.size());
+        }
+        shared_.emplace_back(c, std::move(f));
+    }
+    // A row's own fields: its two numbers, its bar code and serial number. The size first:
+    // one allocation (folded accents take no more room, except rare letters that grow it).
     qint64 total = 0;
     for (int r = 0; r < n; ++r) {
-        total += rows.utf8(r, ac::Date_entre).size() + 1 + 11 + 2 * 21; // dates and numbers, at most
-        for (int c : kTousTextCols)
+        total += 2 * 21;
+        for (int c : kTousOwnTextCols)
             total += rows.utf8(r, c).size() + 1;
-        total += rows.utf8(r, ac::Telephone).size() + 1; // the phone's digits
     }
-    text_.reserve(total);
-    offsets_.resize(size_t(n) + 1);
-    char buf[24];
-    offsets_[0] = 0;
+    own_.text.reserve(total);
+    own_.offsets.resize(size_t(n) + 1);
+    own_.offsets[0] = 0;
     for (int r = 0; r < n; ++r) {
-        if (stop && (r & 4095) == 0 && stop->load(std::memory_order_relaxed)) {
-            offsets_.resize(size_t(r) + 1);
+        if ((r & 4095) == 0 && stopped()) {
+            own_.offsets.resize(size_t(r) + 1);
             break;
         }
-        // The fields "TOUS" looks into: the stored and shown date, the two numbers, the texts,
-        // and the phone number's digits alone (a number is found however it was spaced).
-        const QByteArrayView iso = rows.utf8(r, ac::Date_entre);
-        putFolded(text_, iso);
-        const int d = isoToShortDate(iso, buf);
-        if (d > 0)
-            putFolded(text_, QByteArrayView(buf, d));
         for (int c : {int(ac::id_bonR), int(ac::Id_machine)})
             if (!rows.isNull(r, c))
-                putFolded(text_, QByteArrayView(buf, decimal(rows.integer(r, c), buf)));
-        for (int c : kTousTextCols)
-            putFolded(text_, rows.utf8(r, c));
-        putFolded(text_, storage::digitsOf(rows.utf8(r, ac::Telephone)));
-        offsets_[size_t(r) + 1] = text_.size();
+                putFolded(own_.text, QByteArrayView(buf, decimal(rows.integer(r, c), buf)));
+        for (int c : kTousOwnTextCols)
+            putFolded(own_.text, rows.utf8(r, c));
+        own_.offsets[size_t(r) + 1] = own_.text.size();
     }
+}
+
+std::vector<quint8> AtelierSearchText::Folded::containing(QByteArrayView folded, bool inParts) const {
+    const int count = int(offsets.size()) - 1;
+    std::vector<quint8> hits(size_t(std::max(count, 0)), 0);
+    const char *base = text.constData();
+    const size_t n = size_t(folded.size());
+    // Texts [first, last): one pass over their part of the buffer.
+    auto scan = [&](int first, int last) {
+        const qint64 end = offsets[size_t(last)];
+        qint64 pos = offsets[size_t(first)];
+        while (pos < end) {
+            const void *hit = memmem(base + pos, size_t(end - pos), folded.data(), n);
+            if (!hit)
+                break;
+            const qint64 at = static_cast<const char *>(hit) - base;
+            // The text holding the match; the search goes on after it.
+            const auto it = std::upper_bound(offsets.begin() + first, offsets.begin() + last + 1, at);
+            const int k = int(it - offsets.begin()) - 1;
+            hits[size_t(k)] = 1;
+            pos = offsets[size_t(k) + 1];
+        }
+    };
+    // A large buffer is scanned in parts side by side (each part marks its own texts).
+    const int parts = inParts && count >= 4096 ? 4 : 1;
+    std::vector<std::future<void>> others;
+    for (int p = 1; p < parts; ++p)
+        others.push_back(
+            std::async(std::launch::async, scan, int(qint64(count) * p / parts), int(qint64(count) * (p + 1) / parts)));
+    scan(0, count / parts);
+    for (auto &f : others)
+        f.get();
+    return hits;
 }
 
 std::vector<int> AtelierSearchText::rowsContaining(QByteArrayView folded) const {
     std::vector<int> out;
     if (folded.isEmpty() || folded.contains(kFieldSep))
         return out;
-    const char *base = text_.constData();
-    const size_t n = size_t(folded.size());
+    // The distinct shared texts holding it, for the columns where any does.
+    std::vector<std::pair<int, std::vector<quint8>>> sharedHits;
+    for (const auto &[column, texts] : shared_) {
+        std::vector<quint8> hits = texts.containing(folded, false);
+        if (std::find(hits.begin(), hits.end(), quint8(1)) != hits.end())
+            sharedHits.emplace_back(column, std::move(hits));
+    }
+    const auto viaShared = [&](int row) {
+        for (const auto &[column, hits] : sharedHits)
+            if (hits[size_t(rows_->sharedEntry(row, column))])
+                return true;
+        return false;
+    };
+    const char *base = own_.text.constData();
     if (!lastText_.isEmpty() && folded.startsWith(lastText_)) {
         // Typing on: only a row holding the shorter text can hold the longer one.
         for (int row : lastRows_) {
-            const qint64 from = offsets_[size_t(row)], to = offsets_[size_t(row) + 1];
-            if (memmem(base + from, size_t(to - from), folded.data(), n))
+            const qint64 from = own_.offsets[size_t(row)], to = own_.offsets[size_t(row) + 1];
+            if (viaShared(row) || memmem(base + from, size_t(to - from), folded.data(), size_t(folded.size())))
                 out.push_back(row);
         }
     } else {
-        // Rows [first, last): one pass over their part of the buffer.
-        auto scan = [&](int first, int last) {
-            std::vector<int> rows;
-            const qint64 end = offsets_[size_t(last)];
-            qint64 pos = offsets_[size_t(first)];
-            while (pos < end) {
-                const void *hit = memmem(base + pos, size_t(end - pos), folded.data(), n);
-                if (!hit)
-                    break;
-                const qint64 at = static_cast<const char *>(hit) - base;
-                // The row holding the match; the search goes on after that row.
-                const auto it = std::upper_bound(offsets_.begin() + first, offsets_.begin() + last + 1, at);
-                const int row = int(it - offsets_.begin()) - 1;
-                rows.push_back(row);
-                pos = offsets_[size_t(row) + 1];
-            }
-            return rows;
-        };
-        // A large list is scanned in parts side by side, put back in row order.
-        const int count = rowCount();
-        const int parts = count >= 4096 ? 4 : 1;
-        std::vector<std::future<std::vector<int>>> others;
-        for (int p = 1; p < parts; ++p)
-            others.push_back(
-                std::async(std::launch::async, scan, int(qint64(count) * p / parts), int(qint64(count) * (p + 1) / parts)));
-        out = scan(0, count / parts);
-        for (auto &f : others) {
-            const std::vector<int> rows = f.get();
-            out.insert(out.end(), rows.begin(), rows.end());
-        }
+        const std::vector<quint8> own = own_.containing(folded, true);
+        for (int row = 0; row < rowCount(); ++row)
+            if (own[size_t(row)] || viaShared(row))
+                out.push_back(row);
     }
     lastText_ = folded.toByteArray();
     lastRows_ = out;

@@ -24,15 +24,15 @@ QString atelierViewCondition(int view);
 namespace ac {
 using K = storage::RowSet::Kind;
 inline constexpr auto columns = storage::columnList(
-    {{"id_client", K::Int},      {"RaisonSocial", K::Text},  {"Telephone", K::Text},
-     {"ville", K::Text},         {"Adresse", K::Text},       {"Region", K::Text},
-     {"id_bonR", K::Int},        {"Date_entre", K::Text},    {"Time_ent", K::Text},
-     {"Id_machine", K::Int},     {"famille", K::Text},       {"DesignationSQL", K::Text},
-     {"marque", K::Text},        {"Model_ent", K::Text},     {"Reference_ent", K::Text},
-     {"etat_ent", K::Int},       {"Periorite", K::Int},      {"serial_n", K::Text},
-     {"reparateurTXT", K::Text}, {"LastModifdata", K::Text}, {"LastTravauxModif", K::Text},
-     {"remarques", K::Text},     {"Code_barre", K::Text},    {"mPannes", K::Text},
-     {"sortie", K::Int},         {"bonSortie", K::Int},      {"Date_sortie", K::Text},
+    {{"id_client", K::Int},        {"RaisonSocial", K::Shared}, {"Telephone", K::Shared},
+     {"ville", K::Shared},         {"Adresse", K::Shared},      {"Region", K::Shared},
+     {"id_bonR", K::Int},          {"Date_entre", K::Shared},   {"Time_ent", K::Shared},
+     {"Id_machine", K::Int},       {"famille", K::Shared},      {"DesignationSQL", K::Shared},
+     {"marque", K::Shared},        {"Model_ent", K::Shared},    {"Reference_ent", K::Shared},
+     {"etat_ent", K::Int},         {"Periorite", K::Int},       {"serial_n", K::Text},
+     {"reparateurTXT", K::Shared}, {"LastModifdata", K::Text},  {"LastTravauxModif", K::Text},
+     {"remarques", K::Text},       {"Code_barre", K::Text},     {"mPannes", K::Shared},
+     {"sortie", K::Int},           {"bonSortie", K::Int},       {"Date_sortie", K::Shared},
      {"LastEtat_ent", K::Int}});
 inline constexpr int id_client = columns.at("id_client"), RaisonSocial = columns.at("RaisonSocial"),
                      Telephone = columns.at("Telephone"), ville = columns.at("ville"), Adresse = columns.at("Adresse"),
@@ -112,22 +112,33 @@ bool searchModeDigitsOnly(SearchMode m);
 // for a text with other characters.
 std::function<bool(const storage::RowSet &, int)> atelierSearch(SearchMode mode, const QString &text, bool motEntier);
 
-// What the "TOUS" search looks into, for every row of a loaded list: the fields folded
-// (storage::foldText: capitals, no accents) and the phone number's digits, side by side in one buffer, so a keystroke is one pass
-// of a substring search over it instead of a test of each field of each row. Built for one RowSet; a new load needs a new one.
+// What the "TOUS" search looks into, for every row of a loaded list, folded (storage::foldText:
+// capitals, no accents), so a keystroke is a substring search over a few buffers instead of a
+// test of each field of each row. The fields a row shares with others (its client's name,
+// town and phone, its designation, its date...) are folded once per distinct text; the row's
+// own fields (its numbers, bar code and serial number) side by side in one buffer. Built for
+// one RowSet, which must stay as it is while the copy is used; a new load needs a new one.
 class AtelierSearchText {
 public:
     // `stop`, when given and set meanwhile, ends the making early: the copy is then
     // incomplete and must be dropped.
     explicit AtelierSearchText(const storage::RowSet &rows, const std::atomic<bool> *stop = nullptr);
-    int rowCount() const { return int(offsets_.size()) - 1; }
+    int rowCount() const { return int(own_.offsets.size()) - 1; }
     // Rows (ascending) whose fields contain `folded` (the typed text, foldText'ed). A text
     // that extends the one asked before is looked for in the rows that matched it only.
     std::vector<int> rowsContaining(QByteArrayView folded) const;
 
 private:
-    QByteArray text_;
-    std::vector<qint64> offsets_; // rows + 1 entries
+    // Texts folded one after the other (each followed by a separator), and where each begins.
+    struct Folded {
+        QByteArray text;
+        std::vector<qint64> offsets; // texts + 1 entries
+        // Which texts contain `folded`: one flag per text.
+        std::vector<quint8> containing(QByteArrayView folded, bool inParts) const;
+    };
+    const storage::RowSet *rows_;
+    std::vector<std::pair<int, Folded>> shared_; // a shared column of the rows, its distinct texts
+    Folded own_;                                 // each row's own fields
     mutable QByteArray lastText_;
     mutable std::vector<int> lastRows_;
 };

@@ -9,6 +9,7 @@
 #include "reception/ui/ReceptionWidgets.h"
 #include "shell/Users.h"
 #include "shell/ui/Dialogs.h"
+#include "shell/ui/ListFill.h"
 #include "shell/ui/MainWindow.h"
 #include "shell/ui/RowSetModel.h"
 #include "support/CommittedChanges.h"
@@ -19,6 +20,7 @@
 #include "workshop/ui/WorkshopModule.h"
 
 #include <QApplication>
+#include <QLineEdit>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -165,6 +167,83 @@ TEST_F(PartialRefresh, EachListEqualsAFullReloadAfterEachAction) {
         EXPECT_TRUE(sameRows(reception->grid()->model()->rows(), reception::loadReceptionList(db()))) << "reception list";
         EXPECT_TRUE(sameRows(clients->model()->rows(), clients::loadClientRows(db()))) << "client list";
     }
+}
+
+// A big list shows its first rows at once and reads the others while on screen. Once read, it
+// holds what a full load gives, in the same order; a search typed while it fills shows what
+// the same search shows once every row is in; a write while it fills starts it again.
+TEST_F(PartialRefresh, ListShownWhileItFillsEndsAsAFullLoad) {
+    ASSERT_TRUE(atelier->isVisible()); // refreshed at once by the writes below
+    ui::ListFill *fill = atelier->fill();
+    fill->setFirstPart(20);
+    fill->setSlice(1000, 10);
+    const auto visibleIds = [&] {
+        std::vector<qint64> ids;
+        for (int r = 0; r < atelier->model()->rowCount(); ++r)
+            ids.push_back(atelier->model()->idAt(r));
+        return ids;
+    };
+    const auto fillToTheEnd = [&] {
+        int slices = 0;
+        for (; atelier->isFilling() && slices < 100000; ++slices)
+            QApplication::processEvents();
+        return slices;
+    };
+    struct Case {
+        const char *what;
+        std::function<void()> midway; // while the list fills
+    };
+    const qint64 machine = scalar(QStringLiteral("SELECT min(Id_machine) FROM BonEntreDetails WHERE etat_ent=0 AND sortie=0"));
+    // A client's name: the rows of some machines only.
+    const QString typed = db().scalar(QStringLiteral("SELECT c.RaisonSocial FROM BonEntre b JOIN Clients c ON "
+                                                     "c.id_client=b.id_client ORDER BY b.id_bonR LIMIT 1"))
+                              .toString();
+    const Case cases[] = {
+        {"nothing", [] {}},
+        {"a write", [&] { EXPECT_GT(workshop::applyStateChange(db(), 1, machine, workshop::etat::Repare), 0); }},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.what);
+        atelier->clearSearch();
+        atelier->setSearchMode(workshop::SearchMode::Tous);
+        atelier->selectFirst(); // else the fill reads on to the current row
+        atelier->setView(workshop::kAllView);
+        ASSERT_TRUE(atelier->isFilling());
+        EXPECT_EQ(atelier->model()->rows().rowCount(), 20);
+        EXPECT_TRUE(atelier->counterText().endsWith(ui::fillingNote())) << atelier->counterText().toStdString();
+        QApplication::processEvents(); // a slice
+        k.midway();
+        atelier->searchBox()->setText(typed.toLower());
+        EXPECT_TRUE(atelier->resultBanner()->text().endsWith(ui::fillingNote()));
+        EXPECT_GT(fillToTheEnd(), 1);
+        ASSERT_FALSE(atelier->isFilling());
+        EXPECT_FALSE(atelier->counterText().endsWith(ui::fillingNote()));
+        EXPECT_FALSE(atelier->resultBanner()->text().endsWith(ui::fillingNote()));
+        const std::vector<qint64> searchedWhileFilling = visibleIds();
+        EXPECT_GT(searchedWhileFilling.size(), 0u);
+        EXPECT_LT(int(searchedWhileFilling.size()), atelier->model()->rows().rowCount());
+        EXPECT_TRUE(sameRows(atelier->model()->rows(), workshop::loadAtelier(db(), workshop::kAllView)));
+        // The same search typed again over the whole list (its folded copy then answers).
+        atelier->searchBox()->clear();
+        atelier->searchBox()->setText(typed.toLower());
+        EXPECT_EQ(visibleIds(), searchedWhileFilling);
+    }
+}
+
+// A row asked for while the list fills is waited for: it becomes current.
+TEST_F(PartialRefresh, RowAskedForWhileTheListFillsIsWaitedFor) {
+    atelier->fill()->setFirstPart(10);
+    atelier->clearSearch();
+    atelier->setView(workshop::kAllView);
+    ASSERT_TRUE(atelier->isFilling());
+    const qint64 oldest = scalar(QStringLiteral("SELECT Id_machine FROM BonEntreDetails d JOIN BonEntre b ON b.id_bonR=d.id_bonR "
+                                                "ORDER BY b.Date_entre, d.Id_machine LIMIT 1"));
+    ASSERT_LT(atelier->model()->visibleRowOfId(oldest), 0);
+    EXPECT_TRUE(atelier->locate(oldest));
+    EXPECT_EQ(atelier->currentId(), oldest);
+    EXPECT_FALSE(atelier->locate(-5)); // not in the list: every row read, none current changed
+    EXPECT_FALSE(atelier->isFilling());
+    EXPECT_EQ(atelier->currentId(), oldest);
 }
 
 } // namespace

@@ -43,11 +43,47 @@ void RowSetModel::setFilter(std::function<bool(const storage::RowSet &, int)> ac
     endResetModel();
 }
 
+void RowSetModel::appendRows(const std::function<void(storage::RowSet &)> &more) { more(rows_); }
+
+void RowSetModel::showAppended() {
+    const int before = counted_;
+    const int after = rows_.rowCount();
+    if (after <= before)
+        return;
+    if (sortColumn_ >= 0) {
+        relayout([this] {
+            rebuildOrder();
+            rebuildVisible();
+        });
+        return;
+    }
+    std::vector<int> added;
+    for (int r = before; r < after; ++r)
+        if (!filter_ || filter_(rows_, r))
+            added.push_back(r);
+    counted_ = after;
+    if (added.empty())
+        return;
+    const int first = int(visible_.size());
+    beginInsertRows({}, first, first + int(added.size()) - 1);
+    visible_.insert(visible_.end(), added.begin(), added.end());
+    endInsertRows();
+}
+
 void RowSetModel::sort(int column, Qt::SortOrder order) {
     if (column >= int(cols_.size()))
         column = -1;
     if (column == sortColumn_ && (column < 0 || order == sortOrder_))
         return;
+    relayout([&] {
+        sortColumn_ = column;
+        sortOrder_ = order;
+        rebuildOrder();
+        rebuildVisible();
+    });
+}
+
+void RowSetModel::relayout(const std::function<void()> &change) {
     // The view keeps its current and selected rows: they follow their rows to the new places.
     emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
     const QModelIndexList before = persistentIndexList();
@@ -55,10 +91,7 @@ void RowSetModel::sort(int column, Qt::SortOrder order) {
     sources.reserve(before.size());
     for (const QModelIndex &i : before)
         sources.push_back(i.row() < int(visible_.size()) ? visible_[i.row()] : -1);
-    sortColumn_ = column;
-    sortOrder_ = order;
-    rebuildOrder();
-    rebuildVisible();
+    change();
     std::vector<int> visibleOf(rows_.rowCount(), -1);
     for (int v = 0; v < int(visible_.size()); ++v)
         visibleOf[visible_[v]] = v;
@@ -105,6 +138,7 @@ void RowSetModel::rebuildOrder() {
 void RowSetModel::rebuildVisible() {
     visible_.clear();
     const int n = rows_.rowCount();
+    counted_ = n;
     visible_.reserve(n);
     const bool sorted = int(order_.size()) == n && sortColumn_ >= 0;
     for (int k = 0; k < n; ++k) {

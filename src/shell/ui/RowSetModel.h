@@ -50,6 +50,15 @@ public:
     const storage::RowSet &rows() const { return rows_; }
     // Edits the rows in place (a few rows removed or inserted), then shows them like setRows.
     void editRows(const std::function<void(storage::RowSet &)> &edit);
+    // For a list shown while it fills: `more` adds rows at the end of the rows, which show
+    // once showAppended() is called (a view takes many rows at once better than a few at a
+    // time); those the filter keeps show in the sort's order (appended to the visible rows when
+    // not sorted). The rows shown before keep their place and the current row stays current.
+    // Sends no rowsReplaced. A filter or a sort set meanwhile shows them too.
+    void appendRows(const std::function<void(storage::RowSet &)> &more);
+    void showAppended();
+    // Rows added by appendRows and not shown yet.
+    int notShownYet() const { return rows_.rowCount() - counted_; }
 
     // Shows only rows for which `accept` is true; null shows all.
     void setFilter(std::function<bool(const storage::RowSet &, int row)> accept);
@@ -78,11 +87,15 @@ signals:
     void rowsReplaced();
 
 private:
+    // Runs `change` (which may reorder the visible rows) keeping the view's current and
+    // selected rows on their rows.
+    void relayout(const std::function<void()> &change);
     void rebuildOrder();
     void rebuildVisible();
     std::vector<Column> cols_;
     storage::RowSet rows_;
     std::vector<int> visible_;
+    int counted_ = 0; // the rows visible_ was made from (the others are not shown yet)
     std::function<bool(const storage::RowSet &, int)> filter_;
     int idColumn_ = 0;
     int sortColumn_ = -1;

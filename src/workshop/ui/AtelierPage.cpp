@@ -1,6 +1,7 @@
 #include "workshop/ui/AtelierPage.h"
 #include "shell/Plural.h"
 #include "shell/ui/Kit.h"
+#include "shell/ui/ListFill.h"
 #include "storage/Palette.h"
 
 #include "shell/ui/Dialogs.h"
@@ -118,6 +119,21 @@ AtelierPage::AtelierPage(zud::ui::AppContext &ctx, QWidget *parent) : QWidget(pa
     setObjectName(QStringLiteral("ZevappsTaB_Atelier"));
     setProperty("role", QStringLiteral("workshop"));
     model_ = new RowSetModel(this);
+    fill_ = new zud::ui::ListFill(model_, this);
+    connect(fill_, &zud::ui::ListFill::progressed, this, [this] { showFillProgress(); });
+    connect(fill_, &zud::ui::ListFill::finished, this, [this] {
+        showFillProgress();
+        prepareSearchText();
+    });
+    connect(fill_, &zud::ui::ListFill::failed, this, [this](const std::exception_ptr &error) {
+        // The rows are incomplete: the list is read again when next shown or refreshed.
+        loaded_ = false;
+        updateCounter();
+        if (zud::ui::abortedByRollback(error))
+            zud::ui::guardedRead(this, [this] { reload(); }); // a write rolled back meanwhile
+        else
+            zud::ui::guardedRead(this, [&error] { std::rethrow_exception(error); });
+    });
     buildColumns();
     buildActionBar();
 
@@ -434,11 +450,14 @@ void AtelierPage::loadView(int view) {
     if (!isValidView(view))
         view = kDefaultView;
     const qint64 keep = currentId();
-    setUpdatesEnabled(false);
     loadedView_ = view;
     dropSearchText();
-    model_->setRows(loadAtelier(ctx_.db(), view), ac::Id_machine);
+    // The first rows now, the rest while the list is on screen. Unread until it succeeds.
+    loaded_ = false;
+    fill_->start(ctx_.db(), atelierSql(view), ac::columns, ac::Id_machine);
+    setUpdatesEnabled(false);
     loaded_ = true;
+    // Current from now: a write while it fills is a new reason to read it.
     ctx_.refresh.loaded(zud::ui::lists::Atelier);
     applyColumnAvailability();
     {
@@ -451,7 +470,8 @@ void AtelierPage::loadView(int view) {
 void AtelierPage::reload() { loadView(ctx_.session.AtelierView); }
 
 bool AtelierPage::reloadChanged(const shell::Changes &changed) {
-    if (!loaded_ || loadedView_ != ctx_.session.AtelierView)
+    // While the list fills, it is read again from the start.
+    if (!loaded_ || isFilling() || loadedView_ != ctx_.session.AtelierView)
         return false;
     QList<qint64> ids = atelierRowsToReread(ctx_.db(), model_->rows(), changed);
     // Past a few hundred rows, reading the view again is as quick.
@@ -462,6 +482,10 @@ bool AtelierPage::reloadChanged(const shell::Changes &changed) {
 }
 
 void AtelierPage::reloadMachines(const QList<qint64> &ids) {
+    if (isFilling()) {
+        reload();
+        return;
+    }
     const qint64 keep = currentId();
     std::vector<RowSet> fresh;
     fresh.reserve(ids.size());
@@ -498,7 +522,7 @@ void AtelierPage::prepareSearchText() {
     // Made beside the user interface as soon as the rows are in: by the time the user types,
     // the first keystroke is as quick as the next ones. The rows are not changed before
     // dropSearchText has waited for it.
-    if (!loaded_ || mode_ != SearchMode::Tous || tousIndex_ || tousBuild_.valid())
+    if (!loaded_ || isFilling() || mode_ != SearchMode::Tous || tousIndex_ || tousBuild_.valid())
         return;
     const RowSet *rows = &model_->rows();
     auto stop = std::make_shared<std::atomic<bool>>(false);
@@ -537,8 +561,19 @@ void AtelierPage::applyColumnAvailability() {
     filterRow_->relayout();
 }
 
+bool AtelierPage::isFilling() const { return fill_->isFilling(); }
+
+void AtelierPage::finishFill() { fill_->finish(); }
+
 QString AtelierPage::counterText() const {
-    return shell::counted(model_->rows().rowCount(), QStringLiteral("MACHINE"), QStringLiteral("MACHINES"));
+    const QString n = shell::counted(model_->rows().rowCount(), QStringLiteral("MACHINE"), QStringLiteral("MACHINES"));
+    return isFilling() ? n + zud::ui::fillingNote() : n;
+}
+
+void AtelierPage::showFillProgress() {
+    updateCounter();
+    if (!search_->text().isEmpty())
+        showSearchResult();
 }
 
 void AtelierPage::updateCounter() {
@@ -578,7 +613,10 @@ void AtelierPage::setCurrentVisibleRow(int row) {
 }
 
 bool AtelierPage::locate(qint64 idMachine) {
-    const int r = model_->visibleRowOfId(idMachine);
+    int r = model_->visibleRowOfId(idMachine);
+    // A row not read yet is waited for.
+    if (r < 0 && isFilling() && fill_->readUntil(idMachine))
+        r = model_->visibleRowOfId(idMachine);
     if (r < 0)
         return false;
     setCurrentVisibleRow(r);
@@ -631,10 +669,15 @@ void AtelierPage::search_atelierChange() {
         banner_->hide();
         return;
     }
+    showSearchResult();
+}
+
+void AtelierPage::showSearchResult() {
+    // While the list fills, the count so far says so.
     const int n = model_->rowCount();
-    banner_->showResult(n == 0 ? QStringLiteral("Oops ! Aucun résultat ")
-                               : QStringLiteral("Resultat de recherche :") + QString::number(n),
-                        n > 0);
+    const QString text = n == 0 ? QStringLiteral("Oops ! Aucun résultat ")
+                                : QStringLiteral("Resultat de recherche :") + QString::number(n);
+    banner_->showResult(isFilling() ? text + zud::ui::fillingNote() : text, n > 0 || isFilling());
 }
 
 void AtelierPage::clearSearch() {
@@ -650,7 +693,8 @@ void AtelierPage::setColumnFilter(int column, const QString &text) {
 void AtelierPage::applyFilters() {
     const qint64 keep = currentId() ? currentId() : keptId_;
     // "TOUS" looks into one folded copy of the searched fields.
-    const bool tous = mode_ == SearchMode::Tous && !search_->text().isEmpty();
+    // While the list fills, field by field on the rows as they come.
+    const bool tous = mode_ == SearchMode::Tous && !search_->text().isEmpty() && !isFilling();
     // Column filters compare the text each cell shows.
     model_->setFilter(filterRow_->narrow(atelierSearch(mode_, search_->text(), motEntier_, tous ? searchText() : nullptr)));
     if (!(keep && locate(keep)))

@@ -25,6 +25,7 @@ class QToolButton;
 
 namespace zud::ui {
 class ColumnFilterRow;
+class ListFill;
 class RowSetModel;
 } // namespace zud::ui
 
@@ -78,6 +79,12 @@ public:
     bool reloadChanged(const shell::Changes &changed);
     int loadedView() const { return loadedView_; }
     bool isLoaded() const { return loaded_; }
+    // A big view shows its first rows at once and reads the others while on screen: the
+    // counter and the search result then say the list is still being read.
+    bool isFilling() const;
+    // Reads the rows still to come now.
+    void finishFill();
+    zud::ui::ListFill *fill() const { return fill_; }
     QString counterText() const;
 
     qint64 currentId() const;
@@ -151,6 +158,8 @@ private:
     const AtelierSearchText *searchText();
     void updateCounter();
     void updateCardCaption();
+    void showSearchResult();
+    void showFillProgress();
     void showMenu(const QPoint &global);
     void moveCurrent(int delta);
     void setCurrentVisibleRow(int row);
@@ -160,6 +169,7 @@ private:
 
     zud::ui::AppContext &ctx_;
     zud::ui::RowSetModel *model_;
+    zud::ui::ListFill *fill_;
     int loadedView_ = kDefaultView;
     bool loaded_ = false;
     qint64 keptId_ = 0; // the current row while a search shows no row
