@@ -4,6 +4,9 @@
 // (same raw key, same page size and cache), every row stepped and every column read.
 //
 //   bench_scale DEMO_FOLDER [repetitions]
+//   bench_scale --bare-select FOLDER   (the bare engine in a process of its own: the SELECT read
+//                                       from the standard input, run once to warm the cache, then
+//                                       timed once; prints the milliseconds)
 //
 // DEMO_FOLDER holds data.db, bdd.dll and zudmantel.conf (zudmantel-admin demo). The
 // operations that write run on a copy made for the run, so runs stay comparable.
@@ -16,6 +19,8 @@
 #include "delivery/ui/DeliveryModule.h"
 #include "delivery/ui/ExitListPage.h"
 #include "delivery/ui/ExitWindow.h"
+#include "expenses/Expenses.h"
+#include "expenses/ui/ExpensesPage.h"
 #include "payments/Payments.h"
 #include "payments/ui/Tfrm_Versements.h"
 #include "printing/PrintJobs.h"
@@ -44,12 +49,14 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QThread>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <sqlite3.h>
@@ -153,8 +160,9 @@ struct Result {
     std::vector<double> program, bare;
     bool userAction = false; // a user waits for it: target 100 ms (50 for a keystroke)
     bool keystroke = false;
-    bool listLoad = false;   // target: within 1.5 times the bare engine
-    double limitMs = 0;      // a target of its own (printing)
+    bool listLoad = false; // target: within `bareRatio` times the bare engine
+    double bareRatio = 1.5;
+    double limitMs = 0; // a target of its own (printing)
 };
 std::vector<Result> g_results;
 int g_reps = 7;
@@ -181,8 +189,7 @@ Result &measure(const QString &name, const std::function<void()> &prepare, const
             r.bare.push_back(msSince(t0));
         }
     }
-    std::fprintf(stderr, "  %-58s %9.2f ms   bare %9.2f ms\n", name.toUtf8().constData(), median(r.program),
-                 median(r.bare));
+    std::fprintf(stderr, "  %-58s %9.2f ms   bare %9.2f ms\n", name.toUtf8().constData(), median(r.program), median(r.bare));
     g_results.push_back(std::move(r));
     return g_results.back();
 }
@@ -199,10 +206,13 @@ void printTable(const QString &demo, long peakKb) {
             ratio = QString::number(p / b, 'f', 2);
         }
         if (r.limitMs > 0)
-            target = QStringLiteral("< %1 ms: %2").arg(r.limitMs).arg(p < r.limitMs ? QStringLiteral("ok") : QStringLiteral("OVER"));
+            target =
+                QStringLiteral("< %1 ms: %2").arg(r.limitMs).arg(p < r.limitMs ? QStringLiteral("ok") : QStringLiteral("OVER"));
         else if (r.listLoad)
-            target = r.bare.empty() || p / median(r.bare) <= 1.5 ? QStringLiteral("≤ 1.5 × bare: ok")
-                                                                : QStringLiteral("≤ 1.5 × bare: OVER");
+            target = QStringLiteral("≤ %1 × bare: %2")
+                         .arg(r.bareRatio)
+                         .arg(r.bare.empty() || p / median(r.bare) <= r.bareRatio ? QStringLiteral("ok")
+                                                                                  : QStringLiteral("OVER"));
         else if (r.keystroke)
             target = p < 50 ? QStringLiteral("< 50 ms: ok") : QStringLiteral("< 50 ms: OVER");
         else if (r.userAction)
@@ -214,6 +224,35 @@ void printTable(const QString &demo, long peakKb) {
 }
 
 void pump() { QCoreApplication::processEvents(); }
+
+// bench_scale --bare-select FOLDER: the child's side of bareInOwnProcess.
+int bareSelect(const QString &folder) {
+    QFile in;
+    if (!in.open(stdin, QIODevice::ReadOnly))
+        return 2;
+    const QString sql = QString::fromUtf8(in.readAll());
+    const storage::InstallConfig keys = storage::InstallConfig::load(folder + u'/');
+    Bare bare(folder + QStringLiteral("/data.db"), keys.mainKey);
+    bare.stepAll(sql);
+    const auto t0 = Clock::now();
+    bare.stepAll(sql);
+    std::printf("%.4f\n", msSince(t0));
+    return 0;
+}
+
+// The milliseconds `sql` takes through the bare engine in a process of its own (this program
+// started again), its cache warmed by a first run there.
+double bareInOwnProcess(const QString &folder, const QString &sql) {
+    QProcess child;
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--bare-select"), folder});
+    child.write(sql.toUtf8());
+    child.closeWriteChannel();
+    if (!child.waitForFinished(-1) || child.exitCode() != 0) {
+        std::fprintf(stderr, "bare process: %s\n", child.readAllStandardError().constData());
+        std::exit(2);
+    }
+    return child.readAllStandardOutput().trimmed().toDouble();
+}
 
 bool copyFile(const QString &from, const QString &to) {
     QFile::remove(to);
@@ -280,6 +319,8 @@ std::unique_ptr<reception::ReceptionVoucher> enterVoucher(storage::Connection &d
 } // namespace
 
 int main(int argc, char **argv) {
+    if (argc == 3 && std::strcmp(argv[1], "--bare-select") == 0)
+        return bareSelect(QString::fromLocal8Bit(argv[2]));
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     if (argc < 2) {
@@ -326,7 +367,8 @@ int main(int argc, char **argv) {
             m.stepAll(usersSql);
             Bare b(backupFile, keys.backupKey);
         },
-        5).userAction = true;
+        5)
+        .userAction = true;
 
     opened.reset();
     Program prog(dir);
@@ -336,8 +378,13 @@ int main(int argc, char **argv) {
     const shell::UserRecord admin = shell::loadUser(db, 1);
     const qint64 user = admin.Utilisateur_Code;
     measure(
-        QStringLiteral("login (home page, task list)"), [&] { win.logout(); }, [&] { win.DOLogin(admin); pump(); },
-        nullptr, 5).userAction = true;
+        QStringLiteral("login (home page, task list)"), [&] { win.logout(); },
+        [&] {
+            win.DOLogin(admin);
+            pump();
+        },
+        nullptr, 5)
+        .userAction = true;
 
     auto *atelier = find<workshop::ui::AtelierPage>(&win);
     auto *tasks = find<workshop::ui::MesTachesPanel>(&win);
@@ -348,33 +395,47 @@ int main(int argc, char **argv) {
     win.selectTab(ui::Tab::Atelier);
     pump();
     for (int view : {workshop::kDefaultView, workshop::kAllView}) {
-        measure(QStringLiteral("workshop list, view %1 (%2 rows)")
-                    .arg(view)
-                    .arg(bare.scalar(QStringLiteral("SELECT count(*) FROM (%1)").arg(workshop::atelierSql(view)))),
-                nullptr, [&] { atelier->setView(view); pump(); },
-                [&] { bare.stepAll(workshop::atelierSql(view)); })
+        measure(
+            QStringLiteral("workshop list, view %1 (%2 rows)")
+                .arg(view)
+                .arg(bare.scalar(QStringLiteral("SELECT count(*) FROM (%1)").arg(workshop::atelierSql(view)))),
+            nullptr,
+            [&] {
+                atelier->setView(view);
+                pump();
+            },
+            [&] { bare.stepAll(workshop::atelierSql(view)); })
             .listLoad = true;
     }
     atelier->setSearchMode(workshop::SearchMode::Tous);
     atelier->setView(workshop::kAllView);
     pump();
     {
-        const QString texts[] = {QStringLiteral("MAR"), QStringLiteral("MART"), QStringLiteral("0550"),
-                                 QStringLiteral("05501")};
+        const QString texts[] = {QStringLiteral("MAR"), QStringLiteral("MART"), QStringLiteral("0550"), QStringLiteral("05501")};
         int i = 0;
         // A user reads the list before typing: the page makes its search copy meanwhile.
-        measure(QStringLiteral("workshop search, first keystroke 0.2 s after a load"),
-                [&] {
-                    atelier->searchBox()->clear();
-                    atelier->setView(workshop::kAllView);
-                    pump();
-                    QThread::msleep(200);
-                    pump();
-                },
-                [&] { atelier->searchBox()->setText(texts[i++ % 4]); pump(); }, nullptr, 3)
+        measure(
+            QStringLiteral("workshop search, first keystroke 0.2 s after a load"),
+            [&] {
+                atelier->searchBox()->clear();
+                atelier->setView(workshop::kAllView);
+                pump();
+                QThread::msleep(200);
+                pump();
+            },
+            [&] {
+                atelier->searchBox()->setText(texts[i++ % 4]);
+                pump();
+            },
+            nullptr, 3)
             .keystroke = true;
-        measure(QStringLiteral("workshop search keystroke, TOUS, view -1"), [&] { atelier->searchBox()->clear(); },
-                [&] { atelier->searchBox()->setText(texts[i++ % 4]); pump(); }, nullptr)
+        measure(
+            QStringLiteral("workshop search keystroke, TOUS, view -1"), [&] { atelier->searchBox()->clear(); },
+            [&] {
+                atelier->searchBox()->setText(texts[i++ % 4]);
+                pump();
+            },
+            nullptr)
             .keystroke = true;
         atelier->searchBox()->clear();
     }
@@ -382,17 +443,25 @@ int main(int argc, char **argv) {
     // ---- Reception list.
     win.selectTab(ui::Tab::Reception);
     pump();
-    measure(QStringLiteral("reception list (%1 vouchers)").arg(bare.scalar(QStringLiteral("SELECT count(*) FROM BonEntre"))),
-            nullptr, [&] { receptionPage->reload(); pump(); },
-            [&] { bare.stepAll(reception::receptionListSql()); })
+    measure(
+        QStringLiteral("reception list (%1 vouchers)").arg(bare.scalar(QStringLiteral("SELECT count(*) FROM BonEntre"))), nullptr,
+        [&] {
+            receptionPage->reload();
+            pump();
+        },
+        [&] { bare.stepAll(reception::receptionListSql()); })
         .listLoad = true;
     receptionPage->setMode(reception::ListSearchMode::Tous);
     {
-        const QString texts[] = {QStringLiteral("MAR"), QStringLiteral("MART"), QStringLiteral("0550"),
-                                 QStringLiteral("05501")};
+        const QString texts[] = {QStringLiteral("MAR"), QStringLiteral("MART"), QStringLiteral("0550"), QStringLiteral("05501")};
         int i = 0;
-        measure(QStringLiteral("reception search keystroke, TOUS"), [&] { receptionPage->searchBox()->clear(); },
-                [&] { receptionPage->searchBox()->setText(texts[i++ % 4]); pump(); }, nullptr)
+        measure(
+            QStringLiteral("reception search keystroke, TOUS"), [&] { receptionPage->searchBox()->clear(); },
+            [&] {
+                receptionPage->searchBox()->setText(texts[i++ % 4]);
+                pump();
+            },
+            nullptr)
             .keystroke = true;
         receptionPage->searchBox()->clear();
     }
@@ -400,8 +469,13 @@ int main(int argc, char **argv) {
     // ---- Client list.
     win.selectTab(ui::Tab::Clients);
     pump();
-    measure(QStringLiteral("client list (%1 clients)").arg(bare.scalar(QStringLiteral("SELECT count(*) FROM Clients"))),
-            nullptr, [&] { clientsPage->reload(); pump(); }, [&] { bare.stepAll(clients::clientListSql()); })
+    measure(
+        QStringLiteral("client list (%1 clients)").arg(bare.scalar(QStringLiteral("SELECT count(*) FROM Clients"))), nullptr,
+        [&] {
+            clientsPage->reload();
+            pump();
+        },
+        [&] { bare.stepAll(clients::clientListSql()); })
         .listLoad = true;
     {
         auto *box = win.findChild<QLineEdit *>(QStringLiteral("Clients_Edt_Recherche"));
@@ -409,29 +483,47 @@ int main(int argc, char **argv) {
             std::fprintf(stderr, "client search box not found\n");
             return 2;
         }
-        const QString texts[] = {QStringLiteral("MAR"), QStringLiteral("MART"), QStringLiteral("BEN"),
-                                 QStringLiteral("BENA")};
+        const QString texts[] = {QStringLiteral("MAR"), QStringLiteral("MART"), QStringLiteral("BEN"), QStringLiteral("BENA")};
         int i = 0;
         // The search keys are built by the first search after a load.
-        measure(QStringLiteral("client search, first keystroke after a load"), [&] { box->clear(); clientsPage->reload(); },
-                [&] { box->setText(texts[i++ % 4]); pump(); }, nullptr)
+        measure(
+            QStringLiteral("client search, first keystroke after a load"),
+            [&] {
+                box->clear();
+                clientsPage->reload();
+            },
+            [&] {
+                box->setText(texts[i++ % 4]);
+                pump();
+            },
+            nullptr)
             .keystroke = true;
-        measure(QStringLiteral("client search keystroke"), [&] { box->clear(); },
-                [&] { box->setText(texts[i++ % 4]); pump(); }, nullptr)
+        measure(
+            QStringLiteral("client search keystroke"), [&] { box->clear(); },
+            [&] {
+                box->setText(texts[i++ % 4]);
+                pump();
+            },
+            nullptr)
             .keystroke = true;
         box->clear();
     }
 
     {
         // The details panel of the client with the most vouchers (totals recomputed on show).
-        const qint64 busiest = bare.scalar(QStringLiteral(
-            "SELECT id_client FROM BonEntre GROUP BY id_client ORDER BY count(*) DESC LIMIT 1"));
-        measure(QStringLiteral("client details of the busiest client"),
-                [&] {
-                    clientsPage->details()->hide();
-                    clientsPage->locate(busiest);
-                },
-                [&] { clientsPage->showDetails(); pump(); }, nullptr)
+        const qint64 busiest = bare.scalar(
+            QStringLiteral("SELECT id_client FROM BonEntre GROUP BY id_client ORDER BY count(*) DESC LIMIT 1"));
+        measure(
+            QStringLiteral("client details of the busiest client"),
+            [&] {
+                clientsPage->details()->hide();
+                clientsPage->locate(busiest);
+            },
+            [&] {
+                clientsPage->showDetails();
+                pump();
+            },
+            nullptr)
             .userAction = true;
         clientsPage->details()->hide();
     }
@@ -439,9 +531,15 @@ int main(int argc, char **argv) {
     // ---- Dashboard: journal and task list.
     win.selectTab(ui::Tab::Dashboard);
     pump();
-    measure(QStringLiteral("journal list (newest page of %1 entries)")
-                .arg(bare.scalar(QStringLiteral("SELECT count(*) FROM User_Historique"))),
-            nullptr, [&] { win.historyView()->historyModel()->reload(); pump(); }, nullptr)
+    measure(
+        QStringLiteral("journal list (newest page of %1 entries)")
+            .arg(bare.scalar(QStringLiteral("SELECT count(*) FROM User_Historique"))),
+        nullptr,
+        [&] {
+            win.historyView()->historyModel()->reload();
+            pump();
+        },
+        nullptr)
         .userAction = true;
     {
         // The repairer with the most machines waiting or under repair.
@@ -451,13 +549,18 @@ int main(int argc, char **argv) {
         ctx.session.CurrentUser = repairer;
         QString counted = workshop::mesTachesSql();
         counted.replace(QStringLiteral("\nOrder by br.Date_entre desc, brd.Id_machine desc"), QString());
-        measure(QStringLiteral("task list and its counters (%1 tasks)")
-                    .arg(bare.scalar(QStringLiteral("SELECT count(*) FROM (%1)").arg(counted), {repairer})),
-                nullptr, [&] { tasks->Load_MesTaches(); pump(); },
-                [&] {
-                    bare.stepAll(workshop::mesTachesSql(), {repairer});
-                    bare.stepAll(workshop::taskCountersSql(), {repairer});
-                })
+        measure(
+            QStringLiteral("task list and its counters (%1 tasks)")
+                .arg(bare.scalar(QStringLiteral("SELECT count(*) FROM (%1)").arg(counted), {repairer})),
+            nullptr,
+            [&] {
+                tasks->Load_MesTaches();
+                pump();
+            },
+            [&] {
+                bare.stepAll(workshop::mesTachesSql(), {repairer});
+                bare.stepAll(workshop::taskCountersSql(), {repairer});
+            })
             .userAction = true;
         ctx.session.CurrentUser = saved;
         tasks->Load_MesTaches();
@@ -477,15 +580,22 @@ int main(int argc, char **argv) {
             machines << st.integer(0);
     }
     int next = 0;
-    auto stateOf = [&](qint64 m) { return int(db.scalar(QStringLiteral("SELECT etat_ent FROM BonEntreDetails WHERE Id_machine=?"), {m}).toInt()); };
-    auto bonOf = [&](qint64 m) { return db.scalar(QStringLiteral("SELECT id_bonR FROM BonEntreDetails WHERE Id_machine=?"), {m}).toLongLong(); };
+    auto stateOf = [&](qint64 m) {
+        return int(db.scalar(QStringLiteral("SELECT etat_ent FROM BonEntreDetails WHERE Id_machine=?"), {m}).toInt());
+    };
+    auto bonOf = [&](qint64 m) {
+        return db.scalar(QStringLiteral("SELECT id_bonR FROM BonEntreDetails WHERE Id_machine=?"), {m}).toLongLong();
+    };
     measure(
         QStringLiteral("full RefreshDATABASE after a state change"),
         [&] {
             const qint64 m = machines[next++ % machines.size()];
             workshop::applyStateChange(db, user, m, stateOf(m) == 1 ? 0 : 1);
         },
-        [&] { ctx.refresh.RefreshDATABASE(); pump(); },
+        [&] {
+            ctx.refresh.RefreshDATABASE();
+            pump();
+        },
         [&] {
             bare.stepAll(workshop::atelierSql(workshop::kDefaultView));
             bare.stepAll(workshop::mesTachesSql(), {user});
@@ -508,13 +618,17 @@ int main(int argc, char **argv) {
             target = stateOf(machine) == 1 ? 0 : 1;
             ui::DialogScript::answerConfirmation(ui::mrYes);
         },
-        [&] { workshop::ui::ChangeMachine_Etat(ctx, bon, machine, target, atelier); pump(); },
+        [&] {
+            workshop::ui::ChangeMachine_Etat(ctx, bon, machine, target, atelier);
+            pump();
+        },
         [&] {
             ui::DialogScript::reset();
             bare.exec("BEGIN");
             bare.stepAll(QStringLiteral("SELECT etat_ent, sortie FROM BonEntreDetails WHERE Id_machine=?"), {machine});
-            bare.stepAll(QStringLiteral("UPDATE BonEntreDetails SET etat_ent=?, LastTravauxModif='2026-01-01' WHERE Id_machine=?"),
-                         {target, machine});
+            bare.stepAll(
+                QStringLiteral("UPDATE BonEntreDetails SET etat_ent=?, LastTravauxModif='2026-01-01' WHERE Id_machine=?"),
+                {target, machine});
             bare.exec("UPDATE COMPTER SET Id_historique = Id_historique + 1");
             const qint64 h = bare.scalar(QStringLiteral("SELECT Id_historique FROM COMPTER"));
             bare.stepAll(QStringLiteral("INSERT INTO historique_etat (Id_machine, Id_historique, date_entre, Time_ent, etat, "
@@ -540,7 +654,10 @@ int main(int argc, char **argv) {
                 return picker && picker->selectedId() > 0 ? ui::mrOk : ui::mrCancel;
             });
         },
-        [&] { machineWindow->addWork(); pump(); },
+        [&] {
+            machineWindow->addWork();
+            pump();
+        },
         [&] {
             ui::DialogScript::reset();
             const qint64 trave = bare.scalar(QStringLiteral("SELECT min(id_trave) FROM Liste_traveaux"));
@@ -553,7 +670,8 @@ int main(int argc, char **argv) {
             bare.stepAll(QStringLiteral("INSERT INTO Trav_effect (Id_machine, Designation, Prix, PrixFrais, Date_ent, Time_ent) "
                                         "VALUES (?, 'BENCH', 100, 0, '2026-01-01', '10:00:00')"),
                          {machine});
-            bare.stepAll(QStringLiteral("UPDATE BonEntreDetails SET LastTravauxModif='2026-01-01' WHERE Id_machine=?"), {machine});
+            bare.stepAll(QStringLiteral("UPDATE BonEntreDetails SET LastTravauxModif='2026-01-01' WHERE Id_machine=?"),
+                         {machine});
             bare.stepAll(QStringLiteral("INSERT INTO User_Historique (hUtilisateur, hAction, hObject, hLien, Date_ent, TIME_ent) "
                                         "VALUES (?, 1, 8, ?, '2026-01-01', '10:00:00')"),
                          {user, machine});
@@ -570,8 +688,7 @@ int main(int argc, char **argv) {
     const qint64 client = bare.scalar(QStringLiteral("SELECT max(id_client) FROM Clients"));
     std::unique_ptr<reception::ReceptionVoucher> voucher;
     measure(
-        QStringLiteral("save a 10-line reception voucher (list refreshed)"),
-        [&] { voucher = enterVoucher(db, user, client); },
+        QStringLiteral("save a 10-line reception voucher (list refreshed)"), [&] { voucher = enterVoucher(db, user, client); },
         [&] {
             commands->afterSave(voucher->save());
             pump();
@@ -603,24 +720,39 @@ int main(int argc, char **argv) {
     pump();
     auto *exitPage = find<delivery::ui::ExitListPage>(&win);
     auto *exitCommands = exitPage->findChild<delivery::ui::DeliveryCommands *>();
-    measure(QStringLiteral("exit voucher list (%1 vouchers)").arg(bare.scalar(QStringLiteral("SELECT count(*) FROM BonSortie"))),
-            nullptr, [&] { exitPage->reload(); pump(); }, [&] { bare.stepAll(delivery::exitListSql()); })
+    measure(
+        QStringLiteral("exit voucher list (%1 vouchers)").arg(bare.scalar(QStringLiteral("SELECT count(*) FROM BonSortie"))),
+        nullptr,
+        [&] {
+            exitPage->reload();
+            pump();
+        },
+        [&] { bare.stepAll(delivery::exitListSql()); })
         .listLoad = true;
     {
         const QString texts[] = {QStringLiteral("MAR"), QStringLiteral("MART"), QStringLiteral("0612"),
                                  QStringLiteral("12/2025")};
         int i = 0;
-        measure(QStringLiteral("exit voucher search keystroke, TOUS"), [&] { exitPage->searchBox()->clear(); pump(); },
-                [&] { exitPage->searchBox()->setText(texts[i++ % 4]); pump(); }, nullptr)
+        measure(
+            QStringLiteral("exit voucher search keystroke, TOUS"),
+            [&] {
+                exitPage->searchBox()->clear();
+                pump();
+            },
+            [&] {
+                exitPage->searchBox()->setText(texts[i++ % 4]);
+                pump();
+            },
+            nullptr)
             .keystroke = true;
         exitPage->searchBox()->clear();
     }
     // Repaired machines still in the workshop, one new voucher each: the machine and a free line.
     QList<std::pair<qint64, qint64>> free; // machine, client
     {
-        storage::Statement st = db.prepare(QStringLiteral(
-            "SELECT d.Id_machine, b.id_client FROM BonEntreDetails d JOIN BonEntre b ON b.id_bonR = d.id_bonR "
-            "WHERE d.sortie = 0 AND d.etat_ent = 2 ORDER BY d.Id_machine DESC LIMIT 64"));
+        storage::Statement st = db.prepare(
+            QStringLiteral("SELECT d.Id_machine, b.id_client FROM BonEntreDetails d JOIN BonEntre b ON b.id_bonR = d.id_bonR "
+                           "WHERE d.sortie = 0 AND d.etat_ent = 2 ORDER BY d.Id_machine DESC LIMIT 64"));
         while (st.step())
             free << std::pair{st.integer(0), st.integer(1)};
     }
@@ -860,14 +992,15 @@ int main(int argc, char **argv) {
         const qint64 bigId = big->save();
         const QString pdf = dir + QStringLiteral("/bench-print.pdf");
         int pages = 0;
-        measure(QStringLiteral("reception voucher of 50 machines to PDF (A4)"), nullptr,
-                [&] {
-                    const printing::PrintJob job = printing::receptionJob(db, dir, bigId, printing::Document::ReceptionA4, 0, 0);
-                    const printing::ui::ReportDocument doc(job, dir + QStringLiteral("/Reports"));
-                    printing::ui::writePdf(doc, pdf);
-                    pages = doc.pageCount();
-                },
-                [&] { bareReceptionPrint(bigId); })
+        measure(
+            QStringLiteral("reception voucher of 50 machines to PDF (A4)"), nullptr,
+            [&] {
+                const printing::PrintJob job = printing::receptionJob(db, dir, bigId, printing::Document::ReceptionA4, 0, 0);
+                const printing::ui::ReportDocument doc(job, dir + QStringLiteral("/Reports"));
+                printing::ui::writePdf(doc, pdf);
+                pages = doc.pageCount();
+            },
+            [&] { bareReceptionPrint(bigId); })
             .limitMs = 1000;
         std::fprintf(stderr, "  (%d pages)\n", pages);
     }
@@ -878,22 +1011,45 @@ int main(int argc, char **argv) {
             "SELECT id_bonR FROM BonEntreDetails GROUP BY id_bonR HAVING count(*) <= 3 ORDER BY id_bonR DESC LIMIT 1"));
         double shownAt = 0;
         Clock::time_point t0;
-        measure(QStringLiteral("preview of a one-page reception voucher opens"), nullptr,
-                [&] {
-                    ui::DialogScript::onNextForm([&](QDialog *d) {
-                        auto *preview = qobject_cast<printing::ui::PreviewWindow *>(d);
-                        if (preview)
-                            preview->view()->viewport()->repaint();
-                        pump();
-                        shownAt = msSince(t0);
-                        return ui::mrCancel;
-                    });
-                    t0 = Clock::now();
-                    ctx.actions.printReception(&win, small, ui::ReceptionDoc::VoucherA4, 0, {true, false});
-                },
-                [&] { bareReceptionPrint(small); })
+        measure(
+            QStringLiteral("preview of a one-page reception voucher opens"), nullptr,
+            [&] {
+                ui::DialogScript::onNextForm([&](QDialog *d) {
+                    auto *preview = qobject_cast<printing::ui::PreviewWindow *>(d);
+                    if (preview)
+                        preview->view()->viewport()->repaint();
+                    pump();
+                    shownAt = msSince(t0);
+                    return ui::mrCancel;
+                });
+                t0 = Clock::now();
+                ctx.actions.printReception(&win, small, ui::ReceptionDoc::VoucherA4, 0, {true, false});
+            },
+            [&] { bareReceptionPrint(small); })
             .limitMs = 300;
         (void)shownAt;
+    }
+
+    // ---- Expenses: their page's list, from the "DEPENSES" tile, against the same SELECT through
+    // the bare engine in a process of its own (each program run followed by one there).
+    {
+        win.tile(QStringLiteral("DEPENSES"))->click();
+        pump();
+        auto *expensesPage = find<expenses::ui::ExpensesPage>(&win);
+        Result r;
+        r.name = QStringLiteral("expense list (%1 expenses)").arg(bare.scalar(QStringLiteral("SELECT count(*) FROM depenses")));
+        for (int i = 0; i < g_reps; ++i) {
+            const auto t0 = Clock::now();
+            expensesPage->reload();
+            pump();
+            r.program.push_back(msSince(t0));
+            r.bare.push_back(bareInOwnProcess(dir, expenses::expenseListSql()));
+        }
+        std::fprintf(stderr, "  %-58s %9.2f ms   bare in its own process %9.2f ms\n", r.name.toUtf8().constData(),
+                     median(r.program), median(r.bare));
+        r.listLoad = true;
+        r.bareRatio = 1.2;
+        g_results.push_back(std::move(r));
     }
 
     // ---- Every list loaded: the peak resident memory.

@@ -46,8 +46,9 @@ inline QString emptyVoucher() { return QStringLiteral("Le bon est vide"); }
 // holds (nothing or zero: it has none to take off the account).
 inline QString confirmDevalidate(qint64 n, Money payment) {
     const QString ask = QStringLiteral("Dévalider le bon N° %1 ? ").arg(n);
-    return payment.isZero() ? ask + QStringLiteral("Aucun versement de ce bon n'est enregistré sur le compte du client.")
-                            : ask + QStringLiteral("Le versement de %1 sera retiré du compte du client.").arg(payment.toString());
+    return payment.isZero()
+               ? ask + QStringLiteral("Aucun versement de ce bon n'est enregistré sur le compte du client.")
+               : ask + QStringLiteral("Le versement de %1 sera retiré du compte du client.").arg(formatMoney(payment));
 }
 } // namespace text
 
@@ -75,8 +76,8 @@ struct ExitLine {
     qint64 id_bonR = -2;    // the machine's reception voucher; -2 on a free line
     qint64 Id_machine = -1; // -1 on a free line
     qint64 Id_famille = -1, id_marque = -1, Id_reference = -1, id_model = -1;
-    Money Montant;          // unit price
-    Money PrixFraisTotal;   // machine lines: the machine's costs
+    Money Montant;        // unit price
+    Money PrixFraisTotal; // machine lines: the machine's costs
     int article_Qte = 1;
     QString AutresDesignation;
     // Family, brand, model and reference joined by single blanks (machine line), or
@@ -117,11 +118,11 @@ public:
     // voucher's total past Money::kMax throws zud::AmountError and writes nothing.
     void setPayment(Money versement);
 
-    std::vector<ExitLine> lines();            // in line-number order
+    std::vector<ExitLine> lines(); // in line-number order
     qint64 lineCount();
-    Money total();                            // sum of Montant × article_Qte of the lines
+    Money total(); // sum of Montant × article_Qte of the lines
     static QString totalName() { return QStringLiteral("Le montant total du bon"); }
-    QList<qint64> machinesOnVoucher();        // Id_machine of the machine lines
+    QList<qint64> machinesOnVoucher(); // Id_machine of the machine lines
 
     // Adds the machine's line (its MontantTotal, PrixFraisTotal, catalogue keys, reception
     // voucher); consumes bonS_details. false when the machine is missing, already on this

@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <limits>
+#include <QLocale>
 #include <gtest/gtest.h>
 
 using namespace zud;
@@ -42,7 +43,9 @@ TEST(Installation, SeedRowsLetTheAdministratorIn) {
     EXPECT_EQ(db.scalar("SELECT count(*) FROM societe").toInt(), 1);
     EXPECT_EQ(db.scalar("SELECT Password FROM Utilisateurs WHERE Autorisations<>0 AND Fixer=1").toString(), "");
     EXPECT_EQ(db.scalar("SELECT Client_Ajouter+Statistiques+Configurations+Admin+ATL_ModifierTrav "
-                        "FROM User_Autorisations WHERE Utilisateur_Code=1").toInt(), 5);
+                        "FROM User_Autorisations WHERE Utilisateur_Code=1")
+                  .toInt(),
+              5);
     EXPECT_EQ(inst.database().backup().scalar("SELECT count(*) FROM BupConfig").toInt(), 1);
 }
 
@@ -132,10 +135,14 @@ TEST(DataServices, SumsAreExactToTheCent) {
 
 TEST(DataServices, RelativeDateText) {
     const QDate today(2026, 12, 16);
-    struct Case { int daysAgo; const char *text; };
+    struct Case {
+        int daysAgo;
+        const char *text;
+    };
     const Case cases[] = {
-        {0, "Aujourd'hui"}, {1, "Hier"}, {2, "Depuis 2 Jours"}, {7, "une semaine"}, {8, "Depuis 8 Jours"},
-        {14, "2 semaines"}, {30, "Depuis 30 Jours"}, {31, "15/11/2026"}, {-1, ""},
+        {0, "Aujourd'hui"},      {1, "Hier"},           {2, "Depuis 2 Jours"},
+        {7, "une semaine"},      {8, "Depuis 8 Jours"}, {14, "2 semaines"},
+        {30, "Depuis 30 Jours"}, {31, "15/11/2026"},    {-1, ""},
     };
     for (const Case &c : cases)
         EXPECT_EQ(DatePROshow(today.addDays(-c.daysAgo), today).toStdString(), c.text) << c.daysAgo;
@@ -143,9 +150,11 @@ TEST(DataServices, RelativeDateText) {
 }
 
 TEST(Money, ParseAndFormat) {
-    struct Case { const char *in; qint64 cents; };
-    const Case cases[] = {{"12", 1200}, {"12,5", 1250}, {"1 234,56", 123456}, {"-0.10", -10},
-                          {"15000 DA", 1500000}, {",75", 75}};
+    struct Case {
+        const char *in;
+        qint64 cents;
+    };
+    const Case cases[] = {{"12", 1200}, {"12,5", 1250}, {"1 234,56", 123456}, {"-0.10", -10}, {"15000 DA", 1500000}, {",75", 75}};
     for (const Case &c : cases) {
         auto m = Money::parse(c.in);
         ASSERT_TRUE(m.has_value()) << c.in;
@@ -157,6 +166,33 @@ TEST(Money, ParseAndFormat) {
     EXPECT_EQ(Money::fromCents(-5).toString(), "-0,05");
     EXPECT_EQ(Money::fromCents(-5).toPlainString(), "-0.05");
     EXPECT_EQ(Money::fromCents(std::numeric_limits<qint64>::min()).toString(), "-92 233 720 368 547 758,08");
+}
+
+// Every amount on screen and on paper: French grouping (narrow no-break spaces), a comma, two
+// decimals, the euro after a no-break space, the minus sign in front; the same whatever locale
+// the system or the application default says.
+TEST(Money, ShownInTheProgramsOwnLocale) {
+    struct Case {
+        qint64 cents;
+        const char16_t *text;
+    } cases[] = {
+        {0, u"0,00\u00A0€"},
+        {5, u"0,05\u00A0€"},
+        {-5, u"-0,05\u00A0€"},
+        {100, u"1,00\u00A0€"},
+        {123456, u"1\u202F234,56\u00A0€"},
+        {-2100, u"-21,00\u00A0€"},
+        {-123456789, u"-1\u202F234\u202F567,89\u00A0€"},
+        {Money::kMaxCents, u"99\u202F999\u202F999,99\u00A0€"},
+    };
+    const QLocale before;
+    for (const QLocale &other : {QLocale::c(), QLocale(QLocale::English, QLocale::UnitedStates)}) {
+        QLocale::setDefault(other);
+        for (const Case &c : cases)
+            EXPECT_EQ(formatMoney(Money::fromCents(c.cents)), QString::fromUtf16(c.text)) << c.cents;
+    }
+    QLocale::setDefault(before);
+    EXPECT_EQ(formatMoney(Money::fromCents(123456)), formatMoney(Money::fromCents(123456), moneyLocale()));
 }
 
 TEST(Money, ReadsWhatWasTypedOrSaysWhy) {
@@ -257,7 +293,8 @@ TEST(RowSet, LoadRefusesAStatementItsReaderDoesNotExpect) {
         {"SELECT 7 AS id, 'a' AS prenom", "Result column 2 of the statement is \"prenom\", its reader expects \"Nom\""},
         {"SELECT 'a' AS Nom, 7 AS id", "Result column 1 of the statement is \"Nom\", its reader expects \"id\""},
         {"SELECT 7 AS id", "The statement does not return column \"Nom\" (column 2) that its reader expects"},
-        {"SELECT 7 AS id, 'a' AS Nom, 3 AS Sexe", "The statement returns column \"Sexe\" (column 3) that its reader does not expect"},
+        {"SELECT 7 AS id, 'a' AS Nom, 3 AS Sexe",
+         "The statement returns column \"Sexe\" (column 3) that its reader does not expect"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.sql);

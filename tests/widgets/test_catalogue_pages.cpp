@@ -23,9 +23,9 @@
 using namespace zud;
 using namespace zud::catalogue;
 using zud::catalogue::ui::ListPanel;
-using zud::ui::ConfigEntry;
 using zud::catalogue::ui::MachinesPage;
 using zud::catalogue::ui::TravauxPannesPage;
+using zud::ui::ConfigEntry;
 namespace Script = zud::ui::DialogScript;
 
 namespace {
@@ -158,12 +158,12 @@ TEST_F(CataloguePages, EditorRefusesEmptyAndDuplicateTextsAmongSiblingsOnly) {
 
     struct Case {
         const char *what;
-        qint64 family;     // family selected on the page
-        bool modifyHp;     // modify HP instead of adding a brand
+        qint64 family; // family selected on the page
+        bool modifyHp; // modify HP instead of adding a brand
         const char *prefill;
         const char *typed;
-        bool keep;         // keep the field's text and type after it
-        QString message;   // refusal shown, empty when accepted
+        bool keep;          // keep the field's text and type after it
+        QString message;    // refusal shown, empty when accepted
         QStringList stored; // brands of `family` afterwards
     };
     const Case cases[] = {
@@ -456,7 +456,7 @@ TEST_F(CataloguePages, WorkEditorKeepsTheFourAmountsAndDeletionAsksFirst) {
     EXPECT_EQ(w->prixFinal.cents(), 200025);
     EXPECT_FALSE(w->prixFrais); // left empty: counts as 0
     const QModelIndex cell = travaux->works()->model()->index(0, 2);
-    EXPECT_EQ(cell.data().toString(), "1 500,50");
+    EXPECT_EQ(cell.data().toString(), "1\u202F500,50\u00A0€");
 
     // A second work with the same text is refused, the editor staying open.
     Script::onNextForm([](QDialog *d) {

@@ -111,9 +111,9 @@ TEST_F(ClientsUi, NewClientIsTypedInCapitalsTrimmedAndPosted) {
     EXPECT_EQ(c->type_client, kRevendeur);
     EXPECT_EQ(c->SoldeIinital.cents(), 125050);
     EXPECT_EQ(page->currentId(), before + 1); // the list is put on the new client
-    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM User_Historique WHERE hAction=0 AND hObject=0 AND hLien=%1")
-                        .arg(before + 1)),
-              1);
+    EXPECT_EQ(
+        count(QStringLiteral("SELECT count(*) FROM User_Historique WHERE hAction=0 AND hObject=0 AND hLien=%1").arg(before + 1)),
+        1);
 }
 
 TEST_F(ClientsUi, EditorRefusesMissingOrTakenNamesAndStaysOpen) {
@@ -217,8 +217,7 @@ TEST_F(ClientsUi, ModifyKeepsOwnNameButRefusesAnothersName) {
     page->Btn_Clients_ModiferClick();
     EXPECT_EQ(title, QStringLiteral("Modifer un compte"));
     EXPECT_EQ(loadClient(db(), alpha)->Telephone, QStringLiteral("0550"));
-    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM User_Historique WHERE hAction=2 AND hObject=0 AND hLien=%1")
-                        .arg(alpha)),
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM User_Historique WHERE hAction=2 AND hObject=0 AND hLien=%1").arg(alpha)),
               1);
     EXPECT_EQ(page->currentId(), alpha);
 
@@ -285,11 +284,11 @@ TEST_F(ClientsUi, RefusalsEmptyListAndSwitchedOffDelete) {
     session.perms.set(shell::Perm::Client_Modifier, false);
     page->Btn_Clients_AjouterClick();
     page->Btn_Clients_ModiferClick();
-    EXPECT_EQ(DS::messages(), QStringList({QStringLiteral("La liste est vide"),
-                                           QStringLiteral("La liste est vide  , Vérifier le filtre "),
-                                           QStringLiteral("La suppression à été désactivé pour l'instant"),
-                                           QStringLiteral("Accés refusé, Vous n'avez pas l'autorisation"),
-                                           QStringLiteral("Accés refusé, Vous n'avez pas l'autorisation")}));
+    EXPECT_EQ(DS::messages(),
+              QStringList({QStringLiteral("La liste est vide"), QStringLiteral("La liste est vide  , Vérifier le filtre "),
+                           QStringLiteral("La suppression à été désactivé pour l'instant"),
+                           QStringLiteral("Accés refusé, Vous n'avez pas l'autorisation"),
+                           QStringLiteral("Accés refusé, Vous n'avez pas l'autorisation")}));
     EXPECT_EQ(counter(), 0);
     EXPECT_EQ(child<QLabel>(page, "lbl_Clients_Empty")->isVisible(), true);
 }
@@ -404,9 +403,9 @@ TEST_F(ClientsUi, DetailsRecomputeTotalsOnEveryShow) {
     Tfrm_UserProper *w = page->details();
     ASSERT_TRUE(w->isVisible());
     auto label = [&](const char *n) { return child<QLabel>(w, n)->text(); };
-    EXPECT_EQ(label("lbl_TotalVente"), Money::fromCents(7100).toString());
-    EXPECT_EQ(label("lbl_Versment"), Money::fromCents(5000).toString());
-    EXPECT_EQ(label("lbl_Solde"), Money::fromCents(3100).toString());
+    EXPECT_EQ(label("lbl_TotalVente"), formatMoney(Money::fromCents(7100)));
+    EXPECT_EQ(label("lbl_Versment"), formatMoney(Money::fromCents(5000)));
+    EXPECT_EQ(label("lbl_Solde"), formatMoney(Money::fromCents(3100)));
     EXPECT_EQ(loadClient(db(), a)->TotalVente.cents(), 7100);
 
     // Validated later: the next show counts it.
@@ -414,7 +413,7 @@ TEST_F(ClientsUi, DetailsRecomputeTotalsOnEveryShow) {
     QTest::keyClick(w, Qt::Key_Escape);
     EXPECT_FALSE(w->isVisible());
     page->showDetails();
-    EXPECT_EQ(label("lbl_TotalVente"), Money::fromCents(97100).toString());
+    EXPECT_EQ(label("lbl_TotalVente"), formatMoney(Money::fromCents(97100)));
 
     // The navigator moves the list and shows the next client; F5 shows the current one.
     const qint64 b = add(QStringLiteral("B"));
@@ -486,7 +485,7 @@ TEST_F(ClientsUi, PaymentCommandsWorkOnTheCurrentClient) {
     // "+ VERSEMENT" adds a payment without the payments window; the totals show it at once.
     child<QPushButton>(w, "btnv")->click();
     EXPECT_EQ(opened.size(), 2u);
-    EXPECT_EQ(child<QLabel>(w, "lbl_Versment")->text(), Money::fromCents(2500).toString());
+    EXPECT_EQ(child<QLabel>(w, "lbl_Versment")->text(), formatMoney(Money::fromCents(2500)));
     EXPECT_EQ(loadClient(db(), b)->Versment.cents(), 2500);
     EXPECT_EQ(page->currentId(), b);
 }

@@ -67,7 +67,8 @@ struct Shop {
         session.reloadPermissions();
         f.user(2, QStringLiteral("KARIM"));
         db.exec(QStringLiteral(
-            "INSERT INTO Clients (id_client, RaisonSocial, Telephone, Ville, Region, Adresse, TotalVente, Versment, SoldeIinital) "
+            "INSERT INTO Clients (id_client, RaisonSocial, Telephone, Ville, Region, Adresse, TotalVente, Versment, "
+            "SoldeIinital) "
             "VALUES (5, 'BENALI AHMED', '0550987654', 'ORAN', 'OUEST', 'RUE DES PINS', 710000, 500000, 0),"
             "       (6, 'SARL ZED', '021', 'ALGER', 'CENTRE', '', 0, 0, 0);"
             "INSERT INTO BonSortie (id_bonS, id_client, Date_sortie, Time_ent, MontantTotal, versement, resteapayer, "
@@ -133,8 +134,8 @@ struct Shop {
             EXPECT_EQ(d, window());
             o->number = n(QStringLiteral("SELECT id_bonS FROM BonSortieTemp"));
             o->client = n(QStringLiteral("SELECT id_client FROM BonSortieTemp"));
-            storage::Statement st =
-                db.prepare(QStringLiteral("SELECT Id_machine FROM BonSortieDetailsTemp WHERE TYPE_Details=1"));
+            storage::Statement st = db.prepare(
+                QStringLiteral("SELECT Id_machine FROM BonSortieDetailsTemp WHERE TYPE_Details=1"));
             while (st.step())
                 o->machines << st.integer(0);
             return int(zud::ui::mrCancel);
@@ -150,8 +151,8 @@ TEST(ExitPage, ListsEveryVoucherWithItsClientAmountsAndValidation) {
     QStringList headers;
     for (int c = 0; c < m->columnCount(); ++c)
         headers << m->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
-    EXPECT_EQ(headers, (QStringList{"Validation", "DATE DU BON", "HEURE", "N° BON", "CLIENT", "MONTANT TOTAL",
-                                    "VERSEMENT", "RESTE A PAYER", "AJOUTE PAR "}));
+    EXPECT_EQ(headers, (QStringList{"Validation", "DATE DU BON", "HEURE", "N° BON", "CLIENT", "MONTANT TOTAL", "VERSEMENT",
+                                    "RESTE A PAYER", "AJOUTE PAR "}));
     EXPECT_EQ(s.shown(), (QList<qint64>{3, 12, 25, 120}));
     EXPECT_EQ(s.page->currentId(), 120); // the newest voucher
 
@@ -160,9 +161,14 @@ TEST(ExitPage, ListsEveryVoucherWithItsClientAmountsAndValidation) {
         QStringList cells;
     } rows[] = {
         // The rest is the total less the payment, whatever the stored column holds (999 on 12).
-        {12, {"VALIDE", "04/03/2026", "10:15:00", "12", "BENALI AHMED", "7 100,00", "5 000,00", "2 100,00", "KARIM"}},
-        {25, {"NON-VALIDE", "20/02/2026", "11:40:00", "25", "BENALI AHMED", "3 000,00", "1 000,00", "2 000,00"}},
-        {120, {"NON-VALIDE", "20/11/2025", "16:05:00", "120", "", "500,00", "0,00", "500,00"}}, // client gone
+        {12,
+         {"VALIDE", "04/03/2026", "10:15:00", "12", "BENALI AHMED", "7\u202F100,00\u00A0€", "5\u202F000,00\u00A0€",
+          "2\u202F100,00\u00A0€", "KARIM"}},
+        {25,
+         {"NON-VALIDE", "20/02/2026", "11:40:00", "25", "BENALI AHMED", "3\u202F000,00\u00A0€", "1\u202F000,00\u00A0€",
+          "2\u202F000,00\u00A0€"}},
+        {120,
+         {"NON-VALIDE", "20/11/2025", "16:05:00", "120", "", "500,00\u00A0€", "0,00\u00A0€", "500,00\u00A0€"}}, // client gone
     };
     for (const Row &r : rows)
         for (int c = 0; c < r.cells.size(); ++c)
@@ -181,7 +187,7 @@ TEST(ExitPage, ListsEveryVoucherWithItsClientAmountsAndValidation) {
     // Paid more than the total: what is handed back, said as such.
     s.db.exec(QStringLiteral("UPDATE BonSortie SET versement=212800 WHERE id_bonS=3"));
     s.page->reload();
-    EXPECT_EQ(s.cell(3, 7), QStringLiteral("À rendre : 128,00"));
+    EXPECT_EQ(s.cell(3, 7), QStringLiteral("À rendre : 128,00\u00A0€"));
     EXPECT_EQ(colour(3, 7), QColor(pal.warningText));
 }
 
@@ -197,10 +203,8 @@ TEST(ExitPage, SearchModesFilterTheLoadedRowsAndReportTheirResult) {
         {ExitSearchMode::Tous, false, "12", {12, 120}},  // number 12, number 120
         {ExitSearchMode::Tous, false, "oran", {12, 25}}, // the client's town, typed in lower case
         {ExitSearchMode::Tous, false, "0987", {12, 25}}, // the client's phone
-        {ExitSearchMode::NBon, false, "12", {12, 120}},
-        {ExitSearchMode::NBon, true, "12", {12}},
-        {ExitSearchMode::DateBon, false, "15/01", {3}},
-        {ExitSearchMode::Tous, false, "XYZ", {}},
+        {ExitSearchMode::NBon, false, "12", {12, 120}},  {ExitSearchMode::NBon, true, "12", {12}},
+        {ExitSearchMode::DateBon, false, "15/01", {3}},  {ExitSearchMode::Tous, false, "XYZ", {}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.typed);
@@ -212,8 +216,7 @@ TEST(ExitPage, SearchModesFilterTheLoadedRowsAndReportTheirResult) {
         EXPECT_EQ(s.shown(), c.ids);
         EXPECT_FALSE(s.page->resultBar()->isHidden());
         EXPECT_EQ(s.page->resultText()->text(), c.ids.isEmpty() ? QStringLiteral("Oops ! Aucune résultat ")
-                                                                 : QStringLiteral("Résultats de recherche :%1")
-                                                                       .arg(c.ids.size()));
+                                                                : QStringLiteral("Résultats de recherche :%1").arg(c.ids.size()));
     }
     // The number mode: its caption and prompt, digits only.
     box->clear();
@@ -287,7 +290,7 @@ TEST(ExitPage, ValidateTogglesTheCurrentVoucherAndItsCaptionFollowsTheRow) {
     DS::answerConfirmation(zud::ui::mrNo);
     QTest::keyClick(s.page->grid()->view(), Qt::Key_F8);
     EXPECT_EQ(DS::confirmations(),
-              QStringList{"Dévalider le bon N° 25 ? Le versement de 1 000,00 sera retiré du compte du client."});
+              QStringList{"Dévalider le bon N° 25 ? Le versement de 1\u202F000,00\u00A0€ sera retiré du compte du client."});
     EXPECT_EQ(DS::confirmationFocus(), QStringList{"Non"});
     EXPECT_TRUE(DS::messages().isEmpty());
     EXPECT_EQ(s.n("SELECT Valider FROM BonSortie WHERE id_bonS=25"), 1);
@@ -438,7 +441,7 @@ TEST(ExitPage, AVoucherSavedWhileThePageIsHiddenIsCurrentWhenItShows) {
     ASSERT_TRUE(s.page->locate(3));
     s.page->hide();
     const int loads = s.hub.loadCount(zud::ui::lists::Exits);
-    DS::onNextForm([&](QDialog *) { // the voucher opens with the machine's line
+    DS::onNextForm([&](QDialog *) {                                   // the voucher opens with the machine's line
         DS::onNextForm([](QDialog *) { return int(zud::ui::mrOk); }); // "VERSEMENT !!"
         s.window()->btn_SaveClick();
         return -1;

@@ -184,7 +184,7 @@ TEST(ExitWindow, PickerAndFreeLinesFillTheGridAndTheSaveStoresWhatItShowsInCents
 
     app.addFreeLine("CABLE HDMI", "300", 2);
     EXPECT_EQ(app.label("lbl_count"), "3 lignes");
-    EXPECT_EQ(app.label("lbl_MontantTotal"), Money::fromCents(710000).toString());
+    EXPECT_EQ(app.label("lbl_MontantTotal"), formatMoney(Money::fromCents(710000)));
 
     // The unit price is edited in its cell; Enter there confirms the cell and does not save.
     auto *grid = app.win->lineGrid();
@@ -198,7 +198,7 @@ TEST(ExitWindow, PickerAndFreeLinesFillTheGridAndTheSaveStoresWhatItShowsInCents
     QCoreApplication::processEvents();
     EXPECT_EQ(app.win->savedId(), 0);
     EXPECT_TRUE(app.win->isVisible());
-    EXPECT_EQ(app.label("lbl_MontantTotal"), Money::fromCents(720050).toString());
+    EXPECT_EQ(app.label("lbl_MontantTotal"), formatMoney(Money::fromCents(720050)));
     // A machine line's quantity is not editable; a free line's is.
     EXPECT_FALSE(app.lines()->flags(app.lines()->index(app.rowOfMachine(12), ExitLinesModel::Qte)) & Qt::ItemIsEditable);
     EXPECT_TRUE(app.lines()->flags(app.lines()->index(app.rowOfMachine(-1), ExitLinesModel::Qte)) & Qt::ItemIsEditable);
@@ -217,7 +217,8 @@ TEST(ExitWindow, PickerAndFreeLinesFillTheGridAndTheSaveStoresWhatItShowsInCents
     EXPECT_EQ(saved.ids(zud::shell::kind::Exits), QList<qint64>{n});
 
     EXPECT_EQ(app.text(QString("select id_client||'|'||MontantTotal||'|'||versement||'|'||PrixFraisTotal from BonSortie "
-                               "where id_bonS=%1").arg(n)),
+                               "where id_bonS=%1")
+                           .arg(n)),
               "5|720050|500000|30000");
     EXPECT_EQ(app.text("select group_concat(Id_machine||':'||Montant||'x'||article_Qte, ' ') from "
                        "(select * from BonSortieDetails order by Id_Bondetail)"),
@@ -255,9 +256,9 @@ TEST(ExitWindow, AnUnpricedMachineAndAnOverpaymentAreShownAsSuch) {
     auto price = [&](qint64 machine, int role) {
         return app.lines()->index(app.rowOfMachine(machine), ExitLinesModel::MontantU).data(role);
     };
-    EXPECT_EQ(price(12, Qt::DisplayRole).toString(), "0,00 — aucun travail");
+    EXPECT_EQ(price(12, Qt::DisplayRole).toString(), "0,00\u00A0€ — aucun travail");
     EXPECT_EQ(price(12, Qt::ForegroundRole).value<QColor>(), QColor(pal.warningText));
-    EXPECT_EQ(price(11, Qt::DisplayRole).toString(), "4 000,00");
+    EXPECT_EQ(price(11, Qt::DisplayRole).toString(), "4\u202F000,00\u00A0€");
     EXPECT_FALSE(price(11, Qt::ForegroundRole).isValid());
     EXPECT_EQ(price(12, Qt::EditRole).toLongLong(), 0) << "its editor starts from the amount";
 
@@ -265,9 +266,9 @@ TEST(ExitWindow, AnUnpricedMachineAndAnOverpaymentAreShownAsSuch) {
     struct Case {
         const char *typed, *caption, *amount;
     } cases[] = {
-        {"3000", "Reste à payer :", "1 000,00"},
-        {"4128", "À rendre :", "128,00"},
-        {"4000", "Reste à payer :", "0,00"},
+        {"3000", "Reste à payer :", "1\u202F000,00\u00A0€"},
+        {"4128", "À rendre :", "128,00\u00A0€"},
+        {"4000", "Reste à payer :", "0,00\u00A0€"},
     };
     for (const Case &c : cases) {
         pay->setFocus();
@@ -290,9 +291,7 @@ TEST(ExitWindow, ClientIsLockedWhileLinesExistAndALineIsDeletedOnlyAfterYes) {
     EXPECT_EQ(app.voucher->header().id_client, 5);
 
     const qint64 line = app.lines()->lines().at(0).Id_Bondetail;
-    auto deleteButton = [&] {
-        return app.win->lineGrid()->indexWidget(app.lines()->index(0, ExitLinesModel::Delete));
-    };
+    auto deleteButton = [&] { return app.win->lineGrid()->indexWidget(app.lines()->index(0, ExitLinesModel::Delete)); };
     DS::answerConfirmation(zud::ui::mrNo);
     QTest::keyClick(app.win->lineGrid(), Qt::Key_Delete); // the Delete key asks the same
     EXPECT_EQ(app.voucher->lineCount(), 1);
@@ -302,7 +301,7 @@ TEST(ExitWindow, ClientIsLockedWhileLinesExistAndALineIsDeletedOnlyAfterYes) {
     EXPECT_EQ(app.voucher->lineCount(), 0);
     EXPECT_EQ(app.lines()->rowOf(line), -1);
     EXPECT_EQ(app.label("lbl_count"), "0 ligne");
-    EXPECT_EQ(app.label("lbl_MontantTotal"), Money().toString());
+    EXPECT_EQ(app.label("lbl_MontantTotal"), formatMoney(Money()));
 
     // With the list empty again the client can change.
     QTest::keyClick(app.win.get(), Qt::Key_F1);
@@ -325,10 +324,12 @@ TEST(ExitWindow, SaveNeedsAClientAndAZeroPaymentIsConfirmedFirst) {
              c->findChild<QPushButton *>("btn_Confirmer")->click();
          },
          true, 60000},
-        {"typed", [](TFrm_BS_confirmVersement *c) {
+        {"typed",
+         [](TFrm_BS_confirmVersement *c) {
              c->paymentEdit()->setText("150");
              QTest::keyClick(c->paymentEdit(), Qt::Key_Return);
-         }, true, 15000},
+         },
+         true, 15000},
         {"closed", [](TFrm_BS_confirmVersement *c) { QTest::keyClick(c, Qt::Key_Escape); }, false, 0},
     };
     for (const Case &c : cases) {
@@ -353,7 +354,7 @@ TEST(ExitWindow, SaveNeedsAClientAndAZeroPaymentIsConfirmedFirst) {
         });
         app.button("btn_Save")->click();
         EXPECT_EQ(DS::pendingAnswers(), 0);
-        EXPECT_EQ(totalShown, Money::fromCents(60000).toString());
+        EXPECT_EQ(totalShown, formatMoney(Money::fromCents(60000)));
         EXPECT_EQ(app.win->savedId(), c.saved ? n : 0);
         EXPECT_EQ(app.num("select count(*) from BonSortie"), c.saved ? 1 : 0);
         if (c.saved) {
@@ -467,8 +468,7 @@ TEST(ExitWindow, AMachineTakenOffASavedVoucherIsOfferedAgainAndStaysOnItUntilThe
             app.button("Annuler_btn")->click();
             app.voucher->cancel(); // what the caller does on Cancel
             EXPECT_EQ(app.win->result(), QDialog::Rejected);
-            EXPECT_EQ(app.text("select sortie||':'||bonSortie from BonEntreDetails where Id_machine=11"),
-                      QString("1:%1").arg(n));
+            EXPECT_EQ(app.text("select sortie||':'||bonSortie from BonEntreDetails where Id_machine=11"), QString("1:%1").arg(n));
         }
     }
     EXPECT_EQ(app.num(QString("select count(*) from BonSortieDetails where id_bonS=%1").arg(n)), 1);
@@ -580,7 +580,7 @@ TEST(ExitWindow, FreeLineDialogChecksTheDesignationAndCtrlEnterAddsAndStaysOpen)
     EXPECT_EQ(app.lines()->lines().at(0).designation, "* PILE");
     EXPECT_EQ(app.lines()->data(app.lines()->index(1, ExitLinesModel::Designation), Qt::DisplayRole).toString(),
               "* MAIN D'OEUVRE");
-    EXPECT_EQ(app.label("lbl_MontantTotal"), Money::fromCents(140000).toString());
+    EXPECT_EQ(app.label("lbl_MontantTotal"), formatMoney(Money::fromCents(140000)));
     EXPECT_TRUE(app.win->isModified());
 
     // Escape in the dialog adds nothing.

@@ -49,7 +49,7 @@ template <class T> T *child(QWidget *w, const char *name) {
     return c;
 }
 
-QString amount(qint64 cents) { return Money::fromCents(cents).toString(); }
+QString amount(qint64 cents) { return formatMoney(Money::fromCents(cents)); }
 
 class PaymentsUi : public ::testing::Test {
 protected:
@@ -230,7 +230,7 @@ TEST_F(PaymentsUi, EntryDialogAddsModifiesAndDeletesFreePayments) {
         queueEntry(QStringLiteral("20"), QStringLiteral("SOLDE"), &shown, &title);
         focusGrid();
         QTest::keyClick(grid(), Qt::Key_F4);
-        EXPECT_EQ(shown, amount(1500));
+        EXPECT_EQ(shown, Money::fromCents(1500).toString()); // the field holds it as typed
         EXPECT_TRUE(title.startsWith(QStringLiteral("Modifier")));
         EXPECT_EQ(loadPayment(db(), added)->Montant.cents(), 2000);
         EXPECT_EQ(versment(karim), 8000);
@@ -294,10 +294,11 @@ TEST_F(PaymentsUi, EntryDialogSavesTheAmountAsTypedOrSaysUnderTheFieldWhyNot) {
             return -1;
         });
         child<QPushButton>(window, "btn_Versements_Ajouter")->click();
-        EXPECT_EQ(refusals, (QStringList{QStringLiteral("Le montant ne peut pas être négatif"),
-                                         QStringLiteral("Montant illisible : tapez par exemple 1 234,56"),
-                                         QStringLiteral("Montant ambigu : tapez 1 500 pour des milliers, 1,50 pour des décimales"),
-                                         QStringLiteral("Le montant ne peut pas dépasser 99 999 999,99")}));
+        EXPECT_EQ(refusals,
+                  (QStringList{QStringLiteral("Le montant ne peut pas être négatif"),
+                               QStringLiteral("Montant illisible : tapez par exemple 1 234,56"),
+                               QStringLiteral("Montant ambigu : tapez 1 500 pour des milliers, 1,50 pour des décimales"),
+                               QStringLiteral("Le montant ne peut pas dépasser 99 999 999,99")}));
         EXPECT_TRUE(DS::messages().isEmpty());
         EXPECT_EQ(loadPayment(db(), window->currentPaymentId())->Montant.cents(), 1234567);
     });

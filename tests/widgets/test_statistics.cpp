@@ -86,8 +86,7 @@ TEST_F(StatisticsUi, TilesAndNavigationListOpenThePages) {
         entries << nav->item(i)->text();
     EXPECT_EQ(entries, (QStringList{QStringLiteral("JOURNAL DE CAISSE"), QStringLiteral("LES CHIFFRES"),
                                     QStringLiteral("ÉTAT DES MACHINES"), QStringLiteral("ÉTAT DES CLIENTS"),
-                                    QStringLiteral("REPARATEURS \\ MACHINES"),
-                                    QStringLiteral("RENTABILITÉ DES REPARATEURS")}));
+                                    QStringLiteral("REPARATEURS \\ MACHINES"), QStringLiteral("RENTABILITÉ DES REPARATEURS")}));
 
     computed(page->page(StatisticsPage::Machines), [&] { child<QToolButton>(page, "Tile_Stat_2")->click(); });
     EXPECT_FALSE(page->onHome());
@@ -95,9 +94,8 @@ TEST_F(StatisticsUi, TilesAndNavigationListOpenThePages) {
     EXPECT_EQ(nav->currentRow(), 2);
     EXPECT_TRUE(page->page(StatisticsPage::Machines)->isVisible());
 
-    computed(page->page(StatisticsPage::Rentabilite), [&] {
-        QTest::mouseClick(nav->viewport(), Qt::LeftButton, {}, nav->visualItemRect(nav->item(5)).center());
-    });
+    computed(page->page(StatisticsPage::Rentabilite),
+             [&] { QTest::mouseClick(nav->viewport(), Qt::LeftButton, {}, nav->visualItemRect(nav->item(5)).center()); });
     EXPECT_TRUE(page->page(StatisticsPage::Rentabilite)->isVisible());
     // Nothing delivered: the profit list says so.
     EXPECT_TRUE(child<QLabel>(page, "lbl_ListeVide")->isVisible());
@@ -119,17 +117,17 @@ TEST_F(StatisticsUi, JournalFollowsItsChoicesAndExportsItsRows) {
     QTableWidget *grid = journal->grid();
     ASSERT_EQ(grid->rowCount(), 2);
     EXPECT_EQ(cellText(grid, 0, 0), QStringLiteral("18/06/2031"));
-    EXPECT_EQ(cellText(grid, 0, 1), Money::fromCents(150000).toString());
-    EXPECT_EQ(cellText(grid, 0, 5), Money::fromCents(100000 - 2500 - 20050).toString());
-    EXPECT_EQ(cellText(grid, 1, 1), Money().toString()); // only an unvalidated voucher
+    EXPECT_EQ(cellText(grid, 0, 1), formatMoney(Money::fromCents(150000)));
+    EXPECT_EQ(cellText(grid, 0, 5), formatMoney(Money::fromCents(100000 - 2500 - 20050)));
+    EXPECT_EQ(cellText(grid, 1, 1), formatMoney(Money())); // only an unvalidated voucher
     EXPECT_FALSE(grid->isColumnHidden(4));
     EXPECT_EQ(child<QLabel>(journal, "Footer_TotalRecette")->text(),
-              QStringLiteral("Total recette : ") + Money::fromCents(77450).toString());
+              QStringLiteral("Total recette : ") + formatMoney(Money::fromCents(77450)));
 
     // Without costs: the column goes and the receipts rise by them.
     computed(journal, [&] { child<QCheckBox>(journal, "S_CB_EtatCAISSE_Frais")->click(); });
     EXPECT_TRUE(grid->isColumnHidden(4));
-    EXPECT_EQ(cellText(grid, 0, 5), Money::fromCents(97500).toString());
+    EXPECT_EQ(cellText(grid, 0, 5), formatMoney(Money::fromCents(97500)));
 
     // "PAR DATE :" enables its dates; a period holding only the quiet day.
     auto *from = child<QDateEdit>(journal, "de_Du");
@@ -176,7 +174,7 @@ TEST_F(StatisticsUi, ProfitNetShowsItsSignAndPercentage) {
     auto *figures = page->page(StatisticsPage::Chiffres);
     computed(figures, [&] { page->openEntry(StatisticsPage::Chiffres); });
     auto *net = child<QLabel>(figures, "st_ch_ProfitNet");
-    EXPECT_EQ(net->text(), QStringLiteral("▼ ") + Money::fromCents(3000 - 10000).toString());
+    EXPECT_EQ(net->text(), QStringLiteral("▼ ") + formatMoney(Money::fromCents(3000 - 10000)));
     EXPECT_EQ(child<QLabel>(figures, "st_ch_ProfitNetPourcent")->text(), QStringLiteral("-70%"));
     EXPECT_EQ(child<QLabel>(figures, "st_ch_TotalRecette_Hint")->text(),
               QStringLiteral("RECETTE = (VERSEMENTS - (DEPENSES+FRAIS))"));

@@ -85,7 +85,9 @@ struct Workshop {
         tasks->show();
     }
     qint64 n(const char *sql) { return f.count(QString::fromUtf8(sql)); }
-    int etatOf(qint64 id) { return int(f.count(QStringLiteral("select etat_ent from BonEntreDetails where Id_machine=%1").arg(id))); }
+    int etatOf(qint64 id) {
+        return int(f.count(QStringLiteral("select etat_ent from BonEntreDetails where Id_machine=%1").arg(id)));
+    }
 };
 
 // Machine ids of the page's rows, in list order.
@@ -203,10 +205,8 @@ TEST(AtelierPage, MenusHideStateChangeForAMachineOnAnExitVoucherOrWithoutPermiss
         bool changeEtat, addWork;
         bool stateShown, addShown;
     };
-    const Case cases[] = {{1, true, true, false, false},
-                          {2, true, true, true, true},
-                          {2, false, true, false, true},
-                          {2, true, false, true, false}};
+    const Case cases[] = {
+        {1, true, true, false, false}, {2, true, true, true, true}, {2, false, true, false, true}, {2, true, false, true, false}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.machine);
         w.session.perms.set(shell::Perm::ATL_ChangerEtat, c.changeEtat);
@@ -259,7 +259,8 @@ TEST(MachineWindow, ExitVoucherBoxAndButtonLeadToTheDeliveryHooks) {
     Workshop w;
     w.f.machine(10, 1, {.etat = etat::Repare});
     w.f.machine(10, 2, {.etat = etat::Repare, .sortie = true}); // on exit voucher 1, awaiting validation
-    w.db.exec(QStringLiteral("INSERT INTO Trav_effect (Id_machine, Prix, Designation, PrixFrais) VALUES (2, 50000, 'DIAGNOSTIC', 0)"));
+    w.db.exec(
+        QStringLiteral("INSERT INTO Trav_effect (Id_machine, Prix, Designation, PrixFrais) VALUES (2, 50000, 'DIAGNOSTIC', 0)"));
     w.show();
     auto close = [](QDialog *d) { QTest::keyClick(d, Qt::Key_Escape); };
     // Without the delivery module: no box, no button.
@@ -334,7 +335,7 @@ TEST(MachineWindow, TwoWorksArePricedForTheClientAndTheirTotalsStoredOnClose) {
         DS::onNextForm(pick("nett"));
         QTest::keyClick(m, Qt::Key_F1);
         EXPECT_EQ(m->worksGrid()->rowCount(), 2);
-        EXPECT_EQ(child<QLabel>(m, "lbl_MontantTotal")->text(), QStringLiteral("MONTANT TOTAL : 4 000,00"));
+        EXPECT_EQ(child<QLabel>(m, "lbl_MontantTotal")->text(), QStringLiteral("MONTANT TOTAL : 4\u202F000,00\u00A0€"));
         // Nothing is stored before the window closes.
         EXPECT_EQ(w.n("select MontantTotal from BonEntreDetails where Id_machine=1"), 0);
         child<QPushButton>(m, "btn_Fermer")->click();
@@ -363,11 +364,12 @@ TEST(MachineWindow, PricesAreEditedInPlaceAndWorksDeletedAfterConfirmation) {
         QTableWidget *g = m->worksGrid();
         g->item(0, 5)->setText(QStringLiteral("650,50"));
         g->item(0, 3)->setText(QStringLiteral("douze"));
-        EXPECT_EQ(DS::lastMessage(), QStringLiteral("Montant invalide : douze<br>Montant illisible : tapez par exemple 1 234,56"));
+        EXPECT_EQ(DS::lastMessage(),
+                  QStringLiteral("Montant invalide : douze<br>Montant illisible : tapez par exemple 1 234,56"));
         // A sign is not dropped: a negative price is refused, the stored one stays.
         g->item(0, 5)->setText(QStringLiteral("-650,50"));
         EXPECT_EQ(DS::lastMessage(), QStringLiteral("Montant invalide : -650,50<br>Le montant ne peut pas être négatif"));
-        EXPECT_EQ(g->item(0, 5)->text(), Money::fromCents(65050).toString());
+        EXPECT_EQ(g->item(0, 5)->text(), formatMoney(Money::fromCents(65050)));
         DS::answerConfirmation(zud::ui::mrNo);
         m->deleteWork();
         EXPECT_EQ(DS::confirmations().last(), QStringLiteral("Êtes vous sûr de supprimer ? "));
@@ -454,8 +456,7 @@ TEST(MachineWindow, StateSelectorAsksAndShowsTheStoredStateAfterARefusal) {
     // The change is the logged-in user's, not the repairer's in charge of the machine.
     EXPECT_EQ(w.n("select Reparateur from BonEntreDetails where Id_machine=1"), Workshop::kRepairer);
     EXPECT_EQ(w.n("select ID_User from historique_etat where Id_machine=1 and etat=2"), Workshop::kUser);
-    EXPECT_EQ(w.n("select hUtilisateur from User_Historique where hAction=6 and hObject=14 and hLien=1"),
-              Workshop::kUser);
+    EXPECT_EQ(w.n("select hUtilisateur from User_Historique where hAction=6 and hObject=14 and hLien=1"), Workshop::kUser);
 }
 
 TEST(MachineWindow, TheListShowsWhatTheWindowWroteInOneRefreshOnceItHasClosed) {
@@ -711,8 +712,8 @@ TEST(MachineWindow, EachWorkshopPermissionHidesItsControl) {
     ASSERT_GT(addWork(w.db, 1, 1, e), 0);
     w.show();
     using shell::Perm;
-    const Perm perms[] = {Perm::ATL_ChangerEtat, Perm::ATL_AjouterUnTrav, Perm::ATL_SupprTravaill,
-                          Perm::ATL_ModifierTrav, Perm::ATL_ChangerReparateur};
+    const Perm perms[] = {Perm::ATL_ChangerEtat, Perm::ATL_AjouterUnTrav, Perm::ATL_SupprTravaill, Perm::ATL_ModifierTrav,
+                          Perm::ATL_ChangerReparateur};
     for (Perm missing : perms) {
         SCOPED_TRACE(shell::permColumn(missing).toStdString());
         for (Perm p : perms)

@@ -37,7 +37,7 @@ QPushButton *commandButton(QWidget *parent, const QString &name, const QString &
 QVariant amountCell(const storage::RowSet &rs, int r, int col) {
     if (rs.isNull(r, col))
         return QString();
-    return Money::fromCents(rs.integer(r, col)).toString();
+    return formatMoney(Money::fromCents(rs.integer(r, col)));
 }
 } // namespace
 
@@ -134,8 +134,7 @@ QWidget *TravauxPannesPage::buildFaultsTab() {
     QToolButton *edit = faults_->addButton(QStringLiteral("btn_config_Pannes_modifier"), QString(),
                                            QStringLiteral("Modifier la panne"));
     edit->setIcon(editIcon());
-    faultsSearch_ = faults_->addButton(QStringLiteral("btn_config_Pannes_Recherche"), QString(),
-                                       QStringLiteral("Recherche"));
+    faultsSearch_ = faults_->addButton(QStringLiteral("btn_config_Pannes_Recherche"), QString(), QStringLiteral("Recherche"));
     faultsSearch_->setIcon(searchIcon());
     faultsSearch_->setCheckable(true);
     connect(add, &QToolButton::clicked, this, &TravauxPannesPage::btn_config_Pannes_AjouterClick);
@@ -167,8 +166,8 @@ QWidget *TravauxPannesPage::buildWorksTab() {
 
     auto *bar = new QHBoxLayout;
     bar->setSpacing(6);
-    QPushButton *add = commandButton(tab, QStringLiteral("btn_configTravauxAjouter"),
-                                     QStringLiteral("+ AJOUTER UN TRAVAIL"), "accent");
+    QPushButton *add = commandButton(tab, QStringLiteral("btn_configTravauxAjouter"), QStringLiteral("+ AJOUTER UN TRAVAIL"),
+                                     "accent");
     add->setToolTip(QStringLiteral("Cliquer sur la touche F1 pour ajouter rapidement "));
     QPushButton *edit = commandButton(tab, QStringLiteral("btn_configTravauxModifier"), QStringLiteral("Modifier"), "command");
     QPushButton *del = commandButton(tab, QStringLiteral("btn_configTravauxSupprimer"), QStringLiteral("Supprimer"), "danger");
@@ -191,7 +190,9 @@ QWidget *TravauxPannesPage::buildWorksTab() {
     auto amount = [right](const char *header, int col) {
         return zud::ui::RowSetModel::Column{QString::fromUtf8(header),
                                             [col](const storage::RowSet &rs, int r) { return amountCell(rs, r, col); },
-                                            right, nullptr, {zud::ui::integerSort(col)}};
+                                            right,
+                                            nullptr,
+                                            {zud::ui::integerSort(col)}};
     };
     // Result columns of Works::list(): 0 id, 1 description, 2 Prix_cRev, 3 Prix_cSoc, 4 Prix_cFinal, 5 PrixFrais.
     works_->setColumns({
@@ -293,9 +294,7 @@ void TravauxPannesPage::btn_config_Pannes_modifierClick() {
         showSaved(faults_, kFaultsList, id, true);
 }
 
-void TravauxPannesPage::btn_config_Pannes_RechercheClick() {
-    toggleSearch(faults_, faultsSearch_);
-}
+void TravauxPannesPage::btn_config_Pannes_RechercheClick() { toggleSearch(faults_, faultsSearch_); }
 
 qint64 TravauxPannesPage::btn_configTravauxAjouterClick() {
     if (!allowed())
@@ -325,8 +324,6 @@ void TravauxPannesPage::btn_configTravauxSupprimerClick() {
         ctx_.refresh.ensureFresh(kWorksList);
 }
 
-void TravauxPannesPage::btn_configTravauxRechercheClick() {
-    toggleSearch(works_, worksSearch_);
-}
+void TravauxPannesPage::btn_configTravauxRechercheClick() { toggleSearch(works_, worksSearch_); }
 
 } // namespace zud::catalogue::ui

@@ -37,7 +37,6 @@ using zud::ui::RowSetModel;
 
 // ---- Page --------------------------------------------------------------------------
 
-
 ClientsPage::ClientsPage(zud::ui::AppContext &ctx, QWidget *parent)
     : QWidget(parent), ctx_(ctx), commands_(new ClientCommands(ctx, this)) {
     setObjectName(QStringLiteral("ZevappsTaB_Clients"));
@@ -70,8 +69,8 @@ ClientsPage::ClientsPage(zud::ui::AppContext &ctx, QWidget *parent)
     grid_->horizontalHeader()->setHighlightSections(false);
     grid_->setContextMenuPolicy(Qt::DefaultContextMenu);
     grid_->installEventFilter(this);
-    const int widths[] = {110, 100, 140, 220, 100, 200, 120, 120, 220, 110, 110, 110, 110, 140, 140, 110, 110, 110,
-                          120, 140, 140, 130, 140, 140, 140, 220, 80};
+    const int widths[] = {110, 100, 140, 220, 100, 200, 120, 120, 220, 110, 110, 110, 110, 140,
+                          140, 110, 110, 110, 120, 140, 140, 130, 140, 140, 140, 220, 80};
     for (int c = 0; c < model_->columnCount(); ++c)
         grid_->setColumnWidth(c, c < int(std::size(widths)) ? widths[c] : 120);
     grid_->setColumnHidden(1, true); // "Date de creation"
@@ -110,9 +109,10 @@ ClientsPage::ClientsPage(zud::ui::AppContext &ctx, QWidget *parent)
         return a;
     };
     makeAction("Ajouterunclient1", QStringLiteral("Ajouter un client"), QKeySequence(Qt::Key_Insert),
-              &ClientsPage::Btn_Clients_AjouterClick);
+               &ClientsPage::Btn_Clients_AjouterClick);
     makeAction("Modifier1", QStringLiteral("Modifier "), QKeySequence(Qt::Key_F2), &ClientsPage::Btn_Clients_ModiferClick);
-    QAction *del = makeAction("Supprimer1", QStringLiteral("Supprimer"), QKeySequence(), &ClientsPage::Btn_Clients_SupprimerClick);
+    QAction *del = makeAction("Supprimer1", QStringLiteral("Supprimer"), QKeySequence(),
+                              &ClientsPage::Btn_Clients_SupprimerClick);
     del->setVisible(false);
     auto *delKey = new QShortcut(QKeySequence(Qt::Key_Delete), grid_, nullptr, nullptr, Qt::WidgetShortcut);
     connect(delKey, &QShortcut::activated, this, &ClientsPage::Btn_Clients_SupprimerClick);
@@ -142,19 +142,20 @@ void ClientsPage::buildColumns() {
     const Qt::Alignment right = Qt::AlignRight | Qt::AlignVCenter;
     cols.push_back(relativeDateColumn(QStringLiteral("Ajouté"), col::Date_Creation));
     cols.push_back(dateColumn(QStringLiteral("Date de creation"), col::Date_Creation));
-    cols.push_back(listColumn(QStringLiteral("Type de compte"), [](const RowSet &, int) -> QVariant { return QString(); },
-                              Qt::AlignCenter, [](const RowSet &rs, int r, int role) -> QVariant {
-                                  const int t = int(rs.integer(r, col::type_client));
-                                  if (role == Qt::DecorationRole)
-                                      return typeIcon(t);
-                                  if (role == Qt::ToolTipRole)
-                                      return typeText(t);
-                                  return {};
-                              }));
+    cols.push_back(listColumn(
+        QStringLiteral("Type de compte"), [](const RowSet &, int) -> QVariant { return QString(); }, Qt::AlignCenter,
+        [](const RowSet &rs, int r, int role) -> QVariant {
+            const int t = int(rs.integer(r, col::type_client));
+            if (role == Qt::DecorationRole)
+                return typeIcon(t);
+            if (role == Qt::ToolTipRole)
+                return typeText(t);
+            return {};
+        }));
     cols.back().sort.value = integerSort(col::type_client);
     cols.push_back(textColumn(QStringLiteral("Compte "), col::RaisonSocial));
-    cols.push_back(listColumn(QStringLiteral("SOLDE"),
-                              [](const RowSet &rs, int r) -> QVariant { return rowSolde(rs, r).toString(); }, right));
+    cols.push_back(listColumn(
+        QStringLiteral("SOLDE"), [](const RowSet &rs, int r) -> QVariant { return formatMoney(rowSolde(rs, r)); }, right));
     cols.back().sort.value = [](const RowSet &rs, int r) { return rowSolde(rs, r).cents(); };
     cols.push_back(listColumn(QStringLiteral("Nom et Prénom"), [](const RowSet &rs, int r) -> QVariant {
         return rs.text(r, col::Nom) + QLatin1Char(' ') + rs.text(r, col::Prenom);
@@ -178,12 +179,10 @@ void ClientsPage::buildColumns() {
     cols.push_back(dateColumn(QStringLiteral("P Date de délivrance"), col::PDateDeDelivrance));
     cols.push_back(dateColumn(QStringLiteral("P Date d'expiration"), col::PDateDeValidite));
     cols.push_back(textColumn(QStringLiteral("P Délivré Par"), col::PDelivrePar));
-    cols.push_back(listColumn(QStringLiteral("Remarques"), [](const RowSet &rs, int r) -> QVariant {
-        return rs.text(r, col::remarques).simplified();
-    }));
-    cols.push_back(listColumn(QStringLiteral("Sexe"), [](const RowSet &rs, int r) -> QVariant {
-        return sexeText(int(rs.integer(r, col::Sexe)));
-    }));
+    cols.push_back(listColumn(QStringLiteral("Remarques"),
+                              [](const RowSet &rs, int r) -> QVariant { return rs.text(r, col::remarques).simplified(); }));
+    cols.push_back(listColumn(QStringLiteral("Sexe"),
+                              [](const RowSet &rs, int r) -> QVariant { return sexeText(int(rs.integer(r, col::Sexe))); }));
     model_->setColumns(std::move(cols));
 }
 
@@ -215,10 +214,9 @@ void ClientsPage::buildActionBar() {
         ->setProperty("role", QStringLiteral("primary"));
     button("Btn_Clients_Modifer", QStringLiteral("Modifier"), QStringLiteral("Modifier le compte (F2)"),
            &ClientsPage::Btn_Clients_ModiferClick);
-    button("Btn_Clients_Supprimer", QStringLiteral("Supprimer"), QString(), &ClientsPage::Btn_Clients_SupprimerClick)
-        ->hide();
-    versements_ = button("btn_Clients_Versements", QStringLiteral("Versements"),
-                         QStringLiteral("Versements du compte (F4)"), &ClientsPage::btn_Clients_VersementsClick);
+    button("Btn_Clients_Supprimer", QStringLiteral("Supprimer"), QString(), &ClientsPage::Btn_Clients_SupprimerClick)->hide();
+    versements_ = button("btn_Clients_Versements", QStringLiteral("Versements"), QStringLiteral("Versements du compte (F4)"),
+                         &ClientsPage::btn_Clients_VersementsClick);
     button("Btn_Clients_Details", QStringLiteral("Compte Détails "), QStringLiteral("Détails du compte (F5)"),
            &ClientsPage::CompteDtails1Click);
     lay->addStretch(1);

@@ -44,18 +44,25 @@ QVariant ExitLinesModel::data(const QModelIndex &index, int role) const {
     switch (role) {
     case Qt::DisplayRole:
         switch (index.column()) {
-        case Designation: return l.designation;
+        case Designation:
+            return l.designation;
         case MontantU:
-            return unpricedMachine(l) ? l.Montant.toString() + QStringLiteral(" — aucun travail") : l.Montant.toString();
-        case Qte: return l.article_Qte;
-        case MontantTotal: return l.total().toString();
-        default: return {};
+            return unpricedMachine(l) ? formatMoney(l.Montant) + QStringLiteral(" — aucun travail") : formatMoney(l.Montant);
+        case Qte:
+            return l.article_Qte;
+        case MontantTotal:
+            return formatMoney(l.total());
+        default:
+            return {};
         }
     case Qt::EditRole:
         switch (index.column()) {
-        case MontantU: return l.Montant.cents();
-        case Qte: return l.article_Qte;
-        default: return data(index, Qt::DisplayRole);
+        case MontantU:
+            return l.Montant.cents();
+        case Qte:
+            return l.article_Qte;
+        default:
+            return data(index, Qt::DisplayRole);
         }
     case Qt::TextAlignmentRole:
         if (index.column() == Designation)
@@ -95,11 +102,16 @@ QVariant ExitLinesModel::headerData(int section, Qt::Orientation o, int role) co
         return {};
     if (role == Qt::DisplayRole) {
         switch (section) {
-        case Designation: return QStringLiteral("Designation");
-        case MontantU: return QStringLiteral("Montant U");
-        case Qte: return QStringLiteral("Qte");
-        case MontantTotal: return QStringLiteral("Montant Total");
-        default: return QString();
+        case Designation:
+            return QStringLiteral("Designation");
+        case MontantU:
+            return QStringLiteral("Montant U");
+        case Qte:
+            return QStringLiteral("Qte");
+        case MontantTotal:
+            return QStringLiteral("Montant Total");
+        default:
+            return QString();
         }
     }
     // Titles sit over their values: amounts on the right, the quantity centred.

@@ -25,8 +25,8 @@ namespace {
 const zud::ui::ListSearchModeInfo kModes[] = {
     {int(ExitSearchMode::Tous), "BS_SO_TOUS", "Tous (Important)", "Tous", "Recherche (Tous important)", false},
     {int(ExitSearchMode::NBon), "BS_SO_nBon", "Recherche par >  N° BON ", "N° bon", "Recherche (N° bon)", true},
-    {int(ExitSearchMode::DateBon), "BS_SO_dateBon", "Recherche par >  DATE DU BON ", "Date du bon",
-     "Recherche (Date du bon)", false},
+    {int(ExitSearchMode::DateBon), "BS_SO_dateBon", "Recherche par >  DATE DU BON ", "Date du bon", "Recherche (Date du bon)",
+     false},
 };
 const zud::ui::ListSource kSource{.idColumn = xl::id_bonS,
                                   .load = loadExitList,
@@ -83,9 +83,8 @@ Money restAt(const RowSet &rs, int r) { return amountAt(rs, r, xl::MontantTotal)
 // An amount column: two decimals (or `shown`'s text), right-aligned, sorted by its cents, in its
 // own colour.
 RowSetModel::Column amountColumn(
-    const QString &header, const std::function<Money(const RowSet &, int)> &amount,
-    const std::function<QString(Money)> &colour,
-    const std::function<QString(Money)> &shown = [](Money m) { return m.toString(); }) {
+    const QString &header, const std::function<Money(const RowSet &, int)> &amount, const std::function<QString(Money)> &colour,
+    const std::function<QString(Money)> &shown = [](Money m) { return formatMoney(m); }) {
     RowSetModel::Column c = zud::ui::listColumn(
         header, [amount, shown](const RowSet &rs, int r) -> QVariant { return shown(amount(rs, r)); },
         Qt::AlignRight | Qt::AlignVCenter,
@@ -106,9 +105,9 @@ RowSetModel::Column amountColumn(
 std::vector<RowSetModel::Column> exitColumns() {
     std::vector<RowSetModel::Column> cols;
     RowSetModel::Column v = zud::ui::listColumn(
-        QStringLiteral("Validation"),
-        [](const RowSet &rs, int r) -> QVariant { return validationText(validatedAt(rs, r)); },
-        Qt::AlignLeft | Qt::AlignVCenter, [](const RowSet &rs, int r, int role) -> QVariant {
+        QStringLiteral("Validation"), [](const RowSet &rs, int r) -> QVariant { return validationText(validatedAt(rs, r)); },
+        Qt::AlignLeft | Qt::AlignVCenter,
+        [](const RowSet &rs, int r, int role) -> QVariant {
             const bool ok = validatedAt(rs, r);
             if (role == Qt::DecorationRole)
                 return validationIcon(ok);
@@ -144,7 +143,7 @@ std::vector<RowSetModel::Column> exitColumns() {
                                  : Palette::current().textMuted;
         },
         [](Money m) {
-            return m < Money() ? text::restCaption(m) + QStringLiteral(" : ") + text::restShown(m).toString() : m.toString();
+            return m < Money() ? text::restCaption(m) + QStringLiteral(" : ") + formatMoney(text::restShown(m)) : formatMoney(m);
         }));
     cols.push_back(zud::ui::textColumn(QStringLiteral("AJOUTE PAR "), xl::User_txt));
     return cols;
@@ -156,13 +155,9 @@ enum : int { Validation, Date, Heure, NBon, Client, Montant, Versement, Reste, U
 
 } // namespace
 
-QString validationText(bool validated) {
-    return validated ? QStringLiteral("VALIDE") : QStringLiteral("NON-VALIDE");
-}
+QString validationText(bool validated) { return validated ? QStringLiteral("VALIDE") : QStringLiteral("NON-VALIDE"); }
 
-QString validateCaption(bool validated) {
-    return validated ? QStringLiteral("Dévalider") : QStringLiteral("Valider");
-}
+QString validateCaption(bool validated) { return validated ? QStringLiteral("Dévalider") : QStringLiteral("Valider"); }
 
 ExitListPage::ExitListPage(zud::ui::AppContext &ctx, QWidget *parent)
     : ListPage(ctx,
@@ -217,12 +212,17 @@ ExitListPage::ExitListPage(zud::ui::AppContext &ctx, QWidget *parent)
     };
     connect(validate_, &QPushButton::clicked, this, [this, run] { run(onValidate); });
     connect(validateAct_, &QAction::triggered, this, [this, run] { run(onValidate); });
-    connect(printA4, &QAction::triggered, this, [this] { if (onPrint) onPrint(false); });
-    connect(printSolde, &QAction::triggered, this, [this] { if (onPrint) onPrint(true); });
+    connect(printA4, &QAction::triggered, this, [this] {
+        if (onPrint)
+            onPrint(false);
+    });
+    connect(printSolde, &QAction::triggered, this, [this] {
+        if (onPrint)
+            onPrint(true);
+    });
 
     // The validate caption follows the current voucher: a move, a search, new or re-read rows.
-    connect(grid()->view()->selectionModel(), &QItemSelectionModel::currentChanged, this,
-            [this] { updateValidateCaption(); });
+    connect(grid()->view()->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] { updateValidateCaption(); });
     connect(grid(), &zud::ui::FilteredGrid::filtered, this, [this] { updateValidateCaption(); });
     connect(grid()->model(), &RowSetModel::rowsReplaced, this, [this] { updateValidateCaption(); });
     updatePrintCommands();

@@ -90,7 +90,7 @@ Tfrm_Client_machines_BonSortie::Tfrm_Client_machines_BonSortie(zud::ui::AppConte
     cols.push_back(textColumn(QStringLiteral("CODE BARRE"), pk::Code_barre));
     RowSetModel::Column amount = listColumn(
         QStringLiteral("MONTANT"),
-        [](const RowSet &r, int row) -> QVariant { return Money::fromCents(r.integer(row, pk::MontantTotal)).toString(); },
+        [](const RowSet &r, int row) -> QVariant { return formatMoney(Money::fromCents(r.integer(row, pk::MontantTotal))); },
         Qt::AlignRight | Qt::AlignVCenter);
     amount.sort.value = integerSort(pk::MontantTotal);
     cols.push_back(amount);
@@ -118,8 +118,7 @@ Tfrm_Client_machines_BonSortie::Tfrm_Client_machines_BonSortie(zud::ui::AppConte
     foot->addWidget(close);
     body->addLayout(foot);
 
-    connect(viewBox_, &QComboBox::activated, this,
-            [this](int i) { setView(PickerView(viewBox_->itemData(i).toInt())); });
+    connect(viewBox_, &QComboBox::activated, this, [this](int i) { setView(PickerView(viewBox_->itemData(i).toInt())); });
     connect(btnAdd_, &QPushButton::clicked, this, &Tfrm_Client_machines_BonSortie::btn_AjouterClick);
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
     connect(grid_, &FilteredGrid::activated, this, [this] { btn_AjouterClick(); });
@@ -146,9 +145,8 @@ void Tfrm_Client_machines_BonSortie::showFor(qint64 idClient, const QList<qint64
 int Tfrm_Client_machines_BonSortie::reload() {
     const qint64 keep = grid_->currentId();
     RowSet rows;
-    const auto n = zud::ui::guardedRead(this, [&] {
-        return loadPickerMachines(ctx_.db(), client_, view_, excluded_, restorable_, rows);
-    });
+    const auto n = zud::ui::guardedRead(
+        this, [&] { return loadPickerMachines(ctx_.db(), client_, view_, excluded_, restorable_, rows); });
     if (!n)
         return -1;
     grid_->setRows(std::move(rows), pk::Id_machine);

@@ -128,7 +128,8 @@ Tfrm_Bon_de_sortie::Tfrm_Bon_de_sortie(zud::ui::AppContext &ctx, QWidget *parent
     validStamp_->setObjectName(QStringLiteral("img_Valide"));
     validStamp_->setProperty("role", QStringLiteral("validStamp"));
     validStamp_->setAccessibleName(QStringLiteral("Bon validé"));
-    validStamp_->setToolTip(QStringLiteral("Un bon validé ne se modifie pas : cochez « Dévalider » et sauvegardez pour le dévalider."));
+    validStamp_->setToolTip(
+        QStringLiteral("Un bon validé ne se modifie pas : cochez « Dévalider » et sauvegardez pour le dévalider."));
     validStamp_->hide();
     count_ = new QLabel(this);
     count_->setObjectName(QStringLiteral("lbl_count"));
@@ -264,7 +265,8 @@ Tfrm_Bon_de_sortie::Tfrm_Bon_de_sortie(zud::ui::AppContext &ctx, QWidget *parent
         if (zud::ui::guarded(this, [&] { voucher_->setLinePrice(id, m); }))
             setModified();
         else
-            QMetaObject::invokeMethod(this, [this, id] { refreshLines(id); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this, [this, id] { refreshLines(id); }, Qt::QueuedConnection);
         showTotals();
     });
     connect(model_, &ExitLinesModel::quantityEdited, this, [this](qint64 id, int q) {
@@ -272,7 +274,8 @@ Tfrm_Bon_de_sortie::Tfrm_Bon_de_sortie(zud::ui::AppContext &ctx, QWidget *parent
         if (ok && *ok)
             setModified();
         else
-            QMetaObject::invokeMethod(this, [this, id] { refreshLines(id); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this, [this, id] { refreshLines(id); }, Qt::QueuedConnection);
         showTotals();
     });
     resize(1060, 680);
@@ -315,8 +318,9 @@ void Tfrm_Bon_de_sortie::begin(ExitVoucher *voucher, const QString &title) {
 void Tfrm_Bon_de_sortie::applyReadOnly() {
     const bool edit = !readOnly_;
     head_->selectButton()->setEnabled(edit && bool(ctx_.actions.selectClient));
-    head_->selectButton()->setToolTip(ctx_.actions.selectClient ? QStringLiteral("F1 ou Alt+Entrée")
-                                                     : QStringLiteral("La sélection des clients n'est pas disponible"));
+    head_->selectButton()->setToolTip(ctx_.actions.selectClient
+                                          ? QStringLiteral("F1 ou Alt+Entrée")
+                                          : QStringLiteral("La sélection des clients n'est pas disponible"));
     btnAddMachine_->setEnabled(edit);
     btnAddOther_->setEnabled(edit);
     head_->dateEdit()->setEnabled(edit);
@@ -415,7 +419,7 @@ Money Tfrm_Bon_de_sortie::linesTotal() const {
 
 void Tfrm_Bon_de_sortie::showTotals() {
     const Money total = linesTotal();
-    total_->setText(total.toString());
+    total_->setText(formatMoney(total));
     if (!versement_->refusal().isEmpty()) {
         rest_->clear(); // no rest for a payment that does not read
         return;
@@ -424,7 +428,7 @@ void Tfrm_Bon_de_sortie::showTotals() {
     const Money rest = total - versement_->value().value_or(Money());
     restCaption_->setText(text::restCaption(rest) + QStringLiteral(" :"));
     rest_->setAccessibleName(text::restCaption(rest));
-    rest_->setText(text::restShown(rest).toString());
+    rest_->setText(formatMoney(text::restShown(rest)));
     zud::ui::setStyleProperty(rest_, "owing",
                               rest > Money()   ? QStringLiteral("true")
                               : rest < Money() ? QStringLiteral("back")
@@ -559,9 +563,7 @@ void Tfrm_Bon_de_sortie::deleteLineClick(qint64 idBondetail) {
         return;
     // The line after it becomes current, or the one before when it was the last.
     const auto &lines = model_->lines();
-    const qint64 keep = row + 1 < int(lines.size()) ? lines[row + 1].Id_Bondetail
-                        : row > 0                   ? lines[row - 1].Id_Bondetail
-                                                    : 0;
+    const qint64 keep = row + 1 < int(lines.size()) ? lines[row + 1].Id_Bondetail : row > 0 ? lines[row - 1].Id_Bondetail : 0;
     refreshLines(keep);
     setModified();
 }

@@ -12,8 +12,7 @@
 
 namespace zud::delivery::ui {
 
-TFrm_BS_confirmVersement::TFrm_BS_confirmVersement(QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint) {
+TFrm_BS_confirmVersement::TFrm_BS_confirmVersement(QWidget *parent) : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint) {
     setObjectName(QStringLiteral("TFrm_BS_confirmVersement"));
     setAccessibleName(QStringLiteral("VERSEMENT !!"));
     setProperty("role", QStringLiteral("paymentConfirm"));
@@ -56,7 +55,7 @@ TFrm_BS_confirmVersement::TFrm_BS_confirmVersement(QWidget *parent)
 
 void TFrm_BS_confirmVersement::setup(Money payment, Money total) {
     totalAmount_ = total;
-    total_->setText(total.toString());
+    total_->setText(formatMoney(total));
     payment_->setValue(payment);
     payment_->setFocus();
 }

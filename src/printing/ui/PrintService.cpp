@@ -23,9 +23,12 @@ using zud::ui::ReceptionDoc;
 namespace {
 Document documentOf(ReceptionDoc d) {
     switch (d) {
-    case ReceptionDoc::VoucherA4: return Document::ReceptionA4;
-    case ReceptionDoc::SheetA6: return Document::MachineA6;
-    case ReceptionDoc::Labels: return Document::Label;
+    case ReceptionDoc::VoucherA4:
+        return Document::ReceptionA4;
+    case ReceptionDoc::SheetA6:
+        return Document::MachineA6;
+    case ReceptionDoc::Labels:
+        return Document::Label;
     }
     return Document::ReceptionA4;
 }
@@ -81,8 +84,7 @@ PrintService::Printers systemPrinters() {
     return p;
 }
 
-PrintService::PrintService(zud::ui::AppContext &ctx, QObject *parent)
-    : QObject(parent), printers(systemPrinters()), ctx_(ctx) {}
+PrintService::PrintService(zud::ui::AppContext &ctx, QObject *parent) : QObject(parent), printers(systemPrinters()), ctx_(ctx) {}
 
 QString PrintService::reportsFolder() const { return QDir(ctx_.session.AppPath()).filePath(QStringLiteral("Reports")); }
 
@@ -96,9 +98,8 @@ void PrintService::printReception(QWidget *parent, qint64 idBonR, ReceptionDoc d
 }
 
 void PrintService::printExit(QWidget *parent, qint64 idBonS, bool withBalance, PrintMode mode) {
-    const std::optional<PrintJob> job = zud::ui::guardedRead(parent, [&] {
-        return exitJob(ctx_.db(), ctx_.session.AppPath(), idBonS, withBalance, QLocale::system());
-    });
+    const std::optional<PrintJob> job = zud::ui::guardedRead(
+        parent, [&] { return exitJob(ctx_.db(), ctx_.session.AppPath(), idBonS, withBalance, moneyLocale()); });
     if (job)
         run(*job, mode, parent);
 }
@@ -158,17 +159,18 @@ void PrintService::print(const ReportDocument &doc, const PrintJob &job, bool as
         return;
     if (!ask && printer.isEmpty() && printers.defaultName().isEmpty()) {
         // Nothing can be printed, but the copy of the "Rapports" folder is still kept.
-        const QString notPrinted =
-            QStringLiteral("Aucune imprimante n'est installée sur cet ordinateur : le document n'a pas été imprimé.");
+        const QString notPrinted = QStringLiteral(
+            "Aucune imprimante n'est installée sur cet ordinateur : le document n'a pas été imprimé.");
         const PdfCopy copy = keepPdfCopy(doc, job, parent);
         switch (copy.state) {
         case PdfCopy::State::NoFolder:
             As_MSG(notPrinted + QStringLiteral("<br>Cochez « Aperçu » pour l'enregistrer en PDF."), true, parent);
             break;
         case PdfCopy::State::Written:
-            As_MSG(notPrinted + QStringLiteral("<br>Sa copie PDF est enregistrée : « %1 ».")
-                                    .arg(zud::shell::literal(nativePath(copy.path))),
-                   true, parent);
+            As_MSG(
+                notPrinted +
+                    QStringLiteral("<br>Sa copie PDF est enregistrée : « %1 ».").arg(zud::shell::literal(nativePath(copy.path))),
+                true, parent);
             break;
         case PdfCopy::State::Failed:
             As_MSG(notPrinted + QStringLiteral("<br>Sa copie PDF n'a pas pu être enregistrée dans « %1 ».")
@@ -192,8 +194,7 @@ void PrintService::savePdfAs(const ReportDocument &doc, const PrintJob &job, QWi
     QString folder = s ? s->pdfFolder : QString();
     if (folder.isEmpty() || !QFileInfo(folder).isDir())
         folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    QString path = zud::ui::getSaveFileName(parent, QStringLiteral("Enregistrer en PDF"),
-                                            QDir(folder).filePath(job.fileName),
+    QString path = zud::ui::getSaveFileName(parent, QStringLiteral("Enregistrer en PDF"), QDir(folder).filePath(job.fileName),
                                             QStringLiteral("Documents PDF (*.pdf)"));
     if (path.isEmpty())
         return;

@@ -84,8 +84,8 @@ QChartView *newChartView(const QString &objectName, QWidget *parent) {
 QList<QColor> seriesColours() {
     const Palette &p = Palette::current();
     QList<QColor> out;
-    for (const QString &c : {p.tileStats, p.tileReceptions, p.tileClients, p.tileNewReception, p.tileNewExit,
-                             p.tileWorkshop, p.tileNewClient, p.tileExits, p.tileExpenses, p.tileSettings})
+    for (const QString &c : {p.tileStats, p.tileReceptions, p.tileClients, p.tileNewReception, p.tileNewExit, p.tileWorkshop,
+                             p.tileNewClient, p.tileExits, p.tileExpenses, p.tileSettings})
         out << QColor(c);
     return out;
 }
@@ -241,8 +241,7 @@ QPushButton *StatPage::pngButton(const QString &objectName, QChartView *chart) {
 
 JournalPage::JournalPage(zud::ui::AppContext &ctx, QWidget *parent)
     : StatPage(ctx, QStringLiteral("Statistic_etat_De_caisse"), parent),
-      period_(new PeriodChoice(true, QStringLiteral("PAR DATE :"), this)),
-      costs_(new QCheckBox(QStringLiteral("FRAIS"), this)),
+      period_(new PeriodChoice(true, QStringLiteral("PAR DATE :"), this)), costs_(new QCheckBox(QStringLiteral("FRAIS"), this)),
       grid_(newGrid(QStringLiteral("Grid_EtatCaisse"),
                     {QStringLiteral("DATE"), QStringLiteral("TOTAL MONTANT"), QStringLiteral("TOTAL VERSEMENTS"),
                      QStringLiteral("TOTAL DÉPENSES"), QStringLiteral("TOTAL FRAIS"), QStringLiteral("RECETTE")},
@@ -286,11 +285,11 @@ void JournalPage::show(const Journal &j) {
         grid_->setItem(r, 0, cell(date(row.date_ent)));
         const Money amounts[] = {row.AllMontant, row.Allversements, row.AllDepenses, row.Allfrais, row.RecetteFinal};
         for (int c = 0; c < 5; ++c)
-            grid_->setItem(r, c + 1, cell(amounts[c].toString(), true));
+            grid_->setItem(r, c + 1, cell(formatMoney(amounts[c]), true));
     }
     grid_->setColumnHidden(4, !j.withCosts);
-    totalRecette_->setText(QStringLiteral("Total recette : ") + j.totalRecette.toString());
-    totalMontant_->setText(QStringLiteral("TOTAL MONTANT : ") + j.totalMontant.toString());
+    totalRecette_->setText(QStringLiteral("Total recette : ") + formatMoney(j.totalRecette));
+    totalMontant_->setText(QStringLiteral("TOTAL MONTANT : ") + formatMoney(j.totalMontant));
 }
 
 CsvTable JournalPage::table() const {
@@ -322,8 +321,8 @@ ChiffresPage::ChiffresPage(zud::ui::AppContext &ctx, QWidget *parent)
     body()->addLayout(top);
 
     auto *counts = new QVBoxLayout;
-    for (const char *name : {"st_ch_Clients", "st_ch_bons_Recpetion", "st_ch_bons_sortie", "st_ch_bons_machines",
-                             "st_ch_bons_machinesSORTIE"}) {
+    for (const char *name :
+         {"st_ch_Clients", "st_ch_bons_Recpetion", "st_ch_bons_sortie", "st_ch_bons_machines", "st_ch_bons_machinesSORTIE"}) {
         auto *l = new QLabel(this);
         l->setObjectName(QString::fromLatin1(name));
         l->setProperty("role", QStringLiteral("figure"));
@@ -377,8 +376,8 @@ ChiffresPage::ChiffresPage(zud::ui::AppContext &ctx, QWidget *parent)
         auto *t = new QLabel(QString::fromUtf8(title), this);
         t->setProperty("role", QStringLiteral("sectionTitle"));
         grid->addWidget(t, row++, 0);
-        for (const auto &[caption, suffix] : {std::pair{"AUJOURD'HUI :", "Aujourdhui"}, std::pair{"HIER :", "Hier"},
-                                              std::pair{"CETTE SEMAINE:", "Semaine"}}) {
+        for (const auto &[caption, suffix] :
+             {std::pair{"AUJOURD'HUI :", "Aujourdhui"}, std::pair{"HIER :", "Hier"}, std::pair{"CETTE SEMAINE:", "Semaine"}}) {
             const QByteArray name = QByteArray(prefix) + suffix;
             line(QString::fromUtf8(caption), name.constData());
         }
@@ -415,25 +414,26 @@ void ChiffresPage::show() {
     set("st_ch_bons_sortie", QString::number(f.exitVouchers) + QStringLiteral(" BONS DE SORTIE"));
     set("st_ch_bons_machines", QString::number(f.machines) + QStringLiteral(" MACHINES"));
     set("st_ch_bons_machinesSORTIE", QString::number(f.machinesOut) + QStringLiteral(" MACHINES SORTIE"));
-    set("st_ch_Reparation", f.reparation.toString());
-    set("st_ch_Autres", f.autres.toString());
-    set("st_ch_SoldesInitiaux", f.soldesInitiaux.toString());
-    set("st_ch_TotalMontant", f.totalMontant.toString());
-    set("st_ch_TotalFrais", f.frais.toString());
-    set("st_ch_TotalVersements", f.versements.toString());
-    set("st_ch_TotalDepenses", f.depenses.toString());
-    set("st_ch_TotalRecette", f.recette(withCosts).toString());
+    set("st_ch_Reparation", formatMoney(f.reparation));
+    set("st_ch_Autres", formatMoney(f.autres));
+    set("st_ch_SoldesInitiaux", formatMoney(f.soldesInitiaux));
+    set("st_ch_TotalMontant", formatMoney(f.totalMontant));
+    set("st_ch_TotalFrais", formatMoney(f.frais));
+    set("st_ch_TotalVersements", formatMoney(f.versements));
+    set("st_ch_TotalDepenses", formatMoney(f.depenses));
+    set("st_ch_TotalRecette", formatMoney(f.recette(withCosts)));
     set("st_ch_TotalRecette_Hint", withCosts ? QStringLiteral("RECETTE = (VERSEMENTS - (DEPENSES+FRAIS))")
                                              : QStringLiteral("RECETTE = (VERSEMENTS - DEPENSES)"));
-    set("st_ch_ProfitReparation", f.profitReparation().toString());
-    set("st_ch_ProfitTotal", f.profitTotal().toString());
+    set("st_ch_ProfitReparation", formatMoney(f.profitReparation()));
+    set("st_ch_ProfitTotal", formatMoney(f.profitTotal()));
     const Money net = f.profitNet(withCosts);
     const QString marker = net < Money() ? QStringLiteral("▼ ") : net.isZero() ? QString() : QStringLiteral("▲ ");
     QLabel *netLabel = value(QStringLiteral("st_ch_ProfitNet"));
-    netLabel->setText(marker + net.toString());
-    zud::ui::setStyleProperty(netLabel, "profit", net < Money()   ? QStringLiteral("loss")
-                                                  : net.isZero() ? QStringLiteral("none")
-                                                                 : QStringLiteral("gain"));
+    netLabel->setText(marker + formatMoney(net));
+    zud::ui::setStyleProperty(netLabel, "profit",
+                              net < Money()  ? QStringLiteral("loss")
+                              : net.isZero() ? QStringLiteral("none")
+                                             : QStringLiteral("gain"));
     set("st_ch_ProfitNetPourcent", percentText(f.profitNetPercent(withCosts)));
     set("st_ch_BS_Valide", QString::number(f.exitValid));
     set("st_ch_BS_NonValide", QString::number(f.exitNotValid));
@@ -462,9 +462,8 @@ MachinesPage::MachinesPage(zud::ui::AppContext &ctx, QWidget *parent)
 
 void MachinesPage::compute() {
     const auto range = period_->range(QDate::currentDate());
-    background().run<std::vector<StateCount>>(
-        [range](storage::Connection &db) { return Statistic_Load_EtatMachine(db, range); },
-        [this](const std::vector<StateCount> &c) { show(c); });
+    background().run<std::vector<StateCount>>([range](storage::Connection &db) { return Statistic_Load_EtatMachine(db, range); },
+                                              [this](const std::vector<StateCount> &c) { show(c); });
 }
 
 void MachinesPage::show(const std::vector<StateCount> &counts) {
@@ -507,23 +506,22 @@ constexpr int kChartedClients = 30;
 CountsPage::CountsPage(Kind kind, zud::ui::AppContext &ctx, QWidget *parent)
     : StatPage(ctx, kind == ByClient ? QStringLiteral("Statistic_EtatClients") : QStringLiteral("Statistic_EtatReparateurs"),
                parent),
-      kind_(kind), chart_(newChartView(kind == ByClient ? QStringLiteral("Chart_EtatClients")
-                                                        : QStringLiteral("Chart_EtatReparateurs"),
-                                       this)),
+      kind_(kind), chart_(newChartView(
+                       kind == ByClient ? QStringLiteral("Chart_EtatClients") : QStringLiteral("Chart_EtatReparateurs"), this)),
       grid_(newGrid(kind == ByClient ? QStringLiteral("Grid_EtatClients") : QStringLiteral("Grid_EtatReparateurs"),
                     kind == ByClient ? QStringList{QStringLiteral("Machines"), QStringLiteral("Client")}
                                      : QStringList{QStringLiteral("Machines"), QStringLiteral("Reparateur")},
                     this)),
-      footer_(footerLabel(kind == ByClient ? QStringLiteral("Footer_EtatClients") : QStringLiteral("Footer_EtatReparateurs"),
-                          this)) {
+      footer_(
+          footerLabel(kind == ByClient ? QStringLiteral("Footer_EtatClients") : QStringLiteral("Footer_EtatReparateurs"), this)) {
     auto *top = new QHBoxLayout;
     top->addStretch();
     top->addWidget(refreshButton(kind == ByClient ? QStringLiteral("btn_refresh_etatclients")
                                                   : QStringLiteral("btn_Refresh_Etat_Reparateurs")));
     top->addWidget(csvButton(kind == ByClient ? QStringLiteral("btn_CSV_EtatClients") : QStringLiteral("btn_CSV_EtatReparateurs"),
                              [this] { return table(); }));
-    top->addWidget(pngButton(kind == ByClient ? QStringLiteral("btn_PNG_EtatClients") : QStringLiteral("btn_PNG_EtatReparateurs"),
-                             chart_));
+    top->addWidget(
+        pngButton(kind == ByClient ? QStringLiteral("btn_PNG_EtatClients") : QStringLiteral("btn_PNG_EtatReparateurs"), chart_));
     body()->addLayout(top);
     auto *split = new QHBoxLayout;
     auto *side = new QVBoxLayout;
@@ -645,17 +643,16 @@ RentabilitePage::RentabilitePage(zud::ui::AppContext &ctx, QWidget *parent)
 
 void RentabilitePage::compute() {
     const auto range = period_->range(QDate::currentDate());
-    background().run<Profitability>(
-        [range](storage::Connection &db) { return Statistic_RentabiliteReparateurs(db, range); },
-        [this](const Profitability &p) { show(p); });
+    background().run<Profitability>([range](storage::Connection &db) { return Statistic_RentabiliteReparateurs(db, range); },
+                                    [this](const Profitability &p) { show(p); });
 }
 
 void RentabilitePage::show(const Profitability &p) {
     result_ = p;
     tree_->clear();
     for (const ProfitGroup &g : p.groups) {
-        auto *group = new QTreeWidgetItem(tree_, {QStringLiteral("REPARATEUR : ") + g.FullName,
-                                                  QStringLiteral("TOTAL  : ") + g.total.toString()});
+        auto *group = new QTreeWidgetItem(
+            tree_, {QStringLiteral("REPARATEUR : ") + g.FullName, QStringLiteral("TOTAL  : ") + formatMoney(g.total)});
         group->setFirstColumnSpanned(false);
         QFont bold = group->font(0);
         bold.setBold(true);
@@ -663,15 +660,15 @@ void RentabilitePage::show(const Profitability &p) {
         group->setFont(1, bold);
         group->setTextAlignment(1, Qt::AlignRight | Qt::AlignVCenter);
         for (const ProfitRow &r : g.rows) {
-            auto *item = new QTreeWidgetItem(group, {date(r.Date_sortie), r.fProfitReparateur.toString(),
-                                                     QString::number(r.ProfitPercentage), r.fProfitTotal.toString()});
+            auto *item = new QTreeWidgetItem(group, {date(r.Date_sortie), formatMoney(r.fProfitReparateur),
+                                                     QString::number(r.ProfitPercentage), formatMoney(r.fProfitTotal)});
             item->setTextAlignment(1, Qt::AlignRight | Qt::AlignVCenter);
         }
     }
     tree_->expandAll();
     tree_->setVisible(!p.empty());
     empty_->setVisible(p.empty());
-    footer_->setText(QStringLiteral("TOTAL : ") + p.total.toString());
+    footer_->setText(QStringLiteral("TOTAL : ") + formatMoney(p.total));
 }
 
 CsvTable RentabilitePage::table() const {
@@ -680,8 +677,8 @@ CsvTable RentabilitePage::table() const {
              << QStringLiteral("PROFIT REP. TOTAL") << QStringLiteral("PROFIT REPARATEUR");
     for (const ProfitGroup &g : result_.groups)
         for (const ProfitRow &r : g.rows)
-            t.rows << QStringList{g.FullName, date(r.Date_sortie), QString::number(r.ProfitPercentage),
-                                  csvAmount(r.fProfitTotal), csvAmount(r.fProfitReparateur)};
+            t.rows << QStringList{g.FullName, date(r.Date_sortie), QString::number(r.ProfitPercentage), csvAmount(r.fProfitTotal),
+                                  csvAmount(r.fProfitReparateur)};
     return t;
 }
 

@@ -32,12 +32,12 @@
 
 namespace zud::workshop::ui {
 
+using shell::Perm;
 using zud::ui::As_MSG;
 using zud::ui::asConfirmation;
 using zud::ui::mrOk;
 using zud::ui::mrYes;
 using zud::ui::ShowFFform;
-using shell::Perm;
 
 namespace {
 
@@ -73,7 +73,7 @@ QFrame *panel(const QString &title, QWidget *parent, QFormLayout *&form) {
     return f;
 }
 
-QString moneyText(const std::optional<Money> &m) { return m ? m->toString() : QString(); }
+QString moneyText(const std::optional<Money> &m) { return m ? formatMoney(*m) : QString(); }
 
 // The state's label in the state's colour, bold (a value that is not a state: the unknown one's).
 void showState(QLabel *label, int etat) {
@@ -244,9 +244,15 @@ bool TFrm_Loadtrav::eventFilter(QObject *o, QEvent *e) {
     if (o == search_ && e->type() == QEvent::KeyPress) {
         auto *k = static_cast<QKeyEvent *>(e);
         switch (k->key()) {
-        case Qt::Key_Up: moveCurrent(-1); return true;
-        case Qt::Key_Down: moveCurrent(1); return true;
-        case Qt::Key_F1: addNew(); return true;
+        case Qt::Key_Up:
+            moveCurrent(-1);
+            return true;
+        case Qt::Key_Down:
+            moveCurrent(1);
+            return true;
+        case Qt::Key_F1:
+            addNew();
+            return true;
         case Qt::Key_Return:
         case Qt::Key_Enter:
             if (k->modifiers() & Qt::ControlModifier)
@@ -254,7 +260,8 @@ bool TFrm_Loadtrav::eventFilter(QObject *o, QEvent *e) {
             else
                 choose();
             return true;
-        default: break;
+        default:
+            break;
         }
     }
     return QDialog::eventFilter(o, e);
@@ -435,9 +442,8 @@ void Tfrm_MachineEnAtelier::buildUi() {
     works_ = new QTableWidget(0, 6, worksPage);
     works_->setObjectName(QStringLiteral("Grid_Travaux"));
     works_->setAccessibleName(QStringLiteral("Travaux effectués"));
-    works_->setHorizontalHeaderLabels({QStringLiteral("AJOUTE "), QStringLiteral("HEURE"),
-                                       QStringLiteral("TRAVAIL/SERVICE"), QStringLiteral("FRAIS"),
-                                       QStringLiteral("Details"), QStringLiteral("MONTANT A PAYER")});
+    works_->setHorizontalHeaderLabels({QStringLiteral("AJOUTE "), QStringLiteral("HEURE"), QStringLiteral("TRAVAIL/SERVICE"),
+                                       QStringLiteral("FRAIS"), QStringLiteral("Details"), QStringLiteral("MONTANT A PAYER")});
     works_->verticalHeader()->hide();
     works_->setSelectionBehavior(QAbstractItemView::SelectRows);
     works_->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -480,9 +486,8 @@ void Tfrm_MachineEnAtelier::buildUi() {
     history_ = new QTableWidget(0, 5, tabs_);
     history_->setObjectName(QStringLiteral("Grid_HistoriqueEtat"));
     history_->setAccessibleName(QStringLiteral("Historique des états"));
-    history_->setHorizontalHeaderLabels({QStringLiteral("ETAT DE LA MACHINE"), QStringLiteral("AJOUTE"),
-                                         QStringLiteral("DATE"), QStringLiteral("HEURE"),
-                                         QStringLiteral("MODIFIE PAR ")});
+    history_->setHorizontalHeaderLabels({QStringLiteral("ETAT DE LA MACHINE"), QStringLiteral("AJOUTE"), QStringLiteral("DATE"),
+                                         QStringLiteral("HEURE"), QStringLiteral("MODIFIE PAR ")});
     history_->verticalHeader()->hide();
     history_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     history_->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -604,9 +609,7 @@ void Tfrm_MachineEnAtelier::applyModes() {
                                            : QAbstractItemView::NoEditTriggers);
 }
 
-bool Tfrm_MachineEnAtelier::canEditWorks() const {
-    return !machine_.sortie && ctx_.session.can(Perm::ATL_ModifierTrav);
-}
+bool Tfrm_MachineEnAtelier::canEditWorks() const { return !machine_.sortie && ctx_.session.can(Perm::ATL_ModifierTrav); }
 
 void Tfrm_MachineEnAtelier::fillFaults() {
     faults_->clear();
@@ -637,7 +640,7 @@ void Tfrm_MachineEnAtelier::fillWorks() {
         works_->setItem(r, 0, d);
         works_->setItem(r, 1, ro(new QTableWidgetItem(storage::shortTime(w.time))));
         works_->setItem(r, 2, ro(new QTableWidgetItem(w.designation)));
-        auto *frais = new QTableWidgetItem(w.frais.toString());
+        auto *frais = new QTableWidgetItem(formatMoney(w.frais));
         auto *prix = new QTableWidgetItem(moneyText(w.prix));
         for (QTableWidgetItem *it : {frais, prix}) {
             it->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -673,8 +676,8 @@ void Tfrm_MachineEnAtelier::updateFooter() {
         prix += w.prix.value_or(Money());
         frais += w.frais;
     }
-    worksTotal_->setText(QStringLiteral("MONTANT TOTAL : ") + prix.toString());
-    fraisTotal_->setText(QStringLiteral("Total frais : ") + frais.toString());
+    worksTotal_->setText(QStringLiteral("MONTANT TOTAL : ") + formatMoney(prix));
+    fraisTotal_->setText(QStringLiteral("Total frais : ") + formatMoney(frais));
 }
 
 void Tfrm_MachineEnAtelier::fillHistory() {
@@ -718,10 +721,13 @@ void Tfrm_MachineEnAtelier::Machine_EtatPropertiesChange(int index) {
                 smsSent = ctx_.actions.sendMachineSms(this, machine_.idMachine, *title);
         }
         qint64 written = 0;
-        if (answer == mrYes && zud::ui::guarded(this, [&] {
-                written = applyStateChange(ctx_.db(), ctx_.session.CurrentUser, machine_.idMachine, target,
-                                           QDate::currentDate(), QTime::currentTime(), smsSent);
-            }) && written != 0) {
+        if (answer == mrYes &&
+            zud::ui::guarded(this,
+                             [&] {
+                                 written = applyStateChange(ctx_.db(), ctx_.session.CurrentUser, machine_.idMachine, target,
+                                                            QDate::currentDate(), QTime::currentTime(), smsSent);
+                             }) &&
+            written != 0) {
             if (auto m = loadMachine(ctx_.db(), machine_.idMachine))
                 machine_ = *m;
             vSms_->setText(QString::number(machine_.smsSent));
@@ -762,10 +768,11 @@ void Tfrm_MachineEnAtelier::addWork() {
     if (idTrave == 0)
         return;
     qint64 id = 0;
-    if (!zud::ui::guarded(this, [&] {
-            id = zud::workshop::addWork(ctx_.db(), ctx_.session.CurrentUser, machine_.idMachine, idTrave,
-                                        QDate::currentDate(), QTime::currentTime());
-        }) ||
+    if (!zud::ui::guarded(this,
+                          [&] {
+                              id = zud::workshop::addWork(ctx_.db(), ctx_.session.CurrentUser, machine_.idMachine, idTrave,
+                                                          QDate::currentDate(), QTime::currentTime());
+                          }) ||
         id == 0)
         return;
     fillWorks();
@@ -821,7 +828,7 @@ void Tfrm_MachineEnAtelier::workCellChanged(QTableWidgetItem *item) {
                        shell::literal(m.refusal),
                    true, this);
             fillingWorks_ = true;
-            item->setText(item->column() == 3 ? w.frais.toString() : moneyText(w.prix));
+            item->setText(item->column() == 3 ? formatMoney(w.frais) : moneyText(w.prix));
             fillingWorks_ = false;
             return;
         }
@@ -834,7 +841,7 @@ void Tfrm_MachineEnAtelier::workCellChanged(QTableWidgetItem *item) {
         w = workRows_[r]; // the stored amounts stay
     workRows_[r] = w;
     fillingWorks_ = true;
-    item->setText(item->column() == 3 ? w.frais.toString() : moneyText(w.prix));
+    item->setText(item->column() == 3 ? formatMoney(w.frais) : moneyText(w.prix));
     fillingWorks_ = false;
     updateFooter();
 }
@@ -851,9 +858,7 @@ void Tfrm_MachineEnAtelier::postRepairer() {
     vReparateur_->setText(reparateurBox_->currentText());
 }
 
-void Tfrm_MachineEnAtelier::cancelRepairer() {
-    reparateurBox_->setCurrentIndex(reparateurBox_->findData(machine_.reparateur));
-}
+void Tfrm_MachineEnAtelier::cancelRepairer() { reparateurBox_->setCurrentIndex(reparateurBox_->findData(machine_.reparateur)); }
 
 void Tfrm_MachineEnAtelier::modifyReception() {
     if (!ctx_.actions.editReception || machine_.sortie)
@@ -909,21 +914,30 @@ void Tfrm_MachineEnAtelier::finish() {
 
 void Tfrm_MachineEnAtelier::keyPressEvent(QKeyEvent *e) {
     switch (e->key()) {
-    case Qt::Key_Escape: finish(); return;
+    case Qt::Key_Escape:
+        finish();
+        return;
     case Qt::Key_F1:
         if (canAdd_) {
             tabs_->setCurrentIndex(TabTravaux);
             addWork();
         }
         return;
-    case Qt::Key_F7: tabs_->setCurrentIndex(TabHistorique); return;
-    case Qt::Key_F8: tabs_->setCurrentIndex(TabPannes); return;
-    case Qt::Key_F9: tabs_->setCurrentIndex(TabTravaux); return;
+    case Qt::Key_F7:
+        tabs_->setCurrentIndex(TabHistorique);
+        return;
+    case Qt::Key_F8:
+        tabs_->setCurrentIndex(TabPannes);
+        return;
+    case Qt::Key_F9:
+        tabs_->setCurrentIndex(TabTravaux);
+        return;
     case Qt::Key_Return:
     case Qt::Key_Enter: // Enter presses the button that has the focus, and never closes the window
         zud::ui::pressFocusedButton(this);
         return;
-    default: QDialog::keyPressEvent(e);
+    default:
+        QDialog::keyPressEvent(e);
     }
 }
 
