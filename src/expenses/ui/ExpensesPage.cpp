@@ -7,6 +7,7 @@
 #include "shell/ui/ListColumns.h"
 
 #include <QAction>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLayout>
 #include <QMenu>
@@ -58,6 +59,7 @@ ExpensesPage::ExpensesPage(zud::ui::AppContext &ctx, QWidget *parent)
     cols.push_back(zud::ui::moneyColumn(QStringLiteral("Montant "), dc::Montant));
     cols.push_back(zud::ui::textColumn(QStringLiteral("Ajouté par"), dc::UserFullname));
     grid()->setColumns(std::move(cols));
+    grid()->view()->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch); // the details
 
     total_ = new QLabel(this);
     total_->setObjectName(QStringLiteral("lbl_Total"));
