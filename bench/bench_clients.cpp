@@ -45,18 +45,19 @@ struct World {
         static const char *towns[] = {"ALGER", "ORAN", "BLIDA", "SETIF", "BEJAIA", "TLEMCEN", "ANNABA", "BATNA"};
         storage::Connection &db = inst.db();
         storage::Transaction tx(db);
-        auto st = db.prepare(QStringLiteral(
-            "INSERT INTO Clients (id_client, RaisonSocial, Nom, Prenom, Ville, Region, Adresse, Telephone, "
-            "type_client, Sexe, Date_Creation, SoldeIinital, TotalVente, Versment, ImgUrl) "
-            "VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,'m.jpg')"));
+        auto st = db.prepare(
+            QStringLiteral("INSERT INTO Clients (id_client, RaisonSocial, Nom, Prenom, Ville, Region, Adresse, Telephone, "
+                           "type_client, Sexe, Date_Creation, SoldeIinital, TotalVente, Versment, ImgUrl) "
+                           "VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,'m.jpg')"));
         for (int i = 1; i <= kClients; ++i) {
             const QString nom = QLatin1String(last[i % 8]), prenom = QLatin1String(first[(i / 8) % 8]);
             st.reset();
-            st.bindAll({i, nom + u' ' + prenom + u' ' + QString::number(i), nom, prenom, QLatin1String(towns[i % 7]),
-                        QStringLiteral("REGION %1").arg(i % 97), QStringLiteral("%1 RUE DES ATELIERS").arg(i % 300),
-                        QStringLiteral("05%1").arg(i, 8, 10, QLatin1Char('0')), i % 4, i % 2,
-                        QStringLiteral("2024-%1-%2").arg(1 + i % 12, 2, 10, QLatin1Char('0')).arg(1 + i % 28, 2, 10, QLatin1Char('0')),
-                        (i % 13) * 1000, (i % 17) * 2500, (i % 11) * 1500});
+            st.bindAll(
+                {i, nom + u' ' + prenom + u' ' + QString::number(i), nom, prenom, QLatin1String(towns[i % 7]),
+                 QStringLiteral("REGION %1").arg(i % 97), QStringLiteral("%1 RUE DES ATELIERS").arg(i % 300),
+                 QStringLiteral("05%1").arg(i, 8, 10, QLatin1Char('0')), i % 4, i % 2,
+                 QStringLiteral("2024-%1-%2").arg(1 + i % 12, 2, 10, QLatin1Char('0')).arg(1 + i % 28, 2, 10, QLatin1Char('0')),
+                 (i % 13) * 1000, (i % 17) * 2500, (i % 11) * 1500});
             st.exec();
         }
         db.exec(QStringLiteral("UPDATE COMPTER SET code_client = %1").arg(kClients));

@@ -45,11 +45,12 @@ test::TempInstall &shop() {
                                "Code_barre) SELECT 1 + (x - 1) % %1, x, 1, 1, 1, 1, 'SN' || x, 0, x % 8, 1, 1, '2020-01-01', "
                                "'2020-01-01', ' -PAS DE SON', '6' || substr('00000000' || x, -9) FROM seq")
                     .arg(kVouchers));
-        db.exec(QStringLiteral("INSERT INTO panes_dclare (Id_machine, id_pane, Id_bonR) SELECT Id_machine, 1, id_bonR FROM BonEntreDetails;"
-                               "INSERT INTO historique_etat (Id_machine, Id_historique, date_entre, Time_ent, etat, ID_User, Id_bonR) "
-                               "SELECT Id_machine, Id_machine, LastModifdata, '10:00:00', 0, 1, id_bonR FROM BonEntreDetails;"
-                               "INSERT INTO familles (id_famille, famille) VALUES (1, 'TELEVISEUR');"
-                               "INSERT INTO Liste_panes (id_panes, Pane_ent) VALUES (1, 'PAS DE SON'), (2, 'ECRAN NOIR');"));
+        db.exec(QStringLiteral(
+            "INSERT INTO panes_dclare (Id_machine, id_pane, Id_bonR) SELECT Id_machine, 1, id_bonR FROM BonEntreDetails;"
+            "INSERT INTO historique_etat (Id_machine, Id_historique, date_entre, Time_ent, etat, ID_User, Id_bonR) "
+            "SELECT Id_machine, Id_machine, LastModifdata, '10:00:00', 0, 1, id_bonR FROM BonEntreDetails;"
+            "INSERT INTO familles (id_famille, famille) VALUES (1, 'TELEVISEUR');"
+            "INSERT INTO Liste_panes (id_panes, Pane_ent) VALUES (1, 'PAS DE SON'), (2, 'ECRAN NOIR');"));
         db.exec(QStringLiteral("UPDATE COMPTER SET Code_BonReception=%1, Code_Machine=%2, Id_historique=%2, code_client=%3")
                     .arg(kVouchers)
                     .arg(kMachines)
@@ -96,16 +97,15 @@ void BM_SaveVoucher10Lines_BareStatements(benchmark::State &state) {
         ReceptionVoucher v = enterVoucher(db);
         state.ResumeTiming();
         Transaction tx(db);
-        db.exec(QStringLiteral(
-            "UPDATE COMPTER SET Code_BonReception = Code_BonReception + 1;"
-            "INSERT INTO BonEntre SELECT * FROM BonEntreTemp;"
-            "INSERT INTO BonEntreDetails SELECT * FROM BonEntreDetailsTemp;"
-            "INSERT INTO panes_dclare SELECT * FROM panes_dclareTemp;"
-            "INSERT INTO historique_etat SELECT * FROM historique_etatTemp;"
-            "INSERT INTO User_Historique (hUtilisateur, hAction, hObject, hLien, Date_ent, TIME_ent) "
-            "SELECT 1, 3, 1, id_bonR, date('now'), time('now') FROM BonEntreTemp;"
-            "DELETE FROM BonEntreTemp; DELETE FROM BonEntreDetailsTemp; DELETE FROM panes_dclareTemp; "
-            "DELETE FROM historique_etatTemp;"));
+        db.exec(QStringLiteral("UPDATE COMPTER SET Code_BonReception = Code_BonReception + 1;"
+                               "INSERT INTO BonEntre SELECT * FROM BonEntreTemp;"
+                               "INSERT INTO BonEntreDetails SELECT * FROM BonEntreDetailsTemp;"
+                               "INSERT INTO panes_dclare SELECT * FROM panes_dclareTemp;"
+                               "INSERT INTO historique_etat SELECT * FROM historique_etatTemp;"
+                               "INSERT INTO User_Historique (hUtilisateur, hAction, hObject, hLien, Date_ent, TIME_ent) "
+                               "SELECT 1, 3, 1, id_bonR, date('now'), time('now') FROM BonEntreTemp;"
+                               "DELETE FROM BonEntreTemp; DELETE FROM BonEntreDetailsTemp; DELETE FROM panes_dclareTemp; "
+                               "DELETE FROM historique_etatTemp;"));
         tx.commit();
     }
 }
@@ -159,19 +159,23 @@ void BM_ListSearchKeystroke_BareStatements(benchmark::State &state) {
                                                 "c.Adresse LIKE ?1 OR c.Ville LIKE ?1 OR c.Region LIKE ?1 OR c.Telephone LIKE ?1")
                                : QStringLiteral("b.id_bonR LIKE ?1");
     for (auto _ : state) {
-        Statement st = db.prepare(QStringLiteral(
-            "SELECT b.id_bonR, b.id_client, b.versement, b.Date_entre, b.Utilisateur_Code, b.Time_ent, b.Valider, "
-            "c.RaisonSocial AS client, c.Telephone AS tel, c.Region, c.Adresse, c.Ville, c.Societe, u.FullName AS User_txt "
-            "FROM BonEntre b LEFT JOIN Clients c ON c.id_client = b.id_client "
-            "LEFT JOIN Utilisateurs u ON u.Utilisateur_Code = b.Utilisateur_Code WHERE ") + where +
-                                  QStringLiteral(" ORDER BY b.id_bonR"));
+        Statement st = db.prepare(
+            QStringLiteral(
+                "SELECT b.id_bonR, b.id_client, b.versement, b.Date_entre, b.Utilisateur_Code, b.Time_ent, b.Valider, "
+                "c.RaisonSocial AS client, c.Telephone AS tel, c.Region, c.Adresse, c.Ville, c.Societe, u.FullName AS User_txt "
+                "FROM BonEntre b LEFT JOIN Clients c ON c.id_client = b.id_client "
+                "LEFT JOIN Utilisateurs u ON u.Utilisateur_Code = b.Utilisateur_Code WHERE ") +
+            where + QStringLiteral(" ORDER BY b.id_bonR"));
         st.bindText(1, text);
         storage::RowSet rows;
         rows.load(st, reception::rl::columns);
         benchmark::DoNotOptimize(rows.rowCount());
     }
 }
-BENCHMARK(BM_ListSearchKeystroke_BareStatements)->Arg(int(ListSearchMode::Tous))->Arg(int(ListSearchMode::NBon))->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ListSearchKeystroke_BareStatements)
+    ->Arg(int(ListSearchMode::Tous))
+    ->Arg(int(ListSearchMode::NBon))
+    ->Unit(benchmark::kMillisecond);
 
 void BM_ListLoad(benchmark::State &state) {
     Connection &db = shop().db();

@@ -70,16 +70,16 @@ struct BigShop {
             "INSERT INTO BonEntre (id_bonR, id_client, Date_entre, Utilisateur_Code, Time_ent, Valider) "
             "SELECT i, i%20000+1, date('2020-01-01', '+'||(i/50)||' days'), 1, '10:15:00', 0 FROM n;"));
         db.exec(QStringLiteral(
-            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i+1 FROM n WHERE i < %1) "
-            "INSERT INTO BonEntreDetails (id_bonR, Id_machine, Id_famille, id_marque, Id_reference, id_model, "
-            "serial_n, sortie, etat_ent, Reparateur, Periorite, LastModifdata, LastTravauxModif, bonSortie, mPannes, "
-            "Code_barre, MontantTotal, LastEtat_ent, Sms_Sent, PrixFraisTotal, remarques) "
-            "SELECT (i-1)*100000/%1+1, i, i%40+1, i%400+1, i%6000+1, i%2000+1, 'SN'||(1000000+i), "
-            "CASE WHEN i%10 < 6 THEN 1 ELSE 0 END, "
-            "CASE WHEN i%10 < 6 THEN 6 WHEN i%10 = 6 THEN 7 ELSE i%5 END, i%9+1, i%3, "
-            "date('2020-01-01', '+'||(i/125)||' days'), date('2020-01-02', '+'||(i/125)||' days'), i, "
-            "'NE DEMARRE PAS, BRUIT '||(i%30), printf('%012d', i), 150000, 2, 0, 30000, 'SANS CHARGEUR' FROM n;"
-            "UPDATE COMPTER SET Code_Machine=%1, Code_BonReception=100000, code_client=20000;")
+                    "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i+1 FROM n WHERE i < %1) "
+                    "INSERT INTO BonEntreDetails (id_bonR, Id_machine, Id_famille, id_marque, Id_reference, id_model, "
+                    "serial_n, sortie, etat_ent, Reparateur, Periorite, LastModifdata, LastTravauxModif, bonSortie, mPannes, "
+                    "Code_barre, MontantTotal, LastEtat_ent, Sms_Sent, PrixFraisTotal, remarques) "
+                    "SELECT (i-1)*100000/%1+1, i, i%40+1, i%400+1, i%6000+1, i%2000+1, 'SN'||(1000000+i), "
+                    "CASE WHEN i%10 < 6 THEN 1 ELSE 0 END, "
+                    "CASE WHEN i%10 < 6 THEN 6 WHEN i%10 = 6 THEN 7 ELSE i%5 END, i%9+1, i%3, "
+                    "date('2020-01-01', '+'||(i/125)||' days'), date('2020-01-02', '+'||(i/125)||' days'), i, "
+                    "'NE DEMARRE PAS, BRUIT '||(i%30), printf('%012d', i), 150000, 2, 0, 30000, 'SANS CHARGEUR' FROM n;"
+                    "UPDATE COMPTER SET Code_Machine=%1, Code_BonReception=100000, code_client=20000;")
                     .arg(kMachines));
         tx.commit();
         db.exec(QStringLiteral("ANALYZE"));
@@ -172,10 +172,12 @@ void BM_StateChangeWithRefresh(benchmark::State &state) {
     int target = 1;
     for (auto _ : state) {
         state.PauseTiming();
-        const int current = int(s.inst.db().scalar(QStringLiteral("select etat_ent from BonEntreDetails where Id_machine=?"), {machine}).toInt());
+        const int current = int(
+            s.inst.db().scalar(QStringLiteral("select etat_ent from BonEntreDetails where Id_machine=?"), {machine}).toInt());
         target = current == 1 ? 2 : 1;
         zud::ui::DialogScript::answerConfirmation(zud::ui::mrYes);
-        const qint64 bon = s.inst.db().scalar(QStringLiteral("select id_bonR from BonEntreDetails where Id_machine=?"), {machine}).toLongLong();
+        const qint64 bon =
+            s.inst.db().scalar(QStringLiteral("select id_bonR from BonEntreDetails where Id_machine=?"), {machine}).toLongLong();
         state.ResumeTiming();
         workshop::ui::ChangeMachine_Etat(s.ctx, bon, machine, target, s.page);
         machine += 10;

@@ -118,8 +118,9 @@ bool reencrypt(const QString &temp, const QByteArray &otherKey, const QByteArray
 bool alone(const QString &data, const QByteArray &key) {
     try {
         storage::Connection current(data, key, false);
-        return current.scalar(QStringLiteral("PRAGMA journal_mode = DELETE")).toString().compare(
-                   QLatin1String("delete"), Qt::CaseInsensitive) == 0;
+        return current.scalar(QStringLiteral("PRAGMA journal_mode = DELETE"))
+                   .toString()
+                   .compare(QLatin1String("delete"), Qt::CaseInsensitive) == 0;
     } catch (const storage::DbError &e) {
         const int code = e.code() & 0xFF;
         return code != SQLITE_BUSY && code != SQLITE_LOCKED;

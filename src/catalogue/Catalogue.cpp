@@ -72,9 +72,7 @@ QString outcomeMessage(Outcome outcome, int kind) {
     return QString();
 }
 
-QString normalizeText(const QString &typed, int width) {
-    return storage::fitWidth(typed.toUpper().trimmed(), width).trimmed();
-}
+QString normalizeText(const QString &typed, int width) { return storage::fitWidth(typed.toUpper().trimmed(), width).trimmed(); }
 
 storage::RowSet Catalogue::entries(int kind, qint64 parentId) const {
     const KindInfo &k = kindInfo(kind);
@@ -87,7 +85,8 @@ storage::RowSet Catalogue::entries(int kind, qint64 parentId) const {
         st.bindInt(1, parentId);
     // The key, then the text: ListPanel reads them by these positions.
     const QByteArray keyName = k.key.toUtf8(), textName = k.textColumn.toUtf8();
-    const storage::RowSet::Expected columns[] = {{std::string_view(keyName.constData(), size_t(keyName.size())), storage::RowSet::Kind::Int},
+    const storage::RowSet::Expected columns[] = {
+        {std::string_view(keyName.constData(), size_t(keyName.size())), storage::RowSet::Kind::Int},
         {std::string_view(textName.constData(), size_t(textName.size())), storage::RowSet::Kind::Text}};
     storage::RowSet rows;
     rows.load(st, columns);
@@ -96,9 +95,9 @@ storage::RowSet Catalogue::entries(int kind, qint64 parentId) const {
 
 std::optional<Entry> Catalogue::entry(int kind, qint64 id) const {
     const KindInfo &k = kindInfo(kind);
-    storage::Statement st = session_.db().prepare(QStringLiteral("SELECT %1, %2 FROM %3 WHERE %4=?")
-                                                       .arg(hasParent(kind) ? k.parentKey : QStringLiteral("0"),
-                                                            k.textColumn, k.table, k.key));
+    storage::Statement st = session_.db().prepare(
+        QStringLiteral("SELECT %1, %2 FROM %3 WHERE %4=?")
+            .arg(hasParent(kind) ? k.parentKey : QStringLiteral("0"), k.textColumn, k.table, k.key));
     st.bindInt(1, id);
     if (!st.step())
         return std::nullopt;
@@ -135,8 +134,7 @@ bool Catalogue::siblingHasText(int kind, qint64 parentId, const QString &text) c
     return st.step();
 }
 
-Outcome Catalogue::checkText(int kind, qint64 parentId, const QString &text, bool isNew,
-                             const QString &openingValue) const {
+Outcome Catalogue::checkText(int kind, qint64 parentId, const QString &text, bool isNew, const QString &openingValue) const {
     const QString t = normalizeText(text, kindInfo(kind).width);
     if (t.isEmpty())
         return Outcome::Empty;
@@ -184,8 +182,7 @@ Outcome Catalogue::rename(int kind, qint64 id, const QString &text, const QStrin
     Outcome check = checkText(kind, current->parentId, text, false, openingValue);
     if (check != Outcome::Ok)
         return check;
-    storage::Statement st =
-        db.prepare(QStringLiteral("UPDATE %1 SET %2=? WHERE %3=?").arg(k.table, k.textColumn, k.key));
+    storage::Statement st = db.prepare(QStringLiteral("UPDATE %1 SET %2=? WHERE %3=?").arg(k.table, k.textColumn, k.key));
     st.bindText(1, normalizeText(text, k.width)).bindInt(2, id).exec();
     tx.touched(k.changes, id);
     if (journal && k.historyObject >= 0)

@@ -30,19 +30,19 @@ inline constexpr storage::ChangeKind Works{"price list of works"}; // id_trave
 struct KindInfo {
     QString table;
     QString key;
-    QString parentKey;   // empty for families and faults: unique over the whole table
+    QString parentKey; // empty for families and faults: unique over the whole table
     QString textColumn;
-    int width;           // stored text width, in characters
-    int historyObject;   // journal object code; -1 for families (not journalled)
+    int width;                   // stored text width, in characters
+    int historyObject;           // journal object code; -1 for families (not journalled)
     storage::ChangeKind changes; // what its writes record
 };
 bool validKind(int kind);
 const KindInfo &kindInfo(int kind);
 
 // Messages of the catalogue and of the price list.
-QString emptyTextMessage();            // "Imposible! , Remplir les champs obligatoires !"
-QString duplicateTextMessage();        // "Imposible! , Existe déja dans la liste  !"
-QString emptyListMessage();            // "Liste est vide"
+QString emptyTextMessage();             // "Imposible! , Remplir les champs obligatoires !"
+QString duplicateTextMessage();         // "Imposible! , Existe déja dans la liste  !"
+QString emptyListMessage();             // "Liste est vide"
 QString missingParentMessage(int kind); // brand, model and reference: the parent level is missing
 
 // Stored form of a typed text: letters in upper case, blanks trimmed, at most `width` characters.
@@ -50,11 +50,11 @@ QString normalizeText(const QString &typed, int width);
 
 enum class Outcome {
     Ok,
-    Empty,          // nothing left after trimming
-    Duplicate,      // a sibling already has this text
-    MissingParent,  // the parent entry does not exist
-    Missing,        // the entry to change no longer exists
-    Failed,         // the database refused the change; the caller has already said why
+    Empty,         // nothing left after trimming
+    Duplicate,     // a sibling already has this text
+    MissingParent, // the parent entry does not exist
+    Missing,       // the entry to change no longer exists
+    Failed,        // the database refused the change; the caller has already said why
 };
 
 // The message shown for a refused text or change (empty for Ok and Failed).
@@ -82,8 +82,7 @@ public:
     // The editor's check. `text` is the field as typed; `openingValue` is what the field
     // held when the editor opened an existing entry. A new entry is refused whenever a
     // sibling has its text; a modified one only when the text differs from its opening value.
-    Outcome checkText(int kind, qint64 parentId, const QString &text, bool isNew,
-                      const QString &openingValue = QString()) const;
+    Outcome checkText(int kind, qint64 parentId, const QString &text, bool isNew, const QString &openingValue = QString()) const;
 
     // Stores a new entry (checks again inside the transaction). `journal` writes the
     // history entry of the level ("Sauvegarder | Ajouter" stores without one).

@@ -16,10 +16,14 @@ using storage::Statement;
 
 QString typeText(int t) {
     switch (t) {
-    case kRevendeur: return QStringLiteral("REVENDEUR");
-    case kSociete: return QStringLiteral("SOCIETE");
-    case kClientFinale: return QStringLiteral("CLIENT FINALE");
-    case kFournisseur: return QStringLiteral("FOURNISSEUR");
+    case kRevendeur:
+        return QStringLiteral("REVENDEUR");
+    case kSociete:
+        return QStringLiteral("SOCIETE");
+    case kClientFinale:
+        return QStringLiteral("CLIENT FINALE");
+    case kFournisseur:
+        return QStringLiteral("FOURNISSEUR");
     }
     return {};
 }
@@ -33,9 +37,9 @@ QString sexeText(int s) {
 }
 
 void trimFields(Client &c) {
-    for (QString *s : {&c.RaisonSocial, &c.Nom, &c.Prenom, &c.Telephone, &c.Ville, &c.Region, &c.Adresse,
-                       &c.Carte_IdentNo, &c.LieuDeNaissance, &c.Profession, &c.Telephone2, &c.Telephone3,
-                       &c.Telephone4, &c.PassportNo, &c.PDelivrePar, &c.RC_RC, &c.RC_N_ART, &c.RC_IDENT})
+    for (QString *s : {&c.RaisonSocial, &c.Nom, &c.Prenom, &c.Telephone, &c.Ville, &c.Region, &c.Adresse, &c.Carte_IdentNo,
+                       &c.LieuDeNaissance, &c.Profession, &c.Telephone2, &c.Telephone3, &c.Telephone4, &c.PassportNo,
+                       &c.PDelivrePar, &c.RC_RC, &c.RC_N_ART, &c.RC_IDENT})
         *s = s->trimmed();
 }
 
@@ -69,26 +73,46 @@ QVariant dateOrNull(const QDate &d) { return d.isValid() ? QVariant(storage::iso
 QVariantList editorValues(const Client &c) {
     Money::checkAmount(c.SoldeIinital, Money::Sign::Any, QStringLiteral("Le solde initial"));
     auto fit = [](const QString &text, int w) { return textOrNull(storage::fitWidth(text, w)); };
-    return {fit(c.RaisonSocial, width::RaisonSocial), fit(c.Nom, width::Nom), fit(c.Prenom, width::Prenom),
-            fit(c.Region, width::Region), fit(c.Adresse, width::Adresse), fit(c.Ville, width::Ville),
-            fit(c.Telephone, width::Telephone), fit(c.Telephone2, width::Telephone),
-            fit(c.Telephone3, width::Telephone), fit(c.Telephone4, width::Telephone),
-            fit(c.Carte_IdentNo, width::Carte_IdentNo), dateOrNull(c.DatedeNaissance),
-            fit(c.LieuDeNaissance, width::LieuDeNaissance), fit(c.Profession, width::Profession),
-            fit(c.PassportNo, width::PassportNo), dateOrNull(c.PDateDeDelivrance), dateOrNull(c.PDateDeValidite),
-            fit(c.PDelivrePar, width::PDelivrePar), fit(c.RC_RC, width::RC_RC), fit(c.RC_N_ART, width::RC_N_ART),
-            fit(c.RC_IDENT, width::RC_IDENT), c.type_client, textOrNull(c.remarques), c.Sexe,
-            c.SoldeIinital.cents(), textOrNull(c.ImgUrl)};
+    return {fit(c.RaisonSocial, width::RaisonSocial),
+            fit(c.Nom, width::Nom),
+            fit(c.Prenom, width::Prenom),
+            fit(c.Region, width::Region),
+            fit(c.Adresse, width::Adresse),
+            fit(c.Ville, width::Ville),
+            fit(c.Telephone, width::Telephone),
+            fit(c.Telephone2, width::Telephone),
+            fit(c.Telephone3, width::Telephone),
+            fit(c.Telephone4, width::Telephone),
+            fit(c.Carte_IdentNo, width::Carte_IdentNo),
+            dateOrNull(c.DatedeNaissance),
+            fit(c.LieuDeNaissance, width::LieuDeNaissance),
+            fit(c.Profession, width::Profession),
+            fit(c.PassportNo, width::PassportNo),
+            dateOrNull(c.PDateDeDelivrance),
+            dateOrNull(c.PDateDeValidite),
+            fit(c.PDelivrePar, width::PDelivrePar),
+            fit(c.RC_RC, width::RC_RC),
+            fit(c.RC_N_ART, width::RC_N_ART),
+            fit(c.RC_IDENT, width::RC_IDENT),
+            c.type_client,
+            textOrNull(c.remarques),
+            c.Sexe,
+            c.SoldeIinital.cents(),
+            textOrNull(c.ImgUrl)};
 }
-const QStringList kEditorColumns = {
-    QStringLiteral("RaisonSocial"), QStringLiteral("Nom"), QStringLiteral("Prenom"), QStringLiteral("Region"),
-    QStringLiteral("Adresse"), QStringLiteral("Ville"), QStringLiteral("Telephone"), QStringLiteral("Telephone2"),
-    QStringLiteral("Telephone3"), QStringLiteral("Telephone4"), QStringLiteral("Carte_IdentNo"),
-    QStringLiteral("DatedeNaissance"), QStringLiteral("LieuDeNaissance"), QStringLiteral("Profession"),
-    QStringLiteral("PassportNo"), QStringLiteral("PDateDeDelivrance"), QStringLiteral("PDateDeValidite"),
-    QStringLiteral("PDelivrePar"), QStringLiteral("RC_RC"), QStringLiteral("RC_N_ART"), QStringLiteral("RC_IDENT"),
-    QStringLiteral("type_client"), QStringLiteral("remarques"), QStringLiteral("Sexe"),
-    QStringLiteral("SoldeIinital"), QStringLiteral("ImgUrl")};
+const QStringList kEditorColumns = {QStringLiteral("RaisonSocial"),    QStringLiteral("Nom"),
+                                    QStringLiteral("Prenom"),          QStringLiteral("Region"),
+                                    QStringLiteral("Adresse"),         QStringLiteral("Ville"),
+                                    QStringLiteral("Telephone"),       QStringLiteral("Telephone2"),
+                                    QStringLiteral("Telephone3"),      QStringLiteral("Telephone4"),
+                                    QStringLiteral("Carte_IdentNo"),   QStringLiteral("DatedeNaissance"),
+                                    QStringLiteral("LieuDeNaissance"), QStringLiteral("Profession"),
+                                    QStringLiteral("PassportNo"),      QStringLiteral("PDateDeDelivrance"),
+                                    QStringLiteral("PDateDeValidite"), QStringLiteral("PDelivrePar"),
+                                    QStringLiteral("RC_RC"),           QStringLiteral("RC_N_ART"),
+                                    QStringLiteral("RC_IDENT"),        QStringLiteral("type_client"),
+                                    QStringLiteral("remarques"),       QStringLiteral("Sexe"),
+                                    QStringLiteral("SoldeIinital"),    QStringLiteral("ImgUrl")};
 
 } // namespace
 
@@ -100,8 +124,8 @@ std::optional<Client> loadClient(storage::Connection &db, qint64 id) {
     Client c;
     int i = 0;
     c.id_client = st.integer(i++);
-    for (QString *s : {&c.RaisonSocial, &c.Nom, &c.Prenom, &c.Region, &c.Adresse, &c.Ville, &c.Societe,
-                       &c.Telephone, &c.Telephone2, &c.Telephone3, &c.Telephone4, &c.Carte_IdentNo})
+    for (QString *s : {&c.RaisonSocial, &c.Nom, &c.Prenom, &c.Region, &c.Adresse, &c.Ville, &c.Societe, &c.Telephone,
+                       &c.Telephone2, &c.Telephone3, &c.Telephone4, &c.Carte_IdentNo})
         *s = st.text(i++);
     c.DatedeNaissance = st.date(i++);
     c.LieuDeNaissance = st.text(i++);
@@ -125,14 +149,12 @@ std::optional<Client> loadClient(storage::Connection &db, qint64 id) {
     return c;
 }
 
-NameCheck checkClientName(storage::Connection &db, const QString &typedName, bool modifying,
-                          const QString &OriginalClientName) {
+NameCheck checkClientName(storage::Connection &db, const QString &typedName, bool modifying, const QString &OriginalClientName) {
     const QString trimmedName = storage::fitWidth(typedName, width::RaisonSocial); // as it would be stored
     if (trimmedName.isEmpty())
         return NameCheck::Empty;
     // SQLite compares text byte for byte: the check is exact and case-sensitive.
-    const bool found =
-        db.scalar(QStringLiteral("SELECT 1 FROM Clients WHERE RaisonSocial = ? LIMIT 1"), {trimmedName}).isValid();
+    const bool found = db.scalar(QStringLiteral("SELECT 1 FROM Clients WHERE RaisonSocial = ? LIMIT 1"), {trimmedName}).isValid();
     if (found && (!modifying || trimmedName != OriginalClientName))
         return NameCheck::Duplicate;
     return NameCheck::Ok;
@@ -140,9 +162,12 @@ NameCheck checkClientName(storage::Connection &db, const QString &typedName, boo
 
 QString nameCheckText(NameCheck r) {
     switch (r) {
-    case NameCheck::Ok: return {};
-    case NameCheck::Empty: return QStringLiteral("Remplir les champs obligatoires !");
-    case NameCheck::Duplicate: return QStringLiteral("Le client est existe déjà dans la liste !");
+    case NameCheck::Ok:
+        return {};
+    case NameCheck::Empty:
+        return QStringLiteral("Remplir les champs obligatoires !");
+    case NameCheck::Duplicate:
+        return QStringLiteral("Le client est existe déjà dans la liste !");
     }
     return {};
 }
@@ -221,17 +246,15 @@ QString photoFolder(const QString &appPath) {
 
 QString photoFile(const QString &appPath, const QString &ImgUrl) {
     // Only a plain name inside the photo folder: a stored name can never point elsewhere.
-    if (ImgUrl.isEmpty() || ImgUrl == QLatin1String(".") || ImgUrl == QLatin1String("..") ||
-        ImgUrl.contains(u'/') || ImgUrl.contains(u'\\') || ImgUrl.contains(QChar(0)))
+    if (ImgUrl.isEmpty() || ImgUrl == QLatin1String(".") || ImgUrl == QLatin1String("..") || ImgUrl.contains(u'/') ||
+        ImgUrl.contains(u'\\') || ImgUrl.contains(QChar(0)))
         return {};
     return photoFolder(appPath) + ImgUrl;
 }
 
 QString defaultPictureName(int Sexe) { return Sexe == 1 ? QStringLiteral("f.jpg") : QStringLiteral("m.jpg"); }
 
-bool isDefaultPictureName(const QString &ImgUrl) {
-    return ImgUrl == QLatin1String("m.jpg") || ImgUrl == QLatin1String("f.jpg");
-}
+bool isDefaultPictureName(const QString &ImgUrl) { return ImgUrl == QLatin1String("m.jpg") || ImgUrl == QLatin1String("f.jpg"); }
 
 QString clientListSql() {
     return QStringLiteral(
@@ -265,9 +288,7 @@ QList<qint64> clientRowsToReread(storage::Connection &db, const shell::Changes &
     return ids;
 }
 
-int clientInsertPosition(const storage::RowSet &rows, qint64 id) {
-    return storage::insertPosition(rows, col::id_client, id);
-}
+int clientInsertPosition(const storage::RowSet &rows, qint64 id) { return storage::insertPosition(rows, col::id_client, id); }
 
 // ---- Search -----------------------------------------------------------------------
 

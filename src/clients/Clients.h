@@ -21,9 +21,9 @@ QString sexeText(int Sexe);        // "HOMME" / "FEMME"; empty outside
 // Field widths of the stored texts: the editor's limits, and what createClient and
 // modifyClient cut each text to (storage::fitWidth). remarques and ImgUrl are not cut.
 namespace width {
-inline constexpr int RaisonSocial = 60, Nom = 29, Prenom = 29, Telephone = 20, Ville = 35, Region = 30,
-                     Adresse = 255, Carte_IdentNo = 20, LieuDeNaissance = 35, Profession = 35, PassportNo = 20,
-                     PDelivrePar = 60, RC_RC = 60, RC_N_ART = 30, RC_IDENT = 30;
+inline constexpr int RaisonSocial = 60, Nom = 29, Prenom = 29, Telephone = 20, Ville = 35, Region = 30, Adresse = 255,
+                     Carte_IdentNo = 20, LieuDeNaissance = 35, Profession = 35, PassportNo = 20, PDelivrePar = 60, RC_RC = 60,
+                     RC_N_ART = 30, RC_IDENT = 30;
 }
 
 struct Client {
@@ -62,8 +62,7 @@ std::optional<Client> loadClient(storage::Connection &db, qint64 id);
 enum class NameCheck { Ok, Empty, Duplicate };
 // The account name rules: required; unique over all clients (exact comparison), except
 // that a client being modified may keep the name it had when the editor opened.
-NameCheck checkClientName(storage::Connection &db, const QString &trimmedName, bool modifying,
-                          const QString &OriginalClientName);
+NameCheck checkClientName(storage::Connection &db, const QString &trimmedName, bool modifying, const QString &OriginalClientName);
 QString nameCheckText(NameCheck r); // the editor's error text; empty for Ok
 
 // The writes below record the client they wrote on their transaction (shell::kind).
@@ -101,33 +100,36 @@ bool isDefaultPictureName(const QString &ImgUrl);
 // Result columns of loadClientRows, in order (checked at each load; readers use these numbers).
 namespace col {
 using K = storage::RowSet::Kind;
-inline constexpr auto columns = storage::columnList({
-    {"id_client", K::Int}, {"Date_Creation", K::Text}, {"type_client", K::Int}, {"RaisonSocial", K::Text},
-    {"SoldeIinital", K::Int}, {"TotalVente", K::Int}, {"Versment", K::Int}, {"Nom", K::Text},
-    {"Prenom", K::Text}, {"Ville", K::Text}, {"Region", K::Text}, {"Adresse", K::Text},
-    {"Telephone", K::Text}, {"Telephone2", K::Text}, {"Telephone3", K::Text}, {"Telephone4", K::Text},
-    {"Societe", K::Text}, {"Carte_IdentNo", K::Text}, {"RC_RC", K::Text}, {"RC_N_ART", K::Text},
-    {"RC_IDENT", K::Text}, {"DatedeNaissance", K::Text}, {"LieuDeNaissance", K::Text},
-    {"Profession", K::Text}, {"PassportNo", K::Text}, {"PDateDeDelivrance", K::Text},
-    {"PDateDeValidite", K::Text}, {"PDelivrePar", K::Text}, {"remarques", K::Text}, {"Sexe", K::Int}});
+inline constexpr auto columns = storage::columnList({{"id_client", K::Int},        {"Date_Creation", K::Text},
+                                                     {"type_client", K::Int},      {"RaisonSocial", K::Text},
+                                                     {"SoldeIinital", K::Int},     {"TotalVente", K::Int},
+                                                     {"Versment", K::Int},         {"Nom", K::Text},
+                                                     {"Prenom", K::Text},          {"Ville", K::Text},
+                                                     {"Region", K::Text},          {"Adresse", K::Text},
+                                                     {"Telephone", K::Text},       {"Telephone2", K::Text},
+                                                     {"Telephone3", K::Text},      {"Telephone4", K::Text},
+                                                     {"Societe", K::Text},         {"Carte_IdentNo", K::Text},
+                                                     {"RC_RC", K::Text},           {"RC_N_ART", K::Text},
+                                                     {"RC_IDENT", K::Text},        {"DatedeNaissance", K::Text},
+                                                     {"LieuDeNaissance", K::Text}, {"Profession", K::Text},
+                                                     {"PassportNo", K::Text},      {"PDateDeDelivrance", K::Text},
+                                                     {"PDateDeValidite", K::Text}, {"PDelivrePar", K::Text},
+                                                     {"remarques", K::Text},       {"Sexe", K::Int}});
 inline constexpr int id_client = columns.at("id_client"), Date_Creation = columns.at("Date_Creation"),
                      type_client = columns.at("type_client"), RaisonSocial = columns.at("RaisonSocial"),
                      SoldeIinital = columns.at("SoldeIinital"), TotalVente = columns.at("TotalVente"),
-                     Versment = columns.at("Versment"), Nom = columns.at("Nom"),
-                     Prenom = columns.at("Prenom"), Ville = columns.at("Ville"),
-                     Region = columns.at("Region"), Adresse = columns.at("Adresse"),
+                     Versment = columns.at("Versment"), Nom = columns.at("Nom"), Prenom = columns.at("Prenom"),
+                     Ville = columns.at("Ville"), Region = columns.at("Region"), Adresse = columns.at("Adresse"),
                      Telephone = columns.at("Telephone"), Telephone2 = columns.at("Telephone2"),
                      Telephone3 = columns.at("Telephone3"), Telephone4 = columns.at("Telephone4"),
-                     Societe = columns.at("Societe"), Carte_IdentNo = columns.at("Carte_IdentNo"),
-                     RC_RC = columns.at("RC_RC"), RC_N_ART = columns.at("RC_N_ART"),
-                     RC_IDENT = columns.at("RC_IDENT"), DatedeNaissance = columns.at("DatedeNaissance"),
-                     LieuDeNaissance = columns.at("LieuDeNaissance"), Profession = columns.at("Profession"),
-                     PassportNo = columns.at("PassportNo"),
-                     PDateDeDelivrance = columns.at("PDateDeDelivrance"),
-                     PDateDeValidite = columns.at("PDateDeValidite"), PDelivrePar = columns.at("PDelivrePar"),
-                     remarques = columns.at("remarques"), Sexe = columns.at("Sexe");
+                     Societe = columns.at("Societe"), Carte_IdentNo = columns.at("Carte_IdentNo"), RC_RC = columns.at("RC_RC"),
+                     RC_N_ART = columns.at("RC_N_ART"), RC_IDENT = columns.at("RC_IDENT"),
+                     DatedeNaissance = columns.at("DatedeNaissance"), LieuDeNaissance = columns.at("LieuDeNaissance"),
+                     Profession = columns.at("Profession"), PassportNo = columns.at("PassportNo"),
+                     PDateDeDelivrance = columns.at("PDateDeDelivrance"), PDateDeValidite = columns.at("PDateDeValidite"),
+                     PDelivrePar = columns.at("PDelivrePar"), remarques = columns.at("remarques"), Sexe = columns.at("Sexe");
 inline constexpr int Count = columns.count;
-}
+} // namespace col
 
 // Every client, in account number order.
 storage::RowSet loadClientRows(storage::Connection &db);
@@ -169,8 +171,8 @@ public:
     int rowCount() const { return int(types_.size()); }
 
 private:
-    QByteArray keys_;              // every row's fields, folded (the phone also as its digits), separated by '\x01'
-    std::vector<qint32> offsets_;  // rows + 1
+    QByteArray keys_;             // every row's fields, folded (the phone also as its digits), separated by '\x01'
+    std::vector<qint32> offsets_; // rows + 1
     std::vector<qint32> types_;
 };
 

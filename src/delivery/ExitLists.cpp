@@ -81,8 +81,7 @@ RowSet loadExitList(storage::Connection &db) {
 }
 
 RowSet loadExitVouchers(storage::Connection &db, const QList<qint64> &ids) {
-    Statement st = db.prepare(QLatin1String(kListSelect) + QStringLiteral("WHERE b.id_bonS = ? ") +
-                              QLatin1String(kListOrder));
+    Statement st = db.prepare(QLatin1String(kListSelect) + QStringLiteral("WHERE b.id_bonS = ? ") + QLatin1String(kListOrder));
     return storage::loadForIds(st, xl::columns, ids);
 }
 

@@ -16,11 +16,23 @@ using RowFilter = std::function<bool(const storage::RowSet &, int row)>;
 // resteapayer is computed (MontantTotal - versement), whatever the stored column holds.
 namespace xl {
 using K = storage::RowSet::Kind;
-inline constexpr auto columns = storage::columnList({
-    {"id_bonS", K::Int}, {"id_client", K::Int}, {"Date_sortie", K::Text}, {"Time_ent", K::Text},
-    {"MontantTotal", K::Int}, {"versement", K::Int}, {"resteapayer", K::Int}, {"PrixFraisTotal", K::Int},
-    {"Utilisateur_Code", K::Int}, {"Valider", K::Int}, {"client", K::Text}, {"tel", K::Text},
-    {"Region", K::Text}, {"Adresse", K::Text}, {"Ville", K::Text}, {"Societe", K::Text}, {"User_txt", K::Text}});
+inline constexpr auto columns = storage::columnList({{"id_bonS", K::Int},
+                                                     {"id_client", K::Int},
+                                                     {"Date_sortie", K::Text},
+                                                     {"Time_ent", K::Text},
+                                                     {"MontantTotal", K::Int},
+                                                     {"versement", K::Int},
+                                                     {"resteapayer", K::Int},
+                                                     {"PrixFraisTotal", K::Int},
+                                                     {"Utilisateur_Code", K::Int},
+                                                     {"Valider", K::Int},
+                                                     {"client", K::Text},
+                                                     {"tel", K::Text},
+                                                     {"Region", K::Text},
+                                                     {"Adresse", K::Text},
+                                                     {"Ville", K::Text},
+                                                     {"Societe", K::Text},
+                                                     {"User_txt", K::Text}});
 inline constexpr int id_bonS = columns.at("id_bonS"), id_client = columns.at("id_client"),
                      Date_sortie = columns.at("Date_sortie"), Time_ent = columns.at("Time_ent"),
                      MontantTotal = columns.at("MontantTotal"), versement = columns.at("versement"),
@@ -57,19 +69,20 @@ RowFilter exitListFilter(const storage::RowSet &rows, ExitSearchMode mode, bool 
 // Result columns of the machine picker, in order.
 namespace pk {
 using K = storage::RowSet::Kind;
-inline constexpr auto columns = storage::columnList({
-    {"id_client", K::Int}, {"Telephone", K::Text}, {"ville", K::Text}, {"Adresse", K::Text},
-    {"Region", K::Text}, {"id_bonR", K::Int}, {"Date_entre", K::Text}, {"Time_ent", K::Text},
-    {"Id_machine", K::Int}, {"Id_famille", K::Int}, {"serial_n", K::Text}, {"etat_ent", K::Int},
-    {"Periorite", K::Int}, {"Reparateur", K::Int}, {"Code_barre", K::Text}, {"mPannes", K::Text},
-    {"MontantTotal", K::Int}, {"LastModifdata", K::Text}, {"LastTravauxModif", K::Text},
-    {"famille", K::Text}, {"ReparateurNom", K::Text}, {"DesignationSQL", K::Text}});
-inline constexpr int id_client = columns.at("id_client"), Telephone = columns.at("Telephone"),
-                     ville = columns.at("ville"), Adresse = columns.at("Adresse"), Region = columns.at("Region"),
-                     id_bonR = columns.at("id_bonR"), Date_entre = columns.at("Date_entre"),
-                     Time_ent = columns.at("Time_ent"), Id_machine = columns.at("Id_machine"),
-                     Id_famille = columns.at("Id_famille"), serial_n = columns.at("serial_n"),
-                     etat_ent = columns.at("etat_ent"), Periorite = columns.at("Periorite"),
+inline constexpr auto columns = storage::columnList(
+    {{"id_client", K::Int},         {"Telephone", K::Text},   {"ville", K::Text},
+     {"Adresse", K::Text},          {"Region", K::Text},      {"id_bonR", K::Int},
+     {"Date_entre", K::Text},       {"Time_ent", K::Text},    {"Id_machine", K::Int},
+     {"Id_famille", K::Int},        {"serial_n", K::Text},    {"etat_ent", K::Int},
+     {"Periorite", K::Int},         {"Reparateur", K::Int},   {"Code_barre", K::Text},
+     {"mPannes", K::Text},          {"MontantTotal", K::Int}, {"LastModifdata", K::Text},
+     {"LastTravauxModif", K::Text}, {"famille", K::Text},     {"ReparateurNom", K::Text},
+     {"DesignationSQL", K::Text}});
+inline constexpr int id_client = columns.at("id_client"), Telephone = columns.at("Telephone"), ville = columns.at("ville"),
+                     Adresse = columns.at("Adresse"), Region = columns.at("Region"), id_bonR = columns.at("id_bonR"),
+                     Date_entre = columns.at("Date_entre"), Time_ent = columns.at("Time_ent"),
+                     Id_machine = columns.at("Id_machine"), Id_famille = columns.at("Id_famille"),
+                     serial_n = columns.at("serial_n"), etat_ent = columns.at("etat_ent"), Periorite = columns.at("Periorite"),
                      Reparateur = columns.at("Reparateur"), Code_barre = columns.at("Code_barre"),
                      mPannes = columns.at("mPannes"), MontantTotal = columns.at("MontantTotal"),
                      LastModifdata = columns.at("LastModifdata"), LastTravauxModif = columns.at("LastTravauxModif"),

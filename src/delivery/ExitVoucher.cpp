@@ -45,9 +45,9 @@ qint64 ExitVoucher::startNew(const QDate &today, const QTime &now) {
     Transaction tx(db_);
     storage::ExitScratch(db_).Clear_table_BonTemp();
     const qint64 id = Counters(db_).peekNext(Counter::Code_BonSortie);
-    Statement st = db_.prepare(QStringLiteral(
-        "INSERT INTO BonSortieTemp (id_bonS, id_client, Date_sortie, Time_ent, Utilisateur_Code, versement, "
-        "MontantTotal, resteapayer, PrixFraisTotal, Valider) VALUES (?, 0, ?, ?, ?, 0, 0, 0, 0, 0)"));
+    Statement st = db_.prepare(
+        QStringLiteral("INSERT INTO BonSortieTemp (id_bonS, id_client, Date_sortie, Time_ent, Utilisateur_Code, versement, "
+                       "MontantTotal, resteapayer, PrixFraisTotal, Valider) VALUES (?, 0, ?, ?, ?, 0, 0, 0, 0, 0)"));
     st.bindInt(1, id).bindDate(2, today).bindTime(3, now).bindInt(4, user_);
     st.exec();
     tx.commit();
@@ -57,9 +57,8 @@ qint64 ExitVoucher::startNew(const QDate &today, const QTime &now) {
 }
 
 StartRefusal ExitVoucher::startForMachine(qint64 idMachine, const QDate &today, const QTime &now) {
-    Statement st = db_.prepare(QStringLiteral(
-        "SELECT coalesce(d.sortie, 0), b.id_client FROM BonEntreDetails d "
-        "INNER JOIN BonEntre b ON b.id_bonR = d.id_bonR WHERE d.Id_machine = ?"));
+    Statement st = db_.prepare(QStringLiteral("SELECT coalesce(d.sortie, 0), b.id_client FROM BonEntreDetails d "
+                                              "INNER JOIN BonEntre b ON b.id_bonR = d.id_bonR WHERE d.Id_machine = ?"));
     st.bindInt(1, idMachine);
     if (!st.step())
         return StartRefusal::NoMachine;
@@ -167,22 +166,19 @@ std::vector<ExitLine> ExitVoucher::lines() {
     return out;
 }
 
-qint64 ExitVoucher::lineCount() {
-    return storage::Count_Table(db_, QStringLiteral("BonSortieDetailsTemp"), QStringLiteral("*"));
-}
+qint64 ExitVoucher::lineCount() { return storage::Count_Table(db_, QStringLiteral("BonSortieDetailsTemp"), QStringLiteral("*")); }
 
 Money ExitVoucher::total() {
     return storage::Sum_COL(db_, QStringLiteral("BonSortieDetailsTemp"), QStringLiteral("Montant*article_Qte"),
                             QStringLiteral("where id_bons=?"), {header().id_bonS});
 }
 
-void ExitVoucher::checkTotal() {
-    Money::checkAmount(total(), Money::Sign::NotNegative, totalName());
-}
+void ExitVoucher::checkTotal() { Money::checkAmount(total(), Money::Sign::NotNegative, totalName()); }
 
 QList<qint64> ExitVoucher::machinesOnVoucher() {
-    return integers(db_, QStringLiteral("SELECT Id_machine FROM BonSortieDetailsTemp WHERE TYPE_Details=? "
-                                        "ORDER BY Id_Bondetail"),
+    return integers(db_,
+                    QStringLiteral("SELECT Id_machine FROM BonSortieDetailsTemp WHERE TYPE_Details=? "
+                                   "ORDER BY Id_Bondetail"),
                     {lineType::Machine});
 }
 
@@ -206,10 +202,10 @@ bool ExitVoucher::addMachineLine(qint64 idMachine) {
             .isValid())
         return false;
     const qint64 idLine = Counters(db_).advance(Counter::bonS_details);
-    Statement ins = db_.prepare(QStringLiteral(
-        "INSERT INTO BonSortieDetailsTemp (id_bonS, id_bonR, Id_Bondetail, Id_machine, Id_famille, id_marque, "
-        "Id_reference, id_model, Montant, article_Qte, TYPE_Details, PrixFraisTotal) "
-        "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, 1, ?, ?)"));
+    Statement ins = db_.prepare(
+        QStringLiteral("INSERT INTO BonSortieDetailsTemp (id_bonS, id_bonR, Id_Bondetail, Id_machine, Id_famille, id_marque, "
+                       "Id_reference, id_model, Montant, article_Qte, TYPE_Details, PrixFraisTotal) "
+                       "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, 1, ?, ?)"));
     ins.bindInt(1, h.id_bonS).bindInt(2, m.integer(0)).bindInt(3, idLine).bindInt(4, idMachine);
     for (int i = 0; i < 4; ++i)
         ins.bindInt(5 + i, m.isNull(4 + i) ? -1 : m.integer(4 + i));
@@ -232,10 +228,10 @@ bool ExitVoucher::addFreeLine(const QString &designation, Money amount, int quan
     if (id <= 0)
         return false;
     const qint64 idLine = Counters(db_).advance(Counter::bonS_details);
-    Statement ins = db_.prepare(QStringLiteral(
-        "INSERT INTO BonSortieDetailsTemp (id_bonS, id_bonR, Id_Bondetail, Id_machine, Id_famille, id_marque, "
-        "Id_reference, id_model, Montant, article_Qte, TYPE_Details, AutresDesignation) "
-        "VALUES (?, -2, ?, -1, -1, -1, -1, -1, ?, ?, ?, ?)"));
+    Statement ins = db_.prepare(
+        QStringLiteral("INSERT INTO BonSortieDetailsTemp (id_bonS, id_bonR, Id_Bondetail, Id_machine, Id_famille, id_marque, "
+                       "Id_reference, id_model, Montant, article_Qte, TYPE_Details, AutresDesignation) "
+                       "VALUES (?, -2, ?, -1, -1, -1, -1, -1, ?, ?, ?, ?)"));
     ins.bindInt(1, id).bindInt(2, idLine).bindInt(3, amount.cents()).bindInt(4, quantity);
     ins.bindInt(5, lineType::Free).bindText(6, text);
     ins.exec();
@@ -268,8 +264,8 @@ bool ExitVoucher::setLineQuantity(qint64 idBondetail, int quantity) {
 
 void ExitVoucher::removeLine(qint64 idBondetail) {
     Transaction tx(db_);
-    Statement st = db_.prepare(QStringLiteral(
-        "SELECT coalesce(TYPE_Details, 0), Id_machine, id_bonS FROM BonSortieDetailsTemp WHERE Id_Bondetail=?"));
+    Statement st = db_.prepare(
+        QStringLiteral("SELECT coalesce(TYPE_Details, 0), Id_machine, id_bonS FROM BonSortieDetailsTemp WHERE Id_Bondetail=?"));
     st.bindInt(1, idBondetail);
     if (!st.step())
         return;
@@ -309,7 +305,8 @@ qint64 ExitVoucher::save() {
     // but keep its payment record and its machines handed back.
     if (!isNew_ && exitVoucherValidated(db_, N))
         throw DbError(-1, QStringLiteral("Le bon de sortie %1 a été validé entre-temps : dévalidez-le avant de le "
-                                         "modifier.").arg(N));
+                                         "modifier.")
+                              .arg(N));
     // A machine line whose machine went on another voucher in the meantime is not taken from it.
     const qint64 elsewhere =
         db_.scalar(QStringLiteral("SELECT count(*) FROM BonSortieDetailsTemp l INNER JOIN BonEntreDetails d "
@@ -329,8 +326,8 @@ qint64 ExitVoucher::save() {
     if (!isNew_) {
         // Machines taken off the voucher in this run and not put back (addMachineLine forgets
         // those): free again.
-        Statement free = db_.prepare(QStringLiteral(
-            "UPDATE BonEntreDetails SET sortie=0, bonSortie=-1 WHERE Id_machine=? AND bonSortie=?"));
+        Statement free = db_.prepare(
+            QStringLiteral("UPDATE BonEntreDetails SET sortie=0, bonSortie=-1 WHERE Id_machine=? AND bonSortie=?"));
         for (qint64 m : savedToRestore_) {
             free.reset();
             free.bindInt(1, m).bindInt(2, N);
@@ -365,9 +362,9 @@ struct StoredVoucher {
 };
 
 std::optional<StoredVoucher> storedVoucher(Connection &db, qint64 N) {
-    Statement st = db.prepare(QStringLiteral(
-        "SELECT id_client, Date_sortie, Time_ent, coalesce(versement, 0), coalesce(Valider, 0), "
-        "coalesce(MontantTotal, 0) FROM BonSortie WHERE id_bonS=? ORDER BY id_client LIMIT 1"));
+    Statement st = db.prepare(
+        QStringLiteral("SELECT id_client, Date_sortie, Time_ent, coalesce(versement, 0), coalesce(Valider, 0), "
+                       "coalesce(MontantTotal, 0) FROM BonSortie WHERE id_bonS=? ORDER BY id_client LIMIT 1"));
     st.bindInt(1, N);
     if (!st.step())
         return std::nullopt;
@@ -389,9 +386,9 @@ void writeVoucherPayment(Connection &db, qint64 N, const StoredVoucher &v, qint6
         ins.exec();
         return;
     }
-    Statement up = db.prepare(QStringLiteral(
-        "UPDATE VersementListe SET Id_Client=?, date_ent=?, Time_ent=?, Details_ent=?, Montant=?, pSupprimer=0, "
-        "Utilisateur=? WHERE Id_versement=?"));
+    Statement up = db.prepare(
+        QStringLiteral("UPDATE VersementListe SET Id_Client=?, date_ent=?, Time_ent=?, Details_ent=?, Montant=?, pSupprimer=0, "
+                       "Utilisateur=? WHERE Id_versement=?"));
     up.bindInt(1, v.client).bindDate(2, v.date).bindTime(3, v.time).bindText(4, details).bindInt(5, v.versement);
     up.bindInt(6, user).bindInt(7, records.first());
     up.exec();

@@ -47,8 +47,8 @@ qint64 addExpense(Connection &db, const Expense &e, qint64 user) {
 void modifyExpense(Connection &db, const Expense &e) {
     check(e);
     Transaction tx(db);
-    Statement st =
-        db.prepare(QStringLiteral("UPDATE depenses SET DepenseDetails = ?, Montant = ?, Date_ent = ? WHERE id_depense = ?"));
+    Statement st = db.prepare(
+        QStringLiteral("UPDATE depenses SET DepenseDetails = ?, Montant = ?, Date_ent = ? WHERE id_depense = ?"));
     st.bindText(1, details(e)).bindInt(2, e.Montant.cents()).bindDate(3, e.Date_ent).bindInt(4, e.id_depense);
     st.exec();
     if (db.changes() != 1)
@@ -92,8 +92,7 @@ RowSet loadExpenseList(Connection &db) {
 }
 
 RowSet loadExpenses(Connection &db, const QList<qint64> &ids) {
-    Statement st = db.prepare(QLatin1String(kListSelect) + QStringLiteral("WHERE d.id_depense = ? ") +
-                              QLatin1String(kListOrder));
+    Statement st = db.prepare(QLatin1String(kListSelect) + QStringLiteral("WHERE d.id_depense = ? ") + QLatin1String(kListOrder));
     return storage::loadForIds(st, dc::columns, ids);
 }
 

@@ -98,7 +98,8 @@ Added addPayment(Connection &db, qint64 client, const Entry &entry, const QDate 
     return {Outcome::Ok, id};
 }
 
-Outcome modifyPayment(Connection &db, qint64 Id_versement, const Entry &entry, const QDate &today, const QTime &now, qint64 user) {
+Outcome modifyPayment(Connection &db, qint64 Id_versement, const Entry &entry, const QDate &today, const QTime &now,
+                      qint64 user) {
     if (const Outcome o = amountOutcome(entry); o != Outcome::Ok)
         return o;
     storage::Transaction tx(db);

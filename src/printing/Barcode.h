@@ -8,9 +8,9 @@
 namespace zud::printing {
 
 struct BarcodeBars {
-    QSizeF size;               // the whole symbol, quiet zones included, in zint's units
-    std::vector<QRectF> bars;  // the dark bars, in the same units
-    QString error;             // why nothing could be encoded (empty value, characters Code 128 lacks)
+    QSizeF size;              // the whole symbol, quiet zones included, in zint's units
+    std::vector<QRectF> bars; // the dark bars, in the same units
+    QString error;            // why nothing could be encoded (empty value, characters Code 128 lacks)
     bool isValid() const { return error.isEmpty() && !bars.empty(); }
 };
 

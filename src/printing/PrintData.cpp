@@ -42,9 +42,8 @@ const ReceptionMachine *ReceptionPrint::machine(qint64 idMachine) const {
 }
 
 std::optional<ReceptionPrint> loadReceptionPrint(Connection &db, qint64 idBonR) {
-    Statement head = db.prepare(QStringLiteral(
-        "SELECT br.id_bonR, br.Date_entre, c.RaisonSocial, c.Telephone FROM BonEntre br "
-        "LEFT JOIN Clients c ON c.id_client = br.id_client WHERE br.id_bonR = ?"));
+    Statement head = db.prepare(QStringLiteral("SELECT br.id_bonR, br.Date_entre, c.RaisonSocial, c.Telephone FROM BonEntre br "
+                                               "LEFT JOIN Clients c ON c.id_client = br.id_client WHERE br.id_bonR = ?"));
     head.bindInt(1, idBonR);
     if (!head.step())
         return std::nullopt;
@@ -54,14 +53,14 @@ std::optional<ReceptionPrint> loadReceptionPrint(Connection &db, qint64 idBonR) 
     r.Client = head.text(2);
     r.tel = head.text(3);
 
-    Statement lines = db.prepare(QStringLiteral(
-        "SELECT brd.Id_machine, fam.famille, mrq.marque, modl.Model_ent, refr.Reference_ent, brd.serial_n, "
-        "brd.mPannes, brd.remarques, brd.Code_barre FROM BonEntreDetails brd "
-        "LEFT JOIN familles fam ON fam.id_famille = brd.Id_famille "
-        "LEFT JOIN Marques mrq ON mrq.id_marque = brd.id_marque "
-        "LEFT JOIN Models modl ON modl.id_model = brd.id_model "
-        "LEFT JOIN References_list refr ON refr.id_reference = brd.Id_reference "
-        "WHERE brd.id_bonR = ? ORDER BY brd.Id_machine"));
+    Statement lines = db.prepare(
+        QStringLiteral("SELECT brd.Id_machine, fam.famille, mrq.marque, modl.Model_ent, refr.Reference_ent, brd.serial_n, "
+                       "brd.mPannes, brd.remarques, brd.Code_barre FROM BonEntreDetails brd "
+                       "LEFT JOIN familles fam ON fam.id_famille = brd.Id_famille "
+                       "LEFT JOIN Marques mrq ON mrq.id_marque = brd.id_marque "
+                       "LEFT JOIN Models modl ON modl.id_model = brd.id_model "
+                       "LEFT JOIN References_list refr ON refr.id_reference = brd.Id_reference "
+                       "WHERE brd.id_bonR = ? ORDER BY brd.Id_machine"));
     lines.bindInt(1, idBonR);
     while (lines.step()) {
         ReceptionMachine m;
@@ -75,9 +74,8 @@ std::optional<ReceptionPrint> loadReceptionPrint(Connection &db, qint64 idBonR) 
         r.machines.push_back(std::move(m));
     }
 
-    Statement faults = db.prepare(QStringLiteral(
-        "SELECT pd.Id_machine, pd.id_pane, lp.Pane_ent FROM panes_dclare pd "
-        "LEFT JOIN Liste_panes lp ON lp.id_panes = pd.id_pane WHERE pd.Id_bonR = ?"));
+    Statement faults = db.prepare(QStringLiteral("SELECT pd.Id_machine, pd.id_pane, lp.Pane_ent FROM panes_dclare pd "
+                                                 "LEFT JOIN Liste_panes lp ON lp.id_panes = pd.id_pane WHERE pd.Id_bonR = ?"));
     faults.bindInt(1, idBonR);
     while (faults.step()) {
         for (ReceptionMachine &m : r.machines)
@@ -90,10 +88,10 @@ std::optional<ReceptionPrint> loadReceptionPrint(Connection &db, qint64 idBonR) 
 }
 
 std::optional<ExitPrint> loadExitPrint(Connection &db, qint64 idBonS) {
-    Statement head = db.prepare(QStringLiteral(
-        "SELECT bs.id_bonS, bs.id_client, bs.Date_sortie, bs.MontantTotal, bs.versement, c.id_client, "
-        "c.RaisonSocial, c.Telephone, c.Versment, c.TotalVente, c.SoldeIinital, coalesce(bs.Valider, 0) "
-        "FROM BonSortie bs LEFT JOIN Clients c ON c.id_client = bs.id_client WHERE bs.id_bonS = ?"));
+    Statement head = db.prepare(
+        QStringLiteral("SELECT bs.id_bonS, bs.id_client, bs.Date_sortie, bs.MontantTotal, bs.versement, c.id_client, "
+                       "c.RaisonSocial, c.Telephone, c.Versment, c.TotalVente, c.SoldeIinital, coalesce(bs.Valider, 0) "
+                       "FROM BonSortie bs LEFT JOIN Clients c ON c.id_client = bs.id_client WHERE bs.id_bonS = ?"));
     head.bindInt(1, idBonS);
     if (!head.step())
         return std::nullopt;
@@ -113,15 +111,15 @@ std::optional<ExitPrint> loadExitPrint(Connection &db, qint64 idBonS) {
     if (e.clientFound)
         e.soldeApresValidation = delivery::balanceOnceValidated(db, idBonS).value_or(e.Solde());
 
-    Statement lines = db.prepare(QStringLiteral(
-        "SELECT d.Id_Bondetail, d.id_bonR, d.Id_machine, d.TYPE_Details, d.article_Qte, d.Montant, "
-        "d.AutresDesignation, fam.famille, mrq.marque, modl.Model_ent, refr.Reference_ent "
-        "FROM BonSortieDetails d "
-        "LEFT JOIN familles fam ON fam.id_famille = d.Id_famille "
-        "LEFT JOIN Marques mrq ON mrq.id_marque = d.id_marque "
-        "LEFT JOIN Models modl ON modl.id_model = d.id_model "
-        "LEFT JOIN References_list refr ON refr.id_reference = d.Id_reference "
-        "WHERE d.id_bonS = ? ORDER BY d.Id_Bondetail"));
+    Statement lines = db.prepare(
+        QStringLiteral("SELECT d.Id_Bondetail, d.id_bonR, d.Id_machine, d.TYPE_Details, d.article_Qte, d.Montant, "
+                       "d.AutresDesignation, fam.famille, mrq.marque, modl.Model_ent, refr.Reference_ent "
+                       "FROM BonSortieDetails d "
+                       "LEFT JOIN familles fam ON fam.id_famille = d.Id_famille "
+                       "LEFT JOIN Marques mrq ON mrq.id_marque = d.id_marque "
+                       "LEFT JOIN Models modl ON modl.id_model = d.id_model "
+                       "LEFT JOIN References_list refr ON refr.id_reference = d.Id_reference "
+                       "WHERE d.id_bonS = ? ORDER BY d.Id_Bondetail"));
     lines.bindInt(1, idBonS);
     while (lines.step()) {
         ExitLine l;

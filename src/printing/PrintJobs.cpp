@@ -5,9 +5,7 @@
 namespace zud::printing {
 
 namespace {
-QString absolute(const QString &appPath, const QString &relative) {
-    return QDir(appPath).filePath(relative);
-}
+QString absolute(const QString &appPath, const QString &relative) { return QDir(appPath).filePath(relative); }
 
 // Reads the template; false when the job must stop (unreadable file). A missing file leaves
 // `text` empty: the job is ready with no copy.
@@ -42,8 +40,8 @@ void fill(PrintJob &job, const QString &text, const std::vector<Record> &records
 }
 } // namespace
 
-PrintJob receptionJob(storage::Connection &db, const QString &appPath, qint64 idBonR, Document doc,
-                      qint64 machineId, int labelSize) {
+PrintJob receptionJob(storage::Connection &db, const QString &appPath, qint64 idBonR, Document doc, qint64 machineId,
+                      int labelSize) {
     PrintJob job;
     job.document = doc;
     labelSize = normalizedLabelSize(labelSize);
@@ -98,8 +96,7 @@ PrintJob receptionJob(storage::Connection &db, const QString &appPath, qint64 id
     return job;
 }
 
-PrintJob exitJob(storage::Connection &db, const QString &appPath, qint64 idBonS, bool withBalance,
-                 const QLocale &locale) {
+PrintJob exitJob(storage::Connection &db, const QString &appPath, qint64 idBonS, bool withBalance, const QLocale &locale) {
     PrintJob job;
     job.document = withBalance ? Document::ExitWithBalance : Document::Exit;
     job.templatePath = absolute(appPath, templateFile(job.document, 0, true));

@@ -26,10 +26,9 @@ struct PrintJob {
 // A document of reception voucher `idBonR` from the templates of the program's folder
 // `appPath`: `machineId` > 0 prints that machine only (A6 sheet, label); 0 every machine
 // (one A6 sheet each, labels of the whole voucher). `labelSize` chooses the label template.
-PrintJob receptionJob(storage::Connection &db, const QString &appPath, qint64 idBonR, Document doc,
-                      qint64 machineId, int labelSize);
+PrintJob receptionJob(storage::Connection &db, const QString &appPath, qint64 idBonR, Document doc, qint64 machineId,
+                      int labelSize);
 // Exit voucher `idBonS`, with the client's balance when `withBalance`; amounts in `locale`.
-PrintJob exitJob(storage::Connection &db, const QString &appPath, qint64 idBonS, bool withBalance,
-                 const QLocale &locale);
+PrintJob exitJob(storage::Connection &db, const QString &appPath, qint64 idBonS, bool withBalance, const QLocale &locale);
 
 } // namespace zud::printing

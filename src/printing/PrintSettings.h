@@ -10,9 +10,9 @@
 namespace zud::printing {
 
 struct PrintSettings {
-    int labelSize = 0;         // 0..5; a missing or foreign value reads as 0
-    int labelPrinterPos = -1;  // -1: none chosen
-    QString labelPrinterName;  // empty: chosen by position only (or none)
+    int labelSize = 0;        // 0..5; a missing or foreign value reads as 0
+    int labelPrinterPos = -1; // -1: none chosen
+    QString labelPrinterName; // empty: chosen by position only (or none)
     QString pdfFolder;
 };
 PrintSettings readPrintSettings(storage::Connection &db);

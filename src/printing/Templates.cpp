@@ -54,14 +54,18 @@ int normalizedLabelSize(int position) { return position >= 0 && position < kLabe
 
 QString templateFile(Document doc, int labelSize, bool wholeVoucher) {
     switch (doc) {
-    case Document::ReceptionA4: return QStringLiteral("Reports/bonr.html");
-    case Document::MachineA6: return QStringLiteral("Reports/bonrA6machine.html");
+    case Document::ReceptionA4:
+        return QStringLiteral("Reports/bonr.html");
+    case Document::MachineA6:
+        return QStringLiteral("Reports/bonrA6machine.html");
     case Document::Label: {
         const LabelSize &s = kLabelSizes[normalizedLabelSize(labelSize)];
         return QString::fromLatin1(wholeVoucher && s.all ? s.all : s.one);
     }
-    case Document::Exit: return QStringLiteral("Reports/bonSortie.html");
-    case Document::ExitWithBalance: return QStringLiteral("Reports/bonSortieAvecSolde.html");
+    case Document::Exit:
+        return QStringLiteral("Reports/bonSortie.html");
+    case Document::ExitWithBalance:
+        return QStringLiteral("Reports/bonSortieAvecSolde.html");
     }
     return {};
 }
@@ -105,8 +109,7 @@ Record &Record::list(const QString &name, std::vector<Record> rows) {
     return *this;
 }
 
-Record receptionDataSets(const ReceptionPrint &v, const std::vector<const ReceptionMachine *> &machines,
-                         const Shop &shop) {
+Record receptionDataSets(const ReceptionPrint &v, const std::vector<const ReceptionMachine *> &machines, const Shop &shop) {
     Record root;
     Record bon;
     bon.set(QStringLiteral("id_bonR"), QString::number(v.id_bonR))
@@ -333,8 +336,7 @@ PageParts splitPageParts(const QString &html) {
     auto band = [&head](const QString &inner) {
         if (inner.trimmed().isEmpty())
             return QString();
-        return QStringLiteral("<html><head>") + head + QStringLiteral("</head><body>") + inner +
-               QStringLiteral("</body></html>");
+        return QStringLiteral("<html><head>") + head + QStringLiteral("</head><body>") + inner + QStringLiteral("</body></html>");
     };
     QString body = html;
     const QRegularExpressionMatch h = headerRe.match(body);

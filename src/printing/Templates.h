@@ -62,8 +62,7 @@ struct NamedRecord {
 
 // The data sets of a reception voucher print: "Bon de reception", "Bon de reception details"
 // (the machines given, each with its "PANNES DECLARE"), "SocieteDATA".
-Record receptionDataSets(const ReceptionPrint &voucher, const std::vector<const ReceptionMachine *> &machines,
-                         const Shop &shop);
+Record receptionDataSets(const ReceptionPrint &voucher, const std::vector<const ReceptionMachine *> &machines, const Shop &shop);
 // The data sets of an exit voucher print: "Bon de sortie", "Bon de sortie  details" (also
 // reachable as "Bon de sortie details"), "fClients", "SocieteDATA". Amounts are formatted
 // with `locale` (formatMoney).

@@ -85,8 +85,7 @@ RowSet loadReceptionList(storage::Connection &db) {
 }
 
 RowSet loadReceptionVouchers(storage::Connection &db, const QList<qint64> &ids) {
-    Statement st = db.prepare(QLatin1String(kListSelect) + QStringLiteral("WHERE b.id_bonR = ? ") +
-                              QLatin1String(kListOrder));
+    Statement st = db.prepare(QLatin1String(kListSelect) + QStringLiteral("WHERE b.id_bonR = ? ") + QLatin1String(kListOrder));
     return storage::loadForIds(st, rl::columns, ids);
 }
 

@@ -47,8 +47,8 @@ std::vector<PickEntry> knownFaults(storage::Connection &db) {
 }
 
 std::vector<PickEntry> repairers(storage::Connection &db) {
-    Statement st = db.prepare(QStringLiteral(
-        "SELECT Utilisateur_Code, FullName FROM Utilisateurs ORDER BY FullName, Utilisateur_Code"));
+    Statement st = db.prepare(
+        QStringLiteral("SELECT Utilisateur_Code, FullName FROM Utilisateurs ORDER BY FullName, Utilisateur_Code"));
     return readEntries(st);
 }
 

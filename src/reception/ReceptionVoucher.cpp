@@ -15,9 +15,9 @@ using storage::Connection;
 using storage::Counter;
 using storage::Counters;
 using storage::DbError;
+using storage::fitWidth;
 using storage::Statement;
 using storage::Transaction;
-using storage::fitWidth;
 
 QString machineBarcode(int r, qint64 idMachine) {
     bool ok = false;
@@ -101,8 +101,8 @@ bool ReceptionVoucher::openExisting(qint64 N) {
 
 VoucherHeader ReceptionVoucher::header() {
     VoucherHeader h;
-    Statement st = db_.prepare(QStringLiteral(
-        "SELECT id_bonR, id_client, Date_entre, Time_ent, Utilisateur_Code FROM BonEntreTemp LIMIT 1"));
+    Statement st = db_.prepare(
+        QStringLiteral("SELECT id_bonR, id_client, Date_entre, Time_ent, Utilisateur_Code FROM BonEntreTemp LIMIT 1"));
     if (st.step()) {
         h.id_bonR = st.integer(0);
         h.id_client = st.integer(1);
@@ -128,15 +128,14 @@ void ReceptionVoucher::setDate(const QDate &d) {
 }
 
 namespace {
-const char *kLineSelect =
-    "SELECT d.id_bonR, d.Id_machine, d.Id_famille, d.id_marque, d.id_model, d.Id_reference, d.serial_n, "
-    "d.remarques, d.Reparateur, d.Periorite, d.Code_barre, d.mPannes, d.sortie, "
-    "f.famille, m.marque, mo.Model_ent, r.Reference_ent "
-    "FROM BonEntreDetailsTemp d "
-    "LEFT JOIN familles f ON f.id_famille = d.Id_famille "
-    "LEFT JOIN Marques m ON m.id_marque = d.id_marque "
-    "LEFT JOIN Models mo ON mo.id_model = d.id_model "
-    "LEFT JOIN References_list r ON r.id_reference = d.Id_reference ";
+const char *kLineSelect = "SELECT d.id_bonR, d.Id_machine, d.Id_famille, d.id_marque, d.id_model, d.Id_reference, d.serial_n, "
+                          "d.remarques, d.Reparateur, d.Periorite, d.Code_barre, d.mPannes, d.sortie, "
+                          "f.famille, m.marque, mo.Model_ent, r.Reference_ent "
+                          "FROM BonEntreDetailsTemp d "
+                          "LEFT JOIN familles f ON f.id_famille = d.Id_famille "
+                          "LEFT JOIN Marques m ON m.id_marque = d.id_marque "
+                          "LEFT JOIN Models mo ON mo.id_model = d.id_model "
+                          "LEFT JOIN References_list r ON r.id_reference = d.Id_reference ";
 
 MachineLine readLine(Statement &st) {
     MachineLine l;
@@ -269,9 +268,9 @@ LineRefusal ReceptionVoucher::modifyLine(const MachineLine &line, const FaultLis
     const LineRefusal r = canChange(line.Id_machine);
     if (r != LineRefusal::None)
         return r;
-    Statement st = db_.prepare(QStringLiteral(
-        "UPDATE BonEntreDetailsTemp SET Id_famille=?, id_marque=?, id_model=?, Id_reference=?, serial_n=?, "
-        "remarques=?, Reparateur=?, Periorite=?, LastModifdata=? WHERE Id_machine=?"));
+    Statement st = db_.prepare(
+        QStringLiteral("UPDATE BonEntreDetailsTemp SET Id_famille=?, id_marque=?, id_model=?, Id_reference=?, serial_n=?, "
+                       "remarques=?, Reparateur=?, Periorite=?, LastModifdata=? WHERE Id_machine=?"));
     st.bindInt(1, line.Id_famille).bindInt(2, line.id_marque).bindInt(3, line.id_model).bindInt(4, line.Id_reference);
     st.bindText(5, fitWidth(line.serial_n, width::serial_n)).bindText(6, fitWidth(line.remarques, width::remarques));
     st.bindInt(7, line.Reparateur);
@@ -288,8 +287,9 @@ LineRefusal ReceptionVoucher::removeLine(qint64 idMachine) {
     const LineRefusal r = canChange(idMachine);
     if (r != LineRefusal::None)
         return r;
-    for (const char *sql : {"delete from panes_dclareTemp where Id_machine=?", "delete from historique_etatTemp where Id_machine=?",
-                            "delete from BonEntreDetailsTemp where Id_machine=?"}) {
+    for (const char *sql :
+         {"delete from panes_dclareTemp where Id_machine=?", "delete from historique_etatTemp where Id_machine=?",
+          "delete from BonEntreDetailsTemp where Id_machine=?"}) {
         Statement st = db_.prepare(QString::fromLatin1(sql));
         st.bindInt(1, idMachine).exec();
     }
@@ -299,9 +299,9 @@ LineRefusal ReceptionVoucher::removeLine(qint64 idMachine) {
 
 std::vector<DeclaredFault> ReceptionVoucher::LoadPannes(qint64 idMachine) {
     std::vector<DeclaredFault> out;
-    Statement st = db_.prepare(QStringLiteral(
-        "SELECT p.Id_machine, p.Id_bonR, p.id_pane, l.Pane_ent FROM panes_dclareTemp p "
-        "LEFT JOIN Liste_panes l ON l.id_panes = p.id_pane WHERE p.Id_machine=? ORDER BY p.rowid"));
+    Statement st = db_.prepare(
+        QStringLiteral("SELECT p.Id_machine, p.Id_bonR, p.id_pane, l.Pane_ent FROM panes_dclareTemp p "
+                       "LEFT JOIN Liste_panes l ON l.id_panes = p.id_pane WHERE p.Id_machine=? ORDER BY p.rowid"));
     st.bindInt(1, idMachine);
     while (st.step())
         out.push_back({st.integer(0), st.integer(1), st.integer(2), st.text(3)});

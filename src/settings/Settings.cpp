@@ -34,9 +34,9 @@ void saveDefaults(Connection &db, const Defaults &d) {
         QStringLiteral("UPDATE ZevConfig SET BonR_Def_famille = ?, DefReparateur = ?, Clients_def_TypeCli = ?"));
     up.bindInt(1, famille).bindInt(2, reparateur).bindInt(3, type).exec();
     if (db.changes() == 0) {
-        Statement ins = db.prepare(QStringLiteral(
-            "INSERT INTO ZevConfig (ZevDBVersion, Clients_def_TypeCli, BonR_Def_famille, Style_MenuHome, "
-            "Home_List_active, DefReparateur) VALUES (1, ?, ?, 0, 0, ?)"));
+        Statement ins = db.prepare(
+            QStringLiteral("INSERT INTO ZevConfig (ZevDBVersion, Clients_def_TypeCli, BonR_Def_famille, Style_MenuHome, "
+                           "Home_List_active, DefReparateur) VALUES (1, ?, ?, 0, 0, ?)"));
         ins.bindInt(1, type).bindInt(2, famille).bindInt(3, reparateur).exec();
     }
     tx.commit();

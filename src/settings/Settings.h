@@ -12,9 +12,9 @@ namespace zud::settings {
 // ------------------------------------------------------------------ ZevConfig
 
 struct Defaults {
-    qint64 BonR_Def_famille = 0;  // family of a new machine line, 0: none
-    qint64 DefReparateur = 0;     // repairer of a new machine line, 0: none
-    int Clients_def_TypeCli = 2;  // type of a new client (0, 1, 2)
+    qint64 BonR_Def_famille = 0; // family of a new machine line, 0: none
+    qint64 DefReparateur = 0;    // repairer of a new machine line, 0: none
+    int Clients_def_TypeCli = 2; // type of a new client (0, 1, 2)
 };
 Defaults readDefaults(storage::Connection &db);
 // One transaction; a value below 1 is stored as 0, a type outside 0..2 as 2.
@@ -46,8 +46,8 @@ enum class MenuStyle { Colored, Modern };
 // The four parameters as the program holds them while it runs.
 struct Params {
     bool validerAuto = false;
-    int labelSize = 0;         // position in the label sizes
-    int labelPrinter = -1;     // position in the printers installed, -1: none
+    int labelSize = 0;     // position in the label sizes
+    int labelPrinter = -1; // position in the printers installed, -1: none
     MenuStyle menuStyle = MenuStyle::Colored;
 };
 // Load_Myparam: each parameter whose row exists sets its value in `p`; the others, and a

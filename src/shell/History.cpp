@@ -10,16 +10,25 @@ QString actionWord(int a) {
 }
 
 QString objectWord(int o) {
-    static const char *words[] = {"un client", "un bon de réception ", "un bon de sortie ", "un versement ",
-                                  "une panne connu ", "une famille ", "une marque ", "une modèle  ", "une reference",
-                                  "une famille", "Boutique informations", "un travail connu",
-                                  "un travail sur une machine", "un SMS ", "l'état d'une machine"};
+    static const char *words[] = {"un client",
+                                  "un bon de réception ",
+                                  "un bon de sortie ",
+                                  "un versement ",
+                                  "une panne connu ",
+                                  "une famille ",
+                                  "une marque ",
+                                  "une modèle  ",
+                                  "une reference",
+                                  "une famille",
+                                  "Boutique informations",
+                                  "un travail connu",
+                                  "un travail sur une machine",
+                                  "un SMS ",
+                                  "l'état d'une machine"};
     return o >= 0 && o < 15 ? QString::fromUtf8(words[o]) : QString();
 }
 
-QString hDescriptions(int a, int o) {
-    return QStringLiteral(" a ") + actionWord(a) + QStringLiteral(" ") + objectWord(o);
-}
+QString hDescriptions(int a, int o) { return QStringLiteral(" a ") + actionWord(a) + QStringLiteral(" ") + objectWord(o); }
 
 void AddHistory(storage::Connection &db, qint64 user, int uAction, int hObject, qint64 hLien) noexcept {
     try {
@@ -43,10 +52,11 @@ QString HistoryEntry::AjouteLE(const QDate &today) const {
 namespace {
 QList<HistoryEntry> readHistory(storage::Connection &db, const QString &tail) {
     QList<HistoryEntry> out;
-    storage::Statement st = db.prepare(QStringLiteral(
-        "SELECT h.rowid, h.hUtilisateur, u.FullName, h.hAction, h.hObject, h.hLien, h.Date_ent, h.TIME_ent "
-        "FROM User_Historique h INNER JOIN Utilisateurs u ON h.hUtilisateur = u.Utilisateur_Code "
-        "ORDER BY h.Date_ent DESC, h.TIME_ent DESC, h.rowid DESC") + tail);
+    storage::Statement st = db.prepare(
+        QStringLiteral("SELECT h.rowid, h.hUtilisateur, u.FullName, h.hAction, h.hObject, h.hLien, h.Date_ent, h.TIME_ent "
+                       "FROM User_Historique h INNER JOIN Utilisateurs u ON h.hUtilisateur = u.Utilisateur_Code "
+                       "ORDER BY h.Date_ent DESC, h.TIME_ent DESC, h.rowid DESC") +
+        tail);
     while (st.step()) {
         HistoryEntry e;
         e.rowId = st.integer(0);
@@ -75,18 +85,28 @@ HistoryTarget historyTarget(storage::Connection &db, const HistoryEntry &e) {
     HistoryTarget t;
     t.id = e.hLien;
     switch (e.hObject) {
-    case hist::Client: t.kind = HistoryTarget::Client; break;
-    case hist::BonReception: t.kind = HistoryTarget::Reception; break;
-    case hist::BonSortie: t.kind = HistoryTarget::Exit; break;
+    case hist::Client:
+        t.kind = HistoryTarget::Client;
+        break;
+    case hist::BonReception:
+        t.kind = HistoryTarget::Reception;
+        break;
+    case hist::BonSortie:
+        t.kind = HistoryTarget::Exit;
+        break;
     case hist::TravailMachine:
-    case hist::EtatMachine: t.kind = HistoryTarget::Machine; break;
+    case hist::EtatMachine:
+        t.kind = HistoryTarget::Machine;
+        break;
     case hist::Versement: {
         t.kind = HistoryTarget::Payment;
         const QVariant c = db.scalar(QStringLiteral("SELECT Id_Client FROM VersementListe WHERE Id_versement=?"), {e.hLien});
         t.clientId = c.isValid() ? c.toLongLong() : 0;
         break;
     }
-    default: t.kind = HistoryTarget::None; break;
+    default:
+        t.kind = HistoryTarget::None;
+        break;
     }
     return t;
 }

@@ -11,13 +11,13 @@ namespace hist {
 // Actions
 inline constexpr int Ajoute = 0, Supprime = 1, Modifie = 2, Cree = 3, Valide = 4, Devalide = 5, Change = 6, Envoye = 7;
 // Objects
-inline constexpr int Client = 0, BonReception = 1, BonSortie = 2, Versement = 3, PanneConnue = 4, Famille = 5,
-                     Marque = 6, Modele = 7, Reference = 8, Famille2 = 9, Boutique = 10, TravailConnu = 11,
-                     TravailMachine = 12, Sms = 13, EtatMachine = 14;
+inline constexpr int Client = 0, BonReception = 1, BonSortie = 2, Versement = 3, PanneConnue = 4, Famille = 5, Marque = 6,
+                     Modele = 7, Reference = 8, Famille2 = 9, Boutique = 10, TravailConnu = 11, TravailMachine = 12, Sms = 13,
+                     EtatMachine = 14;
 } // namespace hist
 
-QString actionWord(int hAction);  // "ajouté", ... ; empty outside the table
-QString objectWord(int hObject);  // "un client", ... (trailing blanks kept); empty outside
+QString actionWord(int hAction); // "ajouté", ... ; empty outside the table
+QString objectWord(int hObject); // "un client", ... (trailing blanks kept); empty outside
 // " a " + action + " " + object (the journal list's preview line).
 QString hDescriptions(int hAction, int hObject);
 
@@ -26,7 +26,7 @@ QString hDescriptions(int hAction, int hObject);
 void AddHistory(storage::Connection &db, qint64 user, int uAction, int hObject, qint64 hLien) noexcept;
 
 struct HistoryEntry {
-    qint64 rowId = 0;           // the journal row (stable id for lists)
+    qint64 rowId = 0; // the journal row (stable id for lists)
     qint64 hUtilisateur = 0;
     QString FullName;
     int hAction = 0;

@@ -9,7 +9,7 @@ struct Word {
     int code;
     const char *text;
 };
-constexpr Word kStates[] = {{etat::EnAttente, "EN ATTENTE"}, {etat::EnCours, "EN COURS"},   {etat::Repare, "REPARE"},
+constexpr Word kStates[] = {{etat::EnAttente, "EN ATTENTE"}, {etat::EnCours, "EN COURS"},    {etat::Repare, "REPARE"},
                             {etat::NonRepare, "NON-REPARE"}, {etat::Endommage, "ENDOMMAGE"}, {etat::Sortie, "SORTIE"},
                             {etat::Annule, "ANNULE"}};
 constexpr Word kPriorities[] = {{priorite::Urgent, "URGENT"}, {priorite::Normal, "NORMAL"}, {priorite::Faible, "FAIBLE"}};

@@ -18,10 +18,8 @@ int RefreshHub::add(List list) {
 }
 
 void RefreshHub::remove(int handle) {
-    lists_.erase(std::remove_if(lists_.begin(), lists_.end(), [&](const Entry &e) { return e.handle == handle; }),
-                 lists_.end());
-    hooks_.erase(std::remove_if(hooks_.begin(), hooks_.end(), [&](const auto &h) { return h.first == handle; }),
-                 hooks_.end());
+    lists_.erase(std::remove_if(lists_.begin(), lists_.end(), [&](const Entry &e) { return e.handle == handle; }), lists_.end());
+    hooks_.erase(std::remove_if(hooks_.begin(), hooks_.end(), [&](const auto &h) { return h.first == handle; }), hooks_.end());
 }
 
 int RefreshHub::addHook(std::function<void()> hook) {

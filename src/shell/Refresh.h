@@ -1,8 +1,8 @@
 #pragma once
 // RefreshDATABASE: after an action changed data, every list shows current rows and
 // stays on the row it was on (its first row when that row is gone). Lists register
-// themselves here (with how to empty their search box, for RemoveFilters); a list that is not on screen is only marked stale and reloads
-// when it is shown, so a refresh costs what is visible, not the whole database.
+// themselves here (with how to empty their search box, for RemoveFilters); a list that is not on screen is only marked stale and
+// reloads when it is shown, so a refresh costs what is visible, not the whole database.
 #include "shell/Changes.h"
 
 #include <QString>
@@ -33,12 +33,12 @@ bool fewEnoughToReread(QList<qint64> &ids);
 class RefreshHub {
 public:
     struct List {
-        ListName name{""};                     // required: add() refuses a list without one
-        std::function<void()> reload;          // reread the rows
-        std::function<qint64()> currentId;     // id of the current row, or 0 when none
-        std::function<bool(qint64)> locate;    // make the row with that id current; false when absent
-        std::function<void()> selectFirst;     // make the first row current (empty list: nothing)
-        std::function<bool()> isShown;         // on screen now; null means always
+        ListName name{""};                  // required: add() refuses a list without one
+        std::function<void()> reload;       // reread the rows
+        std::function<qint64()> currentId;  // id of the current row, or 0 when none
+        std::function<bool(qint64)> locate; // make the row with that id current; false when absent
+        std::function<void()> selectFirst;  // make the first row current (empty list: nothing)
+        std::function<bool()> isShown;      // on screen now; null means always
         // Re-reads only the rows `changes` touches (rows of other lists' kinds included:
         // a client's name shows on its vouchers). False when it cannot (not loaded yet,
         // too many rows): the full reload runs instead. Null: always the full reload.

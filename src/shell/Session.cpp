@@ -4,10 +4,10 @@ namespace zud::shell {
 
 namespace {
 const char *kColumns[kPermCount] = {
-    "Client_Ajouter", "Client_Supprimer", "Client_Modifier", "Vers_Ajouter", "Vers_Modifier", "Vers_Suppr",
-    "ATL_ChangerReparateur", "ATL_AjouterUnTrav", "ATL_SupprTravaill", "ATL_ChangerEtat", "BonR_Ajouter",
-    "BonR_Modifier", "BonR_Supprimer", "BonR_Imprimer", "BonS_Ajouter", "BonS_Modifier", "BonS_Supprimer",
-    "BonS_Imprimer", "BonS_validerNonV", "Statistiques", "Configurations", "Admin", "ATL_ModifierTrav",
+    "Client_Ajouter",        "Client_Supprimer",  "Client_Modifier",   "Vers_Ajouter",    "Vers_Modifier",    "Vers_Suppr",
+    "ATL_ChangerReparateur", "ATL_AjouterUnTrav", "ATL_SupprTravaill", "ATL_ChangerEtat", "BonR_Ajouter",     "BonR_Modifier",
+    "BonR_Supprimer",        "BonR_Imprimer",     "BonS_Ajouter",      "BonS_Modifier",   "BonS_Supprimer",   "BonS_Imprimer",
+    "BonS_validerNonV",      "Statistiques",      "Configurations",    "Admin",           "ATL_ModifierTrav",
 };
 }
 

@@ -10,10 +10,29 @@ namespace zud::shell {
 
 // Flags of User_Autorisations, in stored column order.
 enum class Perm {
-    Client_Ajouter, Client_Supprimer, Client_Modifier, Vers_Ajouter, Vers_Modifier, Vers_Suppr,
-    ATL_ChangerReparateur, ATL_AjouterUnTrav, ATL_SupprTravaill, ATL_ChangerEtat, BonR_Ajouter,
-    BonR_Modifier, BonR_Supprimer, BonR_Imprimer, BonS_Ajouter, BonS_Modifier, BonS_Supprimer,
-    BonS_Imprimer, BonS_validerNonV, Statistiques, Configurations, Admin, ATL_ModifierTrav,
+    Client_Ajouter,
+    Client_Supprimer,
+    Client_Modifier,
+    Vers_Ajouter,
+    Vers_Modifier,
+    Vers_Suppr,
+    ATL_ChangerReparateur,
+    ATL_AjouterUnTrav,
+    ATL_SupprTravaill,
+    ATL_ChangerEtat,
+    BonR_Ajouter,
+    BonR_Modifier,
+    BonR_Supprimer,
+    BonR_Imprimer,
+    BonS_Ajouter,
+    BonS_Modifier,
+    BonS_Supprimer,
+    BonS_Imprimer,
+    BonS_validerNonV,
+    Statistiques,
+    Configurations,
+    Admin,
+    ATL_ModifierTrav,
 };
 inline constexpr int kPermCount = 23;
 QString permColumn(Perm p);

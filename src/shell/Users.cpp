@@ -28,9 +28,12 @@ UserRecord readUser(storage::Statement &st) {
 
 QString storedPassword(const QString &current, const PasswordChange &pw) {
     switch (pw.kind) {
-    case PasswordChange::Set: return hashPassword(pw.newPassword);
-    case PasswordChange::Clear: return QString();
-    case PasswordChange::Keep: break;
+    case PasswordChange::Set:
+        return hashPassword(pw.newPassword);
+    case PasswordChange::Clear:
+        return QString();
+    case PasswordChange::Keep:
+        break;
     }
     return current;
 }
@@ -38,8 +41,8 @@ QString storedPassword(const QString &current, const PasswordChange &pw) {
 
 QList<UserRecord> listUsers(storage::Connection &db) {
     QList<UserRecord> out;
-    storage::Statement st =
-        db.prepare(QStringLiteral("SELECT %1 FROM Utilisateurs ORDER BY Utilisateur_Code").arg(QLatin1String(kUserColumns)));
+    storage::Statement st = db.prepare(
+        QStringLiteral("SELECT %1 FROM Utilisateurs ORDER BY Utilisateur_Code").arg(QLatin1String(kUserColumns)));
     while (st.step())
         out << readUser(st);
     return out;
@@ -58,9 +61,9 @@ qint64 addUser(storage::Connection &db, const UserRecord &user, const Permission
     const QString password = storedPassword(QString(), pw); // hash before the transaction: it takes a moment
     storage::Transaction tx(db);
     const qint64 code = storage::Counters(db).advance(storage::Counter::code_user);
-    storage::Statement st = db.prepare(QStringLiteral(
-        "INSERT INTO Utilisateurs (Utilisateur_Code, UtilisateurNom, FullName, Password, Adresse, Telephone, "
-        "Autorisations, Fixer, Stylish_ID, ProfitPercentage, ImageProfil) VALUES (?,?,?,?,'','',0,0,?,?,?)"));
+    storage::Statement st = db.prepare(
+        QStringLiteral("INSERT INTO Utilisateurs (Utilisateur_Code, UtilisateurNom, FullName, Password, Adresse, Telephone, "
+                       "Autorisations, Fixer, Stylish_ID, ProfitPercentage, ImageProfil) VALUES (?,?,?,?,'','',0,0,?,?,?)"));
     st.bindInt(1, code).bindText(2, storage::fitWidth(user.UtilisateurNom, kNameWidth));
     st.bindText(3, storage::fitWidth(user.FullName, kNameWidth)).bindText(4, password);
     st.bindInt(5, user.Stylish_ID).bindInt(6, user.ProfitPercentage);
@@ -101,8 +104,7 @@ void updateUser(storage::Connection &db, const UserRecord &user, const Permissio
 }
 
 bool mustChoosePassword(storage::Connection &db, qint64 code) {
-    const QVariant v = db.scalar(QStringLiteral("SELECT pVal FROM MyParams WHERE Title=?"),
-                                 {storage::passwordToChooseParam()});
+    const QVariant v = db.scalar(QStringLiteral("SELECT pVal FROM MyParams WHERE Title=?"), {storage::passwordToChooseParam()});
     return v.isValid() && v.toString().toLongLong() == code;
 }
 
@@ -136,7 +138,11 @@ QString normaliseColor(const QString &stored) {
         if (!ok)
             return {};
         const uint r = v & 0xFF, g = (v >> 8) & 0xFF, b = (v >> 16) & 0xFF;
-        return QStringLiteral("#%1%2%3").arg(r, 2, 16, QChar(u'0')).arg(g, 2, 16, QChar(u'0')).arg(b, 2, 16, QChar(u'0')).toUpper();
+        return QStringLiteral("#%1%2%3")
+            .arg(r, 2, 16, QChar(u'0'))
+            .arg(g, 2, 16, QChar(u'0'))
+            .arg(b, 2, 16, QChar(u'0'))
+            .toUpper();
     }
     s.remove(u'#');
     if (s.size() != 6)

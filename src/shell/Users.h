@@ -17,12 +17,12 @@ struct UserRecord {
     qint64 Utilisateur_Code = 0;
     QString UtilisateurNom;
     QString FullName;
-    QString Password;          // stored hash, empty without password
-    int Autorisations = 0;     // non-zero: administrator account (never written by the program)
-    bool Fixer = false;        // administrator status locked (never written by the program)
+    QString Password;      // stored hash, empty without password
+    int Autorisations = 0; // non-zero: administrator account (never written by the program)
+    bool Fixer = false;    // administrator status locked (never written by the program)
     int Stylish_ID = 0;
     int ProfitPercentage = 0;
-    QByteArray ImageProfil;    // picture file bytes, empty when none
+    QByteArray ImageProfil; // picture file bytes, empty when none
     bool isAdministrator() const { return Autorisations != 0; }
 };
 

@@ -9,20 +9,19 @@ namespace zud::sms {
 namespace {
 // The GSM 7-bit default alphabet, by septet. 0x1B is the escape to the extension table.
 constexpr char16_t kGsm[128] = {
-    u'@',    u'£', u'$', u'¥', u'è', u'é', u'ù', u'ì', u'ò', u'Ç', u'\n', u'Ø', u'ø', u'\r', u'Å', u'å',
-    u'Δ',    u'_', u'Φ', u'Γ', u'Λ', u'Ω', u'Π', u'Ψ', u'Σ', u'Θ', u'Ξ',  0,    u'Æ', u'æ',  u'ß', u'É',
-    u' ',    u'!', u'"', u'#', u'¤', u'%', u'&', u'\'', u'(', u')', u'*', u'+', u',', u'-', u'.', u'/',
-    u'0',    u'1', u'2', u'3', u'4', u'5', u'6', u'7', u'8', u'9', u':',  u';', u'<', u'=',  u'>', u'?',
-    u'¡',    u'A', u'B', u'C', u'D', u'E', u'F', u'G', u'H', u'I', u'J',  u'K', u'L', u'M',  u'N', u'O',
-    u'P',    u'Q', u'R', u'S', u'T', u'U', u'V', u'W', u'X', u'Y', u'Z',  u'Ä', u'Ö', u'Ñ',  u'Ü', u'§',
-    u'¿',    u'a', u'b', u'c', u'd', u'e', u'f', u'g', u'h', u'i', u'j',  u'k', u'l', u'm',  u'n', u'o',
-    u'p',    u'q', u'r', u's', u't', u'u', u'v', u'w', u'x', u'y', u'z',  u'ä', u'ö', u'ñ',  u'ü', u'à',
+    u'@', u'£',  u'$', u'¥', u'è', u'é', u'ù', u'ì', u'ò', u'Ç', u'\n', u'Ø', u'ø', u'\r', u'Å', u'å', u'Δ', u'_', u'Φ',
+    u'Γ', u'Λ',  u'Ω', u'Π', u'Ψ', u'Σ', u'Θ', u'Ξ', 0,    u'Æ', u'æ',  u'ß', u'É', u' ',  u'!', u'"', u'#', u'¤', u'%',
+    u'&', u'\'', u'(', u')', u'*', u'+', u',', u'-', u'.', u'/', u'0',  u'1', u'2', u'3',  u'4', u'5', u'6', u'7', u'8',
+    u'9', u':',  u';', u'<', u'=', u'>', u'?', u'¡', u'A', u'B', u'C',  u'D', u'E', u'F',  u'G', u'H', u'I', u'J', u'K',
+    u'L', u'M',  u'N', u'O', u'P', u'Q', u'R', u'S', u'T', u'U', u'V',  u'W', u'X', u'Y',  u'Z', u'Ä', u'Ö', u'Ñ', u'Ü',
+    u'§', u'¿',  u'a', u'b', u'c', u'd', u'e', u'f', u'g', u'h', u'i',  u'j', u'k', u'l',  u'm', u'n', u'o', u'p', u'q',
+    u'r', u's',  u't', u'u', u'v', u'w', u'x', u'y', u'z', u'ä', u'ö',  u'ñ', u'ü', u'à',
 };
 struct Extension {
     char16_t c;
     char code;
 };
-constexpr Extension kExtension[] = {{u'^', 0x14}, {u'{', 0x28},  {u'}', 0x29}, {u'\\', 0x2F}, {u'[', 0x3C},
+constexpr Extension kExtension[] = {{u'^', 0x14}, {u'{', 0x28}, {u'}', 0x29}, {u'\\', 0x2F}, {u'[', 0x3C},
                                     {u'~', 0x3D}, {u']', 0x3E}, {u'|', 0x40}, {u'€', 0x65}};
 
 int septet(char16_t c) {
@@ -88,9 +87,9 @@ bool GsmModem::open(const QString &portName, qint32 baud, QString *error) {
     close();
     port_->setPortName(portName);
     port_->setReadBufferSize(4096);
-    const bool ok = port_->open(QIODevice::ReadWrite) && port_->setBaudRate(baud) &&
-                    port_->setDataBits(QSerialPort::Data8) && port_->setParity(QSerialPort::NoParity) &&
-                    port_->setStopBits(QSerialPort::OneStop) && port_->setFlowControl(QSerialPort::HardwareControl);
+    const bool ok = port_->open(QIODevice::ReadWrite) && port_->setBaudRate(baud) && port_->setDataBits(QSerialPort::Data8) &&
+                    port_->setParity(QSerialPort::NoParity) && port_->setStopBits(QSerialPort::OneStop) &&
+                    port_->setFlowControl(QSerialPort::HardwareControl);
     if (!ok) {
         if (error)
             *error = QStringLiteral("Le port ") + portName + QStringLiteral(" n'a pas pu être ouvert : ") + port_->errorString();
@@ -205,8 +204,12 @@ void GsmModem::handleLine(const QString &line) {
 
 void GsmModem::advance() {
     switch (step_) {
-    case Step::At: command(Step::Echo, "ATE0"); return;
-    case Step::Echo: command(Step::PinQuery, "AT+CPIN?"); return;
+    case Step::At:
+        command(Step::Echo, "ATE0");
+        return;
+    case Step::Echo:
+        command(Step::PinQuery, "AT+CPIN?");
+        return;
     case Step::PinQuery:
         if (!pinNeeded_) {
             command(Step::TextMode, "AT+CMGF=1");
@@ -216,18 +219,27 @@ void GsmModem::advance() {
             command(Step::Pin, "AT+CPIN=\"" + pin_.toLatin1() + '"');
         }
         return;
-    case Step::Pin: command(Step::TextMode, "AT+CMGF=1"); return;
-    case Step::TextMode: command(Step::Charset, "AT+CSCS=\"GSM\""); return;
-    case Step::Charset: command(Step::Dial, "AT+CMGS=\"" + number_ + '"'); return;
+    case Step::Pin:
+        command(Step::TextMode, "AT+CMGF=1");
+        return;
+    case Step::TextMode:
+        command(Step::Charset, "AT+CSCS=\"GSM\"");
+        return;
+    case Step::Charset:
+        command(Step::Dial, "AT+CMGS=\"" + number_ + '"');
+        return;
     case Step::Body:
         if (result_.reference.isEmpty())
             fail(QStringLiteral("Le modem n'a pas donné de référence de message."));
         else
             finish();
         return;
-    case Step::Dial: fail(QStringLiteral("Le modem n'a pas demandé le texte du message.")); return;
+    case Step::Dial:
+        fail(QStringLiteral("Le modem n'a pas demandé le texte du message."));
+        return;
     case Step::Idle:
-    case Step::Done: return;
+    case Step::Done:
+        return;
     }
 }
 

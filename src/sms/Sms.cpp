@@ -49,11 +49,16 @@ QString defaultTemplate(const QString &title) {
 std::optional<QString> templateForState(int etat) {
     switch (etat) {
     case 0:
-    case 1: return QString();
-    case 2: return kRepare;
-    case 3: return kNonRepare;
-    case 4: return kEndommage;
-    default: return std::nullopt;
+    case 1:
+        return QString();
+    case 2:
+        return kRepare;
+    case 3:
+        return kNonRepare;
+    case 4:
+        return kEndommage;
+    default:
+        return std::nullopt;
     }
 }
 
@@ -79,16 +84,16 @@ QStringList saveTemplates(Connection &db, const QList<std::pair<QString, QString
 }
 
 std::optional<MachineSms> loadMachineSms(Connection &db, qint64 idMachine) {
-    Statement st = db.prepare(QStringLiteral(
-        "SELECT brd.Id_machine, brd.id_bonR, mrq.marque, modl.Model_ent, refr.Reference_ent, brd.MontantTotal, "
-        "s.Telephone "
-        "FROM BonEntreDetails brd "
-        "LEFT JOIN BonEntre br ON br.id_bonR = brd.id_bonR "
-        "LEFT JOIN Clients s ON s.id_client = br.id_client "
-        "LEFT JOIN Marques mrq ON mrq.id_marque = brd.id_marque "
-        "LEFT JOIN Models modl ON modl.id_model = brd.id_model "
-        "LEFT JOIN References_list refr ON refr.id_reference = brd.Id_reference "
-        "WHERE brd.Id_machine = ? LIMIT 1"));
+    Statement st = db.prepare(
+        QStringLiteral("SELECT brd.Id_machine, brd.id_bonR, mrq.marque, modl.Model_ent, refr.Reference_ent, brd.MontantTotal, "
+                       "s.Telephone "
+                       "FROM BonEntreDetails brd "
+                       "LEFT JOIN BonEntre br ON br.id_bonR = brd.id_bonR "
+                       "LEFT JOIN Clients s ON s.id_client = br.id_client "
+                       "LEFT JOIN Marques mrq ON mrq.id_marque = brd.id_marque "
+                       "LEFT JOIN Models modl ON modl.id_model = brd.id_model "
+                       "LEFT JOIN References_list refr ON refr.id_reference = brd.Id_reference "
+                       "WHERE brd.Id_machine = ? LIMIT 1"));
     st.bindInt(1, idMachine);
     if (!st.step())
         return std::nullopt;

@@ -59,9 +59,9 @@ QString internationalNumber(const QString &stored, const QString &country);
 
 // Settings of the modem (MyParams rows of the installation).
 struct ModemSettings {
-    QString port;              // e.g. "/dev/ttyUSB0"; empty: no modem
+    QString port; // e.g. "/dev/ttyUSB0"; empty: no modem
     qint32 baud = 115200;
-    QString pin;               // the SIM card's PIN, empty when the card asks none
+    QString pin; // the SIM card's PIN, empty when the card asks none
     QString country = QStringLiteral("+33");
 };
 ModemSettings loadModemSettings(storage::Connection &db);

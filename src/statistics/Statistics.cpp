@@ -23,9 +23,7 @@ QString rangeCondition(const QString &col, const std::optional<DateRange> &range
 
 Money cents(const Statement &st, int col) { return st.isNull(col) ? Money() : Money::fromCents(st.integer(col)); }
 
-qint64 count(Connection &db, const QString &sql, const QVariantList &params = {}) {
-    return db.scalar(sql, params).toLongLong();
-}
+qint64 count(Connection &db, const QString &sql, const QVariantList &params = {}) { return db.scalar(sql, params).toLongLong(); }
 
 Money sum(Connection &db, const QString &sql, const QVariantList &params = {}) {
     return Money::fromCents(db.scalar(sql, params).toLongLong());
@@ -38,10 +36,14 @@ const QString kValidated = QStringLiteral("coalesce(Valider, 0) <> 0");
 
 std::optional<DateRange> periodRange(Period p, const QDate &today, const QDate &from, const QDate &to) {
     switch (p) {
-    case Period::Today: return DateRange{today, today};
-    case Period::Yesterday: return DateRange{today.addDays(-1), today.addDays(-1)};
-    case Period::All: return std::nullopt;
-    case Period::ByDate: return from <= to ? DateRange{from, to} : DateRange{to, from};
+    case Period::Today:
+        return DateRange{today, today};
+    case Period::Yesterday:
+        return DateRange{today.addDays(-1), today.addDays(-1)};
+    case Period::All:
+        return std::nullopt;
+    case Period::ByDate:
+        return from <= to ? DateRange{from, to} : DateRange{to, from};
     }
     return std::nullopt;
 }
@@ -60,11 +62,9 @@ Journal Statistic_etat_De_caisse(Connection &db, const std::optional<DateRange> 
                           kValidated + rangeCondition(QStringLiteral("Date_sortie"), range, params) +
                           QStringLiteral(" GROUP BY Date_sortie");
     const QString payments = QStringLiteral("SELECT date_ent AS day, SUM(Montant) AS m FROM VersementListe WHERE 1=1") +
-                             rangeCondition(QStringLiteral("date_ent"), range, params) +
-                             QStringLiteral(" GROUP BY date_ent");
+                             rangeCondition(QStringLiteral("date_ent"), range, params) + QStringLiteral(" GROUP BY date_ent");
     const QString expenses = QStringLiteral("SELECT Date_ent AS day, SUM(Montant) AS m FROM depenses WHERE 1=1") +
-                             rangeCondition(QStringLiteral("Date_ent"), range, params) +
-                             QStringLiteral(" GROUP BY Date_ent");
+                             rangeCondition(QStringLiteral("Date_ent"), range, params) + QStringLiteral(" GROUP BY Date_ent");
     Statement st = db.prepare(QStringLiteral("SELECT d.day, s.m, v.m, e.m, s.f FROM (") + days +
                               QStringLiteral(") d LEFT JOIN (") + sales + QStringLiteral(") s ON s.day = d.day LEFT JOIN (") +
                               payments + QStringLiteral(") v ON v.day = d.day LEFT JOIN (") + expenses +
@@ -115,12 +115,12 @@ Figures Statistic_chiffres(Connection &db, const QDate &today) {
     f.exitVouchers = count(db, QStringLiteral("SELECT COUNT(*) FROM BonSortie"));
     f.machines = count(db, QStringLiteral("SELECT COUNT(*) FROM BonEntreDetails WHERE coalesce(etat_ent, 0) <> ?"),
                        {machines::etat::Sortie});
-    f.machinesOut = count(db, QStringLiteral("SELECT COUNT(*) FROM BonEntreDetails WHERE etat_ent = ?"), {machines::etat::Sortie});
+    f.machinesOut = count(db, QStringLiteral("SELECT COUNT(*) FROM BonEntreDetails WHERE etat_ent = ?"),
+                          {machines::etat::Sortie});
     const QString validatedLines = QStringLiteral("FROM BonSortieDetails l JOIN BonSortie s ON s.id_bonS = l.id_bonS "
                                                   "WHERE coalesce(s.Valider, 0) <> 0 AND l.TYPE_Details = ?");
     f.reparation = sum(db, QStringLiteral("SELECT coalesce(SUM(l.Montant), 0) ") + validatedLines, {1});
-    f.autres = sum(db, QStringLiteral("SELECT coalesce(SUM(l.Montant * coalesce(l.article_Qte, 1)), 0) ") + validatedLines,
-                   {0});
+    f.autres = sum(db, QStringLiteral("SELECT coalesce(SUM(l.Montant * coalesce(l.article_Qte, 1)), 0) ") + validatedLines, {0});
     f.soldesInitiaux = sum(db, QStringLiteral("SELECT coalesce(SUM(SoldeIinital), 0) FROM Clients"));
     {
         Statement st = db.prepare(QStringLiteral("SELECT coalesce(SUM(MontantTotal), 0), coalesce(SUM(PrixFraisTotal), 0), "
@@ -180,10 +180,10 @@ std::vector<StateCount> Statistic_Load_EtatMachine(Connection &db, const std::op
 
 std::vector<NamedCount> clientMachineCounts(Connection &db) {
     // A voucher's key is (id_bonR, id_client); id_bonR alone is unique (COMPTER).
-    Statement st = db.prepare(QStringLiteral(
-        "SELECT c.id_client, c.RaisonSocial, COUNT(d.Id_machine) AS n FROM Clients c "
-        "JOIN BonEntre b ON b.id_client = c.id_client LEFT JOIN BonEntreDetails d ON d.id_bonR = b.id_bonR "
-        "GROUP BY c.id_client, c.RaisonSocial ORDER BY n DESC, c.RaisonSocial"));
+    Statement st = db.prepare(
+        QStringLiteral("SELECT c.id_client, c.RaisonSocial, COUNT(d.Id_machine) AS n FROM Clients c "
+                       "JOIN BonEntre b ON b.id_client = c.id_client LEFT JOIN BonEntreDetails d ON d.id_bonR = b.id_bonR "
+                       "GROUP BY c.id_client, c.RaisonSocial ORDER BY n DESC, c.RaisonSocial"));
     std::vector<NamedCount> out;
     while (st.step())
         out.push_back({st.integer(0), true, st.text(1), st.integer(2)});
@@ -191,10 +191,10 @@ std::vector<NamedCount> clientMachineCounts(Connection &db) {
 }
 
 std::vector<NamedCount> repairerMachineCounts(Connection &db) {
-    Statement st = db.prepare(QStringLiteral(
-        "SELECT g.Reparateur, u.FullName, g.n FROM (SELECT Reparateur, COUNT(*) AS n FROM BonEntreDetails "
-        "GROUP BY Reparateur) g LEFT JOIN Utilisateurs u ON u.Utilisateur_Code = g.Reparateur "
-        "ORDER BY g.n DESC, u.FullName"));
+    Statement st = db.prepare(
+        QStringLiteral("SELECT g.Reparateur, u.FullName, g.n FROM (SELECT Reparateur, COUNT(*) AS n FROM BonEntreDetails "
+                       "GROUP BY Reparateur) g LEFT JOIN Utilisateurs u ON u.Utilisateur_Code = g.Reparateur "
+                       "ORDER BY g.n DESC, u.FullName"));
     std::vector<NamedCount> out;
     while (st.step())
         out.push_back({st.isNull(0) ? 0 : st.integer(0), !st.isNull(0), st.text(1), st.integer(2)});
@@ -210,16 +210,15 @@ Money shareOf(Money amount, qint64 percent) {
 
 Profitability Statistic_RentabiliteReparateurs(Connection &db, const std::optional<DateRange> &range) {
     QVariantList params{1};
-    const QString sql =
-        QStringLiteral("SELECT u.Utilisateur_Code, u.FullName, s.Date_sortie, coalesce(u.ProfitPercentage, 0), "
-                       "coalesce(SUM(coalesce(l.Montant, 0) - coalesce(l.PrixFraisTotal, 0)), 0) "
-                       "FROM BonSortieDetails l JOIN BonSortie s ON s.id_bonS = l.id_bonS "
-                       "JOIN BonEntreDetails d ON d.Id_machine = l.Id_machine "
-                       "JOIN Utilisateurs u ON u.Utilisateur_Code = d.Reparateur "
-                       "WHERE l.TYPE_Details = ? AND coalesce(s.Valider, 0) <> 0") +
-        rangeCondition(QStringLiteral("s.Date_sortie"), range, params) +
-        QStringLiteral(" GROUP BY u.Utilisateur_Code, u.FullName, s.Date_sortie, u.ProfitPercentage "
-                       "ORDER BY u.FullName, u.Utilisateur_Code, s.Date_sortie DESC");
+    const QString sql = QStringLiteral("SELECT u.Utilisateur_Code, u.FullName, s.Date_sortie, coalesce(u.ProfitPercentage, 0), "
+                                       "coalesce(SUM(coalesce(l.Montant, 0) - coalesce(l.PrixFraisTotal, 0)), 0) "
+                                       "FROM BonSortieDetails l JOIN BonSortie s ON s.id_bonS = l.id_bonS "
+                                       "JOIN BonEntreDetails d ON d.Id_machine = l.Id_machine "
+                                       "JOIN Utilisateurs u ON u.Utilisateur_Code = d.Reparateur "
+                                       "WHERE l.TYPE_Details = ? AND coalesce(s.Valider, 0) <> 0") +
+                        rangeCondition(QStringLiteral("s.Date_sortie"), range, params) +
+                        QStringLiteral(" GROUP BY u.Utilisateur_Code, u.FullName, s.Date_sortie, u.ProfitPercentage "
+                                       "ORDER BY u.FullName, u.Utilisateur_Code, s.Date_sortie DESC");
     Statement st = db.prepare(sql);
     st.bindAll(params);
     Profitability p;

@@ -51,18 +51,18 @@ Journal Statistic_etat_De_caisse(storage::Connection &db, const std::optional<Da
 // --- "LES CHIFFRES" ------------------------------------------------------------------
 
 struct Figures {
-    qint64 clients = 0;            // clients that are not suppliers
+    qint64 clients = 0; // clients that are not suppliers
     qint64 receptionVouchers = 0;
     qint64 exitVouchers = 0;
-    qint64 machines = 0;           // machine lines still in the shop (state other than 6)
-    qint64 machinesOut = 0;        // machine lines handed back (state 6)
-    Money reparation;              // repaired machine lines of validated exit vouchers
-    Money autres;                  // other lines of validated exit vouchers, amount x quantity
-    Money soldesInitiaux;          // every client's opening balance, suppliers included
-    Money totalMontant;            // opening balances + validated exit vouchers' totals
-    Money frais;                   // validated exit vouchers' costs
-    Money versements;              // every payment
-    Money depenses;                // every expense
+    qint64 machines = 0;    // machine lines still in the shop (state other than 6)
+    qint64 machinesOut = 0; // machine lines handed back (state 6)
+    Money reparation;       // repaired machine lines of validated exit vouchers
+    Money autres;           // other lines of validated exit vouchers, amount x quantity
+    Money soldesInitiaux;   // every client's opening balance, suppliers included
+    Money totalMontant;     // opening balances + validated exit vouchers' totals
+    Money frais;            // validated exit vouchers' costs
+    Money versements;       // every payment
+    Money depenses;         // every expense
     qint64 exitValid = 0;
     qint64 exitNotValid = 0;
     qint64 exitToday = 0, exitYesterday = 0, exitWeek = 0;          // exit vouchers by date
@@ -70,8 +70,8 @@ struct Figures {
 
     // "TOTAL RECETTE" with or without the costs.
     Money recette(bool withCosts) const;
-    Money profitReparation() const; // reparation - (expenses + costs)
-    Money profitTotal() const;      // total amount - (expenses + costs)
+    Money profitReparation() const;        // reparation - (expenses + costs)
+    Money profitTotal() const;             // total amount - (expenses + costs)
     Money profitNet(bool withCosts) const; // receipts - total amount
     // profitNet / totalMontant x 100, rounded to a whole number half away from zero; none
     // when the total amount is 0.
@@ -97,9 +97,9 @@ std::vector<StateCount> Statistic_Load_EtatMachine(storage::Connection &db, cons
 // --- "ÉTAT DES CLIENTS" and "REPARATEURS \ MACHINES" ---------------------------------
 
 struct NamedCount {
-    qint64 id = 0;      // the client, or the repairer's user code (0 for none)
-    bool known = true;  // false: machines without a repairer
-    QString name;       // RaisonSocial, or the repairer's FullName
+    qint64 id = 0;     // the client, or the repairer's user code (0 for none)
+    bool known = true; // false: machines without a repairer
+    QString name;      // RaisonSocial, or the repairer's FullName
     qint64 Count = 0;
 };
 // Every client with reception vouchers and the number of machine lines on them, the most

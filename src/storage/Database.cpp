@@ -96,8 +96,8 @@ void Database::DbRUN(bool active) {
     if (main_)
         return;
     if (!mainFileExists())
-        throw StorageFault(Fault{FaultKind::MissingDatabase, QDir::toNativeSeparators(mainFile()),
-                                 missingDatabaseOpenText(), false});
+        throw StorageFault(
+            Fault{FaultKind::MissingDatabase, QDir::toNativeSeparators(mainFile()), missingDatabaseOpenText(), false});
     progress(0);
     // Before anything is written: a folder or file that cannot be written is told now, and
     // leaves no journal file behind.

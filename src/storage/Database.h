@@ -75,8 +75,6 @@ void requireSomeTable(Connection &db, bool backupFile);
 
 // Texts shown when data.db is missing.
 inline QString missingDatabaseStartupText() { return QStringLiteral("la basse de données non-trouvé "); }
-inline QString missingDatabaseOpenText() {
-    return QStringLiteral("La base des données non trouvé !! Database: 'data.db' ");
-}
+inline QString missingDatabaseOpenText() { return QStringLiteral("La base des données non trouvé !! Database: 'data.db' "); }
 
 } // namespace zud::storage

@@ -152,7 +152,8 @@ QString faultText(FaultKind kind, const QString &path, const QString &detail) {
                                   "lue.\nLa réparation (page de connexion, Outils) recopie tout ce qui est encore "
                                   "lisible dans un nouveau fichier et garde l'ancien à côté.");
         return QStringLiteral("Le fichier %1 est endommagé : une partie de son contenu ne peut plus être lue.\nLa "
-                              "réparation (page de connexion, Outils) recopie tout ce qui est encore lisible dans un nouveau fichier et garde "
+                              "réparation (page de connexion, Outils) recopie tout ce qui est encore lisible dans un nouveau "
+                              "fichier et garde "
                               "l'ancien à côté ; une sauvegarde récente peut aussi être restaurée.")
             .arg(file);
     case FaultKind::Truncated:
@@ -201,8 +202,8 @@ Fault describeFault(const DbError &e) {
     return make(kind, dbPath, e.message(), e.code());
 }
 
-Fault diagnoseOpenFailure(const DbError &e, const QString &dataPath, const QByteArray &mainKey,
-                          const QString &backupPath, const QByteArray &backupKey) {
+Fault diagnoseOpenFailure(const DbError &e, const QString &dataPath, const QByteArray &mainKey, const QString &backupPath,
+                          const QByteArray &backupKey) {
     if (dynamic_cast<const StorageFault *>(&e) || dynamic_cast<const NewerFileError *>(&e))
         return describeFault(e);
     FaultKind kind = engineFaultKind(e.code(), e.systemErrno());

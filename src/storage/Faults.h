@@ -54,8 +54,8 @@ Fault describeFault(const DbError &e);
 // Why data.db did not open with the installation's keys (`e` is the failure): a wrong key
 // (bdd.dll tells whether the key file is the installation's), a truncated file, damaged
 // pages, a full disk…; the file is only read.
-Fault diagnoseOpenFailure(const DbError &e, const QString &dataPath, const QByteArray &mainKey,
-                          const QString &backupPath, const QByteArray &backupKey);
+Fault diagnoseOpenFailure(const DbError &e, const QString &dataPath, const QByteArray &mainKey, const QString &backupPath,
+                          const QByteArray &backupKey);
 
 // Checked before the program opens its files, so that nothing is written to a folder it
 // cannot use: the folder, data.db, bdd.dll and the journal files beside them must be

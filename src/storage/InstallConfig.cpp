@@ -37,8 +37,8 @@ InstallConfig InstallConfig::generate() { return {randomHexKey(), randomHexKey()
 
 namespace {
 
-constexpr QFileDevice::Permissions kOwnerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                                 QFileDevice::ReadUser | QFileDevice::WriteUser;
+constexpr QFileDevice::Permissions kOwnerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser |
+                                                QFileDevice::WriteUser;
 
 struct ConfLines {
     QByteArray dataKey, backupKey, keyFile;
@@ -85,7 +85,8 @@ void writePrivateFile(const QString &path, const QByteArray &content, bool repla
 
 QByteArray keysContent(const InstallConfig &cfg) {
     return "# Zudmantel installation settings: database keys. Keep this file private.\n"
-           "data_key=" + cfg.mainKey + "\nbackup_key=" + cfg.backupKey + "\n";
+           "data_key=" +
+           cfg.mainKey + "\nbackup_key=" + cfg.backupKey + "\n";
 }
 
 } // namespace
@@ -153,7 +154,8 @@ void InstallConfig::moveKeys(const QString &appPath, const QString &keyFile) {
             throw DbError(-1, QStringLiteral("Relecture de %1 impossible").arg(shown(target)));
         writePrivateFile(confPath,
                          "# Zudmantel installation settings. The database keys are in the file named below.\n"
-                         "key_file=" + QFile::encodeName(target) + "\n",
+                         "key_file=" +
+                             QFile::encodeName(target) + "\n",
                          true);
     } catch (...) {
         QFile::remove(target);
@@ -179,8 +181,8 @@ QString InstallConfig::exposedKeyFile(const QString &appPath) {
     const QString conf = QDir(appPath).filePath(fileName());
     if (keyFilePath(appPath) != conf || !QFileInfo::exists(conf))
         return {};
-    const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup |
-                                            QFileDevice::ReadOther | QFileDevice::WriteOther;
+    const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ReadOther |
+                                            QFileDevice::WriteOther;
     return QFile::permissions(conf) & others ? conf : QString();
 }
 

@@ -15,8 +15,8 @@
 namespace zud::storage {
 
 InstallLock::InstallLock(const QString &folder)
-    : folder_(QDir::toNativeSeparators(QDir(folder).absolutePath())),
-      path_(QDir(folder).absoluteFilePath(fileName())), file_(std::make_unique<QLockFile>(path_)) {
+    : folder_(QDir::toNativeSeparators(QDir(folder).absolutePath())), path_(QDir(folder).absoluteFilePath(fileName())),
+      file_(std::make_unique<QLockFile>(path_)) {
     // The program holds the lock for hours: only a holder that no longer runs makes it
     // stale, never its age.
     file_->setStaleLockTime(0);

@@ -33,25 +33,23 @@ QList<std::pair<QString, QString>> smsTemplateRows() {
     const QString crlf = QStringLiteral("\r\n");
     const QString dear = QStringLiteral("Cher(e) Client(e),") + crlf;
     return {{QStringLiteral("SMS_REPARE"), dear + QStringLiteral("Nous avons le plaisir de vous informer que votre machine ") +
-                                                 crlf + QStringLiteral("est ") + crlf + QStringLiteral("réparé")},
+                                               crlf + QStringLiteral("est ") + crlf + QStringLiteral("réparé")},
             {QStringLiteral("SMS_NON-REPARE"), dear + QStringLiteral("Nous vous informons que votre machine non-réparé")},
             {QStringLiteral("SMS_ENDOMMAGE"), dear + QStringLiteral("Nous vous informons que votre machine est endommagé")}};
 }
 
 namespace {
 
-const char *kPermissionColumns =
-    "Client_Ajouter, Client_Supprimer, Client_Modifier, Vers_Ajouter, Vers_Modifier, Vers_Suppr, "
-    "ATL_ChangerReparateur, ATL_AjouterUnTrav, ATL_SupprTravaill, ATL_ChangerEtat, BonR_Ajouter, "
-    "BonR_Modifier, BonR_Supprimer, BonR_Imprimer, BonS_Ajouter, BonS_Modifier, BonS_Supprimer, "
-    "BonS_Imprimer, BonS_validerNonV, Statistiques, Configurations, Admin, ATL_ModifierTrav";
+const char *kPermissionColumns = "Client_Ajouter, Client_Supprimer, Client_Modifier, Vers_Ajouter, Vers_Modifier, Vers_Suppr, "
+                                 "ATL_ChangerReparateur, ATL_AjouterUnTrav, ATL_SupprTravaill, ATL_ChangerEtat, BonR_Ajouter, "
+                                 "BonR_Modifier, BonR_Supprimer, BonR_Imprimer, BonS_Ajouter, BonS_Modifier, BonS_Supprimer, "
+                                 "BonS_Imprimer, BonS_validerNonV, Statistiques, Configurations, Admin, ATL_ModifierTrav";
 
 // The first rows of a new installation, one table each: the creation tool writes them all,
 // the repair those a rebuilt file lacks.
 void seedCompter(Connection &db) {
-    db.exec(QStringLiteral(
-        "INSERT INTO COMPTER (code_user, code_client, Code_BonReception, Code_BonSortie, Code_Machine, "
-        "Id_historique, bonS_details) VALUES (1, 0, 0, 0, 0, 0, 0)"));
+    db.exec(QStringLiteral("INSERT INTO COMPTER (code_user, code_client, Code_BonReception, Code_BonSortie, Code_Machine, "
+                           "Id_historique, bonS_details) VALUES (1, 0, 0, 0, 0, 0, 0)"));
 }
 
 void seedZevConfig(Connection &db) {
@@ -156,8 +154,7 @@ QStringList restoreFirstRows(Connection &db) {
     }
     if (seedSmsTemplates(db) > 0)
         restored << QStringLiteral("les modèles de SMS (MyParams)");
-    if (db.scalar(QStringLiteral("SELECT count(*) FROM Utilisateurs WHERE coalesce(Autorisations, 0) <> 0")).toLongLong() ==
-        0) {
+    if (db.scalar(QStringLiteral("SELECT count(*) FROM Utilisateurs WHERE coalesce(Autorisations, 0) <> 0")).toLongLong() == 0) {
         // Code 1 as in a new installation, unless a kept account already has it.
         qint64 code = 1;
         if (db.scalar(QStringLiteral("SELECT count(*) FROM Utilisateurs WHERE Utilisateur_Code = 1")).toLongLong() > 0)
@@ -204,8 +201,8 @@ void createInstallation(const QString &folder) {
         {
             Connection backup(dir + QStringLiteral("bdd.dll"), cfg.backupKey, true);
             Schema::createBackup(backup);
-            Statement st = backup.prepare(QStringLiteral(
-                "INSERT INTO BupConfig (BackupActive, BackupStrat, BackupDir, AppDb) VALUES (0, 0, '', ?)"));
+            Statement st = backup.prepare(
+                QStringLiteral("INSERT INTO BupConfig (BackupActive, BackupStrat, BackupDir, AppDb) VALUES (0, 0, '', ?)"));
             st.bindText(1, dir + QStringLiteral("data.db"));
             st.exec();
             backup.exec(QStringLiteral("INSERT INTO Days_e VALUES (0,0,0,0,0,0,0)"));
@@ -221,9 +218,7 @@ void createInstallation(const QString &folder) {
     }
 }
 
-QString intactDatabaseText() {
-    return QStringLiteral("La base de données est intacte : aucune réparation n'est nécessaire.");
-}
+QString intactDatabaseText() { return QStringLiteral("La base de données est intacte : aucune réparation n'est nécessaire."); }
 
 namespace {
 
@@ -261,8 +256,7 @@ QString unusedName(const QString &base) {
 // Makes the damaged file reachable under `safety` too, without moving it: a second name for
 // the same file when the file system has them, a copy otherwise; its -wal is copied.
 void keepDamagedFile(const QString &path, const QString &safety) {
-    if (::link(QFile::encodeName(path).constData(), QFile::encodeName(safety).constData()) != 0 &&
-        !QFile::copy(path, safety))
+    if (::link(QFile::encodeName(path).constData(), QFile::encodeName(safety).constData()) != 0 && !QFile::copy(path, safety))
         throw DbError(-1, QStringLiteral("Impossible de mettre de côté %1 (disque plein ?) : data.db n'a pas été "
                                          "remplacé.")
                               .arg(path));
@@ -375,8 +369,7 @@ CheckReport checkInstallation(const QString &folder) {
             } catch (const StorageFault &) {
                 throw;
             } catch (const DbError &e) {
-                throw StorageFault(diagnoseOpenFailure(e, data, cfg.mainKey, backup, cfg.backupKey), e.code(),
-                                   e.systemErrno());
+                throw StorageFault(diagnoseOpenFailure(e, data, cfg.mainKey, backup, cfg.backupKey), e.code(), e.systemErrno());
             }
             main->named([&] {
                 Connection &db = main->db();
@@ -680,8 +673,7 @@ QStringList repairReportLines(const RepairReport &report) {
                                             "aucune ligne."));
     }
     if (!absent.isEmpty())
-        lines << QStringLiteral("Tables absentes du fichier, recréées vides : ") + absent.join(QStringLiteral(", ")) +
-                     u'.';
+        lines << QStringLiteral("Tables absentes du fichier, recréées vides : ") + absent.join(QStringLiteral(", ")) + u'.';
     if (report.cutShort)
         lines << (damaged.isEmpty()
                       ? QStringLiteral("Le fichier était incomplet (coupé avant sa fin), mais sa partie manquante ne "
@@ -692,12 +684,11 @@ QStringList repairReportLines(const RepairReport &report) {
         QStringList parts;
         for (const ConsistencyCheck &c : report.problems)
             parts << shell::counted(c.count, c.one, c.what);
-        lines << QStringLiteral("Incohérences laissées par les lignes perdues : ") + parts.join(QStringLiteral(", ")) +
-                     u'.';
+        lines << QStringLiteral("Incohérences laissées par les lignes perdues : ") + parts.join(QStringLiteral(", ")) + u'.';
     }
     if (!report.restored.isEmpty())
-        lines << QStringLiteral("Recréés comme dans une nouvelle installation : ") +
-                     report.restored.join(QStringLiteral(", ")) + u'.';
+        lines << QStringLiteral("Recréés comme dans une nouvelle installation : ") + report.restored.join(QStringLiteral(", ")) +
+                     u'.';
     lines << QStringLiteral("Le fichier endommagé est conservé : ") + report.safetyCopy;
     if (!damaged.isEmpty() || !report.problems.isEmpty())
         lines << QStringLiteral("Une sauvegarde récente peut contenir les lignes perdues.");

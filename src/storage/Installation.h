@@ -17,16 +17,16 @@ inline QString passwordToChooseParam() { return QStringLiteral("MOT_DE_PASSE_A_C
 QList<std::pair<QString, QString>> smsTemplateRows();
 
 // Writes data.db (every table, the first rows the program needs, an administrator
-// without password, who is asked to choose one at the first login), bdd.dll (both stamped with the current layout version) and zudmantel.conf with fresh random keys into `folder`.
-// Refuses when any of the three files exists. Throws DbError.
+// without password, who is asked to choose one at the first login), bdd.dll (both stamped with the current layout version) and
+// zudmantel.conf with fresh random keys into `folder`. Refuses when any of the three files exists. Throws DbError.
 void createInstallation(const QString &folder);
 
 struct CheckReport {
     bool ok = false;
-    QString integrity;    // data.db's integrity check: "ok" or the engine's findings; empty when it did not run
-    QStringList tables;   // tables found in data.db
-    QStringList pending;  // files at an older layout version, upgraded at the program's next opening (French)
-    QString error;        // set when the files could not be read, in French
+    QString integrity;   // data.db's integrity check: "ok" or the engine's findings; empty when it did not run
+    QStringList tables;  // tables found in data.db
+    QStringList pending; // files at an older layout version, upgraded at the program's next opening (French)
+    QString error;       // set when the files could not be read, in French
 };
 // Reads both files with their keys and writes nothing, in them or beside them: no upgrade,
 // no copy, no -wal or -shm. A file with no journal to replay is read as it stands; one with
@@ -38,15 +38,15 @@ struct CheckReport {
 CheckReport checkInstallation(const QString &folder);
 
 struct RepairReport {
-    bool rebuilt = false;   // false: the file was sound and left untouched (no copy)
-    QString integrity;      // the integrity check before the rebuild: "ok" or its first findings (or why the
-                            // engine could not read the file and only its pages were read)
-    qint64 padded = 0;      // bytes of zeros added to a file cut short before reading it
-    bool cutShort = false;  // data.db was shorter than its header records (padded or not)
-    QList<TableSalvage> tables;        // every table of data.db, in layout order (when rebuilt)
-    QList<ConsistencyCheck> problems;  // the cross-table checks that found rows, after the rebuild
-    QStringList restored;   // first rows written again as a new installation has them (French)
-    QString safetyCopy;     // where the damaged file was kept (empty when not rebuilt)
+    bool rebuilt = false;             // false: the file was sound and left untouched (no copy)
+    QString integrity;                // the integrity check before the rebuild: "ok" or its first findings (or why the
+                                      // engine could not read the file and only its pages were read)
+    qint64 padded = 0;                // bytes of zeros added to a file cut short before reading it
+    bool cutShort = false;            // data.db was shorter than its header records (padded or not)
+    QList<TableSalvage> tables;       // every table of data.db, in layout order (when rebuilt)
+    QList<ConsistencyCheck> problems; // the cross-table checks that found rows, after the rebuild
+    QStringList restored;             // first rows written again as a new installation has them (French)
+    QString safetyCopy;               // where the damaged file was kept (empty when not rebuilt)
 
     // Rows the rebuilt file lacks, over the tables where they could be counted (elsewhere, the
     // rows found on a page whose record could not be read whole).

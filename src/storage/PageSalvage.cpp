@@ -107,8 +107,8 @@ public:
         const OSSL_PARAM params[] = {OSSL_PARAM_construct_utf8_string(OSSL_MAC_PARAM_DIGEST, digest, 0),
                                      OSSL_PARAM_construct_end()};
         if (EVP_MAC_init(macCtx_, hmacKey_, 32, params) != 1 || EVP_MAC_update(macCtx_, in, size_t(size) + kIv) != 1 ||
-            EVP_MAC_update(macCtx_, number, 4) != 1 || EVP_MAC_final(macCtx_, mac, &macLen, sizeof mac) != 1 ||
-            macLen < kMac || std::memcmp(mac, iv + kIv, kMac) != 0)
+            EVP_MAC_update(macCtx_, number, 4) != 1 || EVP_MAC_final(macCtx_, mac, &macLen, sizeof mac) != 1 || macLen < kMac ||
+            std::memcmp(mac, iv + kIv, kMac) != 0)
             return false;
         int len = 0;
         if (EVP_DecryptInit_ex(cipher_, EVP_aes_256_cbc(), nullptr, key_, iv) != 1 ||
@@ -280,7 +280,7 @@ struct PageInfo {
     bool schemaLike = false; // a leaf whose every row has the shape of a schema row
     quint32 parent = 0;
     quint32 cells = 0;
-    int columns = -2;              // leaves: the records' column count (-1 when they differ, -2 no row)
+    int columns = -2;                 // leaves: the records' column count (-1 when they differ, -2 no row)
     std::vector<unsigned char> kinds; // leaves: per column, every Value::Kind met
     qint64 firstRowid = 0;
     std::vector<quint32> children; // interior pages
@@ -428,12 +428,10 @@ void scanPages(PageReader &reader, std::vector<PageInfo> &info, std::vector<std:
                     for (size_t k = 0; k < types.size(); ++k)
                         p.kinds[k] |= kindOf(types[k]);
                 // A schema row: type, name, table, root page, statement.
-                const bool schema = types.size() == 5 && kindOf(types[0]) == Value::Text &&
-                                    kindOf(types[1]) == Value::Text && kindOf(types[3]) != Value::Text &&
-                                    c.localSize == c.size;
+                const bool schema = types.size() == 5 && kindOf(types[0]) == Value::Text && kindOf(types[1]) == Value::Text &&
+                                    kindOf(types[3]) != Value::Text && c.localSize == c.size;
                 std::vector<Value> values;
-                if (schema &&
-                    decodeRecord(QByteArray(reinterpret_cast<const char *>(c.local), qsizetype(c.size)), values) &&
+                if (schema && decodeRecord(QByteArray(reinterpret_cast<const char *>(c.local), qsizetype(c.size)), values) &&
                     QSet<QByteArray>{"table", "index", "view", "trigger"}.contains(values[0].bytes)) {
                     if (values[0].bytes == "table" && values[3].kind == Value::Int)
                         schemaRows.emplace_back(QString::fromUtf8(values[1].bytes).toLower(), quint32(values[3].i));
@@ -619,9 +617,9 @@ bool salvagePages(const QString &path, const QByteArray &hexKey, Connection &dst
                     cols << u'"' + spec[c].name + u'"';
                     marks << QStringLiteral("?");
                 }
-                st = std::make_unique<Statement>(dst, QStringLiteral("INSERT INTO \"%1\" (%2) VALUES (%3)")
-                                                          .arg(ts.table, cols.join(QStringLiteral(", ")),
-                                                               marks.join(QStringLiteral(", "))));
+                st = std::make_unique<Statement>(
+                    dst, QStringLiteral("INSERT INTO \"%1\" (%2) VALUES (%3)")
+                             .arg(ts.table, cols.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))));
             }
             return *st;
         };
@@ -631,8 +629,7 @@ bool salvagePages(const QString &path, const QByteArray &hexKey, Connection &dst
             for (const Cell &c : cells) {
                 if (std::binary_search(ids.begin(), ids.end(), c.rowid) || added.count(c.rowid))
                     continue;
-                if (!payloadOf(reader, c, payload, spill) || !decodeRecord(payload, values) ||
-                    values.size() > spec.size()) {
+                if (!payloadOf(reader, c, payload, spill) || !decodeRecord(payload, values) || values.size() > spec.size()) {
                     ++ts.undecodable;
                     continue;
                 }
@@ -645,15 +642,23 @@ bool salvagePages(const QString &path, const QByteArray &hexKey, Connection &dst
                         continue;
                     const Value &v = values[k];
                     switch (v.kind) {
-                    case Value::Null: st.bindNull(at); break;
-                    case Value::Int: st.bindInt(at, v.i); break;
-                    case Value::Real: st.bind(at, QVariant(v.d)); break;
+                    case Value::Null:
+                        st.bindNull(at);
+                        break;
+                    case Value::Int:
+                        st.bindInt(at, v.i);
+                        break;
+                    case Value::Real:
+                        st.bind(at, QVariant(v.d));
+                        break;
                     case Value::Text: {
                         const QString text = QString::fromUtf8(v.bytes);
                         st.bindText(at, text.isNull() ? QStringLiteral("") : text); // '' is not NULL
                         break;
                     }
-                    case Value::Blob: st.bindBlob(at, v.bytes); break;
+                    case Value::Blob:
+                        st.bindBlob(at, v.bytes);
+                        break;
                     }
                     ++at;
                 }

@@ -11,8 +11,8 @@ quint64 g_generation = 0;
 } // namespace
 
 QString Palette::value(QStringView name) const {
-#define ZUD_PALETTE_LOOKUP(field, v)                                                                               \
-    if (name == QLatin1String(#field))                                                                             \
+#define ZUD_PALETTE_LOOKUP(field, v)                                                                                             \
+    if (name == QLatin1String(#field))                                                                                           \
         return field;
     ZUD_PALETTE_COLOURS(ZUD_PALETTE_LOOKUP)
 #undef ZUD_PALETTE_LOOKUP

@@ -91,8 +91,7 @@ int insertPosition(const RowSet &rows, int col, qint64 id);
 //     inline constexpr auto columns = storage::columnList<2>({{"id_client", Kind::Int}, {"Nom", Kind::Text}});
 //     inline constexpr int Nom = columns.at("Nom");  // a name not in the list does not compile
 // and RowSet::load(st, columns) checks the statement against the same list.
-template <std::size_t N>
-struct ColumnList {
+template <std::size_t N> struct ColumnList {
     std::array<RowSet::Expected, N> list;
 
     static constexpr int count = int(N);
@@ -105,8 +104,7 @@ struct ColumnList {
     constexpr operator std::span<const RowSet::Expected>() const { return list; }
 };
 
-template <std::size_t N>
-consteval ColumnList<N> columnList(const RowSet::Expected (&l)[N]) {
+template <std::size_t N> consteval ColumnList<N> columnList(const RowSet::Expected (&l)[N]) {
     ColumnList<N> c{};
     for (std::size_t i = 0; i < N; ++i)
         c.list[i] = l[i];

@@ -254,8 +254,7 @@ std::optional<std::vector<qint64>> rowidsFromAnIndex(Connection &src, const QStr
     }
     for (const QString &index : indexes) {
         try {
-            Statement st = src.prepare(
-                QStringLiteral("SELECT rowid FROM %1 INDEXED BY %2").arg(quoted(table), quoted(index)));
+            Statement st = src.prepare(QStringLiteral("SELECT rowid FROM %1 INDEXED BY %2").arg(quoted(table), quoted(index)));
             std::vector<qint64> ids;
             while (st.step())
                 ids.push_back(st.integer(0));
@@ -357,26 +356,50 @@ struct Numbering {
 const std::vector<Numbering> &compterNumbering() {
     static const std::vector<Numbering> list = {
         {"code_user",
-         {{"Utilisateurs", "Utilisateur_Code"}, {"User_Autorisations", "Utilisateur_Code"},
-          {"BonEntreDetails", "Reparateur"}, {"historique_etat", "ID_User"}, {"User_Historique", "hUtilisateur"},
-          {"BonEntre", "Utilisateur_Code"}, {"BonSortie", "Utilisateur_Code"}, {"MyParams", "user_id"}}},
+         {{"Utilisateurs", "Utilisateur_Code"},
+          {"User_Autorisations", "Utilisateur_Code"},
+          {"BonEntreDetails", "Reparateur"},
+          {"historique_etat", "ID_User"},
+          {"User_Historique", "hUtilisateur"},
+          {"BonEntre", "Utilisateur_Code"},
+          {"BonSortie", "Utilisateur_Code"},
+          {"MyParams", "user_id"}}},
         {"code_client",
-         {{"Clients", "id_client"}, {"ClientsDeleted", "id_client"}, {"BonEntre", "id_client"},
-          {"BonSortie", "id_client"}, {"VersementListe", "Id_Client"}, {"BonEntreTemp", "id_client"},
+         {{"Clients", "id_client"},
+          {"ClientsDeleted", "id_client"},
+          {"BonEntre", "id_client"},
+          {"BonSortie", "id_client"},
+          {"VersementListe", "Id_Client"},
+          {"BonEntreTemp", "id_client"},
           {"BonSortieTemp", "id_client"}}},
         {"Code_BonReception",
-         {{"BonEntre", "id_bonR"}, {"BonEntreDetails", "id_bonR"}, {"panes_dclare", "Id_bonR"},
-          {"historique_etat", "Id_bonR"}, {"BonSortieDetails", "id_bonR"}, {"BonEntreTemp", "id_bonR"},
-          {"BonEntreDetailsTemp", "id_bonR"}, {"panes_dclareTemp", "Id_bonR"}, {"historique_etatTemp", "Id_bonR"},
+         {{"BonEntre", "id_bonR"},
+          {"BonEntreDetails", "id_bonR"},
+          {"panes_dclare", "Id_bonR"},
+          {"historique_etat", "Id_bonR"},
+          {"BonSortieDetails", "id_bonR"},
+          {"BonEntreTemp", "id_bonR"},
+          {"BonEntreDetailsTemp", "id_bonR"},
+          {"panes_dclareTemp", "Id_bonR"},
+          {"historique_etatTemp", "Id_bonR"},
           {"BonSortieDetailsTemp", "id_bonR"}}},
         {"Code_Machine",
-         {{"BonEntreDetails", "Id_machine"}, {"panes_dclare", "Id_machine"}, {"historique_etat", "Id_machine"},
-          {"Trav_effect", "Id_machine"}, {"BonSortieDetails", "Id_machine"}, {"BonEntreDetailsTemp", "Id_machine"},
-          {"panes_dclareTemp", "Id_machine"}, {"historique_etatTemp", "Id_machine"},
+         {{"BonEntreDetails", "Id_machine"},
+          {"panes_dclare", "Id_machine"},
+          {"historique_etat", "Id_machine"},
+          {"Trav_effect", "Id_machine"},
+          {"BonSortieDetails", "Id_machine"},
+          {"BonEntreDetailsTemp", "Id_machine"},
+          {"panes_dclareTemp", "Id_machine"},
+          {"historique_etatTemp", "Id_machine"},
           {"BonSortieDetailsTemp", "Id_machine"}}},
         {"Code_BonSortie",
-         {{"BonSortie", "id_bonS"}, {"BonSortieDetails", "id_bonS"}, {"VersementListe", "id_BonS"},
-          {"BonEntreDetails", "bonSortie"}, {"BonSortieTemp", "id_bonS"}, {"BonSortieDetailsTemp", "id_bonS"}}},
+         {{"BonSortie", "id_bonS"},
+          {"BonSortieDetails", "id_bonS"},
+          {"VersementListe", "id_BonS"},
+          {"BonEntreDetails", "bonSortie"},
+          {"BonSortieTemp", "id_bonS"},
+          {"BonSortieDetailsTemp", "id_bonS"}}},
         {"bonS_details", {{"BonSortieDetails", "Id_Bondetail"}, {"BonSortieDetailsTemp", "Id_Bondetail"}}},
         {"Id_historique", {{"historique_etat", "Id_historique"}, {"historique_etatTemp", "Id_historique"}}},
     };
@@ -387,20 +410,32 @@ const std::vector<Numbering> &compterNumbering() {
 const std::vector<Numbering> &autoNumbering() {
     static const std::vector<Numbering> list = {
         {"familles",
-         {{"familles", "id_famille"}, {"Marques", "id_famille"}, {"BonEntreDetails", "Id_famille"},
-          {"BonEntreDetailsTemp", "Id_famille"}, {"BonSortieDetails", "Id_famille"},
-          {"BonSortieDetailsTemp", "Id_famille"}, {"ZevConfig", "BonR_Def_famille"}}},
+         {{"familles", "id_famille"},
+          {"Marques", "id_famille"},
+          {"BonEntreDetails", "Id_famille"},
+          {"BonEntreDetailsTemp", "Id_famille"},
+          {"BonSortieDetails", "Id_famille"},
+          {"BonSortieDetailsTemp", "Id_famille"},
+          {"ZevConfig", "BonR_Def_famille"}}},
         {"Marques",
-         {{"Marques", "id_marque"}, {"Models", "id_marque"}, {"BonEntreDetails", "id_marque"},
-          {"BonEntreDetailsTemp", "id_marque"}, {"BonSortieDetails", "id_marque"},
+         {{"Marques", "id_marque"},
+          {"Models", "id_marque"},
+          {"BonEntreDetails", "id_marque"},
+          {"BonEntreDetailsTemp", "id_marque"},
+          {"BonSortieDetails", "id_marque"},
           {"BonSortieDetailsTemp", "id_marque"}}},
         {"Models",
-         {{"Models", "id_model"}, {"References_list", "id_model"}, {"BonEntreDetails", "id_model"},
-          {"BonEntreDetailsTemp", "id_model"}, {"BonSortieDetails", "id_model"},
+         {{"Models", "id_model"},
+          {"References_list", "id_model"},
+          {"BonEntreDetails", "id_model"},
+          {"BonEntreDetailsTemp", "id_model"},
+          {"BonSortieDetails", "id_model"},
           {"BonSortieDetailsTemp", "id_model"}}},
         {"References_list",
-         {{"References_list", "id_reference"}, {"BonEntreDetails", "Id_reference"},
-          {"BonEntreDetailsTemp", "Id_reference"}, {"BonSortieDetails", "Id_reference"},
+         {{"References_list", "id_reference"},
+          {"BonEntreDetails", "Id_reference"},
+          {"BonEntreDetailsTemp", "Id_reference"},
+          {"BonSortieDetails", "Id_reference"},
           {"BonSortieDetailsTemp", "Id_reference"}}},
         {"Liste_panes", {{"Liste_panes", "id_panes"}, {"panes_dclare", "id_pane"}, {"panes_dclareTemp", "id_pane"}}},
         {"Liste_traveaux", {{"Liste_traveaux", "id_trave"}}},
@@ -418,8 +453,7 @@ qint64 highestOf(Connection &db, const std::vector<Ref> &refs) {
     QStringList parts;
     for (const Ref &r : refs)
         parts << QStringLiteral("SELECT max(%1) AS m FROM %2").arg(QLatin1String(r.column), QLatin1String(r.table));
-    return db
-        .scalar(QStringLiteral("SELECT coalesce(max(m), 0) FROM (%1) AS ids").arg(parts.join(QStringLiteral(" UNION ALL "))))
+    return db.scalar(QStringLiteral("SELECT coalesce(max(m), 0) FROM (%1) AS ids").arg(parts.join(QStringLiteral(" UNION ALL "))))
         .toLongLong();
 }
 

@@ -59,8 +59,8 @@ void raiseNumbering(Connection &db, const QHash<QString, qint64> &floors = {});
 // One cross-table check: rows that lost the row they belong to, or a row missing its first
 // companion row.
 struct ConsistencyCheck {
-    QString what;   // French, plural: "machines sans leur bon de réception"
-    QString one;    // the same for one row: "machine sans son bon de réception"
+    QString what; // French, plural: "machines sans leur bon de réception"
+    QString one;  // the same for one row: "machine sans son bon de réception"
     qint64 count = 0;
 };
 // Every check, always in the same order, each with its count (0 when sound).

@@ -148,7 +148,8 @@ const TableDef kMainTables[] = {
         Date_ent TEXT,
         Time_ent TEXT,
         Details_ent TEXT,
-        PrixFrais INTEGER)", ""},
+        PrixFrais INTEGER)",
+     ""},
     {"Remarques", "Remarque_ent TEXT", ""},
     {"BonSortie", kBonSortieColumns, "PRIMARY KEY (id_bonS, id_client)"},
     {"BonSortieDetails", kBonSortieDetailsColumns, ""},
@@ -161,21 +162,24 @@ const TableDef kMainTables[] = {
         Details_ent TEXT,
         Montant INTEGER,
         pSupprimer INTEGER,
-        Utilisateur INTEGER)", ""},
+        Utilisateur INTEGER)",
+     ""},
     {"depenses", R"(
         id_depense INTEGER PRIMARY KEY AUTOINCREMENT,
         DepenseDetails TEXT,
         Montant INTEGER,
         Id_User INTEGER,
         Date_ent TEXT,
-        Time_ent TEXT)", ""},
+        Time_ent TEXT)",
+     ""},
     {"User_Historique", R"(
         hUtilisateur INTEGER,
         hAction INTEGER,
         hObject INTEGER,
         hLien INTEGER,
         Date_ent TEXT,
-        TIME_ent TEXT)", ""},
+        TIME_ent TEXT)",
+     ""},
     {"COMPTER", R"(
         code_user INTEGER,
         code_client INTEGER,
@@ -183,39 +187,46 @@ const TableDef kMainTables[] = {
         Code_BonSortie INTEGER,
         Code_Machine INTEGER,
         Id_historique INTEGER,
-        bonS_details INTEGER)", ""},
+        bonS_details INTEGER)",
+     ""},
     {"User_hActionsList", "hCode INTEGER, hText TEXT", ""},
     {"User_hObjectsList", "hCode INTEGER, hText TEXT", ""},
 
     // Catalogue
     {"familles", R"(
         id_famille INTEGER PRIMARY KEY AUTOINCREMENT,
-        famille TEXT)", ""},
+        famille TEXT)",
+     ""},
     {"Marques", R"(
         id_famille INTEGER,
         id_marque INTEGER PRIMARY KEY AUTOINCREMENT,
-        marque TEXT)", ""},
+        marque TEXT)",
+     ""},
     {"Models", R"(
         id_marque INTEGER,
         id_model INTEGER PRIMARY KEY AUTOINCREMENT,
-        Model_ent TEXT)", ""},
+        Model_ent TEXT)",
+     ""},
     {"References_list", R"(
         id_model INTEGER,
         id_reference INTEGER PRIMARY KEY AUTOINCREMENT,
-        Reference_ent TEXT)", ""},
+        Reference_ent TEXT)",
+     ""},
 
     // Known faults and works
     {"Liste_panes", R"(
         id_panes INTEGER PRIMARY KEY AUTOINCREMENT,
         Pane_ent TEXT,
-        Reparateur_def INTEGER)", ""},
+        Reparateur_def INTEGER)",
+     ""},
     {"Liste_traveaux", R"(
         id_trave INTEGER PRIMARY KEY AUTOINCREMENT,
         description TEXT,
         Prix_cRev INTEGER,
         Prix_cFinal INTEGER,
         Prix_cSoc INTEGER,
-        PrixFrais INTEGER)", ""},
+        PrixFrais INTEGER)",
+     ""},
 
     // Users and permissions
     {"Utilisateurs", R"(
@@ -233,7 +244,8 @@ const TableDef kMainTables[] = {
         ImageProfil BLOB,
         HomeBG_type INTEGER,
         Stylish_ID INTEGER,
-        ProfitPercentage INTEGER)", "PRIMARY KEY (Utilisateur_Code)"},
+        ProfitPercentage INTEGER)",
+     "PRIMARY KEY (Utilisateur_Code)"},
     {"User_Autorisations", R"(
         Utilisateur_Code INTEGER NOT NULL,
         Client_Ajouter INTEGER,
@@ -258,20 +270,23 @@ const TableDef kMainTables[] = {
         Statistiques INTEGER,
         Configurations INTEGER,
         Admin INTEGER,
-        ATL_ModifierTrav INTEGER)", "PRIMARY KEY (Utilisateur_Code)"},
+        ATL_ModifierTrav INTEGER)",
+     "PRIMARY KEY (Utilisateur_Code)"},
 
     // Settings, themes and shop identity
     {"MyParams", R"(
         user_id INTEGER,
         Title TEXT,
-        pVal TEXT)", ""},
+        pVal TEXT)",
+     ""},
     {"ZevConfig", R"(
         ZevDBVersion INTEGER,
         Clients_def_TypeCli INTEGER,
         BonR_Def_famille INTEGER,
         Style_MenuHome INTEGER,
         Home_List_active INTEGER,
-        DefReparateur INTEGER)", ""},
+        DefReparateur INTEGER)",
+     ""},
     {"societe", R"(
         raisonsocial TEXT,
         InfoLine1 TEXT,
@@ -280,7 +295,8 @@ const TableDef kMainTables[] = {
         CondiLine1 TEXT,
         CondiLine2 TEXT,
         CondiLine3 TEXT,
-        CondiLine4 TEXT)", ""},
+        CondiLine4 TEXT)",
+     ""},
     {"Stylish", R"(
         Stylish_ID INTEGER PRIMARY KEY AUTOINCREMENT,
         ThColor1 TEXT,
@@ -288,7 +304,8 @@ const TableDef kMainTables[] = {
         ThColor3 TEXT,
         ThColor4 TEXT,
         ThColor5 TEXT,
-        ThColor6 TEXT)", ""},
+        ThColor6 TEXT)",
+     ""},
 
     // Stock (carried, unused)
     {"Articles", R"(
@@ -297,17 +314,21 @@ const TableDef kMainTables[] = {
         P_QteEntre INTEGER, P_Qte_Initiale INTEGER, P_QteRetourF INTEGER, P_QteSortie INTEGER,
         P_Qte_Actuel INTEGER, P_MinQTE INTEGER, P_Remise REAL, P_LastPrixAchat INTEGER,
         P_LastDateAchat TEXT, P_PrixCLIENTFINAL INTEGER, P_PrixRevendeur INTEGER, P_PrixSocite INTEGER,
-        p_Bloque INTEGER)", ""},
+        p_Bloque INTEGER)",
+     ""},
     {"Stock_Articles", R"(
-        ID INTEGER PRIMARY KEY AUTOINCREMENT, ID_Article INTEGER, ID_Stock INTEGER, QTE INTEGER)", ""},
+        ID INTEGER PRIMARY KEY AUTOINCREMENT, ID_Article INTEGER, ID_Stock INTEGER, QTE INTEGER)",
+     ""},
     {"VFamilles", "Id_vfamille INTEGER PRIMARY KEY AUTOINCREMENT, Vfamille TEXT", ""},
     {"BonAchat", R"(
         id_bAchat INTEGER, Fournisseur_ID INTEGER, Versement INTEGER, Date_bon TEXT, MontantHT INTEGER,
         TVA REAL, Timbre INTEGER, Remise REAL, MontantTTC INTEGER, Time_ent TEXT, ModeReglement INTEGER,
-        N_bonAchat TEXT, Utilisateur_Code INTEGER, Last_user INTEGER, Last_ModifDate TEXT)", ""},
+        N_bonAchat TEXT, Utilisateur_Code INTEGER, Last_user INTEGER, Last_ModifDate TEXT)",
+     ""},
     {"BonAchatDetails", R"(
         id_bAchat INTEGER, ID_article INTEGER, PrixA_U INTEGER, Qte INTEGER, Remarques TEXT, Remise REAL,
-        TVA REAL, Utilisateur_Code INTEGER, Last_ModifDate TEXT, Stock_id INTEGER)", ""},
+        TVA REAL, Utilisateur_Code INTEGER, Last_ModifDate TEXT, Stock_id INTEGER)",
+     ""},
 
     // Scratch copies used while a voucher is edited: same columns, same order.
     {"BonEntreTemp", kBonEntreColumns, "PRIMARY KEY (id_bonR, id_client)"},
@@ -354,7 +375,8 @@ const TableDef kBackupTables[] = {
         Time_ent TEXT,
         BackupStrat INTEGER,
         BackupDir TEXT,
-        AppDb TEXT)", ""},
+        AppDb TEXT)",
+     ""},
     {"Days_e", R"(
         Saturday INTEGER,
         Sunday_e INTEGER,
@@ -362,11 +384,13 @@ const TableDef kBackupTables[] = {
         Tuesday_e INTEGER,
         Wednesday_e INTEGER,
         Thursday_e INTEGER,
-        Friday_e INTEGER)", ""},
+        Friday_e INTEGER)",
+     ""},
     {"RecentlyBackup", R"(
         Date_ent TEXT,
         Time_ent TEXT,
-        Dir TEXT)", ""},
+        Dir TEXT)",
+     ""},
 };
 
 QString createTable(const TableDef &t) {
@@ -384,7 +408,6 @@ template <size_t N> QStringList namesOf(const TableDef (&defs)[N], int version =
             out << QLatin1String(t.name);
     return out;
 }
-
 
 } // namespace
 
@@ -455,8 +478,6 @@ void Schema::requireTables(Connection &db, const QStringList &tables, const QStr
 
 int Schema::version(Connection &db) { return int(db.scalar(QStringLiteral("PRAGMA user_version")).toLongLong()); }
 
-void Schema::setVersion(Connection &db, int version) {
-    db.exec(QStringLiteral("PRAGMA user_version = %1").arg(version));
-}
+void Schema::setVersion(Connection &db, int version) { db.exec(QStringLiteral("PRAGMA user_version = %1").arg(version)); }
 
 } // namespace zud::storage

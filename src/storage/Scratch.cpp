@@ -22,12 +22,12 @@ void clearReceptionTemp(Connection &db) {
 void refuseTakenNumber(Connection &db, const QString &table, const QString &key, qint64 n, const QString &what) {
     if (db.scalar(QStringLiteral("SELECT count(*) FROM %1 WHERE %2=?").arg(table, key), {n}).toLongLong() > 0)
         throw DbError(-1, QStringLiteral("Le numéro %1 est déjà celui d'un %2 enregistré "
-                                         "(le compteur des numéros est en retard).").arg(n).arg(what));
+                                         "(le compteur des numéros est en retard).")
+                              .arg(n)
+                              .arg(what));
 }
 
-void clearExitTemp(Connection &db) {
-    db.exec(QStringLiteral(" delete from BonSortieTemp;\n delete from BonSortieDetailsTemp;"));
-}
+void clearExitTemp(Connection &db) { db.exec(QStringLiteral(" delete from BonSortieTemp;\n delete from BonSortieDetailsTemp;")); }
 } // namespace
 
 // ------------------------------------------------------------------ reception
@@ -60,8 +60,7 @@ qint64 ReceptionScratch::SaveBon(bool headerIsNew) {
         throw DbError(-1, QStringLiteral("Aucun bon de réception en cours d'édition"));
     if (headerIsNew) {
         // The header row is posted for the first time: its number is consumed now.
-        refuseTakenNumber(db_, QStringLiteral("BonEntre"), QStringLiteral("id_bonR"), N,
-                          QStringLiteral("bon de réception"));
+        refuseTakenNumber(db_, QStringLiteral("BonEntre"), QStringLiteral("id_bonR"), N, QStringLiteral("bon de réception"));
         Counters(db_).advance(Counter::Code_BonReception);
     } else {
         execWithId(db_, QStringLiteral(" delete from BonEntre where id_bonR=?"), N);
@@ -111,16 +110,17 @@ qint64 ExitScratch::SaveBon(bool headerIsNew, qint64 currentUser) {
     const Money costs = Sum_COL(db_, QStringLiteral("BonSortieDetailsTemp"), QStringLiteral("PrixFraisTotal"),
                                 QStringLiteral("where id_bons=?"), {N});
     {
-        Statement st = db_.prepare(QStringLiteral(
-            "UPDATE BonSortieTemp SET MontantTotal=?, PrixFraisTotal=?, Utilisateur_Code=?, "
-            "resteapayer=? - coalesce(versement,0) WHERE id_bonS=?"));
+        Statement st = db_.prepare(
+            QStringLiteral("UPDATE BonSortieTemp SET MontantTotal=?, PrixFraisTotal=?, Utilisateur_Code=?, "
+                           "resteapayer=? - coalesce(versement,0) WHERE id_bonS=?"));
         st.bindInt(1, total.cents()).bindInt(2, costs.cents()).bindInt(3, currentUser).bindInt(4, total.cents()).bindInt(5, N);
         st.exec();
     }
     // The machines on the voucher's machine lines are now taken out on it.
-    execWithId(db_, QStringLiteral(
-        "UPDATE BonEntreDetails SET sortie=1, bonSortie=?1 WHERE Id_machine IN "
-        "(SELECT Id_machine FROM BonSortieDetailsTemp WHERE TYPE_Details=1 AND id_bonS=?1)"), N);
+    execWithId(db_,
+               QStringLiteral("UPDATE BonEntreDetails SET sortie=1, bonSortie=?1 WHERE Id_machine IN "
+                              "(SELECT Id_machine FROM BonSortieDetailsTemp WHERE TYPE_Details=1 AND id_bonS=?1)"),
+               N);
     if (headerIsNew) {
         Counters(db_).advance(Counter::Code_BonSortie);
     } else {

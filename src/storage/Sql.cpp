@@ -10,12 +10,10 @@
 
 namespace zud::storage {
 
-DbError::DbError(int code, const QString &message)
-    : std::runtime_error(message.toStdString()), code_(code), message_(message) {}
+DbError::DbError(int code, const QString &message) : std::runtime_error(message.toStdString()), code_(code), message_(message) {}
 
 DbError::DbError(int code, const QString &message, const QString &file, int systemErrno)
-    : std::runtime_error(message.toStdString()), code_(code), message_(message), file_(file),
-      systemErrno_(systemErrno) {}
+    : std::runtime_error(message.toStdString()), code_(code), message_(message), file_(file), systemErrno_(systemErrno) {}
 
 QString isoDate(const QDate &d) { return d.isValid() ? d.toString(Qt::ISODate) : QString(); }
 QString isoTime(const QTime &t) { return t.isValid() ? t.toString(QStringLiteral("HH:mm:ss")) : QString(); }
@@ -186,9 +184,7 @@ Statement::~Statement() {
         sqlite3_finalize(stmt_);
 }
 
-Statement::Statement(Statement &&other) noexcept : conn_(other.conn_), stmt_(other.stmt_) {
-    other.stmt_ = nullptr;
-}
+Statement::Statement(Statement &&other) noexcept : conn_(other.conn_), stmt_(other.stmt_) { other.stmt_ = nullptr; }
 
 Statement &Statement::bindNull(int index) {
     int rc = sqlite3_bind_null(stmt_, index);

@@ -18,15 +18,29 @@ bool isAscii(QByteArrayView v) {
 // Letters that no decomposition splits.
 const char16_t *spelledOut(char16_t c) {
     switch (c) {
-    case u'ß': return u"SS";
-    case u'ẞ': return u"SS";
-    case u'œ': case u'Œ': return u"OE";
-    case u'æ': case u'Æ': return u"AE";
-    case u'ø': case u'Ø': return u"O";
-    case u'đ': case u'Đ': return u"D";
-    case u'ł': case u'Ł': return u"L";
-    case u'ı': return u"I";
-    default: return nullptr;
+    case u'ß':
+        return u"SS";
+    case u'ẞ':
+        return u"SS";
+    case u'œ':
+    case u'Œ':
+        return u"OE";
+    case u'æ':
+    case u'Æ':
+        return u"AE";
+    case u'ø':
+    case u'Ø':
+        return u"O";
+    case u'đ':
+    case u'Đ':
+        return u"D";
+    case u'ł':
+    case u'Ł':
+        return u"L";
+    case u'ı':
+        return u"I";
+    default:
+        return nullptr;
     }
 }
 

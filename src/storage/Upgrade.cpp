@@ -18,9 +18,7 @@ void removeWithJournals(const QString &path) {
 // An encrypted copy of the whole file, taken in one read transaction (so no other
 // connection's writes can tear it), stamped with the version it was taken at and
 // checked to open with the key before it gets its final name.
-QString copyBase(const QString &path, int version) {
-    return path + QStringLiteral(".avant-mise-a-jour-v%1").arg(version);
-}
+QString copyBase(const QString &path, int version) { return path + QStringLiteral(".avant-mise-a-jour-v%1").arg(version); }
 
 QString keepCopy(Connection &db, const QByteArray &hexKey, int version) {
     const QString base = copyBase(db.path(), version);
@@ -61,12 +59,11 @@ QString keepCopy(Connection &db, const QByteArray &hexKey, int version) {
 void refuseNewerFile(Connection &db, int target) {
     const int found = Schema::version(db);
     if (found > target)
-        throw NewerFileError(
-            -1, QStringLiteral("Le fichier %1 a été écrit par une version plus récente de Zudmantel "
-                               "(version %2 du fichier ; ce programme connaît la version %3). "
-                               "Installez la version la plus récente du programme pour l'ouvrir. "
-                               "Le fichier n'a pas été modifié.")
-                    .arg(shown(db.path()), QString::number(found), QString::number(target)));
+        throw NewerFileError(-1, QStringLiteral("Le fichier %1 a été écrit par une version plus récente de Zudmantel "
+                                                "(version %2 du fichier ; ce programme connaît la version %3). "
+                                                "Installez la version la plus récente du programme pour l'ouvrir. "
+                                                "Le fichier n'a pas été modifié.")
+                                     .arg(shown(db.path()), QString::number(found), QString::number(target)));
 }
 
 UpgradeReport upgradeFile(Connection &db, const QByteArray &hexKey, const UpgradeSteps &steps, int target) {
@@ -90,7 +87,7 @@ UpgradeReport upgradeFile(Connection &db, const QByteArray &hexKey, const Upgrad
         tx.commit();
     } catch (const std::exception &e) {
         const QString why = dynamic_cast<const DbError *>(&e) ? static_cast<const DbError &>(e).message()
-                                                             : QString::fromLocal8Bit(e.what());
+                                                              : QString::fromLocal8Bit(e.what());
         // The file is as it was: one copy of it is enough, however often the upgrade is tried
         // again (at every start). The first attempt's is kept, a later one's goes.
         const QString first = copyBase(db.path(), report.from);
@@ -101,8 +98,8 @@ UpgradeReport upgradeFile(Connection &db, const QByteArray &hexKey, const Upgrad
         throw DbError(-1, QStringLiteral("La mise à jour de %1 de la version %2 à la version %3 a échoué "
                                          "(%4) : %5. Le fichier n'a pas été modifié : il reste en version %2. "
                                          "Une copie en a été gardée : %6.")
-                              .arg(shown(db.path()), QString::number(report.from), QString::number(target),
-                                   failedStep, why, shown(report.copy)));
+                              .arg(shown(db.path()), QString::number(report.from), QString::number(target), failedStep, why,
+                                   shown(report.copy)));
     }
     report.to = target;
     return report;

@@ -17,9 +17,9 @@ public:
 void refuseNewerFile(Connection &db, int target = Schema::currentVersion);
 
 struct UpgradeReport {
-    int from = 0;  // the version the file had
-    int to = 0;    // the version it has now
-    QString copy;  // the copy kept before the upgrade; empty when the file was already current
+    int from = 0; // the version the file had
+    int to = 0;   // the version it has now
+    QString copy; // the copy kept before the upgrade; empty when the file was already current
 };
 
 // Brings the open file `db` to version `target`:

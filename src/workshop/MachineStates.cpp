@@ -120,15 +120,14 @@ qint64 applyStateChange(Connection &db, qint64 user, qint64 MachineID, int Etate
         return 0;
     cur.reset();
 
-    Statement up = db.prepare(
-        QStringLiteral("UPDATE BonEntreDetails SET etat_ent=?, LastTravauxModif=? WHERE Id_machine=?"));
+    Statement up = db.prepare(QStringLiteral("UPDATE BonEntreDetails SET etat_ent=?, LastTravauxModif=? WHERE Id_machine=?"));
     up.bindInt(1, Etatent).bindDate(2, today).bindInt(3, MachineID);
     up.exec();
 
     const qint64 idHist = storage::Counters(db).advance(storage::Counter::Id_historique);
-    Statement ins = db.prepare(QStringLiteral(
-        "INSERT INTO historique_etat (Id_machine, Id_historique, date_entre, Time_ent, etat, ID_User, Id_bonR) "
-        "VALUES (?,?,?,?,?,?,NULL)"));
+    Statement ins = db.prepare(
+        QStringLiteral("INSERT INTO historique_etat (Id_machine, Id_historique, date_entre, Time_ent, etat, ID_User, Id_bonR) "
+                       "VALUES (?,?,?,?,?,?,NULL)"));
     ins.bindInt(1, MachineID).bindInt(2, idHist).bindDate(3, today).bindTime(4, now).bindInt(5, Etatent).bindInt(6, user);
     ins.exec();
 

@@ -74,8 +74,7 @@ QString selectorQuestion(int currentState);
 // A change written records the machine on its transaction. `smsSent`: an SMS about the change
 // went out before it, counted in Sms_Sent in the same transaction (without a journal entry).
 qint64 applyStateChange(storage::Connection &db, qint64 user, qint64 MachineID, int Etatent,
-                        const QDate &today = QDate::currentDate(), const QTime &now = QTime::currentTime(),
-                        bool smsSent = false);
+                        const QDate &today = QDate::currentDate(), const QTime &now = QTime::currentTime(), bool smsSent = false);
 
 // An SMS sent from the machine window: one more in Sms_Sent and the journal entry (envoyé,
 // un SMS), in one transaction. False when the machine no longer exists.

@@ -31,9 +31,9 @@ void checkMachineTotals(Connection &db, qint64 idMachine) {
 
 QList<WorkRow> loadWorks(Connection &db, qint64 idMachine) {
     QList<WorkRow> out;
-    Statement st = db.prepare(QStringLiteral(
-        "SELECT id_trav_effct, Designation, Prix, PrixFrais, Date_ent, Time_ent, Details_ent "
-        "FROM Trav_effect WHERE Id_machine=? ORDER BY id_trav_effct"));
+    Statement st = db.prepare(
+        QStringLiteral("SELECT id_trav_effct, Designation, Prix, PrixFrais, Date_ent, Time_ent, Details_ent "
+                       "FROM Trav_effect WHERE Id_machine=? ORDER BY id_trav_effct"));
     st.bindInt(1, idMachine);
     while (st.step()) {
         WorkRow w;
@@ -51,8 +51,7 @@ QList<WorkRow> loadWorks(Connection &db, qint64 idMachine) {
 }
 
 namespace {
-const char *kPriceListSelect =
-    "SELECT id_trave, description, Prix_cRev, Prix_cSoc, Prix_cFinal, PrixFrais FROM Liste_traveaux ";
+const char *kPriceListSelect = "SELECT id_trave, description, Prix_cRev, Prix_cSoc, Prix_cFinal, PrixFrais FROM Liste_traveaux ";
 
 PriceListEntry readEntry(Statement &st) {
     PriceListEntry e;
@@ -93,10 +92,10 @@ std::optional<Money> priceForAccountType(const PriceListEntry &e, int typeClient
 
 qint64 addWork(Connection &db, qint64 user, qint64 idMachine, qint64 idTrave, const QDate &today, const QTime &now) {
     Transaction tx(db);
-    Statement m = db.prepare(QStringLiteral(
-        "SELECT brd.sortie, c.type_client, c.id_client FROM BonEntreDetails brd "
-        "LEFT JOIN BonEntre br ON br.id_bonR = brd.id_bonR LEFT JOIN Clients c ON c.id_client = br.id_client "
-        "WHERE brd.Id_machine=? LIMIT 1"));
+    Statement m = db.prepare(
+        QStringLiteral("SELECT brd.sortie, c.type_client, c.id_client FROM BonEntreDetails brd "
+                       "LEFT JOIN BonEntre br ON br.id_bonR = brd.id_bonR LEFT JOIN Clients c ON c.id_client = br.id_client "
+                       "WHERE brd.Id_machine=? LIMIT 1"));
     m.bindInt(1, idMachine);
     if (!m.step() || m.integer(0) != 0)
         return 0;
@@ -109,9 +108,9 @@ qint64 addWork(Connection &db, qint64 user, qint64 idMachine, qint64 idTrave, co
     const std::optional<Money> prix = clientFound ? priceForAccountType(*entry, typeClient) : std::nullopt;
     checkWorkAmounts(prix, entry->frais);
 
-    Statement ins = db.prepare(QStringLiteral(
-        "INSERT INTO Trav_effect (Id_machine, Prix, Designation, Date_ent, Time_ent, Details_ent, PrixFrais) "
-        "VALUES (?,?,?,?,?,NULL,?)"));
+    Statement ins = db.prepare(
+        QStringLiteral("INSERT INTO Trav_effect (Id_machine, Prix, Designation, Date_ent, Time_ent, Details_ent, PrixFrais) "
+                       "VALUES (?,?,?,?,?,NULL,?)"));
     ins.bindInt(1, idMachine);
     if (prix)
         ins.bindInt(2, prix->cents());
@@ -195,9 +194,9 @@ Totals closeMachine(Connection &db, qint64 idMachine, std::optional<qint64> repa
     Transaction tx(db);
     checkMachineTotals(db, idMachine);
     const Totals t = sumWorks(db, idMachine);
-    Statement st = db.prepare(QStringLiteral(
-        "UPDATE BonEntreDetails SET MontantTotal=?, PrixFraisTotal=?, Reparateur=coalesce(?, Reparateur) "
-        "WHERE Id_machine=?"));
+    Statement st = db.prepare(
+        QStringLiteral("UPDATE BonEntreDetails SET MontantTotal=?, PrixFraisTotal=?, Reparateur=coalesce(?, Reparateur) "
+                       "WHERE Id_machine=?"));
     st.bindInt(1, t.montant.cents()).bindInt(2, t.frais.cents());
     if (reparateur)
         st.bindInt(3, *reparateur);
@@ -230,9 +229,9 @@ QList<Repairer> loadRepairers(Connection &db) {
 
 QStringList loadDeclaredFaults(Connection &db, qint64 idMachine) {
     QStringList out;
-    Statement st = db.prepare(QStringLiteral(
-        "SELECT lp.Pane_ent FROM panes_dclare pd LEFT JOIN Liste_panes lp ON lp.id_panes = pd.id_pane "
-        "WHERE pd.Id_machine=? ORDER BY pd.rowid"));
+    Statement st = db.prepare(
+        QStringLiteral("SELECT lp.Pane_ent FROM panes_dclare pd LEFT JOIN Liste_panes lp ON lp.id_panes = pd.id_pane "
+                       "WHERE pd.Id_machine=? ORDER BY pd.rowid"));
     st.bindInt(1, idMachine);
     while (st.step())
         out << st.text(0);
@@ -241,10 +240,10 @@ QStringList loadDeclaredFaults(Connection &db, qint64 idMachine) {
 
 QList<StateHistoryRow> loadStateHistory(Connection &db, qint64 idMachine) {
     QList<StateHistoryRow> out;
-    Statement st = db.prepare(QStringLiteral(
-        "SELECT h.Id_historique, h.etat, h.date_entre, h.Time_ent, u.FullName FROM historique_etat h "
-        "LEFT JOIN Utilisateurs u ON u.Utilisateur_Code = h.ID_User WHERE h.Id_machine=? "
-        "ORDER BY h.date_entre, h.Time_ent, h.Id_historique"));
+    Statement st = db.prepare(
+        QStringLiteral("SELECT h.Id_historique, h.etat, h.date_entre, h.Time_ent, u.FullName FROM historique_etat h "
+                       "LEFT JOIN Utilisateurs u ON u.Utilisateur_Code = h.ID_User WHERE h.Id_machine=? "
+                       "ORDER BY h.date_entre, h.Time_ent, h.Id_historique"));
     st.bindInt(1, idMachine);
     while (st.step())
         out << StateHistoryRow{st.integer(0), int(st.integer(1)), st.date(2), st.time(3), st.text(4)};

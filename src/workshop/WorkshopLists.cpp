@@ -24,9 +24,12 @@ bool isValidView(int view) { return view >= -1 && view <= 7; }
 QString atelierViewCondition(int view) {
     switch (view) {
     // Everything but 6 and 7, written as two ranges so the state index serves it.
-    case 5: return QStringLiteral("where (brd.etat_ent<6 or brd.etat_ent>7)");
-    case -1: return {};
-    default: return QStringLiteral("where brd.etat_ent=%1").arg(view);
+    case 5:
+        return QStringLiteral("where (brd.etat_ent<6 or brd.etat_ent>7)");
+    case -1:
+        return {};
+    default:
+        return QStringLiteral("where brd.etat_ent=%1").arg(view);
     }
 }
 
@@ -153,19 +156,17 @@ RowSet loadMesTaches(Connection &db, qint64 user) {
 
 QString taskCountersSql() {
     // A state counts the machines in it and those handed back from it (6 with LastEtat_ent).
-    return QStringLiteral(
-        "SELECT ifnull(sum(etat_ent=2 or (etat_ent=6 and LastEtat_ent=2)),0), "
-        "ifnull(sum(etat_ent=3 or (etat_ent=6 and LastEtat_ent=3)),0), "
-        "ifnull(sum(etat_ent=4 or (etat_ent=6 and LastEtat_ent=4)),0) "
-        "FROM BonEntreDetails WHERE Reparateur=? and etat_ent in (2,3,4,6)");
+    return QStringLiteral("SELECT ifnull(sum(etat_ent=2 or (etat_ent=6 and LastEtat_ent=2)),0), "
+                          "ifnull(sum(etat_ent=3 or (etat_ent=6 and LastEtat_ent=3)),0), "
+                          "ifnull(sum(etat_ent=4 or (etat_ent=6 and LastEtat_ent=4)),0) "
+                          "FROM BonEntreDetails WHERE Reparateur=? and etat_ent in (2,3,4,6)");
 }
 
 TaskCounters loadTaskCounters(Connection &db, qint64 user) {
     TaskCounters c;
     QString tasks = mesTachesSql();
     tasks.replace(QStringLiteral("\nOrder by br.Date_entre desc, brd.Id_machine desc"), QString());
-    c.mesTaches = storage::Count_Table(db, QStringLiteral("(") + tasks + QStringLiteral(")"),
-                                       QStringLiteral("etat_ent"), {user});
+    c.mesTaches = storage::Count_Table(db, QStringLiteral("(") + tasks + QStringLiteral(")"), QStringLiteral("etat_ent"), {user});
     Statement st = db.prepare(taskCountersSql());
     st.bindInt(1, user);
     if (st.step()) {
@@ -186,13 +187,20 @@ QString badgeText(qint64 tasks) {
 
 QString searchModeCaption(SearchMode m) {
     switch (m) {
-    case SearchMode::Tous: return QStringLiteral("TOUS");
-    case SearchMode::Client: return QStringLiteral("CLIENT");
-    case SearchMode::Designation: return QStringLiteral("DESIGNATION");
-    case SearchMode::CodeBarre: return QStringLiteral("CODE BARRE");
-    case SearchMode::NBon: return QStringLiteral("N° BON");
-    case SearchMode::CodeMachine: return QStringLiteral("CODE MACHINE");
-    case SearchMode::DateDuBon: return QStringLiteral("DATE DU BON");
+    case SearchMode::Tous:
+        return QStringLiteral("TOUS");
+    case SearchMode::Client:
+        return QStringLiteral("CLIENT");
+    case SearchMode::Designation:
+        return QStringLiteral("DESIGNATION");
+    case SearchMode::CodeBarre:
+        return QStringLiteral("CODE BARRE");
+    case SearchMode::NBon:
+        return QStringLiteral("N° BON");
+    case SearchMode::CodeMachine:
+        return QStringLiteral("CODE MACHINE");
+    case SearchMode::DateDuBon:
+        return QStringLiteral("DATE DU BON");
     }
     return {};
 }
@@ -359,9 +367,8 @@ std::function<bool(const RowSet &, int)> atelierSearch(SearchMode mode, const QS
 namespace {
 // Between two fields of a row: typed text never holds it, so no match spans two fields.
 constexpr char kFieldSep = '\x1f';
-constexpr std::array<int, 9> kTousTextCols = {ac::RaisonSocial, ac::DesignationSQL, ac::Code_barre, ac::serial_n,
-                                              ac::mPannes,      ac::ville,          ac::Adresse,    ac::Region,
-                                              ac::Telephone};
+constexpr std::array<int, 9> kTousTextCols = {ac::RaisonSocial, ac::DesignationSQL, ac::Code_barre, ac::serial_n, ac::mPannes,
+                                              ac::ville,        ac::Adresse,        ac::Region,     ac::Telephone};
 
 // Appends v folded (storage::foldText), then the separator.
 void putFolded(QByteArray &out, QByteArrayView v) {
@@ -444,8 +451,8 @@ std::vector<int> AtelierSearchText::rowsContaining(QByteArrayView folded) const 
         const int parts = count >= 4096 ? 4 : 1;
         std::vector<std::future<std::vector<int>>> others;
         for (int p = 1; p < parts; ++p)
-            others.push_back(std::async(std::launch::async, scan, int(qint64(count) * p / parts),
-                                        int(qint64(count) * (p + 1) / parts)));
+            others.push_back(
+                std::async(std::launch::async, scan, int(qint64(count) * p / parts), int(qint64(count) * (p + 1) / parts)));
         out = scan(0, count / parts);
         for (auto &f : others) {
             const std::vector<int> rows = f.get();
@@ -458,7 +465,7 @@ std::vector<int> AtelierSearchText::rowsContaining(QByteArrayView folded) const 
 }
 
 std::function<bool(const RowSet &, int)> atelierSearch(SearchMode mode, const QString &text, bool motEntier,
-                                                        const AtelierSearchText *index) {
+                                                       const AtelierSearchText *index) {
     if (mode != SearchMode::Tous || !index || text.isEmpty())
         return atelierSearch(mode, text, motEntier);
     const storage::SearchNeedle typed(text);

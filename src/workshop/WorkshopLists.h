@@ -23,30 +23,31 @@ QString atelierViewCondition(int view);
 // at each load, and readers take their column numbers from them by name.
 namespace ac {
 using K = storage::RowSet::Kind;
-inline constexpr auto columns = storage::columnList({
-    {"id_client", K::Int}, {"RaisonSocial", K::Text}, {"Telephone", K::Text}, {"ville", K::Text},
-    {"Adresse", K::Text}, {"Region", K::Text}, {"id_bonR", K::Int}, {"Date_entre", K::Text},
-    {"Time_ent", K::Text}, {"Id_machine", K::Int}, {"famille", K::Text}, {"DesignationSQL", K::Text},
-    {"marque", K::Text}, {"Model_ent", K::Text}, {"Reference_ent", K::Text}, {"etat_ent", K::Int},
-    {"Periorite", K::Int}, {"serial_n", K::Text}, {"reparateurTXT", K::Text}, {"LastModifdata", K::Text},
-    {"LastTravauxModif", K::Text}, {"remarques", K::Text}, {"Code_barre", K::Text}, {"mPannes", K::Text},
-    {"sortie", K::Int}, {"bonSortie", K::Int}, {"Date_sortie", K::Text}, {"LastEtat_ent", K::Int}});
+inline constexpr auto columns = storage::columnList(
+    {{"id_client", K::Int},      {"RaisonSocial", K::Text},  {"Telephone", K::Text},
+     {"ville", K::Text},         {"Adresse", K::Text},       {"Region", K::Text},
+     {"id_bonR", K::Int},        {"Date_entre", K::Text},    {"Time_ent", K::Text},
+     {"Id_machine", K::Int},     {"famille", K::Text},       {"DesignationSQL", K::Text},
+     {"marque", K::Text},        {"Model_ent", K::Text},     {"Reference_ent", K::Text},
+     {"etat_ent", K::Int},       {"Periorite", K::Int},      {"serial_n", K::Text},
+     {"reparateurTXT", K::Text}, {"LastModifdata", K::Text}, {"LastTravauxModif", K::Text},
+     {"remarques", K::Text},     {"Code_barre", K::Text},    {"mPannes", K::Text},
+     {"sortie", K::Int},         {"bonSortie", K::Int},      {"Date_sortie", K::Text},
+     {"LastEtat_ent", K::Int}});
 inline constexpr int id_client = columns.at("id_client"), RaisonSocial = columns.at("RaisonSocial"),
-                     Telephone = columns.at("Telephone"), ville = columns.at("ville"),
-                     Adresse = columns.at("Adresse"), Region = columns.at("Region"),
-                     id_bonR = columns.at("id_bonR"), Date_entre = columns.at("Date_entre"),
-                     Time_ent = columns.at("Time_ent"), Id_machine = columns.at("Id_machine"),
-                     famille = columns.at("famille"), DesignationSQL = columns.at("DesignationSQL"),
-                     marque = columns.at("marque"), Model_ent = columns.at("Model_ent"),
-                     Reference_ent = columns.at("Reference_ent"), etat_ent = columns.at("etat_ent"),
-                     Periorite = columns.at("Periorite"), serial_n = columns.at("serial_n"),
+                     Telephone = columns.at("Telephone"), ville = columns.at("ville"), Adresse = columns.at("Adresse"),
+                     Region = columns.at("Region"), id_bonR = columns.at("id_bonR"), Date_entre = columns.at("Date_entre"),
+                     Time_ent = columns.at("Time_ent"), Id_machine = columns.at("Id_machine"), famille = columns.at("famille"),
+                     DesignationSQL = columns.at("DesignationSQL"), marque = columns.at("marque"),
+                     Model_ent = columns.at("Model_ent"), Reference_ent = columns.at("Reference_ent"),
+                     etat_ent = columns.at("etat_ent"), Periorite = columns.at("Periorite"), serial_n = columns.at("serial_n"),
                      reparateurTXT = columns.at("reparateurTXT"), LastModifdata = columns.at("LastModifdata"),
                      LastTravauxModif = columns.at("LastTravauxModif"), remarques = columns.at("remarques"),
-                     Code_barre = columns.at("Code_barre"), mPannes = columns.at("mPannes"),
-                     sortie = columns.at("sortie"), bonSortie = columns.at("bonSortie"),
-                     Date_sortie = columns.at("Date_sortie"), LastEtat_ent = columns.at("LastEtat_ent");
+                     Code_barre = columns.at("Code_barre"), mPannes = columns.at("mPannes"), sortie = columns.at("sortie"),
+                     bonSortie = columns.at("bonSortie"), Date_sortie = columns.at("Date_sortie"),
+                     LastEtat_ent = columns.at("LastEtat_ent");
 inline constexpr int Count = columns.count;
-}
+} // namespace ac
 // The statement of a view (selecting only what the list, its search and its menu use).
 QString atelierSql(int view);
 storage::RowSet loadAtelier(storage::Connection &db, int view);
@@ -56,28 +57,36 @@ storage::RowSet loadAtelierMachine(storage::Connection &db, int view, qint64 idM
 // written, and those of the reception vouchers, clients and exit vouchers written, both as
 // `listed` (rows as loaded) shows them and as stored now (lines may have come or gone), and
 // the machines (as stored) of the catalogue entries and repairers written.
-QList<qint64> atelierRowsToReread(storage::Connection &db, const storage::RowSet &listed,
-                                  const shell::Changes &changed);
+QList<qint64> atelierRowsToReread(storage::Connection &db, const storage::RowSet &listed, const shell::Changes &changed);
 // Where a row (Date_entre, Id_machine) goes in a list ordered like the loader's.
 int atelierInsertPosition(const storage::RowSet &rows, QByteArrayView dateEntre, qint64 idMachine);
 
 // Result columns of the task list loader, in order.
 namespace tc {
 using K = storage::RowSet::Kind;
-inline constexpr auto columns = storage::columnList({
-    {"id_client", K::Int}, {"RaisonSocial", K::Text}, {"id_bonR", K::Int}, {"Date_entre", K::Text},
-    {"etat_ent", K::Int}, {"Periorite", K::Int}, {"Id_machine", K::Int}, {"Id_famille", K::Int},
-    {"id_marque", K::Int}, {"Id_reference", K::Int}, {"id_model", K::Int}, {"Reparateur", K::Int},
-    {"sortie", K::Int}, {"Designation", K::Text}});
+inline constexpr auto columns = storage::columnList({{"id_client", K::Int},
+                                                     {"RaisonSocial", K::Text},
+                                                     {"id_bonR", K::Int},
+                                                     {"Date_entre", K::Text},
+                                                     {"etat_ent", K::Int},
+                                                     {"Periorite", K::Int},
+                                                     {"Id_machine", K::Int},
+                                                     {"Id_famille", K::Int},
+                                                     {"id_marque", K::Int},
+                                                     {"Id_reference", K::Int},
+                                                     {"id_model", K::Int},
+                                                     {"Reparateur", K::Int},
+                                                     {"sortie", K::Int},
+                                                     {"Designation", K::Text}});
 inline constexpr int id_client = columns.at("id_client"), RaisonSocial = columns.at("RaisonSocial"),
-                     id_bonR = columns.at("id_bonR"), Date_entre = columns.at("Date_entre"),
-                     etat_ent = columns.at("etat_ent"), Periorite = columns.at("Periorite"),
-                     Id_machine = columns.at("Id_machine"), Id_famille = columns.at("Id_famille"),
-                     id_marque = columns.at("id_marque"), Id_reference = columns.at("Id_reference"),
-                     id_model = columns.at("id_model"), Reparateur = columns.at("Reparateur"),
-                     sortie = columns.at("sortie"), Designation = columns.at("Designation");
+                     id_bonR = columns.at("id_bonR"), Date_entre = columns.at("Date_entre"), etat_ent = columns.at("etat_ent"),
+                     Periorite = columns.at("Periorite"), Id_machine = columns.at("Id_machine"),
+                     Id_famille = columns.at("Id_famille"), id_marque = columns.at("id_marque"),
+                     Id_reference = columns.at("Id_reference"), id_model = columns.at("id_model"),
+                     Reparateur = columns.at("Reparateur"), sortie = columns.at("sortie"),
+                     Designation = columns.at("Designation");
 inline constexpr int Count = columns.count;
-}
+} // namespace tc
 // The task list statement: machines waiting or being repaired of repairer `?`.
 QString mesTachesSql();
 storage::RowSet loadMesTaches(storage::Connection &db, qint64 user);
@@ -104,9 +113,8 @@ bool searchModeDigitsOnly(SearchMode m);
 std::function<bool(const storage::RowSet &, int)> atelierSearch(SearchMode mode, const QString &text, bool motEntier);
 
 // What the "TOUS" search looks into, for every row of a loaded list: the fields folded
-// (storage::foldText: capitals, no accents) and the phone number's digits, side by side in one buffer, so a keystroke is one pass of a substring search
-// over it instead of a test of each field of each row. Built for one RowSet; a new load
-// needs a new one.
+// (storage::foldText: capitals, no accents) and the phone number's digits, side by side in one buffer, so a keystroke is one pass
+// of a substring search over it instead of a test of each field of each row. Built for one RowSet; a new load needs a new one.
 class AtelierSearchText {
 public:
     // `stop`, when given and set meanwhile, ends the making early: the copy is then

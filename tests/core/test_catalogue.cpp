@@ -34,8 +34,7 @@ protected:
     // "action/object/link" of every journal entry, oldest first.
     QStringList journal() {
         QStringList out;
-        storage::Statement st =
-            inst.db().prepare("SELECT hAction, hObject, hLien FROM User_Historique ORDER BY rowid");
+        storage::Statement st = inst.db().prepare("SELECT hAction, hObject, hLien FROM User_Historique ORDER BY rowid");
         while (st.step())
             out << QStringLiteral("%1/%2/%3").arg(st.integer(0)).arg(st.integer(1)).arg(st.integer(2));
         return out;
@@ -78,8 +77,7 @@ TEST_F(CatalogueTest, TextCheckFollowsTheSiblingRule) {
         {"comparison is exact: a longer text is new", Marque, pc, "HP ELITE", true, "", Outcome::Ok},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(cat.checkText(c.kind, c.parent, QString::fromUtf8(c.text), c.isNew, QString::fromUtf8(c.opening)),
-                  c.expected)
+        EXPECT_EQ(cat.checkText(c.kind, c.parent, QString::fromUtf8(c.text), c.isNew, QString::fromUtf8(c.opening)), c.expected)
             << c.what;
 }
 
@@ -214,8 +212,8 @@ TEST(WorkPrice, FollowsTheAccountType) {
     w.prixSoc = Money::fromCents(200);
     w.prixFinal = Money::fromCents(300);
     w.prixFrais = Money::fromCents(50);
-    const std::pair<int, std::optional<qint64>> cases[] = {{0, 100}, {1, 200}, {2, 300}, {3, std::nullopt},
-                                                           {9999, std::nullopt}, {-1, std::nullopt}};
+    const std::pair<int, std::optional<qint64>> cases[] = {
+        {0, 100}, {1, 200}, {2, 300}, {3, std::nullopt}, {9999, std::nullopt}, {-1, std::nullopt}};
     for (auto [type, cents] : cases) {
         std::optional<Money> p = priceForAccountType(w, type);
         EXPECT_EQ(p.has_value(), cents.has_value()) << type;

@@ -50,15 +50,14 @@ TEST(ClientNames, RequiredUniqueAndKeptWhenUnchanged) {
         {"", true, "ALPHA", NameCheck::Empty},
         {"GAMMA", false, "", NameCheck::Ok},
         {"ALPHA", false, "", NameCheck::Duplicate},
-        {"ALPHA", true, "ALPHA", NameCheck::Ok},        // unchanged name of the client being modified
-        {"BETA", true, "ALPHA", NameCheck::Duplicate},  // renamed onto another client's name
+        {"ALPHA", true, "ALPHA", NameCheck::Ok},       // unchanged name of the client being modified
+        {"BETA", true, "ALPHA", NameCheck::Duplicate}, // renamed onto another client's name
         {"DOUBLE", true, "DOUBLE", NameCheck::Ok},
         {"ALPHA2", true, "ALPHA", NameCheck::Ok},
-        {"alpha", false, "", NameCheck::Ok},            // exact comparison
+        {"alpha", false, "", NameCheck::Ok}, // exact comparison
     };
     for (const Case &c : cases)
-        EXPECT_EQ(checkClientName(db, QString::fromUtf8(c.name), c.modifying, QString::fromUtf8(c.original)),
-                  c.expected)
+        EXPECT_EQ(checkClientName(db, QString::fromUtf8(c.name), c.modifying, QString::fromUtf8(c.original)), c.expected)
             << c.name << " modifying=" << c.modifying;
 
     // Blanks around a name do not make a new name.
@@ -121,7 +120,7 @@ TEST(ClientRecord, CreateAndModifyKeepCounterJournalAndTotals) {
 TEST(ClientRecord, CreateFailureLeavesCounterUnchanged) {
     TempInstall inst;
     Connection &db = inst.db();
-    addClient(db, QStringLiteral("A")); // id 1
+    addClient(db, QStringLiteral("A"));                            // id 1
     db.exec(QStringLiteral("UPDATE COMPTER SET code_client = 0")); // counter behind the data
     Client c = startNewClient(db, 1);
     c.RaisonSocial = QStringLiteral("B");
@@ -161,15 +160,15 @@ TEST(ClientBalance, CountsValidatedVouchersAndEveryPayment) {
     const qint64 b = addClient(db, QStringLiteral("B"));
     db.exec(QStringLiteral("UPDATE Clients SET SoldeIinital = 1000 WHERE id_client = %1").arg(a));
     db.exec(QStringLiteral(
-        "INSERT INTO BonSortie (id_bonS, id_client, MontantTotal, versement, Valider) VALUES "
-        "(1, %1, 7100, 5000, 1), (2, %1, 99999, 0, 0), (3, %1, 250, 0, NULL), (4, %2, 5000, 0, 1);"
-        "INSERT INTO VersementListe (Id_Client, id_BonS, Montant) VALUES (%1, 1, 5000), (%1, NULL, 1234), (%2, 4, 1);")
+                "INSERT INTO BonSortie (id_bonS, id_client, MontantTotal, versement, Valider) VALUES "
+                "(1, %1, 7100, 5000, 1), (2, %1, 99999, 0, 0), (3, %1, 250, 0, NULL), (4, %2, 5000, 0, 1);"
+                "INSERT INTO VersementListe (Id_Client, id_BonS, Montant) VALUES (%1, 1, 5000), (%1, NULL, 1234), (%2, 4, 1);")
                 .arg(a)
                 .arg(b));
     std::optional<Client> c = applyBalanceRule(db, a);
     ASSERT_TRUE(c);
-    EXPECT_EQ(c->TotalVente.cents(), 7100);      // drafts (0 or empty) count nothing
-    EXPECT_EQ(c->Versment.cents(), 6234);        // voucher payments and payments on account
+    EXPECT_EQ(c->TotalVente.cents(), 7100); // drafts (0 or empty) count nothing
+    EXPECT_EQ(c->Versment.cents(), 6234);   // voucher payments and payments on account
     EXPECT_EQ(c->Solde().cents(), 1000 + 7100 - 6234);
     std::optional<Client> stored = loadClient(db, a);
     EXPECT_EQ(stored->TotalVente.cents(), 7100);
@@ -216,10 +215,10 @@ TEST(ClientSearchTest, FiltersLoadedRowsByTypeAndText) {
         {kViewNoSuppliers, "PIECES", ""},
         {kViewAll, "'", "L'ATELIER D'ORAN"},
         {kViewAll, "L'ATELIER D'", "L'ATELIER D'ORAN"},
-        {kViewAll, "sétif", "ÉLECTRO SÉTIF"},           // letter case ignored, accents included
-        {kViewAll, "0550", ""},                          // the page does not search phones
+        {kViewAll, "sétif", "ÉLECTRO SÉTIF"}, // letter case ignored, accents included
+        {kViewAll, "0550", ""},               // the page does not search phones
         {kViewAll, "ORANPIECES", ""},
-        {kViewAll, "%", ""},                             // typed text is literal
+        {kViewAll, "%", ""}, // typed text is literal
     };
     for (const Case &c : cases)
         EXPECT_EQ(names(list, c.view, QString::fromUtf8(c.typed)), QString::fromUtf8(c.expected))

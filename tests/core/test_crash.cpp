@@ -57,12 +57,13 @@ struct MachineModel {
 
     static MachineModel read(Connection &db) {
         MachineModel m;
-        Statement st = db.prepare(QStringLiteral(
-            "SELECT Id_machine, coalesce(etat_ent, 0), LastEtat_ent FROM BonEntreDetails ORDER BY Id_machine"));
+        Statement st = db.prepare(
+            QStringLiteral("SELECT Id_machine, coalesce(etat_ent, 0), LastEtat_ent FROM BonEntreDetails ORDER BY Id_machine"));
         while (st.step())
-            m.machines[st.integer(0)] = {int(st.integer(1)), st.isNull(2) ? std::nullopt : std::optional<int>(int(st.integer(2)))};
-        Statement lines = db.prepare(QStringLiteral(
-            "SELECT id_bonS, Id_machine FROM BonSortieDetails WHERE TYPE_Details = 1 ORDER BY Id_bonDetail"));
+            m.machines[st.integer(0)] = {int(st.integer(1)),
+                                         st.isNull(2) ? std::nullopt : std::optional<int>(int(st.integer(2)))};
+        Statement lines = db.prepare(
+            QStringLiteral("SELECT id_bonS, Id_machine FROM BonSortieDetails WHERE TYPE_Details = 1 ORDER BY Id_bonDetail"));
         while (lines.step())
             m.exitMachines[lines.integer(0)] << lines.integer(1);
         Statement exits = db.prepare(QStringLiteral("SELECT id_bonS, coalesce(Valider, 0) FROM BonSortie"));
@@ -302,8 +303,8 @@ Outcome runCycle(const Cycle &c) {
     copyShop(shopFolder(), dir.path());
     const QString log = dir.path() + QStringLiteral("/actions.log");
     QProcess writer;
-    writer.start(QStringLiteral(CRASH_WRITER), {dir.path(), QString::number(c.seed), log,
-                                                QString::number(c.selfKill ? c.killAt : 0)});
+    writer.start(QStringLiteral(CRASH_WRITER),
+                 {dir.path(), QString::number(c.seed), log, QString::number(c.selfKill ? c.killAt : 0)});
     if (!writer.waitForStarted(30000)) {
         out.faults << QStringLiteral("the writer did not start");
         return out;
@@ -394,24 +395,22 @@ TEST(Crash, TheChecksSeeEachKindOfDamage) {
     } cases[] = {
         {"a voucher without its machines", "DELETE FROM BonEntreDetails WHERE id_bonR = " + lastDone["reception"][0],
          "bons de réception sans machine"},
-        {"a machine without its first state", "DELETE FROM historique_etat WHERE etat = 0 AND Id_machine = " +
-                                                  lastDone["reception"][1].section(u',', 0, 0),
+        {"a machine without its first state",
+         "DELETE FROM historique_etat WHERE etat = 0 AND Id_machine = " + lastDone["reception"][1].section(u',', 0, 0),
          "machines sans leur premier état"},
-        {"a counter below its ids", QStringLiteral("UPDATE COMPTER SET Code_Machine = (SELECT max(Id_machine) - 1 FROM BonEntreDetails)"),
+        {"a counter below its ids",
+         QStringLiteral("UPDATE COMPTER SET Code_Machine = (SELECT max(Id_machine) - 1 FROM BonEntreDetails)"),
          "COMPTER.Code_Machine"},
-        {"a balance off the rule", QStringLiteral("UPDATE Clients SET Versment = coalesce(Versment, 0) + 1"),
-         "the rule gives"},
+        {"a balance off the rule", QStringLiteral("UPDATE Clients SET Versment = coalesce(Versment, 0) + 1"), "the rule gives"},
         {"a committed work missing", "DELETE FROM Trav_effect WHERE id_trav_effct = " + lastDone["work"][0], "work "},
         {"a committed change undone", "UPDATE Clients SET Adresse = 'X' WHERE id_client = " + lastDone["clientmod"][0],
          "address "},
         {"a committed state undone", "UPDATE BonEntreDetails SET etat_ent = 5 WHERE Id_machine = " + lastDone["state"][0],
          "state "},
-        {"a committed exit voucher missing", "DELETE FROM BonSortie WHERE id_bonS = " + lastDone["exit"][0],
-         "exit voucher "},
+        {"a committed exit voucher missing", "DELETE FROM BonSortie WHERE id_bonS = " + lastDone["exit"][0], "exit voucher "},
         {"a validation undone", "UPDATE BonSortie SET Valider = 1 - Valider WHERE id_bonS = " + lastDone["toggle"][0],
          "validated "},
-        {"a committed payment missing", "DELETE FROM VersementListe WHERE Id_versement = " + lastDone["payment"][0],
-         "payment "},
+        {"a committed payment missing", "DELETE FROM VersementListe WHERE Id_versement = " + lastDone["payment"][0], "payment "},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -444,7 +443,8 @@ TEST(Crash, TheChecksFollowAValidationToItsMachines) {
     Connection &c = db.main();
     const qint64 user = c.scalar("SELECT min(Utilisateur_Code) FROM Utilisateurs").toLongLong();
     const qint64 m = c.scalar("SELECT min(Id_machine) FROM BonEntreDetails WHERE coalesce(sortie, 0) = 0 "
-                              "AND coalesce(etat_ent, 0) <> 4").toLongLong();
+                              "AND coalesce(etat_ent, 0) <> 4")
+                         .toLongLong();
     ASSERT_GT(m, 0);
     const qint64 h = workshop::applyStateChange(c, user, m, 4, kToday, QTime(9, 0));
     ASSERT_GT(h, 0);

@@ -282,8 +282,9 @@ TEST(ExitVoucher, SaveNeedsAClientAndAFreeNumber) {
     EXPECT_EQ(again.lineCount(), 1) << "the typed lines are kept";
 
     // A machine that went on another voucher meanwhile is not taken from it.
-    s.db.exec("UPDATE COMPTER SET Code_BonSortie=1; UPDATE BonSortieTemp SET id_bonS=2; UPDATE BonSortieDetailsTemp SET id_bonS=2;"
-              "UPDATE BonEntreDetails SET sortie=1, bonSortie=9 WHERE Id_machine=104");
+    s.db.exec(
+        "UPDATE COMPTER SET Code_BonSortie=1; UPDATE BonSortieTemp SET id_bonS=2; UPDATE BonSortieDetailsTemp SET id_bonS=2;"
+        "UPDATE BonEntreDetails SET sortie=1, bonSortie=9 WHERE Id_machine=104");
     const QString elsewhere = s.stored();
     EXPECT_THROW(again.save(), DbError);
     EXPECT_EQ(s.stored(), elsewhere);
@@ -472,13 +473,15 @@ TEST(Transactions, AnEngineErrorLeavesEverythingAsItWas) {
 
     // Validating and devalidating: the machines' step, after the payment and the totals, fails.
     const QString saved = s.stored();
-    s.db.exec("CREATE TEMP TRIGGER fail_machines BEFORE UPDATE ON BonEntreDetails BEGIN SELECT RAISE(ABORT, 'disque plein'); END");
+    s.db.exec(
+        "CREATE TEMP TRIGGER fail_machines BEFORE UPDATE ON BonEntreDetails BEGIN SELECT RAISE(ABORT, 'disque plein'); END");
     EXPECT_THROW(toggleValidation(s.db, 1, 1), DbError);
     EXPECT_EQ(s.stored(), saved);
     s.db.exec("DROP TRIGGER fail_machines");
     toggleValidation(s.db, 1, 1);
     const QString validated = s.stored();
-    s.db.exec("CREATE TEMP TRIGGER fail_machines BEFORE UPDATE ON BonEntreDetails BEGIN SELECT RAISE(ABORT, 'disque plein'); END");
+    s.db.exec(
+        "CREATE TEMP TRIGGER fail_machines BEFORE UPDATE ON BonEntreDetails BEGIN SELECT RAISE(ABORT, 'disque plein'); END");
     EXPECT_THROW(toggleValidation(s.db, 1, 1), DbError);
     EXPECT_EQ(s.stored(), validated);
 }
@@ -518,17 +521,17 @@ TEST(ExitList, SearchModes) {
         QList<qint64> expected;
     };
     const Case cases[] = {
-        {ExitSearchMode::Tous, false, "12", {1, 12, 40, 112}},  // phone, number, shown date 05/12/2026, address
-        {ExitSearchMode::Tous, true, "12", {1, 12, 40, 112}},   // "Mot entier" means nothing here
-        {ExitSearchMode::Tous, false, "helene", {1}},           // accents and case ignored
-        {ExitSearchMode::Tous, false, "0550123", {1}},          // a phone by its digits
-        {ExitSearchMode::Tous, false, "alger", {12, 40}},       // town
-        {ExitSearchMode::Tous, false, "sud", {112}},            // region
+        {ExitSearchMode::Tous, false, "12", {1, 12, 40, 112}}, // phone, number, shown date 05/12/2026, address
+        {ExitSearchMode::Tous, true, "12", {1, 12, 40, 112}},  // "Mot entier" means nothing here
+        {ExitSearchMode::Tous, false, "helene", {1}},          // accents and case ignored
+        {ExitSearchMode::Tous, false, "0550123", {1}},         // a phone by its digits
+        {ExitSearchMode::Tous, false, "alger", {12, 40}},      // town
+        {ExitSearchMode::Tous, false, "sud", {112}},           // region
         {ExitSearchMode::NBon, false, "12", {12, 112}},
         {ExitSearchMode::NBon, true, "12", {12}},
         {ExitSearchMode::NBon, true, "1 2", {}},
         {ExitSearchMode::DateBon, false, "/11/", {1, 12}},
-        {ExitSearchMode::DateBon, false, "2026-11", {}},        // the shown date, not the stored one
+        {ExitSearchMode::DateBon, false, "2026-11", {}}, // the shown date, not the stored one
         {ExitSearchMode::Tous, false, "ZZZ", {}},
     };
     for (const Case &c : cases) {
@@ -541,8 +544,8 @@ TEST(ExitList, SearchModes) {
 
 TEST(Picker, ViewsExclusionsAndSearch) {
     Shop s;
-    s.f.machine(10, 105, {.etat = 2, .sortie = true});                      // on another voucher
-    s.f.machine(10, 106, {.etat = 6, .sortie = true});                      // handed back
+    s.f.machine(10, 105, {.etat = 2, .sortie = true}); // on another voucher
+    s.f.machine(10, 106, {.etat = 6, .sortie = true}); // handed back
     RowSet rows;
     struct Case {
         PickerView view;
@@ -553,7 +556,7 @@ TEST(Picker, ViewsExclusionsAndSearch) {
         {PickerView::All, {}, {}, {101, 102, 103, 104}}, // cancelled machines under "all"
         {PickerView::EnCours, {}, {}, {104}},
         {PickerView::Repare, {101}, {}, {}},
-        {PickerView::Repare, {}, {105}, {101, 105}},     // taken off this voucher in this run
+        {PickerView::Repare, {}, {105}, {101, 105}}, // taken off this voucher in this run
     };
     for (const Case &c : cases) {
         EXPECT_EQ(loadPickerMachines(s.db, 5, c.view, c.excluded, c.restorable, rows), c.expected.size());

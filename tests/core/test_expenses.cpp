@@ -31,7 +31,7 @@ TEST(Expenses, AmountMustExceedOneAndDetailsMustNotBeBlank) {
         const char *details;
         bool accepted;
     };
-    const Case cases[] = {{100, "LOYER", false}, {101, "LOYER", true}, {0, "LOYER", false},
+    const Case cases[] = {{100, "LOYER", false},  {101, "LOYER", true}, {0, "LOYER", false},
                           {-500, "LOYER", false}, {5000, "   ", false}, {5000, "", false}};
     for (const Case &c : cases) {
         const Expense e = expense(c.cents, QString::fromLatin1(c.details));

@@ -201,7 +201,8 @@ TEST(AdminTool, CheckWritesNothingAndTellsEachStateInFrench) {
             QStringList files;
             for (const QFileInfo &f : QDir(folder).entryInfoList(QDir::Files, QDir::Name))
                 files << f.fileName() + ' ' + QString::number(f.lastModified().toMSecsSinceEpoch()) + ' ' +
-                             QString::fromLatin1(QCryptographicHash::hash(bytesOf(f.filePath()), QCryptographicHash::Sha1).toHex());
+                             QString::fromLatin1(
+                                 QCryptographicHash::hash(bytesOf(f.filePath()), QCryptographicHash::Sha1).toHex());
             return files;
         };
         const QStringList before = state();

@@ -10,7 +10,7 @@ TEST(Machines, StatesAndPrioritiesHaveTheirShownTexts) {
     const struct {
         int code;
         const char *text;
-    } states[] = {{etat::EnAttente, "EN ATTENTE"}, {etat::EnCours, "EN COURS"},   {etat::Repare, "REPARE"},
+    } states[] = {{etat::EnAttente, "EN ATTENTE"}, {etat::EnCours, "EN COURS"},    {etat::Repare, "REPARE"},
                   {etat::NonRepare, "NON-REPARE"}, {etat::Endommage, "ENDOMMAGE"}, {etat::Sortie, "SORTIE"},
                   {etat::Annule, "ANNULE"}};
     QList<int> codes;

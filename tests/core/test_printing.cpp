@@ -124,10 +124,11 @@ TEST(PrintJobs, ExitVoucherAmountsAndRestToPay) {
     // 3 x 2 500,00 = 7 500,00, 5 000,00 paid; the stored rest (999,99) is stale.
     s.shop.exitVoucher(3, 250000, 3, 500000, 99999);
     s.db().exec("UPDATE Clients SET SoldeIinital = 100000, TotalVente = 750000, Versment = 500000 WHERE id_client = 5");
-    s.writeTemplate(QStringLiteral("bonSortieAvecSolde.html"),
-                    "{{Bon de sortie.MontantTotal}}|{{Bon de sortie.versement}}|{{Bon de sortie.resteapayer}}|"
-                    "{{#Bon de sortie  details}}{{Designation}} {{article_Qte}}x{{Montant}}={{MontantTotal}}{{/Bon de sortie  details}}|"
-                    "{{fClients.Solde initial}}|{{fClients.Montant Sortie}}|{{fClients.Versment}}|{{fClients.Solde}}");
+    s.writeTemplate(
+        QStringLiteral("bonSortieAvecSolde.html"),
+        "{{Bon de sortie.MontantTotal}}|{{Bon de sortie.versement}}|{{Bon de sortie.resteapayer}}|"
+        "{{#Bon de sortie  details}}{{Designation}} {{article_Qte}}x{{Montant}}={{MontantTotal}}{{/Bon de sortie  details}}|"
+        "{{fClients.Solde initial}}|{{fClients.Montant Sortie}}|{{fClients.Versment}}|{{fClients.Solde}}");
     const QLocale fr(QLocale::French, QLocale::France);
     const PrintJob job = exitJob(s.db(), s.inst.folder(), 3, true, fr);
     ASSERT_EQ(job.status, PrintJob::Status::Ready);
@@ -245,9 +246,9 @@ TEST(PrintFormats, PageSetupAndBands) {
         EXPECT_EQ(p.margins, c.margins) << c.css;
     }
 
-    const PageParts parts = splitPageParts(QStringLiteral(
-        "<html><head><style>p{color:red}</style></head><body><HEADER class=\"x\">[PAGE#] / [TOTALPAGES#]</HEADER>"
-        "<p>corps</p><footer>pied</footer></body></html>"));
+    const PageParts parts = splitPageParts(
+        QStringLiteral("<html><head><style>p{color:red}</style></head><body><HEADER class=\"x\">[PAGE#] / [TOTALPAGES#]</HEADER>"
+                       "<p>corps</p><footer>pied</footer></body></html>"));
     EXPECT_EQ(parts.body, QStringLiteral("<html><head><style>p{color:red}</style></head><body><p>corps</p></body></html>"));
     EXPECT_EQ(withPageNumbers(parts.header, 2, 3),
               QStringLiteral("<html><head><style>p{color:red}</style></head><body>2 / 3</body></html>"));
@@ -283,10 +284,10 @@ TEST(PrintSettingsStore, LabelSettingsAreSavedAndTheLabelPrinterFollowsItsName) 
         bool missing;
     } cases[] = {
         {1, "ZEBRA", {"BUREAU", "ZEBRA"}, "ZEBRA", false},
-        {1, "ZEBRA", {"ZEBRA", "BUREAU"}, "ZEBRA", false},   // moved in the list: still the same printer
-        {1, "ZEBRA", {"BUREAU", "COULEUR"}, "ZEBRA", true},  // removed: not another printer
-        {1, "", {"BUREAU", "ZEBRA"}, "ZEBRA", false},        // a position stored without a name
-        {5, "", {"BUREAU", "ZEBRA"}, "", false},             // out of the list: the default printer
+        {1, "ZEBRA", {"ZEBRA", "BUREAU"}, "ZEBRA", false},  // moved in the list: still the same printer
+        {1, "ZEBRA", {"BUREAU", "COULEUR"}, "ZEBRA", true}, // removed: not another printer
+        {1, "", {"BUREAU", "ZEBRA"}, "ZEBRA", false},       // a position stored without a name
+        {5, "", {"BUREAU", "ZEBRA"}, "", false},            // out of the list: the default printer
         {-1, "", {"BUREAU"}, "", false},
     };
     for (const Case &c : cases) {

@@ -136,8 +136,9 @@ TEST(ReceptionVoucher, ModifyAndSaveWithoutChangeLeavesEveryRowIdenticalAndKeeps
     l.Periorite = 1;
     EXPECT_EQ(v.modifyLine(l, f.faults({{2, "PAS DE SON"}}), kToday.addDays(3)), LineRefusal::None);
     v.save();
-    EXPECT_EQ(dump(f.db, "select serial_n, Periorite, etat_ent, MontantTotal, PrixFraisTotal, Sms_Sent, LastEtat_ent, "
-                         "Date_sortie, Code_barre, LastModifdata, LastTravauxModif, mPannes from BonEntreDetails where Id_machine=1"),
+    EXPECT_EQ(dump(f.db,
+                   "select serial_n, Periorite, etat_ent, MontantTotal, PrixFraisTotal, Sms_Sent, LastEtat_ent, "
+                   "Date_sortie, Code_barre, LastModifdata, LastTravauxModif, mPannes from BonEntreDetails where Id_machine=1"),
               "NEW|1|2|150000|2000|3|1|2026-12-20|6000000421|2026-12-19|2026-12-16| -PAS DE SON");
     EXPECT_EQ(scalar(f.db, "select count(*) from historique_etat where Id_machine=1"), 2);
 }
@@ -207,7 +208,7 @@ TEST(ReceptionVoucher, BarcodeIsComputedOn64Bits) {
         const char *barcode;
     } cases[] = {
         {42, 17, "6000004217"},
-        {0, 5, "6000000005"},        // "05" reads as 5
+        {0, 5, "6000000005"},          // "05" reads as 5
         {998, 1234567, "69981234567"}, // above 2^31
         {7, 99999999, "6799999999"},
     };
@@ -268,11 +269,12 @@ TEST(ReceptionList, EarlierMachinesAreTheClientsHandedBackOrCancelledOnes) {
     ASSERT_EQ(Get_Clientmachines(f.db, 5, rows), 2);
     EXPECT_EQ(rows.text(0, rows.columnIndex("DesignationSQL")), "SAMSUNG UE40 X1");
     // The list's columns are named by position (qm::): each name is where its column is.
-    const char *names[] = {"id_client", "RaisonSocial", "Telephone", "ville", "Adresse", "Region", "id_bonR",
-                           "Date_entre", "Time_ent", "Utilisateur_Code", "Id_machine", "Id_famille", "id_marque",
-                           "id_model", "Id_reference", "serial_n", "etat_ent", "Periorite", "sortie", "remarques",
-                           "Code_barre", "mPannes", "LastModifdata", "LastTravauxModif", "marque", "Model_ent",
-                           "Reference_ent", "famille", "DesignationSQL"};
+    const char *names[] = {
+        "id_client",     "RaisonSocial",  "Telephone",        "ville",      "Adresse",    "Region",        "id_bonR",
+        "Date_entre",    "Time_ent",      "Utilisateur_Code", "Id_machine", "Id_famille", "id_marque",     "id_model",
+        "Id_reference",  "serial_n",      "etat_ent",         "Periorite",  "sortie",     "remarques",     "Code_barre",
+        "mPannes",       "LastModifdata", "LastTravauxModif", "marque",     "Model_ent",  "Reference_ent", "famille",
+        "DesignationSQL"};
     ASSERT_EQ(int(std::size(names)), qm::Count);
     for (int c = 0; c < qm::Count; ++c)
         EXPECT_EQ(rows.columnIndex(QString::fromLatin1(names[c])), c) << names[c];

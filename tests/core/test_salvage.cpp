@@ -243,7 +243,11 @@ TEST(Salvage, ADamagedPageCostsOnlyTheRowsItHeld) {
             const qint64 before = s.rowCount(table);
             lost += before - qint64(rows.size());
             if (qint64(rows.size()) < before)
-                figures << QStringLiteral("%1 %2/%3 (%4 readable)").arg(table).arg(rows.size()).arg(before).arg(readable[table].size());
+                figures << QStringLiteral("%1 %2/%3 (%4 readable)")
+                               .arg(table)
+                               .arg(rows.size())
+                               .arg(before)
+                               .arg(readable[table].size());
         }
         std::printf("seed %u page %lld/%lld: %s\n", seed, page, pages,
                     figures.isEmpty() ? "no row lost" : qPrintable(figures.join(QStringLiteral(", "))));
@@ -258,7 +262,7 @@ TEST(Salvage, ADamagedPageCostsOnlyTheRowsItHeld) {
         qint64 counted = 0;
         for (const TableSalvage &t : r.damagedTables()) {
             const QString head = text.contains(QStringLiteral("(%1) : ").arg(t.table)) ? QStringLiteral("(%1) : ").arg(t.table)
-                                                                                      : QStringLiteral("\n%1 : ").arg(t.table);
+                                                                                       : QStringLiteral("\n%1 : ").arg(t.table);
             if (t.before >= 0) {
                 counted += t.lost();
                 EXPECT_TRUE(text.contains(head + QStringLiteral("%1 sur %2, %3\n")
@@ -535,7 +539,7 @@ TEST(Salvage, AFileCutShortOfItsFreePagesIsRebuiltWhole) {
             }
             c.exec("PRAGMA wal_checkpoint(TRUNCATE)");
             c.exec("DROP TABLE Brouillon"); // its 50 pages, the file's last, are now free
-            if (withWal) { // the program killed before writing the change into the file
+            if (withWal) {                  // the program killed before writing the change into the file
                 ASSERT_GT(QFileInfo(path + "-wal").size(), 0);
                 ASSERT_TRUE(QFile::copy(path, path + ".tue") && QFile::copy(path + "-wal", path + ".tue-wal"));
             } else {
@@ -591,11 +595,11 @@ TEST(Salvage, AnEmptyFileBecomesANewInstallationsDatabase) {
     EXPECT_TRUE(r.rebuilt);
     EXPECT_EQ(r.rowsRecovered(), 0);
     const QStringList lines = repairReportLines(r);
-    EXPECT_TRUE(lines.first().startsWith(QStringLiteral("Aucune table n'a pu être lue dans data.db"))) << qPrintable(lines.first());
+    EXPECT_TRUE(lines.first().startsWith(QStringLiteral("Aucune table n'a pu être lue dans data.db")))
+        << qPrintable(lines.first());
     EXPECT_TRUE(lines.join(u'\n').contains(QStringLiteral("le compte administrateur ADMIN (n° 1, sans mot de passe")));
     ASSERT_NO_THROW(inst.database().DbRUN(true));
-    for (const char *table :
-         {"COMPTER", "ZevConfig", "societe", "Stylish", "Utilisateurs", "User_Autorisations", "MyParams"}) {
+    for (const char *table : {"COMPTER", "ZevConfig", "societe", "Stylish", "Utilisateurs", "User_Autorisations", "MyParams"}) {
         SCOPED_TRACE(table);
         const QString sql = QStringLiteral("SELECT * FROM %1").arg(QLatin1String(table));
         EXPECT_EQ(test::dump(inst.db(), sql), test::dump(fresh.db(), sql));
@@ -936,4 +940,3 @@ TEST(Salvage, AnInterruptedRepairsLeftoversAreCleanedAtTheNextRun) {
     for (const QString &name : leftovers)
         EXPECT_FALSE(QFile::exists(inst.folder() + name)) << name.toStdString();
 }
-

@@ -180,7 +180,7 @@ TEST(SchemaVersions, AFailingStepRollsTheWholeUpgradeBack) {
             {1, "ajout de la table Essai",
              [](Connection &conn) {
                  conn.exec("CREATE TABLE Essai (id INTEGER); INSERT INTO Essai VALUES (1);"
-                         "DELETE FROM Remarques WHERE Remarque_ent='ECRAN CASSE'");
+                           "DELETE FROM Remarques WHERE Remarque_ent='ECRAN CASSE'");
              }},
             {2, "étape qui échoue", c.fail},
         };
@@ -218,8 +218,7 @@ TEST(SchemaVersions, AnOldFileMissingATableStaysAtItsVersionWithOneCopy) {
             ADD_FAILURE() << "opened";
         } catch (const DbError &e) {
             EXPECT_TRUE(e.message().contains("Table introuvable dans data.db : depenses")) << e.message().toStdString();
-            EXPECT_TRUE(e.message().contains("Une copie en a été gardée : " + old.folder() +
-                                             "data.db.avant-mise-a-jour-v0."))
+            EXPECT_TRUE(e.message().contains("Une copie en a été gardée : " + old.folder() + "data.db.avant-mise-a-jour-v0."))
                 << e.message().toStdString();
         }
         EXPECT_FALSE(old.database().isOpen());

@@ -23,10 +23,12 @@ void fillReceptionScratch(Connection &db, int n, std::initializer_list<int> mach
     db.exec(QStringLiteral("INSERT INTO BonEntreTemp VALUES (%1, 1, NULL, '2026-12-01', 1, '10:00:00', NULL)").arg(n));
     for (int m : machines) {
         db.exec(QStringLiteral("INSERT INTO BonEntreDetailsTemp (id_bonR, Id_machine, serial_n, etat_ent, Periorite) "
-                               "VALUES (%1, %2, 'SN%2', 0, 1)").arg(n).arg(m));
+                               "VALUES (%1, %2, 'SN%2', 0, 1)")
+                    .arg(n)
+                    .arg(m));
         db.exec(QStringLiteral("INSERT INTO panes_dclareTemp VALUES (%2, 3, %1)").arg(n).arg(m));
-        db.exec(QStringLiteral("INSERT INTO historique_etatTemp VALUES (%2, %2, '2026-12-01', '10:00:00', 0, 1, %1)")
-                    .arg(n).arg(m));
+        db.exec(
+            QStringLiteral("INSERT INTO historique_etatTemp VALUES (%2, %2, '2026-12-01', '10:00:00', 0, 1, %1)").arg(n).arg(m));
     }
 }
 
@@ -113,11 +115,14 @@ TEST(ExitScratch, SaveTotalsLinesAndTakesMachinesOut) {
     ReceptionScratch(db).SaveBon(true);
 
     ExitScratch scratch(db);
-    db.exec("INSERT INTO BonSortieTemp (id_bonS, id_client, Date_sortie, versement, Valider) VALUES (1, 1, '2026-12-05', 20000, 0);"
-            "INSERT INTO BonSortieDetailsTemp (id_bonS, id_bonR, Id_Bondetail, Id_machine, Montant, article_Qte, TYPE_Details, PrixFraisTotal) "
-            "VALUES (1, 1, 1, 1, 40000, 1, 1, 3000);"
-            "INSERT INTO BonSortieDetailsTemp (id_bonS, Id_Bondetail, Montant, article_Qte, TYPE_Details, AutresDesignation, PrixFraisTotal) "
-            "VALUES (1, 2, 15000, 3, 0, 'CABLE', 0);");
+    db.exec(
+        "INSERT INTO BonSortieTemp (id_bonS, id_client, Date_sortie, versement, Valider) VALUES (1, 1, '2026-12-05', 20000, 0);"
+        "INSERT INTO BonSortieDetailsTemp (id_bonS, id_bonR, Id_Bondetail, Id_machine, Montant, article_Qte, TYPE_Details, "
+        "PrixFraisTotal) "
+        "VALUES (1, 1, 1, 1, 40000, 1, 1, 3000);"
+        "INSERT INTO BonSortieDetailsTemp (id_bonS, Id_Bondetail, Montant, article_Qte, TYPE_Details, AutresDesignation, "
+        "PrixFraisTotal) "
+        "VALUES (1, 2, 15000, 3, 0, 'CABLE', 0);");
     EXPECT_EQ(scratch.SaveBon(true, 1), 1);
     EXPECT_EQ(count(db, "select MontantTotal from BonSortie where id_bonS=1"), 85000);
     EXPECT_EQ(count(db, "select PrixFraisTotal from BonSortie where id_bonS=1"), 3000);

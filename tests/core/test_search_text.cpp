@@ -43,11 +43,10 @@ TEST(AtelierSearchText, FindsWhatTheFieldByFieldSearchFinds) {
         const char *text;
         bool found;
     };
-    const Case cases[] = {{"A", true},     {"AT", true},     {"atel", true},   {"ATELIER", true}, {"petit a", true},
-                          {"0", true},     {"05", true},     {"055", true},    {"2026", true},    {"/20", true},
-                          {"/2026", true}, {"-0", true},     {"1", true},      {"12", true},      {"123", true},
-                          {"É", true},      {"ZZZZQ", false}, {"ZZZZQX", false}, {"", true},
-                          {"R", true}};
+    const Case cases[] = {{"A", true},     {"AT", true},     {"atel", true},    {"ATELIER", true}, {"petit a", true},
+                          {"0", true},     {"05", true},     {"055", true},     {"2026", true},    {"/20", true},
+                          {"/2026", true}, {"-0", true},     {"1", true},       {"12", true},      {"123", true},
+                          {"É", true},     {"ZZZZQ", false}, {"ZZZZQX", false}, {"", true},        {"R", true}};
     for (const Case &k : cases) {
         const QString text = QString::fromUtf8(k.text);
         SCOPED_TRACE(k.text);

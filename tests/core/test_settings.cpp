@@ -68,7 +68,8 @@ TEST(Defaults, FamilyZeroLeavesNewMachineLinesWithoutFamily) {
 TEST(Shop, EachPostWritesTheIdentityAndOneHistoryEntry) {
     TempInstall inst;
     auto &db = inst.db();
-    const QString history = QStringLiteral("SELECT count(*) FROM User_Historique WHERE hAction = 2 AND hObject = 10 AND hLien = -1");
+    const QString history = QStringLiteral(
+        "SELECT count(*) FROM User_Historique WHERE hAction = 2 AND hObject = 10 AND hLien = -1");
     Shop s;
     s.raisonsocial = QStringLiteral("atelier zed ") + QString(60, u'x');
     s.InfoLine1 = QString(250, u'i');

@@ -30,7 +30,7 @@ TEST(Passwords, HashesAreSaltedAndOnlyTheRightTextOpens) {
         {h2, "Secret é 1", true},
         {h1, "secret é 1", false},
         {h1, "", false},
-        {"", "", true},              // no password
+        {"", "", true}, // no password
         {"", "anything", true},
         {"Secret é 1", "Secret é 1", false}, // a stored clear text is never compared
         {"$argon2id$broken", "x", false},
@@ -105,9 +105,9 @@ TEST(Users, ModifyingKeepsSetsOrClearsThePassword) {
         bool clear;
         QString opensWith; // empty: no password left
     } steps[] = {
-        {"", false, "first"},      // nothing typed keeps it
+        {"", false, "first"}, // nothing typed keeps it
         {"second", false, "second"},
-        {"ignored", true, ""},     // the administrator's clear wins over a typed text
+        {"ignored", true, ""}, // the administrator's clear wins over a typed text
         {"", false, ""},
         {"third", false, "third"},
     };
@@ -155,8 +155,13 @@ TEST(Themes, ColoursAndTheDefaultPair) {
     struct Case {
         QString stored, expected;
     } cases[] = {
-        {"#85be51", "#85BE51"}, {"85BE51", "#85BE51"}, {"##85BE51", "#85BE51"}, {"$00517DBE", "#BE7D51"},
-        {"85BE5", ""},          {"#GGGGGG", ""},       {"", ""},
+        {"#85be51", "#85BE51"},
+        {"85BE51", "#85BE51"},
+        {"##85BE51", "#85BE51"},
+        {"$00517DBE", "#BE7D51"},
+        {"85BE5", ""},
+        {"#GGGGGG", ""},
+        {"", ""},
     };
     for (const Case &c : cases)
         EXPECT_EQ(normaliseColor(c.stored), c.expected) << c.stored.toStdString();

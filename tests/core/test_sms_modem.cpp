@@ -38,19 +38,21 @@ TEST(SmsModem, SendsInTextModeAndTakesTheReferenceOrFails) {
     const Case cases[] = {
         {"accepted", working, "42", "", true},
         {"ERROR to the number",
-         [](const QByteArray &c) { return c.startsWith("AT+CMGS=") ? Reply{"\r\nERROR\r\n"} : working(c); }, "",
-         "ERROR", true},
+         [](const QByteArray &c) { return c.startsWith("AT+CMGS=") ? Reply{"\r\nERROR\r\n"} : working(c); }, "", "ERROR", true},
         {"+CMS ERROR to the text",
-         [](const QByteArray &c) { return !c.startsWith("AT") ? Reply{"\r\n+CMS ERROR: 500\r\n"} : working(c); },
-         "", "+CMS ERROR: 500", true},
-        {"silence", [](const QByteArray &c) { return c == "AT+CMGF=1" ? Reply{} : working(c); }, "",
+         [](const QByteArray &c) { return !c.startsWith("AT") ? Reply{"\r\n+CMS ERROR: 500\r\n"} : working(c); }, "",
+         "+CMS ERROR: 500", true},
+        {"silence", [](const QByteArray &c) { return c == "AT+CMGF=1" ? Reply{} : working(c); }, "", "n'a pas répondu", true},
+        {"garbage", [](const QByteArray &c) { return c == "AT+CMGF=1" ? Reply{"\x07#%&\xff~~\r\n??\r\n"} : working(c); }, "",
          "n'a pas répondu", true},
-        {"garbage", [](const QByteArray &c) { return c == "AT+CMGF=1" ? Reply{"\x07#%&\xff~~\r\n??\r\n"} : working(c); },
-         "", "n'a pas répondu", true},
-        {"card locked", [](const QByteArray &c) { return c == "AT+CPIN?" ? Reply{"\r\n+CPIN: SIM PUK\r\n\r\nOK\r\n"} : working(c); },
-         "", "SIM PUK", true},
+        {"card locked",
+         [](const QByteArray &c) { return c == "AT+CPIN?" ? Reply{"\r\n+CPIN: SIM PUK\r\n\r\nOK\r\n"} : working(c); }, "",
+         "SIM PUK", true},
         {"port vanishing while the text goes",
-         [](const QByteArray &c) { return !c.startsWith("AT") ? Reply{{}, true} : working(c); }, "", "port série", false},
+         [](const QByteArray &c) {
+             return !c.startsWith("AT") ? Reply{{}, true} : working(c);
+         },
+         "", "port série", false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -70,8 +72,8 @@ TEST(SmsModem, SendsInTextModeAndTakesTheReferenceOrFails) {
         EXPECT_EQ(gsm.isActive(), c.portStaysOpen);
         if (c.reference[0]) {
             const QList<QByteArray> got = modem.received();
-            const QList<QByteArray> expected = {"AT", "ATE0", "AT+CPIN?", "AT+CPIN=\"1234\"", "AT+CMGF=1",
-                                                "AT+CSCS=\"GSM\"", "AT+CMGS=\"+33612345678\"", text};
+            const QList<QByteArray> expected = {
+                "AT", "ATE0", "AT+CPIN?", "AT+CPIN=\"1234\"", "AT+CMGF=1", "AT+CSCS=\"GSM\"", "AT+CMGS=\"+33612345678\"", text};
             EXPECT_EQ(got, expected);
         }
     }

@@ -49,8 +49,7 @@ protected:
         exec(QStringLiteral("INSERT INTO VersementListe (Id_Client, date_ent, Montant) VALUES (1, ?, ?)"), {day, amount});
     }
     void expense(const QDate &day, qint64 amount) {
-        exec(QStringLiteral("INSERT INTO depenses (DepenseDetails, Montant, Date_ent) VALUES ('LOYER', ?, ?)"),
-             {amount, day});
+        exec(QStringLiteral("INSERT INTO depenses (DepenseDetails, Montant, Date_ent) VALUES ('LOYER', ?, ?)"), {amount, day});
     }
     void voucher(qint64 bonR, qint64 clientId, const QDate &day) {
         exec(QStringLiteral("INSERT INTO BonEntre (id_bonR, id_client, Date_entre) VALUES (?, ?, ?)"), {bonR, clientId, day});
@@ -124,8 +123,8 @@ TEST_F(Stats, JournalListsEveryDayWithItsSumsAndFollowsThePeriod) {
     const Journal byDate = Statistic_etat_De_caisse(db(), periodRange(Period::ByDate, kToday, kToday, kToday), true);
     ASSERT_EQ(byDate.rows.size(), 1u);
     EXPECT_EQ(byDate.rows[0].RecetteFinal, t.rows[0].RecetteFinal);
-    const Journal span =
-        Statistic_etat_De_caisse(db(), periodRange(Period::ByDate, kToday, kToday.addDays(-5), kYesterday), true);
+    const Journal span = Statistic_etat_De_caisse(db(), periodRange(Period::ByDate, kToday, kToday.addDays(-5), kYesterday),
+                                                  true);
     EXPECT_EQ(span.rows.size(), 2u);
     EXPECT_TRUE(Statistic_etat_De_caisse(db(), periodRange(Period::Today, kToday.addDays(3)), true).rows.empty());
 }
@@ -204,8 +203,8 @@ TEST_F(Stats, MachineStatesCountMachinesOutInTheStateTheyLeftIn) {
     voucher(11, 1, kToday);
     machine(10, 1, 0, {});
     machine(10, 2, 1, {});
-    machine(10, 3, 6, 2);  // out after repair
-    machine(10, 4, 3, 2);  // back in the shop after a devalidation, now not repairable
+    machine(10, 3, 6, 2); // out after repair
+    machine(10, 4, 3, 2); // back in the shop after a devalidation, now not repairable
     machine(11, 5, 6, 4);
     machine(11, 6, 7, {}); // cancelled: nowhere
     machine(11, 7, 6, {}); // out without a last state: nowhere
@@ -264,12 +263,12 @@ TEST_F(Stats, RepairerProfitIsGroupedByRepairerAndDay) {
     exitVoucher(1, kToday, 0, 0, true);
     exitVoucher(2, kYesterday, 0, 0, true);
     exitVoucher(3, kToday, 0, 0, false); // not validated: left out
-    exitLine(1, 1, 1, 10000, 1, 2000); // two machines of BILAL today: one row
+    exitLine(1, 1, 1, 10000, 1, 2000);   // two machines of BILAL today: one row
     exitLine(1, 2, 1, 5001, 1, 1000);
     exitLine(1, 4, 1, 9000, 1, 1000);
     exitLine(1, 5, 1, 9000, 1, 1000);
-    exitLine(1, 0, 0, 9000, 2, 0);     // not a machine
-    exitLine(2, 3, 1, 1000, 1, 1500);  // costs past the amount: a loss
+    exitLine(1, 0, 0, 9000, 2, 0);    // not a machine
+    exitLine(2, 3, 1, 1000, 1, 1500); // costs past the amount: a loss
     exitLine(2, 6, 1, 1001, 1, 0);
     exitLine(3, 7, 1, 99999, 1, 0);
 
@@ -310,7 +309,8 @@ TEST(StatisticsCsv, FrenchSpreadsheetLayout) {
     EXPECT_EQ(csvAmount(m(5)), QStringLiteral("0,05"));
     const CsvTable t{{QStringLiteral("DATE"), QStringLiteral("RÉPARATEUR")},
                      {{QStringLiteral("18/06/2031"), QStringLiteral("A;B \"C\"")}, {QStringLiteral("x"), QString()}}};
-    const QByteArray expected = "\xEF\xBB\xBF" "DATE;R\xC3\x89PARATEUR\r\n18/06/2031;\"A;B \"\"C\"\"\"\r\nx;\r\n";
+    const QByteArray expected = "\xEF\xBB\xBF"
+                                "DATE;R\xC3\x89PARATEUR\r\n18/06/2031;\"A;B \"\"C\"\"\"\r\nx;\r\n";
     EXPECT_EQ(csvBytes(t), expected);
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("journal.csv"));

@@ -129,8 +129,7 @@ TEST(StorageFaults, EachFaultAtOpeningIsToldForWhatItIs) {
              ASSERT_TRUE(QFile::copy(other.folder() + "data.db", s.data()));
          },
          FaultKind::WrongKey, "vient d'une autre installation", false},
-        {"truncated by a page", [](Shop &s) { cut(s.data(), 4096); }, FaultKind::Truncated,
-         "est tronqué", true},
+        {"truncated by a page", [](Shop &s) { cut(s.data(), 4096); }, FaultKind::Truncated, "est tronqué", true},
         {"empty", [](Shop &s) { QFile(s.data()).resize(0); }, FaultKind::Truncated, "est vide (0 octet)", true},
         {"without a table (an empty database)",
          [](Shop &s) {
@@ -227,7 +226,8 @@ TEST(StorageFaults, EngineFailuresAreToldInFrench) {
         {SQLITE_CANTOPEN, ENOENT, "unable to open database file",
          "Le fichier ne peut pas être ouvert (droits d'accès ou fichier absent).\nFichier : %1"},
         {SQLITE_CANTOPEN, EACCES, "unable to open database file", "Le fichier %1 est en lecture seule"},
-        {SQLITE_FULL, 0, "database or disk is full", "Le disque est plein (disque plein) : Zudmantel ne peut plus écrire dans %1"},
+        {SQLITE_FULL, 0, "database or disk is full",
+         "Le disque est plein (disque plein) : Zudmantel ne peut plus écrire dans %1"},
         {SQLITE_IOERR_READ, EIO, "disk I/O error", "Le disque a refusé une lecture ou une écriture"},
         {SQLITE_BUSY, 0, "database is locked", "La base de données est occupée par un autre programme."},
     };
@@ -345,7 +345,8 @@ TEST(StorageFaults, TheFileSizeLimitRefusesTheWriteWithoutEndingTheProgram) {
     ASSERT_EQ(signal, 0) << "ended by signal " << signal;
     ASSERT_TRUE(got.startsWith(QByteArray::number(int(FaultKind::FileTooLarge)) + '|')) << got.toStdString();
     const QString text = QString::fromUtf8(got.mid(got.indexOf('|') + 1));
-    EXPECT_TRUE(text.startsWith("L'écriture dans " + inst.folder() + "data.db dépasse la taille maximale des "
+    EXPECT_TRUE(text.startsWith("L'écriture dans " + inst.folder() +
+                                "data.db dépasse la taille maximale des "
                                 "fichiers que le système accorde à Zudmantel ("))
         << text.toStdString();
     EXPECT_TRUE(text.contains("ulimit -f"));

@@ -17,10 +17,17 @@ TEST(TextFold, DropsCaseAccentsAndSpellsOutLigatures) {
     const struct {
         const char *text, *folded;
     } cases[] = {
-        {"helene", "HELENE"},       {"Hélène", "HELENE"},   {"DUPONT HÉLÈNE", "DUPONT HELENE"},
-        {"ça", "CA"},               {"Œuvre", "OEUVRE"},    {"cœur", "COEUR"},
-        {"Lætitia", "LAETITIA"},    {"Straße", "STRASSE"},  {"Ñandú ÂÎÔÛ Ëï", "NANDU AIOU EI"},
-        {"L'ATELIER 12/05", "L'ATELIER 12/05"},             {"", ""},
+        {"helene", "HELENE"},
+        {"Hélène", "HELENE"},
+        {"DUPONT HÉLÈNE", "DUPONT HELENE"},
+        {"ça", "CA"},
+        {"Œuvre", "OEUVRE"},
+        {"cœur", "COEUR"},
+        {"Lætitia", "LAETITIA"},
+        {"Straße", "STRASSE"},
+        {"Ñandú ÂÎÔÛ Ëï", "NANDU AIOU EI"},
+        {"L'ATELIER 12/05", "L'ATELIER 12/05"},
+        {"", ""},
     };
     for (const auto &c : cases) {
         const QString text = QString::fromUtf8(c.text);
@@ -37,7 +44,7 @@ TEST(TextFold, PhoneNumbersCompareByDigits) {
         const char *typed, *stored;
         bool found;
     } cases[] = {
-        {"0612345678", "06 12 34 56 78", true}, {"06 12", "0612345678", true}, {"06.12.34", "06-12-34-56", true},
+        {"0612345678", "06 12 34 56 78", true}, {"06 12", "0612345678", true},     {"06.12.34", "06-12-34-56", true},
         {"+213 550", "00213550123", true},      {"0613", "06 12 34 56 78", false}, {"06 AB", "06 AB", false},
     };
     for (const auto &c : cases)
@@ -54,8 +61,8 @@ protected:
     void SetUp() override {
         demo::generate(inst.db(), 0.02, QDateTime(QDate(2026, 6, 1), QTime(12, 0)));
         helene = inst.db().scalar(QStringLiteral("SELECT id_client FROM BonEntre ORDER BY id_bonR DESC LIMIT 1")).toLongLong();
-        storage::Statement st = inst.db().prepare(QStringLiteral(
-            "UPDATE Clients SET RaisonSocial = ?, Nom = ?, Telephone = ? WHERE id_client = ?"));
+        storage::Statement st = inst.db().prepare(
+            QStringLiteral("UPDATE Clients SET RaisonSocial = ?, Nom = ?, Telephone = ? WHERE id_client = ?"));
         st.bindText(1, QStringLiteral("DUPONT HÉLÈNE"));
         st.bindText(2, QStringLiteral("DUPONT"));
         st.bindText(3, QStringLiteral("06 12 34 56 78"));
@@ -72,9 +79,9 @@ const struct {
     bool found;
     bool phone; // only searches that look into the phone number find it
 } kTyped[] = {
-    {"helene", true, false}, {"HÉLÈNE", true, false}, {"dupont helene", true, false}, {"Hélene", true, false},
-    {"0612345678", true, true}, {"06 12 34", true, true}, {"06.12", true, true},
-    {"HELENA", false, false},   {"0699999999", false, true},
+    {"helene", true, false}, {"HÉLÈNE", true, false},    {"dupont helene", true, false},
+    {"Hélene", true, false}, {"0612345678", true, true}, {"06 12 34", true, true},
+    {"06.12", true, true},   {"HELENA", false, false},   {"0699999999", false, true},
 };
 
 } // namespace
@@ -99,12 +106,11 @@ TEST_F(ShopSearch, EverySearchFindsTheClientWithoutAccentsOrSpaces) {
         const storage::SearchNeedle needle(typed);
         EXPECT_EQ(finds(clientRows, clients::col::id_client, helene, [&](int r) { return selection.matchesText(r, needle); }),
                   k.found);
-        EXPECT_EQ(finds(clientRows, clients::col::id_client, helene,
-                        [&](int r) { return page.accepts(r, clients::kViewAll, needle); }),
-                  k.found && !k.phone); // the page's search box does not look into phones
+        EXPECT_EQ(
+            finds(clientRows, clients::col::id_client, helene, [&](int r) { return page.accepts(r, clients::kViewAll, needle); }),
+            k.found && !k.phone); // the page's search box does not look into phones
         const auto voucherFilter = reception::receptionListFilter(vouchers, reception::ListSearchMode::Tous, false, typed);
-        EXPECT_EQ(finds(vouchers, reception::rl::id_client, helene, [&](int r) { return voucherFilter(vouchers, r); }),
-                  k.found);
+        EXPECT_EQ(finds(vouchers, reception::rl::id_client, helene, [&](int r) { return voucherFilter(vouchers, r); }), k.found);
         for (const workshop::AtelierSearchText *index : {(const workshop::AtelierSearchText *)nullptr, &copy}) {
             const auto machineFilter = workshop::atelierSearch(workshop::SearchMode::Tous, typed, false, index);
             EXPECT_EQ(finds(machines, workshop::ac::id_client, helene, [&](int r) { return machineFilter(machines, r); }),
@@ -113,8 +119,7 @@ TEST_F(ShopSearch, EverySearchFindsTheClientWithoutAccentsOrSpaces) {
         }
         if (!k.phone) {
             const auto byClient = workshop::atelierSearch(workshop::SearchMode::Client, typed, false);
-            EXPECT_EQ(finds(machines, workshop::ac::id_client, helene, [&](int r) { return byClient(machines, r); }),
-                      k.found);
+            EXPECT_EQ(finds(machines, workshop::ac::id_client, helene, [&](int r) { return byClient(machines, r); }), k.found);
             EXPECT_EQ(reception::TextMatcher(typed).in(QStringLiteral("DUPONT HÉLÈNE")), k.found);
         }
     }

@@ -13,9 +13,9 @@ using namespace zud;
 using storage::fitWidth;
 
 TEST(TextWidth, CutsBetweenWholeCharacters) {
-    const QString smile = QStringLiteral("\U0001F600");              // one character, two UTF-16 units
-    const QString eAcute = QStringLiteral("e\u0301");               // e and its combining accent
-    const QString flag = QStringLiteral("\U0001F1EB\U0001F1F7");    // two code points, one character
+    const QString smile = QStringLiteral("\U0001F600");          // one character, two UTF-16 units
+    const QString eAcute = QStringLiteral("e\u0301");            // e and its combining accent
+    const QString flag = QStringLiteral("\U0001F1EB\U0001F1F7"); // two code points, one character
     struct Case {
         QString text;
         int width;

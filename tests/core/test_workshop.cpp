@@ -109,8 +109,8 @@ TEST(WorkshopList, ViewsSelectByStateAndCancelledMachineLeavesAndReturns) {
         int view;
         QList<qint64> ids;
     };
-    const Case cases[] = {{0, {1}}, {1, {2}}, {2, {3}}, {3, {4}}, {4, {5}}, {5, {1, 2, 3, 4, 5}},
-                          {6, {6}}, {7, {7}}, {-1, {1, 2, 3, 4, 5, 6, 7}}};
+    const Case cases[] = {
+        {0, {1}}, {1, {2}}, {2, {3}}, {3, {4}}, {4, {5}}, {5, {1, 2, 3, 4, 5}}, {6, {6}}, {7, {7}}, {-1, {1, 2, 3, 4, 5, 6, 7}}};
     for (const Case &c : cases)
         EXPECT_EQ(ids(loadAtelier(s.db, c.view)), c.ids) << "view " << c.view;
 
@@ -139,8 +139,7 @@ TEST(Works, PriceFollowsTheAccountTypeAndTheCostIsAlwaysCopied) {
         int typeClient; // -1: no client row
         std::optional<qint64> prix;
     };
-    const Case cases[] = {{0, 100000}, {1, 120000}, {2, 150000}, {3, std::nullopt}, {9, std::nullopt},
-                          {-1, std::nullopt}};
+    const Case cases[] = {{0, 100000}, {1, 120000}, {2, 150000}, {3, std::nullopt}, {9, std::nullopt}, {-1, std::nullopt}};
     qint64 id = 100;
     for (const Case &c : cases) {
         SCOPED_TRACE(c.typeClient);
@@ -159,8 +158,7 @@ TEST(Works, PriceFollowsTheAccountTypeAndTheCostIsAlwaysCopied) {
         }
         EXPECT_EQ(works[0].frais.cents(), 30000);
         EXPECT_EQ(works[0].designation, QString(40, u'X'));
-        EXPECT_EQ(s.n("select count(*) from BonEntreDetails where Id_machine=? and LastTravauxModif='2026-12-16'", {id}),
-                  1);
+        EXPECT_EQ(s.n("select count(*) from BonEntreDetails where Id_machine=? and LastTravauxModif='2026-12-16'", {id}), 1);
     }
     EXPECT_EQ(s.n("select count(*) from User_Historique where hAction=0 and hObject=12"), 6);
 
@@ -213,7 +211,8 @@ TEST(Works, AmountsPastTheLimitOrNegativeAreRefusedAndNothingIsWritten) {
     ASSERT_GT(w, 0);
     ASSERT_GT(w2, 0);
     auto stored = [&] {
-        return test::dump(s.db, "select * from Trav_effect order by 1") + test::dump(s.db, "select count(*) from User_Historique") +
+        return test::dump(s.db, "select * from Trav_effect order by 1") +
+               test::dump(s.db, "select count(*) from User_Historique") +
                test::dump(s.db, "select LastTravauxModif, MontantTotal from BonEntreDetails");
     };
     const QString before = stored();
@@ -246,11 +245,11 @@ TEST(Tasks, CountersAndBadgeOfTheLoggedInRepairer) {
     qint64 id = 0;
     for (int i = 0; i < 120; ++i)
         s.f.machine(10, ++id, {.etat = i % 2, .reparateur = 2});
-    s.f.machine(10, ++id, {.etat = etat::EnAttente, .reparateur = 1});                   // someone else's
-    s.f.machine(10, ++id, {.etat = etat::Repare, .reparateur = 2});                      // repaired
+    s.f.machine(10, ++id, {.etat = etat::EnAttente, .reparateur = 1});                             // someone else's
+    s.f.machine(10, ++id, {.etat = etat::Repare, .reparateur = 2});                                // repaired
     s.f.machine(10, ++id, {.etat = etat::Sortie, .reparateur = 2, .sortie = true, .lastEtat = 2}); // handed back
-    s.f.machine(10, ++id, {.etat = etat::EnCours, .reparateur = 2, .sortie = true});     // on an exit voucher
-    s.f.machine(10, ++id, {.etat = etat::EnCours, .reparateur = 2, .lastEtat = 2});      // brought back since
+    s.f.machine(10, ++id, {.etat = etat::EnCours, .reparateur = 2, .sortie = true});               // on an exit voucher
+    s.f.machine(10, ++id, {.etat = etat::EnCours, .reparateur = 2, .lastEtat = 2});                // brought back since
     s.f.machine(10, ++id, {.etat = etat::Sortie, .reparateur = 2, .sortie = true, .lastEtat = 3});
     s.f.machine(10, ++id, {.etat = etat::Endommage, .reparateur = 2});
 
@@ -294,11 +293,11 @@ TEST(WorkshopSearch, ModesFilterTheLoadedRows) {
     };
     const Case cases[] = {
         {SearchMode::Tous, "", false, {1, 2, 3}},
-        {SearchMode::Tous, "DEMARRE", false, {1}},      // declared faults memo
-        {SearchMode::Tous, "98765", false, {2, 3}},     // client phone
-        {SearchMode::Tous, "gsb", false, {1}},          // designation, letters without regard to case
-        {SearchMode::Tous, "05/03", false, {2}},        // voucher date as shown
-        {SearchMode::Tous, "L'ATELIER", true, {1}},     // quote taken literally
+        {SearchMode::Tous, "DEMARRE", false, {1}},  // declared faults memo
+        {SearchMode::Tous, "98765", false, {2, 3}}, // client phone
+        {SearchMode::Tous, "gsb", false, {1}},      // designation, letters without regard to case
+        {SearchMode::Tous, "05/03", false, {2}},    // voucher date as shown
+        {SearchMode::Tous, "L'ATELIER", true, {1}}, // quote taken literally
         {SearchMode::Client, "BENALI", false, {2, 3}},
         {SearchMode::Client, "SARL", true, {}},
         {SearchMode::Client, "sarl l'atelier", true, {1}},
@@ -311,7 +310,7 @@ TEST(WorkshopSearch, ModesFilterTheLoadedRows) {
         {SearchMode::NBon, "007", true, {3}},
         {SearchMode::CodeMachine, "2", true, {2}},
         {SearchMode::DateDuBon, "2026-04", false, {3}},
-        {SearchMode::Tous, "%", false, {}},             // no wildcard in typed text
+        {SearchMode::Tous, "%", false, {}}, // no wildcard in typed text
     };
     for (const Case &c : cases)
         EXPECT_EQ(hits(c.mode, c.text, c.word), c.expected)

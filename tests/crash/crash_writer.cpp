@@ -87,10 +87,25 @@ int xShmUnmap(sqlite3_file *f, int del) { return real(f)->pMethods->xShmUnmap(re
 int xFetch(sqlite3_file *f, sqlite3_int64 o, int n, void **p) { return real(f)->pMethods->xFetch(real(f), o, n, p); }
 int xUnfetch(sqlite3_file *f, sqlite3_int64 o, void *p) { return real(f)->pMethods->xUnfetch(real(f), o, p); }
 
-const sqlite3_io_methods methods = {3,         xClose,      xRead,        xWrite,         xTruncate,
-                                    xSync,     xFileSize,   xLock,        xUnlock,        xCheckReservedLock,
-                                    xFileControl, xSectorSize, xDeviceCharacteristics, xShmMap, xShmLock,
-                                    xShmBarrier, xShmUnmap,   xFetch,       xUnfetch};
+const sqlite3_io_methods methods = {3,
+                                    xClose,
+                                    xRead,
+                                    xWrite,
+                                    xTruncate,
+                                    xSync,
+                                    xFileSize,
+                                    xLock,
+                                    xUnlock,
+                                    xCheckReservedLock,
+                                    xFileControl,
+                                    xSectorSize,
+                                    xDeviceCharacteristics,
+                                    xShmMap,
+                                    xShmLock,
+                                    xShmBarrier,
+                                    xShmUnmap,
+                                    xFetch,
+                                    xUnfetch};
 
 int xOpen(sqlite3_vfs *, const char *name, sqlite3_file *f, int flags, int *outFlags) {
     auto *p = reinterpret_cast<File *>(f);
@@ -138,10 +153,9 @@ public:
             void (Writer::*run)();
         };
         static const Action actions[] = {
-            {2, &Writer::newClient},  {2, &Writer::modifyClient}, {3, &Writer::newReception},
-            {2, &Writer::modifyLine}, {4, &Writer::changeState},  {3, &Writer::addWork},
-            {1, &Writer::balance},    {2, &Writer::newExit},      {2, &Writer::toggleExit},
-            {2, &Writer::addPayment}, {1, &Writer::modifyPayment}, {1, &Writer::deletePayment},
+            {2, &Writer::newClient},   {2, &Writer::modifyClient}, {3, &Writer::newReception},  {2, &Writer::modifyLine},
+            {4, &Writer::changeState}, {3, &Writer::addWork},      {1, &Writer::balance},       {2, &Writer::newExit},
+            {2, &Writer::toggleExit},  {2, &Writer::addPayment},   {1, &Writer::modifyPayment}, {1, &Writer::deletePayment},
         };
         int total = 0;
         for (const Action &a : actions)
@@ -266,8 +280,7 @@ private:
         const qint64 m = any(machines_);
         const int etat = states[rng_() % 6];
         const auto machine = workshop::loadMachine(db_, m);
-        if (!machine ||
-            workshop::checkStateChange(db_, machine->idBonR, m, etat).kind != workshop::StateChangeCheck::Allowed)
+        if (!machine || workshop::checkStateChange(db_, machine->idBonR, m, etat).kind != workshop::StateChangeCheck::Allowed)
             return;
         begin(QStringLiteral("state %1 ? %2").arg(m).arg(etat));
         const qint64 h = workshop::applyStateChange(db_, user(), m, etat, kDay, now());
@@ -332,8 +345,8 @@ private:
         const qint64 c = any(clients_);
         const qint64 cents = 100 + qint64(rng_() % 50000);
         begin(QStringLiteral("payment ? %1 %2").arg(c).arg(cents));
-        const payments::Added a =
-            payments::addPayment(db_, c, {Money::fromCents(cents), QStringLiteral("ACOMPTE")}, kDay, now(), user());
+        const payments::Added a = payments::addPayment(db_, c, {Money::fromCents(cents), QStringLiteral("ACOMPTE")}, kDay, now(),
+                                                       user());
         if (a.outcome != payments::Outcome::Ok)
             return;
         done(QStringLiteral("payment %1 %2 %3").arg(a.Id_versement).arg(c).arg(cents));
@@ -346,8 +359,8 @@ private:
         if (!id)
             return;
         begin(QStringLiteral("paymod %1 %2").arg(id).arg(cents));
-        if (payments::modifyPayment(db_, id, {Money::fromCents(cents), QStringLiteral("CORRIGE")}, kDay, now(),
-                                    user()) == payments::Outcome::Ok)
+        if (payments::modifyPayment(db_, id, {Money::fromCents(cents), QStringLiteral("CORRIGE")}, kDay, now(), user()) ==
+            payments::Outcome::Ok)
             done(QStringLiteral("paymod %1 %2").arg(id).arg(cents));
     }
 

@@ -52,9 +52,7 @@ public:
 
     // The page, settings page or panel set for a key, as its class (null when not set).
     template <class T> T *page(zud::ui::Page which) const { return qobject_cast<T *>(find(pages, which)); }
-    template <class T> T *configPage(zud::ui::ConfigEntry entry) const {
-        return qobject_cast<T *>(find(configPages, entry));
-    }
+    template <class T> T *configPage(zud::ui::ConfigEntry entry) const { return qobject_cast<T *>(find(configPages, entry)); }
     template <class T> T *panel(zud::ui::DashboardPanel which) const { return qobject_cast<T *>(find(panels, which)); }
     // Shows the settings page of `entry`, or the stand-in of another entry.
     void showConfig(zud::ui::ConfigEntry entry) { configStack->setCurrentWidget(configPages.at(entry)); }

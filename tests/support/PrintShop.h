@@ -56,15 +56,15 @@ public:
     // Exit voucher `idBonS` of client 5: a free line of `amountCents` x `qty`; the header's
     // total, payment and stored rest as given (the stored rest may be stale).
     void exitVoucher(qint64 idBonS, qint64 amountCents, qint64 qty, qint64 versementCents, qint64 storedReste) {
-        storage::Statement h = db_.prepare(QStringLiteral(
-            "INSERT INTO BonSortie (id_bonS, id_client, Date_sortie, MontantTotal, versement, resteapayer, "
-            "Utilisateur_Code, Time_ent, Valider) VALUES (?, 5, ?, ?, ?, ?, 1, '10:00:00', 0)"));
+        storage::Statement h = db_.prepare(
+            QStringLiteral("INSERT INTO BonSortie (id_bonS, id_client, Date_sortie, MontantTotal, versement, resteapayer, "
+                           "Utilisateur_Code, Time_ent, Valider) VALUES (?, 5, ?, ?, ?, ?, 1, '10:00:00', 0)"));
         h.bindInt(1, idBonS).bindDate(2, kPrintDate).bindInt(3, amountCents * qty).bindInt(4, versementCents);
         h.bindInt(5, storedReste).exec();
-        storage::Statement l = db_.prepare(QStringLiteral(
-            "INSERT INTO BonSortieDetails (id_bonS, id_bonR, Id_Bondetail, Id_machine, Id_famille, id_marque, "
-            "Id_reference, id_model, Montant, article_Qte, TYPE_Details, AutresDesignation) "
-            "VALUES (?, -2, ?, -1, -1, -1, -1, -1, ?, ?, 0, 'CABLE SECTEUR')"));
+        storage::Statement l = db_.prepare(
+            QStringLiteral("INSERT INTO BonSortieDetails (id_bonS, id_bonR, Id_Bondetail, Id_machine, Id_famille, id_marque, "
+                           "Id_reference, id_model, Montant, article_Qte, TYPE_Details, AutresDesignation) "
+                           "VALUES (?, -2, ?, -1, -1, -1, -1, -1, ?, ?, 0, 'CABLE SECTEUR')"));
         l.bindInt(1, idBonS).bindInt(2, idBonS * 10).bindInt(3, amountCents).bindInt(4, qty).exec();
     }
 

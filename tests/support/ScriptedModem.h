@@ -106,5 +106,4 @@ inline Reply working(const QByteArray &cmd) {
     return {"\r\nOK\r\n"};
 }
 
-
 } // namespace zud::test

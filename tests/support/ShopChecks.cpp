@@ -30,9 +30,9 @@ QStringList numberingFaults(Connection &db) {
     // The column each counter numbers (scratch rows excluded: a voucher being edited holds
     // the number its save will take).
     static const char *numbered[][3] = {
-        {"code_user", "Utilisateurs", "Utilisateur_Code"}, {"code_client", "Clients", "id_client"},
-        {"code_client", "ClientsDeleted", "id_client"},     {"Code_BonReception", "BonEntre", "id_bonR"},
-        {"Code_Machine", "BonEntreDetails", "Id_machine"},  {"Code_BonSortie", "BonSortie", "id_bonS"},
+        {"code_user", "Utilisateurs", "Utilisateur_Code"},    {"code_client", "Clients", "id_client"},
+        {"code_client", "ClientsDeleted", "id_client"},       {"Code_BonReception", "BonEntre", "id_bonR"},
+        {"Code_Machine", "BonEntreDetails", "Id_machine"},    {"Code_BonSortie", "BonSortie", "id_bonS"},
         {"bonS_details", "BonSortieDetails", "Id_Bondetail"}, {"Id_historique", "historique_etat", "Id_historique"},
     };
     QStringList out;
@@ -46,8 +46,11 @@ QStringList numberingFaults(Connection &db) {
             db.scalar(QStringLiteral("SELECT coalesce(max(%1), 0) FROM %2").arg(QLatin1String(n[2]), QLatin1String(n[1])))
                 .toLongLong();
         if (top > counter)
-            out << QStringLiteral("COMPTER.%1 = %2 below %3.%4 = %5").arg(QLatin1String(n[0])).arg(counter)
-                       .arg(QLatin1String(n[1]), QLatin1String(n[2])).arg(top);
+            out << QStringLiteral("COMPTER.%1 = %2 below %3.%4 = %5")
+                       .arg(QLatin1String(n[0]))
+                       .arg(counter)
+                       .arg(QLatin1String(n[1]), QLatin1String(n[2]))
+                       .arg(top);
     }
     return out;
 }
@@ -59,8 +62,8 @@ QStringList balanceFaults(Connection &db) {
     };
     QList<Stored> stored;
     {
-        Statement st = db.prepare(QStringLiteral(
-            "SELECT id_client, coalesce(TotalVente, 0), coalesce(Versment, 0) FROM Clients ORDER BY id_client"));
+        Statement st = db.prepare(
+            QStringLiteral("SELECT id_client, coalesce(TotalVente, 0), coalesce(Versment, 0) FROM Clients ORDER BY id_client"));
         while (st.step())
             stored.append({st.integer(0), st.integer(1), st.integer(2)});
     }
@@ -71,7 +74,10 @@ QStringList balanceFaults(Connection &db) {
             continue;
         if (rule->TotalVente.cents() != s.totalVente || rule->Versment.cents() != s.versment)
             out << QStringLiteral("client %1: TotalVente %2, Versment %3 stored; the rule gives %4, %5")
-                       .arg(s.id).arg(s.totalVente).arg(s.versment).arg(rule->TotalVente.cents())
+                       .arg(s.id)
+                       .arg(s.totalVente)
+                       .arg(s.versment)
+                       .arg(rule->TotalVente.cents())
                        .arg(rule->Versment.cents());
     }
     return out;

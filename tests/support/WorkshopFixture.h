@@ -29,15 +29,15 @@ public:
 
     void client(qint64 id, const QString &name, int typeClient, const QString &tel = QString(),
                 const QString &ville = QString()) {
-        storage::Statement st = db_.prepare(QStringLiteral(
-            "INSERT INTO Clients (id_client, RaisonSocial, type_client, Telephone, Ville) VALUES (?,?,?,?,?)"));
+        storage::Statement st = db_.prepare(
+            QStringLiteral("INSERT INTO Clients (id_client, RaisonSocial, type_client, Telephone, Ville) VALUES (?,?,?,?,?)"));
         st.bindInt(1, id).bindText(2, name).bindInt(3, typeClient).bindText(4, tel).bindText(5, ville);
         st.exec();
     }
     void voucher(qint64 idBonR, qint64 client, const QDate &date = QDate::currentDate()) {
-        storage::Statement st = db_.prepare(QStringLiteral(
-            "INSERT INTO BonEntre (id_bonR, id_client, Date_entre, Utilisateur_Code, Time_ent, Valider) "
-            "VALUES (?,?,?,1,'09:30:00',0)"));
+        storage::Statement st = db_.prepare(
+            QStringLiteral("INSERT INTO BonEntre (id_bonR, id_client, Date_entre, Utilisateur_Code, Time_ent, Valider) "
+                           "VALUES (?,?,?,1,'09:30:00',0)"));
         st.bindInt(1, idBonR).bindInt(2, client).bindDate(3, date);
         st.exec();
     }
@@ -62,7 +62,10 @@ public:
             "sortie, etat_ent, Reparateur, Periorite, LastModifdata, bonSortie, mPannes, Code_barre, MontantTotal, "
             "LastEtat_ent, Sms_Sent, PrixFraisTotal) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,0,?,0,0)"));
         st.bindInt(1, idBonR).bindInt(2, id).bindInt(3, cat).bindInt(4, cat).bindInt(5, cat).bindInt(6, cat);
-        st.bindText(7, s.serial).bindInt(8, s.sortie ? 1 : 0).bindInt(9, s.etat).bindInt(10, s.reparateur ? s.reparateur : repairer);
+        st.bindText(7, s.serial)
+            .bindInt(8, s.sortie ? 1 : 0)
+            .bindInt(9, s.etat)
+            .bindInt(10, s.reparateur ? s.reparateur : repairer);
         if (s.periorite)
             st.bindInt(11, *s.periorite);
         else

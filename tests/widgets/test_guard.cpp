@@ -164,8 +164,9 @@ TEST(AmountRefusal, IsToldAsARefusalNotAsADatabaseFailure) {
     auto refuse = [] { Money::checkAmount(Money::kMax + Money::fromCents(1), Money::Sign::NotNegative, "Le prix"); };
     EXPECT_FALSE(guarded(nullptr, refuse));
     EXPECT_FALSE(guardedRead(nullptr, refuse));
-    EXPECT_EQ(DS::messages(), (QStringList{"Le prix ne peut pas dépasser 99 999 999,99<br>Rien n'a été enregistré.",
-                                           "Les données n'ont pas pu être lues :<br>Le prix ne peut pas dépasser 99 999 999,99"}));
+    EXPECT_EQ(DS::messages(),
+              (QStringList{"Le prix ne peut pas dépasser 99 999 999,99<br>Rien n'a été enregistré.",
+                           "Les données n'ont pas pu être lues :<br>Le prix ne peut pas dépasser 99 999 999,99"}));
     DS::reset();
 }
 
@@ -225,7 +226,8 @@ TEST(ApplicationGuard, AnExceptionEscapingASlotIsToldAndTheRepairOffered) {
 
     // Another exception from a queued call: told with the same wording, no repair offered.
     DS::reset();
-    QMetaObject::invokeMethod(&window, [] { throw std::runtime_error("plus de mémoire"); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        &window, [] { throw std::runtime_error("plus de mémoire"); }, Qt::QueuedConnection);
     QCoreApplication::processEvents();
     EXPECT_EQ(DS::messages(), QStringList{kWriteWording + QStringLiteral("plus de mémoire")});
     EXPECT_TRUE(DS::confirmations().isEmpty());

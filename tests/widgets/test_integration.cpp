@@ -102,12 +102,18 @@ protected:
         if (tab == kSettings)
             return w->findChild<QWidget *>("ZevappsTaB_Configuration");
         switch (*tab) {
-        case Tab::Dashboard: return w->historyView();
-        case Tab::Atelier: return atelier->searchBox();
-        case Tab::Clients: return clients->grid();
-        case Tab::Reception: return receptions->searchBox();
-        case Tab::Exits: return exits->searchBox();
-        default: return w->findChild<QWidget *>("ZevappsTaB_Menu");
+        case Tab::Dashboard:
+            return w->historyView();
+        case Tab::Atelier:
+            return atelier->searchBox();
+        case Tab::Clients:
+            return clients->grid();
+        case Tab::Reception:
+            return receptions->searchBox();
+        case Tab::Exits:
+            return exits->searchBox();
+        default:
+            return w->findChild<QWidget *>("ZevappsTaB_Menu");
         }
     }
 
@@ -208,12 +214,12 @@ TEST_F(Integration, JournalDoubleClickLandsOnTheRecordWhateverTheListShowed) {
         std::function<void()> hide; // puts the list where the record does not show
         std::function<qint64()> current;
     } cases[] = {
-        {0, client, Tab::Clients, "ZevappsTaB_Clients",
-         [&] { w->findChild<QComboBox *>("ClientsTypeView")->setCurrentIndex(1); }, [&] { return clients->currentId(); }},
+        {0, client, Tab::Clients, "ZevappsTaB_Clients", [&] { w->findChild<QComboBox *>("ClientsTypeView")->setCurrentIndex(1); },
+         [&] { return clients->currentId(); }},
         {1, voucher, Tab::Reception, "ZevappsTaB_BonsDeReception",
          [&] { QTest::keyClicks(edit("search_Bonsdereception"), "XQXQXQ"); }, [&] { return receptions->currentId(); }},
-        {2, exitVoucher, Tab::Exits, "ZevappsTaB_BonsSortie",
-         [&] { QTest::keyClicks(edit("search_BonsdeSortie"), "XQXQXQ"); }, [&] { return exits->currentId(); }},
+        {2, exitVoucher, Tab::Exits, "ZevappsTaB_BonsSortie", [&] { QTest::keyClicks(edit("search_BonsdeSortie"), "XQXQXQ"); },
+         [&] { return exits->currentId(); }},
         {14, machine, Tab::Atelier, "ZevappsTaB_Atelier", hideInWorkshop, [&] { return atelier->currentId(); }},
         {12, machine, Tab::Atelier, "ZevappsTaB_Atelier", hideInWorkshop, [&] { return atelier->currentId(); }},
     };
@@ -392,7 +398,7 @@ TEST_F(Integration, WorksPickerAddsPriceListEntriesWithoutJournal) {
     const struct {
         const char *typed, *stored;
         std::vector<const char *> clicks; // in the price-list entry form
-        const char *searchAfter;           // the picker's search box once the form is closed
+        const char *searchAfter;          // the picker's search box once the form is closed
     } cases[] = {
         {"reglage carburateur", "REGLAGE CARBURATEUR", {"btn_ok"}, "REGLAGE CARBURATEUR"},
         // Kept with "Sauvegarder | Ajouter", then the next entry abandoned: the picker still lists it.
@@ -443,8 +449,7 @@ TEST_F(Integration, WorksPickerAddsPriceListEntriesWithoutJournal) {
 TEST_F(Integration, EachCommandChecksItsOwnRightOnly) {
     using shell::Perm;
     // A machine in the workshop, in the administrator's tasks.
-    const qint64 machine =
-        scalar("SELECT min(Id_machine) FROM BonEntreDetails WHERE sortie=0 AND etat_ent IN (0,1)");
+    const qint64 machine = scalar("SELECT min(Id_machine) FROM BonEntreDetails WHERE sortie=0 AND etat_ent IN (0,1)");
     ASSERT_GT(machine, 0);
     db().exec(QStringLiteral("UPDATE BonEntreDetails SET Reparateur=1 WHERE Id_machine=%1").arg(machine));
     const qint64 bon = scalar(QStringLiteral("SELECT id_bonR FROM BonEntreDetails WHERE Id_machine=%1").arg(machine));
@@ -452,8 +457,8 @@ TEST_F(Integration, EachCommandChecksItsOwnRightOnly) {
     const qint64 exitVoucher = scalar("SELECT min(id_bonS) FROM BonSortie");
     w->context().refresh.RefreshDATABASE();
     // A state other than the machine's, by its key.
-    const QKeySequence stateKey(scalar(QStringLiteral("SELECT etat_ent FROM BonEntreDetails WHERE Id_machine=%1")
-                                           .arg(machine)) == workshop::etat::EnCours
+    const QKeySequence stateKey(scalar(QStringLiteral("SELECT etat_ent FROM BonEntreDetails WHERE Id_machine=%1").arg(machine)) ==
+                                        workshop::etat::EnCours
                                     ? QStringLiteral("Ctrl+Alt+A")
                                     : QStringLiteral("Ctrl+Alt+C"));
     auto press = [this](QWidget *target, const QKeySequence &key) {
@@ -505,10 +510,8 @@ TEST_F(Integration, EachCommandChecksItsOwnRightOnly) {
          "Tfrm_Bon_de_Reception"},
         {"state change (workshop)", Perm::ATL_ChangerEtat, [&] { inAtelier(stateKey); }, nullptr},
         {"state change (tasks)", Perm::ATL_ChangerEtat, [&] { inTasks(stateKey); }, nullptr},
-        {"add work (workshop)", Perm::ATL_AjouterUnTrav, [&] { inAtelier(QKeySequence(Qt::Key_F1)); },
-         "Tfrm_MachineEnAtelier"},
-        {"add work (tasks)", Perm::ATL_AjouterUnTrav, [&] { inTasks(QKeySequence(Qt::Key_F1)); },
-         "Tfrm_MachineEnAtelier"},
+        {"add work (workshop)", Perm::ATL_AjouterUnTrav, [&] { inAtelier(QKeySequence(Qt::Key_F1)); }, "Tfrm_MachineEnAtelier"},
+        {"add work (tasks)", Perm::ATL_AjouterUnTrav, [&] { inTasks(QKeySequence(Qt::Key_F1)); }, "Tfrm_MachineEnAtelier"},
         {"new exit voucher", Perm::BonS_Ajouter,
          [&] {
              w->selectTab(Tab::Exits);
@@ -525,16 +528,16 @@ TEST_F(Integration, EachCommandChecksItsOwnRightOnly) {
          },
          "Tfrm_Bon_de_sortie"},
     };
-    const Perm rights[] = {Perm::Client_Ajouter,   Perm::Client_Modifier, Perm::BonR_Ajouter,
-                           Perm::BonR_Modifier,    Perm::ATL_ChangerEtat, Perm::ATL_AjouterUnTrav,
-                           Perm::BonS_Ajouter,     Perm::BonS_Modifier};
+    const Perm rights[] = {Perm::Client_Ajouter,  Perm::Client_Modifier,   Perm::BonR_Ajouter, Perm::BonR_Modifier,
+                           Perm::ATL_ChangerEtat, Perm::ATL_AjouterUnTrav, Perm::BonS_Ajouter, Perm::BonS_Modifier};
     auto snapshot = [this] {
-        return db().scalar(QStringLiteral(
-                               "SELECT (SELECT count(*) FROM Clients) || '/' || (SELECT count(*) FROM BonEntre) || '/' || "
-                               "(SELECT count(*) FROM BonSortie) || '/' || (SELECT coalesce(sum(sortie), 0) FROM BonEntreDetails) || '/' || "
-                               "(SELECT count(*) FROM historique_etat) || '/' || (SELECT count(*) FROM Trav_effect) || '/' || "
-                               "(SELECT coalesce(sum(etat_ent * Id_machine), 0) FROM BonEntreDetails) || '/' || "
-                               "(SELECT count(*) FROM User_Historique)"))
+        return db()
+            .scalar(QStringLiteral(
+                "SELECT (SELECT count(*) FROM Clients) || '/' || (SELECT count(*) FROM BonEntre) || '/' || "
+                "(SELECT count(*) FROM BonSortie) || '/' || (SELECT coalesce(sum(sortie), 0) FROM BonEntreDetails) || '/' || "
+                "(SELECT count(*) FROM historique_etat) || '/' || (SELECT count(*) FROM Trav_effect) || '/' || "
+                "(SELECT coalesce(sum(etat_ent * Id_machine), 0) FROM BonEntreDetails) || '/' || "
+                "(SELECT count(*) FROM User_Historique)"))
             .toString();
     };
     const QString before = snapshot();
@@ -582,7 +585,8 @@ TEST_F(Integration, PageKeysWorkWhereverTheFocusIsOnThePageAndActOnTheCurrentRow
     qint64 paymentsOf = 0;
     w->context().actions.openPayments = [&](qint64 client, qint64) { paymentsOf = client; };
     // A waiting machine: "EN COURS" is a change for it.
-    const qint64 waiting = scalar("SELECT Id_machine FROM BonEntreDetails WHERE etat_ent=0 AND sortie=0 ORDER BY Id_machine LIMIT 1");
+    const qint64 waiting = scalar(
+        "SELECT Id_machine FROM BonEntreDetails WHERE etat_ent=0 AND sortie=0 ORDER BY Id_machine LIMIT 1");
     ASSERT_GT(waiting, 0);
     struct Key {
         Qt::Key key;
@@ -610,7 +614,7 @@ TEST_F(Integration, PageKeysWorkWhereverTheFocusIsOnThePageAndActOnTheCurrentRow
     const struct {
         Tab tab;
         std::vector<const char *> places; // the search box, the list, a control of the action bar
-        std::function<void()> prepare;     // puts the list on a known row
+        std::function<void()> prepare;    // puts the list on a known row
         std::function<qint64()> current;
         std::vector<Key> keys;
     } pages[] = {
@@ -618,16 +622,21 @@ TEST_F(Integration, PageKeysWorkWhereverTheFocusIsOnThePageAndActOnTheCurrentRow
          {"search_Bonsdereception", "GridBonReceptionTableView", "btn_BonsReception_Modifier", "smrtbtn_BR"},
          [&] { receptions->locate(scalar("SELECT id_bonR FROM BonEntre ORDER BY id_bonR LIMIT 1 OFFSET 2")); },
          [&] { return receptions->currentId(); },
-         {{Qt::Key_F2, {}, [&](qint64 cur) {
+         {{Qt::Key_F2,
+           {},
+           [&](qint64 cur) {
                EXPECT_EQ(opened, "Tfrm_Bon_de_Reception");
                EXPECT_EQ(number.toLongLong(), cur);
            }},
-          {Qt::Key_F1, {}, [&](qint64) {
+          {Qt::Key_F1,
+           {},
+           [&](qint64) {
                EXPECT_EQ(opened, "Tfrm_Bon_de_Reception");
                EXPECT_EQ(number.toLongLong(), scalar("SELECT Code_BonReception FROM COMPTER") + 1);
            }},
           // The list's "Aperçu" is ticked at start: the voucher in the preview.
-          {Qt::Key_P, Qt::ControlModifier, [&](qint64 cur) {
+          {Qt::Key_P, Qt::ControlModifier,
+           [&](qint64 cur) {
                EXPECT_EQ(opened, "PrintPreview");
                EXPECT_EQ(title, QStringLiteral("Aperçu — Bon de réception N° %1").arg(cur));
            }}}},
@@ -635,16 +644,22 @@ TEST_F(Integration, PageKeysWorkWhereverTheFocusIsOnThePageAndActOnTheCurrentRow
          {"Clients_Edt_Recherche", "Grid_Clients_DBTv1", "Btn_Clients_Modifer", "ClientsTypeView"},
          [&] { clients->locate(scalar("SELECT id_client FROM Clients ORDER BY id_client LIMIT 1 OFFSET 2")); },
          [&] { return clients->currentId(); },
-         {{Qt::Key_F2, {}, [&](qint64 cur) {
+         {{Qt::Key_F2,
+           {},
+           [&](qint64 cur) {
                EXPECT_EQ(opened, "TFrm_ajt_Client");
                EXPECT_EQ(field, db().scalar("SELECT RaisonSocial FROM Clients WHERE id_client=?", {cur}).toString());
            }},
-          {Qt::Key_Insert, {}, [&](qint64) {
+          {Qt::Key_Insert,
+           {},
+           [&](qint64) {
                EXPECT_EQ(opened, "TFrm_ajt_Client");
                EXPECT_EQ(field, "");
            }},
           {Qt::Key_F4, {}, [&](qint64 cur) { EXPECT_EQ(paymentsOf, cur); }},
-          {Qt::Key_F5, {}, [&](qint64 cur) {
+          {Qt::Key_F5,
+           {},
+           [&](qint64 cur) {
                auto *details = clients->findChild<clients::ui::Tfrm_UserProper *>();
                ASSERT_TRUE(details);
                EXPECT_TRUE(details->isVisible());
@@ -655,16 +670,20 @@ TEST_F(Integration, PageKeysWorkWhereverTheFocusIsOnThePageAndActOnTheCurrentRow
          {"search_atelier", "Grid_Atelier", "btn_Atelier_MachineDetails", "atelier_changeVIEW"},
          [&] { atelier->locate(waiting); },
          [&] { return atelier->currentId(); },
-         {{Qt::Key_F9, {}, [&](qint64 cur) {
+         {{Qt::Key_F9,
+           {},
+           [&](qint64 cur) {
                EXPECT_EQ(opened, "Tfrm_MachineEnAtelier");
                EXPECT_EQ(machineShown, cur);
            }},
           {Qt::Key_F8, {}, [&](qint64 cur) { EXPECT_EQ(machineShown, cur); }},
-          {Qt::Key_P, Qt::ControlModifier | Qt::AltModifier, [&](qint64 cur) {
+          {Qt::Key_P, Qt::ControlModifier | Qt::AltModifier,
+           [&](qint64 cur) {
                EXPECT_EQ(opened, "PrintPreview");
                EXPECT_TRUE(title.endsWith(QStringLiteral(" — machine %1").arg(cur))) << title.toStdString();
            }},
-          {Qt::Key_C, Qt::ControlModifier | Qt::AltModifier, [&](qint64 cur) {
+          {Qt::Key_C, Qt::ControlModifier | Qt::AltModifier,
+           [&](qint64 cur) {
                // The state change asks about the current machine (answered "Non": nothing written).
                ASSERT_EQ(DS::confirmations().size(), 1);
                EXPECT_EQ(db().scalar("SELECT etat_ent FROM BonEntreDetails WHERE Id_machine=?", {cur}).toInt(), 0);
@@ -735,7 +754,7 @@ TEST_F(Integration, SearchBoxesKeepTheirEditingKeysAndMoveTheListWithUpAndDown) 
         QTest::keyClick(box, Qt::Key_Backspace); // AX
         QTest::keyClick(box, Qt::Key_Home);
         QTest::keyClick(box, Qt::Key_Right);
-        QTest::keyClicks(box, "Z");               // AZX
+        QTest::keyClicks(box, "Z"); // AZX
         QTest::keyClick(box, Qt::Key_Delete);
         EXPECT_EQ(box->text(), "AZ");
         EXPECT_EQ(QApplication::focusWidget(), box);
@@ -747,7 +766,8 @@ TEST_F(Integration, SearchBoxesKeepTheirEditingKeysAndMoveTheListWithUpAndDown) 
 TEST_F(Integration, EnterInAListOpensTheCurrentRowAsADoubleClick) {
     w->selectTab(Tab::Dashboard);
     // A task of the administrator, so that the task list has rows.
-    const qint64 task = scalar("SELECT Id_machine FROM BonEntreDetails WHERE etat_ent=0 AND sortie=0 ORDER BY Id_machine LIMIT 1");
+    const qint64 task = scalar(
+        "SELECT Id_machine FROM BonEntreDetails WHERE etat_ent=0 AND sortie=0 ORDER BY Id_machine LIMIT 1");
     db().exec(QStringLiteral("UPDATE BonEntreDetails SET Reparateur=1 WHERE Id_machine=%1").arg(task));
     w->context().refresh.RefreshDATABASE();
     const struct {
@@ -818,12 +838,16 @@ TEST_F(Integration, EnterPressesTheFocusedButtonOfAnEditorAndSavesFromAField) {
     auto &a = w->context().actions;
     const struct {
         const char *form;
-        std::function<void(Handler)> open;              // shows the editor, with `Handler` as its script
-        std::function<QWidget *(QDialog *)> fill;       // fills what a save needs; the field Enter saves from (or null)
-        const char *button;                              // the focused button Enter must press instead
-        std::function<qint64()> written;                 // grows with each save
+        std::function<void(Handler)> open;        // shows the editor, with `Handler` as its script
+        std::function<QWidget *(QDialog *)> fill; // fills what a save needs; the field Enter saves from (or null)
+        const char *button;                       // the focused button Enter must press instead
+        std::function<qint64()> written;          // grows with each save
     } cases[] = {
-        {"TFrm_ajt_Client", [&](const Handler &h) { DS::onNextForm(h); a.newClient(); },
+        {"TFrm_ajt_Client",
+         [&](const Handler &h) {
+             DS::onNextForm(h);
+             a.newClient();
+         },
          [](QDialog *d) -> QWidget * {
              d->findChild<QLineEdit *>("edt_RaisonSocial")->setText("TOUCHE ENTREE");
              return d->findChild<QLineEdit *>("edt_Ville");
@@ -837,7 +861,11 @@ TEST_F(Integration, EnterPressesTheFocusedButtonOfAnEditorAndSavesFromAField) {
          },
          [](QDialog *d) -> QWidget * { return d->findChild<QLineEdit *>("edt_Recherche"); }, "btn_Fermer",
          [&] { return qint64(picked); }},
-        {"Tfrm_Bon_de_Reception", [&](const Handler &h) { DS::onNextForm(h); a.newReception(client); },
+        {"Tfrm_Bon_de_Reception",
+         [&](const Handler &h) {
+             DS::onNextForm(h);
+             a.newReception(client);
+         },
          [](QDialog *d) -> QWidget * { return d->findChild<QDateEdit *>("Date_entre"); }, "Annuler_btn",
          [&] { return scalar("SELECT count(*) FROM BonEntre"); }},
         {"TFrm_Bon_R_detailsEdt",
@@ -923,8 +951,8 @@ TEST_F(Integration, ListsLoadOnceAndOpenOnTheirNewestRow) {
         {Tab::Atelier, lists::Atelier, 0, [&] { return atelier->currentId(); }, atelier->grid(), atelier->searchBox()},
         {Tab::Clients, lists::Clients, scalar("SELECT max(id_client) FROM Clients"), [&] { return clients->currentId(); },
          clients->grid(), edit("Clients_Edt_Recherche")},
-        {Tab::Reception, lists::Receptions, scalar("SELECT max(id_bonR) FROM BonEntre"),
-         [&] { return receptions->currentId(); }, receptions->grid()->view(), receptions->searchBox()},
+        {Tab::Reception, lists::Receptions, scalar("SELECT max(id_bonR) FROM BonEntre"), [&] { return receptions->currentId(); },
+         receptions->grid()->view(), receptions->searchBox()},
         {Tab::Exits, lists::Exits, scalar("SELECT max(id_bonS) FROM BonSortie"), [&] { return exits->currentId(); },
          exits->grid()->view(), exits->searchBox()},
     };

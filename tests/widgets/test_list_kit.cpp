@@ -22,8 +22,8 @@ struct Grid {
             "SELECT 1 AS id, 'Hélène Dupré' AS nom, 'BÉJAÏA' AS ville, 120 AS n UNION ALL SELECT 2, 'HELENE MARTIN', 'Oran', 7 "
             "UNION ALL SELECT 3, 'Karim', 'Bejaia', 12 UNION ALL SELECT 4, 'Ça marche', 'ALGER', NULL"));
         storage::RowSet rows;
-        static constexpr auto columns =
-            storage::columnList<4>({{"id", Kind::Int}, {"nom", Kind::Text}, {"ville", Kind::Text}, {"n", Kind::Int}});
+        static constexpr auto columns = storage::columnList<4>(
+            {{"id", Kind::Int}, {"nom", Kind::Text}, {"ville", Kind::Text}, {"n", Kind::Int}});
         rows.load(st, columns);
         grid.setColumns({ui::textColumn(QStringLiteral("Nom"), 1), ui::textColumn(QStringLiteral("Ville"), 2),
                          ui::numberColumn(QStringLiteral("N°"), 3)});
@@ -58,15 +58,12 @@ TEST(ColumnFilterRow, FiltersEachColumnByItsShownTextIgnoringCaseAndAccents) {
         const char *typed;
         QList<qint64> shown;
     } cases[] = {
-        {0, "helene", {1, 2}},      // accents in the cell, none typed
-        {0, "hélène dup", {1}},     // accents typed, the cell has them
-        {0, "MARTIN", {2}},
-        {0, "ca m", {4}},           // a cedilla is an accent too
-        {1, "béjaïa", {1, 3}},      // accents typed, the cell has none
-        {1, "ej", {1, 3}},
-        {2, "12", {1, 3}},          // a number by its decimal text
-        {2, "0", {1}},
-        {1, "zz", {}},
+        {0, "helene", {1, 2}},                     // accents in the cell, none typed
+        {0, "hélène dup", {1}},                    // accents typed, the cell has them
+        {0, "MARTIN", {2}},     {0, "ca m", {4}},  // a cedilla is an accent too
+        {1, "béjaïa", {1, 3}},                     // accents typed, the cell has none
+        {1, "ej", {1, 3}},      {2, "12", {1, 3}}, // a number by its decimal text
+        {2, "0", {1}},          {1, "zz", {}},
     };
     for (const auto &c : cases) {
         QLineEdit *box = g.box(c.column);

@@ -15,8 +15,7 @@ using Kind = storage::RowSet::Kind;
 
 namespace {
 
-constexpr auto columns =
-    storage::columnList<4>({{"id", Kind::Int}, {"nom", Kind::Text}, {"jour", Kind::Text}, {"n", Kind::Int}});
+constexpr auto columns = storage::columnList<4>({{"id", Kind::Int}, {"nom", Kind::Text}, {"jour", Kind::Text}, {"n", Kind::Int}});
 
 // Accents and letter case in the names, dates whose dd/MM/yyyy text is not in date order,
 // equal dates, an empty date, equal numbers and an empty one.
@@ -128,8 +127,8 @@ TEST(ListColumns, WidenToTheirContentAndTitleUpToACapButNotOverTheUsersWidth) {
     const QString huge = QString(300, QLatin1Char('W'));
     // The long texts are far down a long list: the fit samples the whole list, not its first rows only.
     const std::string sql = "WITH RECURSIVE k(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM k WHERE i < 3000) "
-                            "SELECT i AS id, CASE i WHEN 3000 THEN '" + longName.toStdString() +
-                            "' ELSE 'A' END AS nom, '2024-01-01' AS jour, i AS n FROM k";
+                            "SELECT i AS id, CASE i WHEN 3000 THEN '" +
+                            longName.toStdString() + "' ELSE 'A' END AS nom, '2024-01-01' AS jour, i AS n FROM k";
     g.grid.setRows(g.load(sql.c_str()), 0);
     const QModelIndex last = g.grid.model()->index(2999, 0);
     EXPECT_GE(v->columnWidth(0), v->sizeHintForIndex(last).width()) << "the longest text fits";

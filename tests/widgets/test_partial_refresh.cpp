@@ -81,7 +81,7 @@ protected:
 TEST_F(PartialRefresh, EachListEqualsAFullReloadAfterEachAction) {
     struct Case {
         const char *action;
-        int view; // workshop view shown while it happens
+        int view;                            // workshop view shown while it happens
         std::function<shell::Changes()> act; // gives what it wrote without a transaction recording it
     };
     qint64 voucher = 0;
@@ -120,7 +120,8 @@ TEST_F(PartialRefresh, EachListEqualsAFullReloadAfterEachAction) {
          }},
         {"client renamed", workshop::kAllView,
          [&] {
-             const qint64 id = scalar(QStringLiteral("SELECT id_client FROM BonEntre GROUP BY id_client ORDER BY count(*) DESC LIMIT 1"));
+             const qint64 id = scalar(
+                 QStringLiteral("SELECT id_client FROM BonEntre GROUP BY id_client ORDER BY count(*) DESC LIMIT 1"));
              clients::Client c = *clients::loadClient(db(), id);
              c.RaisonSocial = QStringLiteral("AAA RENOMME");
              clients::modifyClient(db(), c, 1);

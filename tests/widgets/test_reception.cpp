@@ -45,7 +45,7 @@ struct App {
     zud::test::FakeHost host{zud::test::FakeHost::Arrange::Column, QSize(1200, 760)};
     qint64 clientToPick = 5;
     std::vector<std::pair<int, qint64>> catalogueCalls; // kind, parent
-    QString catalogueText; // the text handed to the last catalogue add
+    QString catalogueText;                              // the text handed to the last catalogue add
     ReceptionListPage *page = nullptr;
     ReceptionCommands *commands = nullptr;
 
@@ -221,9 +221,11 @@ TEST(ReceptionWindow, CloseMarkAndEscapeAskOnlyWhenModifiedAndFollowTheAnswer) {
     // The "X" (and the title bar's double-click), and Escape from a field, the line list or a button.
     const std::pair<const char *, std::function<void(Tfrm_Bon_de_Reception *)>> ways[] = {
         {"X", [](Tfrm_Bon_de_Reception *w) { w->closeClick(); }},
-        {"Escape in the date", [](Tfrm_Bon_de_Reception *w) { QTest::keyClick(w->findChild<QDateEdit *>("Date_entre"), Qt::Key_Escape); }},
+        {"Escape in the date",
+         [](Tfrm_Bon_de_Reception *w) { QTest::keyClick(w->findChild<QDateEdit *>("Date_entre"), Qt::Key_Escape); }},
         {"Escape in the lines", [](Tfrm_Bon_de_Reception *w) { QTest::keyClick(w->lineList(), Qt::Key_Escape); }},
-        {"Escape on Annuler", [](Tfrm_Bon_de_Reception *w) { QTest::keyClick(w->findChild<QPushButton *>("Annuler_btn"), Qt::Key_Escape); }},
+        {"Escape on Annuler",
+         [](Tfrm_Bon_de_Reception *w) { QTest::keyClick(w->findChild<QPushButton *>("Annuler_btn"), Qt::Key_Escape); }},
     };
     for (const auto &[way, close] : ways)
         for (const Case &c : cases) {
@@ -347,9 +349,10 @@ TEST(LineEditor, CatalogueLevelsClearBelowAndFollowEnablingRules) {
             auto *marque = e->findChild<QLineEdit *>("L_marque");
             brandEnabledFirst = marque->isEnabled();
             // Family, brand, model, reference through the drop-down.
-            for (auto [level, search] : std::vector<std::pair<CatalogueLevel, QString>>{
-                     {CatalogueLevel::Famille, "TELE"}, {CatalogueLevel::Marque, "SAM"},
-                     {CatalogueLevel::Modele, ""}, {CatalogueLevel::Reference, ""}}) {
+            for (auto [level, search] : std::vector<std::pair<CatalogueLevel, QString>>{{CatalogueLevel::Famille, "TELE"},
+                                                                                        {CatalogueLevel::Marque, "SAM"},
+                                                                                        {CatalogueLevel::Modele, ""},
+                                                                                        {CatalogueLevel::Reference, ""}}) {
                 e->openLookup(level);
                 QTest::keyClicks(e->lookup()->searchBox(), search);
                 QTest::keyClick(e->lookup()->searchBox(), Qt::Key_Return);
@@ -504,8 +507,9 @@ TEST(LineEditor, FamilyIsMandatoryAndFaultsAreDeclaredOnce) {
     });
     app.ctx.actions.newReception(0);
     EXPECT_EQ(pickerShows, 3);
-    EXPECT_EQ(DS::messages(), QStringList({"Oops, Remplir les champs obligatoires !", "la panne deja déclare",
-                                           " Oops , La liste est vide ! . Vérifiez le filtre.ou bien ajouter une nouvelle panne "}));
+    EXPECT_EQ(DS::messages(),
+              QStringList({"Oops, Remplir les champs obligatoires !", "la panne deja déclare",
+                           " Oops , La liste est vide ! . Vérifiez le filtre.ou bien ajouter une nouvelle panne "}));
     EXPECT_EQ(app.text("select mPannes from BonEntreDetails"), " -PAS DE SON -NE S'ALLUME PAS");
     EXPECT_EQ(app.count("select count(*) from BonEntreDetails where Periorite is null"), 1); // still not chosen
     EXPECT_EQ(app.count("select count(*) from panes_dclare"), 2);

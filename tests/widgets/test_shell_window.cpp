@@ -300,12 +300,14 @@ TEST_F(ShellWindow, NavigationControlsShowTheirPageHoweverTheyArePressed) {
     // The ways a tab, a tile or a settings entry is pressed.
     const std::vector<std::pair<const char *, std::function<void(QAbstractButton *)>>> ways = {
         {"mouse", [](QAbstractButton *b) { QTest::mouseClick(b, Qt::LeftButton); }},
-        {"space", [](QAbstractButton *b) {
+        {"space",
+         [](QAbstractButton *b) {
              b->setFocus();
              QTest::keyClick(b, Qt::Key_Space);
          }},
         {"accessible press", [&](QAbstractButton *b) { accessible(b, QAccessibleActionInterface::pressAction()); }},
-        {"accessible toggle", [&](QAbstractButton *b) {
+        {"accessible toggle",
+         [&](QAbstractButton *b) {
              // Offered on the checkable controls (tabs, settings entries); a tile offers "press" only.
              QAccessibleInterface *i = QAccessible::queryAccessibleInterface(b);
              const bool offered = i->actionInterface()->actionNames().contains(QAccessibleActionInterface::toggleAction());
@@ -314,10 +316,10 @@ TEST_F(ShellWindow, NavigationControlsShowTheirPageHoweverTheyArePressed) {
          }},
     };
     const struct {
-        const char *button; // a tab (stelrTABS_n), a settings entry (Config_Menu_n) or a tile ("tile:" its text)
-        const char *page;   // the page that must show
+        const char *button;     // a tab (stelrTABS_n), a settings entry (Config_Menu_n) or a tile ("tile:" its text)
+        const char *page;       // the page that must show
         std::optional<Tab> tab; // the tab then checked (none: no tab)
-        QString entry;      // the settings entry then checked
+        QString entry;          // the settings entry then checked
     } cases[] = {
         {"stelrTABS_2", "ZevappsTaB_Atelier", Tab::Atelier, ""},
         {"stelrTABS_1", "ZevappsTaB_TableauDeBord", Tab::Dashboard, ""},
@@ -336,8 +338,7 @@ TEST_F(ShellWindow, NavigationControlsShowTheirPageHoweverTheyArePressed) {
             if (name.startsWith("Config_Menu_"))
                 w->GoConfig(ConfigEntry::Machines);
             else
-                w->selectTab(tile ? Tab::Menu
-                                  : c.tab == Tab::Dashboard ? Tab::Atelier : Tab::Dashboard);
+                w->selectTab(tile ? Tab::Menu : c.tab == Tab::Dashboard ? Tab::Atelier : Tab::Dashboard);
             QAbstractButton *b = tile ? w->tile(name.mid(5)) : find<QAbstractButton>(c.button);
             ASSERT_TRUE(b && b->isVisible());
             press(b);
@@ -355,8 +356,7 @@ TEST_F(ShellWindow, NavigationControlsShowTheirPageHoweverTheyArePressed) {
             }
             EXPECT_EQ(w->currentTab(), c.tab);
             for (Tab t : kTabs)
-                EXPECT_EQ(find<QAbstractButton>(QStringLiteral("stelrTABS_%1").arg(int(t)).toLatin1())->isChecked(),
-                          t == c.tab)
+                EXPECT_EQ(find<QAbstractButton>(QStringLiteral("stelrTABS_%1").arg(int(t)).toLatin1())->isChecked(), t == c.tab)
                     << int(t);
         }
     // The current tab toggled again stays checked on its page.
@@ -749,7 +749,8 @@ TEST(Startup, AFileFromANewerProgramIsRefusedWithoutTheRepair) {
     EXPECT_TRUE(DialogScript::confirmations().isEmpty()); // no repair offered
     ASSERT_EQ(DialogScript::messages().size(), 1);
     EXPECT_TRUE(DialogScript::messages().first().startsWith("<b>Impossible d'ouvrir la base de données.</b><br>"
-                                                            "Le fichier " + inst.folder() + "data.db"));
+                                                            "Le fichier " +
+                                                            inst.folder() + "data.db"));
     EXPECT_TRUE(DialogScript::messages().first().contains("Installez la version la plus récente du programme"));
     EXPECT_FALSE(inst.database().isOpen());
     EXPECT_TRUE(DialogScript::errors().isEmpty());
@@ -829,8 +830,7 @@ TEST(Startup, ASecondStartSeesTheFirstAtOnce) {
         EXPECT_TRUE(start.refusalText().startsWith("<b>Zudmantel ne peut pas démarrer.</b><br>"
                                                    "La base de données de ce dossier est en cours d'utilisation par "))
             << start.refusalText().toStdString();
-        EXPECT_TRUE(start.refusalText().contains(
-            QStringLiteral("(processus %1)").arg(QCoreApplication::applicationPid())));
+        EXPECT_TRUE(start.refusalText().contains(QStringLiteral("(processus %1)").arg(QCoreApplication::applicationPid())));
     }
     SingleInstance later(dir.path()); // both gone: a start is the first again
     EXPECT_EQ(later.start([] {}), SingleInstance::Start::First);
@@ -850,14 +850,27 @@ TEST(Boxes, ConfirmationKeysAndCloseMark) {
         {"X", [](QDialog *d) { QTest::mouseClick(d->findChild<QPushButton *>("btn_ConfClose"), Qt::LeftButton); }, mrCancel},
         {"Oui", [](QDialog *d) { QTest::mouseClick(d->findChild<QPushButton *>("btn_ConfOui"), Qt::LeftButton); }, mrYes},
         {"Non", [](QDialog *d) { QTest::mouseClick(d->findChild<QPushButton *>("btn_ConfNon"), Qt::LeftButton); }, mrNo},
-        {"Annuler", [](QDialog *d) { QTest::mouseClick(d->findChild<QPushButton *>("btn_ConfAnnuler"), Qt::LeftButton); }, mrCancel},
+        {"Annuler", [](QDialog *d) { QTest::mouseClick(d->findChild<QPushButton *>("btn_ConfAnnuler"), Qt::LeftButton); },
+         mrCancel},
         {"top bar", [](QDialog *d) { QTest::mouseDClick(d->findChild<QLabel *>("ConfTitle"), Qt::LeftButton); }, mrNo},
         // Enter presses the focused button, not always "Oui".
-        {"Tab, Enter", [](QDialog *d) { QTest::keyClick(d, Qt::Key_Tab); QTest::keyClick(d, Qt::Key_Return); }, mrNo},
+        {"Tab, Enter",
+         [](QDialog *d) {
+             QTest::keyClick(d, Qt::Key_Tab);
+             QTest::keyClick(d, Qt::Key_Return);
+         },
+         mrNo},
         {"Non focused, Enter",
-         [](QDialog *d) { d->findChild<QPushButton *>("btn_ConfNon")->setFocus(); QTest::keyClick(d, Qt::Key_Enter); }, mrNo},
+         [](QDialog *d) {
+             d->findChild<QPushButton *>("btn_ConfNon")->setFocus();
+             QTest::keyClick(d, Qt::Key_Enter);
+         },
+         mrNo},
         {"Annuler focused, Enter",
-         [](QDialog *d) { d->findChild<QPushButton *>("btn_ConfAnnuler")->setFocus(); QTest::keyClick(d, Qt::Key_Return); },
+         [](QDialog *d) {
+             d->findChild<QPushButton *>("btn_ConfAnnuler")->setFocus();
+             QTest::keyClick(d, Qt::Key_Return);
+         },
          mrCancel},
     };
     for (const Case &c : cases) {

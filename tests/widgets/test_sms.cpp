@@ -91,7 +91,8 @@ TEST(SmsSend, ButtonSendsTheTemplateOfTheStateAndCountsOnlyWhatWentOut) {
     s.open(2);
     s.clickSms();
     EXPECT_EQ(DS::lastMessage(), QStringLiteral("Sms envoyé"));
-    EXPECT_EQ(s.texts(), QList<QByteArray>({"Reparee BOSCH GSB 13RE, 2500" + QByteArray(1, QLocale::system().decimalPoint().front().toLatin1()) + "5 DA"}));
+    EXPECT_EQ(s.texts(), QList<QByteArray>({"Reparee BOSCH GSB 13RE, 2500" +
+                                            QByteArray(1, QLocale::system().decimalPoint().front().toLatin1()) + "5 DA"}));
     EXPECT_EQ(s.smsSent(2), 1);
     EXPECT_EQ(s.journal(2), 1);
 
@@ -130,10 +131,12 @@ TEST(SmsSend, FreeTextForAWaitingMachineWithItsPlaceholdersAndNothingWhenCancell
 
 TEST(SmsSend, RefusalsAndAMissingModemCountNothing) {
     {
-        SmsShop s([](const QByteArray &c) { return !c.startsWith("AT") ? Reply{"\r\n+CMS ERROR: 38\r\n"} : zud::test::working(c); });
+        SmsShop s(
+            [](const QByteArray &c) { return !c.startsWith("AT") ? Reply{"\r\n+CMS ERROR: 38\r\n"} : zud::test::working(c); });
         s.open(2);
         s.clickSms();
-        EXPECT_TRUE(DS::lastMessage().startsWith(QStringLiteral("Error, Sms NON-Envoyé <br>"))) << DS::lastMessage().toStdString();
+        EXPECT_TRUE(DS::lastMessage().startsWith(QStringLiteral("Error, Sms NON-Envoyé <br>")))
+            << DS::lastMessage().toStdString();
         EXPECT_FALSE(DS::lastMessage().contains(QStringLiteral("1234")));
         EXPECT_EQ(s.smsSent(2), 0);
         EXPECT_EQ(s.journal(2), 0);

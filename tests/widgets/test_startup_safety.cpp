@@ -62,8 +62,7 @@ TEST(StartupFaults, EachFaultHasItsOwnMessageAndTheRepairOnlyWhereItHelps) {
              ASSERT_TRUE(data.resize(data.size() - 4096));
          },
          true, "est tronqué"},
-        {"empty data.db", [](const QString &f) { ASSERT_TRUE(QFile(f + "data.db").resize(0)); }, true,
-         "est vide (0 octet)"},
+        {"empty data.db", [](const QString &f) { ASSERT_TRUE(QFile(f + "data.db").resize(0)); }, true, "est vide (0 octet)"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -105,7 +104,8 @@ TEST(StartupFaults, AKeyFileOthersCanReadIsReportedAndFixedOnRequest) {
         DS::answerConfirmation(answer);
         EXPECT_TRUE(openDatabaseAtStartup(inst.database()));
         ASSERT_EQ(DS::confirmations().size(), 1);
-        EXPECT_EQ(DS::confirmations().first(), keyFileModeQuestion(conf).remove(shell::kLiteralOpen).remove(shell::kLiteralClose));
+        EXPECT_EQ(DS::confirmations().first(),
+                  keyFileModeQuestion(conf).remove(shell::kLiteralOpen).remove(shell::kLiteralClose));
         EXPECT_TRUE(DS::confirmations().first().startsWith(
             "<b>Le fichier des clés peut être lu par d'autres comptes de cet ordinateur.</b><br>" + conf));
         EXPECT_EQ((QFile::permissions(conf) & others) != 0, answer != mrYes);
@@ -251,7 +251,12 @@ TEST(PlainText, AFieldAtItsWidthNeverKeepsHalfACharacter) {
         QString expected;
     } cases[] = {
         {"set", [&] { edit.setText(QStringLiteral("AB\U0001F600")); }, QStringLiteral("AB")},
-        {"pasted", [&] { edit.clear(); edit.insert(QStringLiteral("A\U0001F600B")); }, QStringLiteral("A\U0001F600")},
+        {"pasted",
+         [&] {
+             edit.clear();
+             edit.insert(QStringLiteral("A\U0001F600B"));
+         },
+         QStringLiteral("A\U0001F600")},
         {"typed at the end",
          [&] {
              edit.setText(QStringLiteral("AB"));

@@ -20,8 +20,7 @@ using Kind = storage::RowSet::Kind;
 
 TEST(WorkshopLists, StateAndPriorityColumnsShowTextIconAndColour) {
     test::TempInstall inst;
-    storage::Statement st =
-        inst.db().prepare(QStringLiteral("SELECT 4 AS etat_ent, 0 AS Periorite UNION ALL SELECT 1, 2"));
+    storage::Statement st = inst.db().prepare(QStringLiteral("SELECT 4 AS etat_ent, 0 AS Periorite UNION ALL SELECT 1, 2"));
     storage::RowSet rows;
     const storage::RowSet::Expected columns[] = {{"etat_ent", Kind::Int}, {"Periorite", Kind::Int}};
     rows.load(st, columns);
@@ -49,8 +48,8 @@ TEST(WorkshopLists, StateAndPriorityColumnsShowTextIconAndColour) {
 TEST(WorkshopLists, MenuKeysWorkInTheListsOnly) {
     QWidget grid, cards, other;
     QMenu menu;
-    QAction *keyed = addListEntry(&menu, QStringLiteral("Liste des travaux..."), QKeySequence(Qt::Key_F9),
-                                  "act_Travaux", {&grid, &cards});
+    QAction *keyed = addListEntry(&menu, QStringLiteral("Liste des travaux..."), QKeySequence(Qt::Key_F9), "act_Travaux",
+                                  {&grid, &cards});
     QAction *plain = addListEntry(&menu, QStringLiteral("Détails"), QKeySequence(), "act_Details", {&grid, &cards});
     EXPECT_EQ(menu.actions(), (QList<QAction *>{keyed, plain}));
     EXPECT_EQ(keyed->objectName(), QStringLiteral("act_Travaux"));

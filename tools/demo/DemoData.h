@@ -18,8 +18,8 @@ struct Volumes {
 };
 
 struct Summary {
-    qint64 clients = 0, receptions = 0, machines = 0, states = 0, works = 0, exitVouchers = 0, exitLines = 0,
-           payments = 0, journal = 0, expenses = 0;
+    qint64 clients = 0, receptions = 0, machines = 0, states = 0, works = 0, exitVouchers = 0, exitLines = 0, payments = 0,
+           journal = 0, expenses = 0;
     QString text() const;
 };
 

@@ -43,8 +43,7 @@ template <class T, class F> std::optional<T> loadOrShow(QWidget *parent, int kin
 // (a refusal or an engine error is shown and nothing is confirmed). The lists show what
 // was stored, also by "save and add", once the editor has closed. Returns the confirmed
 // key or 0.
-template <class F>
-qint64 showEditor(zud::ui::AppContext &ctx, QWidget *parent, EditorDialog &dlg, int kind, F &&store) {
+template <class F> qint64 showEditor(zud::ui::AppContext &ctx, QWidget *parent, EditorDialog &dlg, int kind, F &&store) {
     shell::RefreshHub::Hold hold(ctx.refresh);
     qint64 confirmed = 0;
     if (zud::ui::ShowFFform(&dlg, parent) == zud::ui::mrOk) {
@@ -59,8 +58,7 @@ qint64 showEditor(zud::ui::AppContext &ctx, QWidget *parent, EditorDialog &dlg, 
 
 // Opens the entry editor on a new entry (id 0) starting with `text`, or on entry `id`
 // whose stored text is `text`; returns the key confirmed with OK, or 0.
-qint64 runEntryEditor(zud::ui::AppContext &ctx, QWidget *parent, int kind, qint64 parentId, qint64 id,
-                      const QString &text) {
+qint64 runEntryEditor(zud::ui::AppContext &ctx, QWidget *parent, int kind, qint64 parentId, qint64 id, const QString &text) {
     Catalogue cat(ctx.session);
     qint64 editing = id; // the entry the editor holds; 0 while it holds a new one
 
@@ -70,9 +68,8 @@ qint64 runEntryEditor(zud::ui::AppContext &ctx, QWidget *parent, int kind, qint6
         return guarded(&dlg, [&] { return cat.checkText(kind, parentId, t, isNew, opening); });
     });
     dlg.setSaveNow([&](const QString &t, bool isNew, const QString &opening) {
-        const Outcome o = guarded(&dlg, [&] {
-            return isNew ? cat.add(kind, parentId, t, false) : cat.rename(kind, editing, t, opening, false);
-        });
+        const Outcome o = guarded(
+            &dlg, [&] { return isNew ? cat.add(kind, parentId, t, false) : cat.rename(kind, editing, t, opening, false); });
         if (o == Outcome::Ok)
             editing = 0; // the editor goes on with a new entry
         return o;
@@ -91,9 +88,8 @@ qint64 addEntry(zud::ui::AppContext &ctx, QWidget *parent, int kind, qint64 pare
     if (!validKind(kind))
         return 0;
     Catalogue cat(ctx.session);
-    const Outcome parentCheck = guarded(parent, [&] {
-        return cat.parentExists(kind, parentId) ? Outcome::Ok : Outcome::MissingParent;
-    });
+    const Outcome parentCheck = guarded(parent,
+                                        [&] { return cat.parentExists(kind, parentId) ? Outcome::Ok : Outcome::MissingParent; });
     if (parentCheck != Outcome::Ok) {
         showOutcome(parentCheck, kind, parent);
         return 0;
@@ -105,8 +101,7 @@ qint64 modifyEntry(zud::ui::AppContext &ctx, QWidget *parent, int kind, qint64 i
     if (!validKind(kind))
         return 0;
     Catalogue cat(ctx.session);
-    const std::optional<Entry> e =
-        loadOrShow<Entry>(parent, kind, [&] { return id > 0 ? cat.entry(kind, id) : std::nullopt; });
+    const std::optional<Entry> e = loadOrShow<Entry>(parent, kind, [&] { return id > 0 ? cat.entry(kind, id) : std::nullopt; });
     if (!e)
         return 0;
     return runEntryEditor(ctx, parent, kind, e->parentId, id, e->text);
@@ -153,8 +148,7 @@ qint64 addWork(zud::ui::AppContext &ctx, QWidget *parent, const QString &descrip
 
 qint64 modifyWork(zud::ui::AppContext &ctx, QWidget *parent, qint64 id) {
     Works works(ctx.session);
-    const std::optional<Work> w =
-        loadOrShow<Work>(parent, Famille, [&] { return id > 0 ? works.work(id) : std::nullopt; });
+    const std::optional<Work> w = loadOrShow<Work>(parent, Famille, [&] { return id > 0 ? works.work(id) : std::nullopt; });
     if (!w)
         return 0;
     return runWorkEditor(ctx, parent, *w, false, true);
@@ -162,8 +156,7 @@ qint64 modifyWork(zud::ui::AppContext &ctx, QWidget *parent, qint64 id) {
 
 bool deleteWork(zud::ui::AppContext &ctx, QWidget *parent, qint64 id) {
     Works works(ctx.session);
-    const std::optional<Work> w =
-        loadOrShow<Work>(parent, Famille, [&] { return id > 0 ? works.work(id) : std::nullopt; });
+    const std::optional<Work> w = loadOrShow<Work>(parent, Famille, [&] { return id > 0 ? works.work(id) : std::nullopt; });
     if (!w)
         return false;
     ctx.session.ConfirmResult = zud::ui::asDestructiveConfirmation(QStringLiteral("Êtes-vous sûr que vous voulez supprimer ? "),

@@ -21,8 +21,7 @@ void showOutcome(Outcome outcome, int kind, QWidget *parent);
 // parent does not exist, opens Tfrm_EditMachine on a new entry starting with `text` (what
 // the caller typed, may be empty), and on OK stores the entry with its journal entry.
 // Returns the new key, 0 when nothing was confirmed.
-qint64 addEntry(zud::ui::AppContext &ctx, QWidget *parent, int kind, qint64 parentId,
-                const QString &text = QString());
+qint64 addEntry(zud::ui::AppContext &ctx, QWidget *parent, int kind, qint64 parentId, const QString &text = QString());
 
 // Modify action of entry `id` of list `kind`: "Liste est vide" when it does not exist.
 // Returns the key of the entry confirmed with OK (after "Sauvegarder | Ajouter" that is
@@ -32,8 +31,7 @@ qint64 modifyEntry(zud::ui::AppContext &ctx, QWidget *parent, int kind, qint64 i
 // Adds a work to the price list through Tfrm_EditTravAndService, its description
 // starting as `description`. `journal` writes the journal entry (the configuration
 // page does; the works picker of a machine does not). Returns the new id_trave, or 0.
-qint64 addWork(zud::ui::AppContext &ctx, QWidget *parent, const QString &description = QString(),
-               bool journal = true);
+qint64 addWork(zud::ui::AppContext &ctx, QWidget *parent, const QString &description = QString(), bool journal = true);
 // Modifies work `id`; returns the id confirmed with OK, or 0.
 qint64 modifyWork(zud::ui::AppContext &ctx, QWidget *parent, qint64 id);
 // Asks, then deletes work `id`; true when deleted.

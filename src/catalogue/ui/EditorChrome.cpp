@@ -12,8 +12,7 @@
 
 namespace zud::catalogue::ui {
 
-EditorDialog::EditorDialog(const QString &objectName, QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint) {
+EditorDialog::EditorDialog(const QString &objectName, QWidget *parent) : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint) {
     setObjectName(objectName);
     setModal(true);
     setProperty("role", QStringLiteral("catalogueEditor"));

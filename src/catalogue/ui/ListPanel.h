@@ -51,11 +51,11 @@ public:
 
 signals:
     void currentChanged(qint64 id);
-    void enterPressed();      // Enter in the grid
-    void doubleClicked();     // double click anywhere in the grid, rows or not
-    void stepLeft();          // Left arrow in the grid
-    void stepRight();         // Right arrow in the grid
-    void filterReturn();      // Enter in the filter row
+    void enterPressed();  // Enter in the grid
+    void doubleClicked(); // double click anywhere in the grid, rows or not
+    void stepLeft();      // Left arrow in the grid
+    void stepRight();     // Right arrow in the grid
+    void filterReturn();  // Enter in the filter row
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

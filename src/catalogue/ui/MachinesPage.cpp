@@ -23,18 +23,18 @@ constexpr zud::shell::ListName kListName = zud::ui::lists::Machines;
 
 struct LevelTexts {
     const char *title;
-    const char *name;        // object name suffix
-    const char *add;         // add button object name
-    const char *edit;        // modify button object name
-    const char *addCaption;  // context menu
+    const char *name;       // object name suffix
+    const char *add;        // add button object name
+    const char *edit;       // modify button object name
+    const char *addCaption; // context menu
     const char *editAccessible;
     const char *hint;
 };
 const LevelTexts kLevels[4] = {
-    {"FAMILLES", "Familles", "btn_configAddFamille", "btn_configEditFamille", "Ajouter une famille",
-     "Modifier la famille", "F1 : pour ajouter une famille."},
-    {"MARQUES", "Marques", "btn_configAddMarques", "btn_configEDITMarques", "Ajouter une marque",
-     "Modifier la marque", "F2 : pour ajouter une marque."},
+    {"FAMILLES", "Familles", "btn_configAddFamille", "btn_configEditFamille", "Ajouter une famille", "Modifier la famille",
+     "F1 : pour ajouter une famille."},
+    {"MARQUES", "Marques", "btn_configAddMarques", "btn_configEDITMarques", "Ajouter une marque", "Modifier la marque",
+     "F2 : pour ajouter une marque."},
     {"MODELES", "Models", "btn_configAddModels", "btn_configEDITModels", "Ajouter un model", "Modifier le modèle",
      "F3 : pour ajouter un modèle."},
     {"REFERENCES", "References", "btn_configAddReferences", "btn_configEditReferences", "Ajouter une référence",
@@ -79,8 +79,8 @@ MachinesPage::MachinesPage(zud::ui::AppContext &ctx, QWidget *parent) : QWidget(
         panel->setColumns({textColumn(QString::fromUtf8(t.title), 1)});
         panel->setFilterColumns({1});
 
-        QToolButton *addBtn = panel->addButton(QString::fromUtf8(t.add), QStringLiteral("+"),
-                                               QString::fromUtf8(t.addCaption), QString::fromUtf8(t.hint));
+        QToolButton *addBtn = panel->addButton(QString::fromUtf8(t.add), QStringLiteral("+"), QString::fromUtf8(t.addCaption),
+                                               QString::fromUtf8(t.hint));
         QToolButton *editBtn = panel->addButton(QString::fromUtf8(t.edit), QStringLiteral("*"),
                                                 QString::fromUtf8(t.editAccessible));
         QToolButton *searchBtn = panel->addButton(QStringLiteral("btn_conf_machienssearch_") + QString::fromUtf8(t.name),

@@ -18,7 +18,7 @@ struct KindTexts {
     const char *label;
 };
 const KindTexts kTexts[kKindCount] = {
-    {"FAMILLE", "Famille :"}, {"MARQUE", "Marque : "}, {"MODELE", "Modele :"},
+    {"FAMILLE", "Famille :"},     {"MARQUE", "Marque : "}, {"MODELE", "Modele :"},
     {"REFERENCE", "Référence :"}, {"PANNES", "Panne :"},
 };
 

@@ -368,19 +368,32 @@ void TFrm_ajt_Client::Btn_AjouterClick() {
     readFields(c);
     trimFields(c);
     // The trimmed texts go back into the fields.
-    const std::pair<QLineEdit *, QString *> written[] = {
-        {RaisonSocial_, &c.RaisonSocial}, {Nom_, &c.Nom}, {Prenom_, &c.Prenom}, {Telephone_, &c.Telephone},
-        {Ville_, &c.Ville}, {Region_, &c.Region}, {Adresse_, &c.Adresse}, {Carte_IdentNo_, &c.Carte_IdentNo},
-        {LieuDeNaissance_, &c.LieuDeNaissance}, {Profession_, &c.Profession}, {Telephone2_, &c.Telephone2},
-        {Telephone3_, &c.Telephone3}, {Telephone4_, &c.Telephone4}, {PassportNo_, &c.PassportNo},
-        {PDelivrePar_, &c.PDelivrePar}, {RC_RC_, &c.RC_RC}, {RC_N_ART_, &c.RC_N_ART}, {RC_IDENT_, &c.RC_IDENT}};
+    const std::pair<QLineEdit *, QString *> written[] = {{RaisonSocial_, &c.RaisonSocial},
+                                                         {Nom_, &c.Nom},
+                                                         {Prenom_, &c.Prenom},
+                                                         {Telephone_, &c.Telephone},
+                                                         {Ville_, &c.Ville},
+                                                         {Region_, &c.Region},
+                                                         {Adresse_, &c.Adresse},
+                                                         {Carte_IdentNo_, &c.Carte_IdentNo},
+                                                         {LieuDeNaissance_, &c.LieuDeNaissance},
+                                                         {Profession_, &c.Profession},
+                                                         {Telephone2_, &c.Telephone2},
+                                                         {Telephone3_, &c.Telephone3},
+                                                         {Telephone4_, &c.Telephone4},
+                                                         {PassportNo_, &c.PassportNo},
+                                                         {PDelivrePar_, &c.PDelivrePar},
+                                                         {RC_RC_, &c.RC_RC},
+                                                         {RC_N_ART_, &c.RC_N_ART},
+                                                         {RC_IDENT_, &c.RC_IDENT}};
     for (const auto &[edit, value] : written)
         if (edit->text() != *value)
             edit->setText(*value);
     c.Sexe = femme_->isChecked() ? 1 : 0;
 
     NameCheck check = NameCheck::Ok;
-    if (!zud::ui::guardedRead(this, [&] { check = checkClientName(session_.db(), c.RaisonSocial, modifying_, OriginalClientName); }))
+    if (!zud::ui::guardedRead(this,
+                              [&] { check = checkClientName(session_.db(), c.RaisonSocial, modifying_, OriginalClientName); }))
         return;
     if (check != NameCheck::Ok) {
         error_->showText(nameCheckText(check));
@@ -389,8 +402,7 @@ void TFrm_ajt_Client::Btn_AjouterClick() {
         return;
     }
     const QString soldeText = SoldeIinital_->text().trimmed();
-    const Money::Reading solde =
-        soldeText.isEmpty() ? Money::Reading{Money(), {}} : Money::read(soldeText, Money::Sign::Any);
+    const Money::Reading solde = soldeText.isEmpty() ? Money::Reading{Money(), {}} : Money::read(soldeText, Money::Sign::Any);
     if (!solde.value) {
         error_->showText(QStringLiteral("Le solde initial n'est pas un montant valide : ") + solde.refusal);
         tabs_->setCurrentIndex(4);
@@ -410,8 +422,7 @@ void TFrm_ajt_Client::Btn_AjouterClick() {
         if (photo_.save(file, "PNG"))
             c.ImgUrl = name;
         else
-            zud::ui::As_MSG(QStringLiteral("Impossible de sauvegarder la photo. Contacter le support Tremaline"), true,
-                            this);
+            zud::ui::As_MSG(QStringLiteral("Impossible de sauvegarder la photo. Contacter le support Tremaline"), true, this);
     }
     record_ = c;
     accept();
@@ -419,8 +430,8 @@ void TFrm_ajt_Client::Btn_AjouterClick() {
 
 void TFrm_ajt_Client::titleDoubleClicked() {
     if (!modifying_ && !RaisonSocial_->text().isEmpty()) {
-        const int r = zud::ui::asConfirmation(QStringLiteral("Voulez vous enregistrer les modifications apportées ?"),
-                                              QString(), this);
+        const int r = zud::ui::asConfirmation(QStringLiteral("Voulez vous enregistrer les modifications apportées ?"), QString(),
+                                              this);
         if (r == zud::ui::mrYes)
             Btn_AjouterClick();
         else if (r == zud::ui::mrNo)
@@ -433,11 +444,21 @@ void TFrm_ajt_Client::titleDoubleClicked() {
 void TFrm_ajt_Client::tabShown(int index) {
     QWidget *target = nullptr;
     switch (index) {
-    case 0: target = RaisonSocial_; break;
-    case 1: target = Carte_IdentNo_; break;
-    case 2: target = PassportNo_; break;
-    case 3: target = remarques_; break;
-    case 4: target = SoldeIinital_; break;
+    case 0:
+        target = RaisonSocial_;
+        break;
+    case 1:
+        target = Carte_IdentNo_;
+        break;
+    case 2:
+        target = PassportNo_;
+        break;
+    case 3:
+        target = remarques_;
+        break;
+    case 4:
+        target = SoldeIinital_;
+        break;
     }
     if (target)
         target->setFocus();

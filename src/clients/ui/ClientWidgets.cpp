@@ -100,10 +100,18 @@ QIcon typeIcon(int type_client) {
         };
         Look look;
         switch (type_client) {
-        case kRevendeur: look = {&Palette::typeReseller, u'R'}; break;
-        case kSociete: look = {&Palette::typeCompany, u'S'}; break;
-        case kFournisseur: look = {&Palette::typeSupplier, u'F'}; break;
-        default: look = {&Palette::typeCustomer, u'C'}; break;
+        case kRevendeur:
+            look = {&Palette::typeReseller, u'R'};
+            break;
+        case kSociete:
+            look = {&Palette::typeCompany, u'S'};
+            break;
+        case kFournisseur:
+            look = {&Palette::typeSupplier, u'F'};
+            break;
+        default:
+            look = {&Palette::typeCustomer, u'C'};
+            break;
         }
         QPixmap pm(40, 40);
         pm.fill(Qt::transparent);

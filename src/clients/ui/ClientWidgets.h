@@ -30,7 +30,7 @@ public:
     void setDateOrEmpty(const QDate &d); // invalid: empty
     QDate dateOrEmpty() const;           // invalid when empty
     void setProposedDate(const QDate &d) { proposed_ = d; }
-    void setLatest(const QDate &d);      // the latest date that may be chosen
+    void setLatest(const QDate &d); // the latest date that may be chosen
 
 protected:
     bool eventFilter(QObject *o, QEvent *e) override;

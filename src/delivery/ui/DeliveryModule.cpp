@@ -25,8 +25,7 @@ QString emptyExitList() { return QStringLiteral("Liste est vide "); }
 } // namespace
 
 DeliveryCommands::DeliveryCommands(zud::ui::AppContext &ctx, ExitListPage *page, QWidget *dialogParent)
-    : QObject(page), ctx_(ctx), page_(page), dialogParent_(dialogParent) {
-}
+    : QObject(page), ctx_(ctx), page_(page), dialogParent_(dialogParent) {}
 
 Tfrm_Bon_de_sortie *DeliveryCommands::window() const {
     // Made on first use: the program opens without building a window it may not need.
@@ -85,9 +84,14 @@ void DeliveryCommands::New_BONSortie_FromAtlier(qint64 machineId, QWidget *paren
     if (!started)
         return;
     switch (*started) {
-    case StartRefusal::None: break;
-    case StartRefusal::NoMachine: zud::ui::As_MSG(shell::emptyListText(), true, p); return;
-    case StartRefusal::AlreadyOnVoucher: zud::ui::As_MSG(text::alreadyOnVoucher(), true, p); return;
+    case StartRefusal::None:
+        break;
+    case StartRefusal::NoMachine:
+        zud::ui::As_MSG(shell::emptyListText(), true, p);
+        return;
+    case StartRefusal::AlreadyOnVoucher:
+        zud::ui::As_MSG(text::alreadyOnVoucher(), true, p);
+        return;
     }
     showVoucher(voucher, text::titleNew());
 }
@@ -110,8 +114,7 @@ void DeliveryCommands::editVoucher(qint64 idBonS) {
     // The list stands on the voucher being modified, whichever way the command came.
     page_->locate(idBonS);
     ExitVoucher voucher(ctx_.db(), ctx_.session.CurrentUser);
-    const std::optional<bool> opened =
-        zud::ui::guardedRead(dialogParent_, [&] { return voucher.openExisting(idBonS); });
+    const std::optional<bool> opened = zud::ui::guardedRead(dialogParent_, [&] { return voucher.openExisting(idBonS); });
     if (!opened)
         return;
     if (!*opened) {
@@ -144,9 +147,8 @@ bool DeliveryCommands::toggleVoucher(qint64 idBonS) {
     if (zud::ui::refused(ctx_.session, Perm::BonS_validerNonV, dialogParent_))
         return false;
     shell::RefreshHub::Hold hold(ctx_.refresh);
-    const auto done = zud::ui::guarded(dialogParent_, [&] {
-        return toggleValidation(ctx_.db(), idBonS, ctx_.session.CurrentUser);
-    });
+    const auto done = zud::ui::guarded(dialogParent_,
+                                       [&] { return toggleValidation(ctx_.db(), idBonS, ctx_.session.CurrentUser); });
     if (!done)
         return false;
     if (*done == Toggle::NotFound) {

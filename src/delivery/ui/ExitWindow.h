@@ -10,7 +10,6 @@
 #include "shell/ui/AppContext.h"
 #include "shell/ui/VoucherDialog.h"
 
-
 class QCheckBox;
 class QLabel;
 class QPushButton;

@@ -183,8 +183,8 @@ void PageView::paintEvent(QPaintEvent *) {
         p.fillRect(on.translated(3, 4), QColor(pal.pageShadow));
         p.drawImage(on.topLeft(), pageImage(i));
         if (i == markPage_) {
-            const QRectF m(on.left() + markRect_.left() * zoom_, on.top() + markRect_.top() * zoom_,
-                           markRect_.width() * zoom_, markRect_.height() * zoom_);
+            const QRectF m(on.left() + markRect_.left() * zoom_, on.top() + markRect_.top() * zoom_, markRect_.width() * zoom_,
+                           markRect_.height() * zoom_);
             QColor found(pal.stateWaiting);
             found.setAlpha(90);
             p.fillRect(m.adjusted(-2, -1, 2, 1), found);
@@ -245,7 +245,8 @@ PreviewWindow::PreviewWindow(const ReportDocument &doc, QWidget *parent)
     h->addWidget(pdf_);
     h->addSpacing(10);
 
-    zoomOut_ = toolButton(QStringLiteral("−"), QStringLiteral("btn_ApercuZoomMoins"), QStringLiteral("Zoom arrière (Ctrl+-)"), bar);
+    zoomOut_ = toolButton(QStringLiteral("−"), QStringLiteral("btn_ApercuZoomMoins"), QStringLiteral("Zoom arrière (Ctrl+-)"),
+                          bar);
     zoomBox_ = new QComboBox(bar);
     zoomBox_->setObjectName(QStringLiteral("cb_ApercuZoom"));
     zoomBox_->setAccessibleName(QStringLiteral("Zoom"));
@@ -261,7 +262,8 @@ PreviewWindow::PreviewWindow(const ReportDocument &doc, QWidget *parent)
     h->addSpacing(10);
 
     first_ = toolButton(QStringLiteral("«"), QStringLiteral("btn_ApercuPremiere"), QStringLiteral("Première page (Début)"), bar);
-    prev_ = toolButton(QStringLiteral("‹"), QStringLiteral("btn_ApercuPrecedente"), QStringLiteral("Page précédente (Page préc.)"), bar);
+    prev_ = toolButton(QStringLiteral("‹"), QStringLiteral("btn_ApercuPrecedente"),
+                       QStringLiteral("Page précédente (Page préc.)"), bar);
     pageBox_ = new QSpinBox(bar);
     pageBox_->setObjectName(QStringLiteral("sp_ApercuPage"));
     pageBox_->setAccessibleName(QStringLiteral("Page affichée"));
@@ -272,7 +274,8 @@ PreviewWindow::PreviewWindow(const ReportDocument &doc, QWidget *parent)
     pageTotal_ = new QLabel(QStringLiteral("/ %1").arg(doc.pageCount()), bar);
     pageTotal_->setObjectName(QStringLiteral("lbl_ApercuPages"));
     pageTotal_->setProperty("role", QStringLiteral("hint"));
-    next_ = toolButton(QStringLiteral("›"), QStringLiteral("btn_ApercuSuivante"), QStringLiteral("Page suivante (Page suiv.)"), bar);
+    next_ = toolButton(QStringLiteral("›"), QStringLiteral("btn_ApercuSuivante"), QStringLiteral("Page suivante (Page suiv.)"),
+                       bar);
     last_ = toolButton(QStringLiteral("»"), QStringLiteral("btn_ApercuDerniere"), QStringLiteral("Dernière page (Fin)"), bar);
     h->addWidget(first_);
     h->addWidget(prev_);
@@ -304,8 +307,14 @@ PreviewWindow::PreviewWindow(const ReportDocument &doc, QWidget *parent)
     view_ = new PageView(doc, this);
     outer->addWidget(view_, 1);
 
-    connect(print_, &QPushButton::clicked, this, [this] { if (onPrint) onPrint(); });
-    connect(pdf_, &QPushButton::clicked, this, [this] { if (onSavePdf) onSavePdf(); });
+    connect(print_, &QPushButton::clicked, this, [this] {
+        if (onPrint)
+            onPrint();
+    });
+    connect(pdf_, &QPushButton::clicked, this, [this] {
+        if (onSavePdf)
+            onSavePdf();
+    });
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
     connect(zoomOut_, &QToolButton::clicked, this, &PreviewWindow::zoomOut);
     connect(zoomIn_, &QToolButton::clicked, this, &PreviewWindow::zoomIn);

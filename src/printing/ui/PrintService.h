@@ -20,8 +20,7 @@ public:
     PrintService(zud::ui::AppContext &ctx, QObject *parent = nullptr);
 
     // The actions printReception and printExit (see AppContext.h).
-    void printReception(QWidget *parent, qint64 idBonR, zud::ui::ReceptionDoc doc, qint64 machineId,
-                        zud::ui::PrintMode mode);
+    void printReception(QWidget *parent, qint64 idBonR, zud::ui::ReceptionDoc doc, qint64 machineId, zud::ui::PrintMode mode);
     void printExit(QWidget *parent, qint64 idBonS, bool withBalance, zud::ui::PrintMode mode);
 
     // The folder the templates are read from ("Reports" beside the program).

@@ -62,8 +62,7 @@ public:
         painter->setBrush(QColor(Palette::current().ink));
         painter->setRenderHint(QPainter::Antialiasing, false);
         for (const QRectF &bar : b.bars)
-            painter->drawRect(QRectF(rect.x() + bar.x() * sx, rect.y() + bar.y() * sy, bar.width() * sx,
-                                     bar.height() * sy));
+            painter->drawRect(QRectF(rect.x() + bar.x() * sx, rect.y() + bar.y() * sy, bar.width() * sx, bar.height() * sy));
         painter->restore();
     }
 
@@ -218,8 +217,7 @@ std::vector<ReportDocument::Hit> ReportDocument::find(const QString &text) const
             // The block's place in the document, then the line's in the block.
             const QRectF blockRect = doc.documentLayout()->blockBoundingRect(block);
             const double x1 = line.cursorToX(start), x2 = line.cursorToX(end);
-            const QRectF r(blockRect.left() + std::min(x1, x2), blockRect.top() + line.y(), std::abs(x2 - x1),
-                           line.height());
+            const QRectF r(blockRect.left() + std::min(x1, x2), blockRect.top() + line.y(), std::abs(x2 - x1), line.height());
             const int local = std::max(0, int(r.top() / pageHeight));
             hits.push_back({copy->firstPage + std::min(local, copy->pages - 1), r.translated(0, -local * pageHeight)});
         }

@@ -119,9 +119,8 @@ ReportsPage::ReportsPage(zud::ui::AppContext &ctx, PrintService *service, QWidge
     connect(printer_, &QComboBox::activated, this, &ReportsPage::chooseLabelPrinter);
     connect(pdfCopy_, &QCheckBox::toggled, this, &ReportsPage::setPdfCopy);
     connect(choose_, &QPushButton::clicked, this, &ReportsPage::choosePdfFolder);
-    connect(open, &QPushButton::clicked, this, [this] {
-        QDesktopServices::openUrl(QUrl::fromLocalFile(service_->reportsFolder()));
-    });
+    connect(open, &QPushButton::clicked, this,
+            [this] { QDesktopServices::openUrl(QUrl::fromLocalFile(service_->reportsFolder())); });
 }
 
 void ReportsPage::showEvent(QShowEvent *e) {
@@ -210,8 +209,7 @@ void ReportsPage::setPdfCopy(bool on) {
         showPdfFolder(QString());
         choosePdfFolder();
         // No folder chosen: no copy.
-        const std::optional<PrintSettings> s =
-            zud::ui::guardedRead(this, [this] { return readPrintSettings(ctx_.db()); });
+        const std::optional<PrintSettings> s = zud::ui::guardedRead(this, [this] { return readPrintSettings(ctx_.db()); });
         if (!s || s->pdfFolder.isEmpty()) {
             QSignalBlocker b(pdfCopy_);
             pdfCopy_->setChecked(false);

@@ -250,8 +250,7 @@ TFrm_Bon_R_detailsEdt::TFrm_Bon_R_detailsEdt(zud::ui::AppContext &ctx, QWidget *
     resize(960, 560);
 }
 
-void TFrm_Bon_R_detailsEdt::setup(const QString &title, const QString &confirmCaption, const MachineLine &line,
-                                  qint64 idClient) {
+void TFrm_Bon_R_detailsEdt::setup(const QString &title, const QString &confirmCaption, const MachineLine &line, qint64 idClient) {
     title_->setTitle(title);
     btnAjouter_->setText(confirmCaption);
     line_ = line;
@@ -353,10 +352,14 @@ void TFrm_Bon_R_detailsEdt::refreshFaults() {
 
 QLineEdit *TFrm_Bon_R_detailsEdt::levelField(CatalogueLevel level) const {
     switch (level) {
-    case CatalogueLevel::Famille: return famille_;
-    case CatalogueLevel::Marque: return marque_;
-    case CatalogueLevel::Modele: return modele_;
-    case CatalogueLevel::Reference: return reference_;
+    case CatalogueLevel::Famille:
+        return famille_;
+    case CatalogueLevel::Marque:
+        return marque_;
+    case CatalogueLevel::Modele:
+        return modele_;
+    case CatalogueLevel::Reference:
+        return reference_;
     }
     return famille_;
 }
@@ -365,8 +368,8 @@ void TFrm_Bon_R_detailsEdt::openLookup(CatalogueLevel level) {
     QLineEdit *field = levelField(level);
     if (!field->isEnabled())
         return;
-    const qint64 parent = level == CatalogueLevel::Marque   ? line_.Id_famille
-                          : level == CatalogueLevel::Modele ? line_.id_marque
+    const qint64 parent = level == CatalogueLevel::Marque      ? line_.Id_famille
+                          : level == CatalogueLevel::Modele    ? line_.id_marque
                           : level == CatalogueLevel::Reference ? line_.id_model
                                                                : 0;
     lookup_->AsDoLookup(
@@ -401,18 +404,26 @@ void TFrm_Bon_R_detailsEdt::chooseLevel(CatalogueLevel level, const PickEntry &e
     }
     refreshIdentity();
     switch (level) {
-    case CatalogueLevel::Famille: marque_->setFocus(); break;
-    case CatalogueLevel::Marque: modele_->setFocus(); break;
-    case CatalogueLevel::Modele: reference_->setFocus(); break;
-    case CatalogueLevel::Reference: serial_->setFocus(); break;
+    case CatalogueLevel::Famille:
+        marque_->setFocus();
+        break;
+    case CatalogueLevel::Marque:
+        modele_->setFocus();
+        break;
+    case CatalogueLevel::Modele:
+        reference_->setFocus();
+        break;
+    case CatalogueLevel::Reference:
+        serial_->setFocus();
+        break;
     }
 }
 
 void TFrm_Bon_R_detailsEdt::catalogueAdd(CatalogueLevel level, const QString &typed) {
     if (!ctx_.actions.addCatalogueEntry)
         return;
-    const qint64 parent = level == CatalogueLevel::Marque   ? line_.Id_famille
-                          : level == CatalogueLevel::Modele ? line_.id_marque
+    const qint64 parent = level == CatalogueLevel::Marque      ? line_.Id_famille
+                          : level == CatalogueLevel::Modele    ? line_.id_marque
                           : level == CatalogueLevel::Reference ? line_.id_model
                                                                : 0;
     const qint64 added = ctx_.actions.addCatalogueEntry(this, int(level), parent, typed);
@@ -483,7 +494,8 @@ bool TFrm_Bon_R_detailsEdt::eventFilter(QObject *o, QEvent *e) {
     const bool press = e->type() == QEvent::MouseButtonPress;
     const bool key = e->type() == QEvent::KeyPress;
     auto *k = key ? static_cast<QKeyEvent *>(e) : nullptr;
-    for (CatalogueLevel level : {CatalogueLevel::Famille, CatalogueLevel::Marque, CatalogueLevel::Modele, CatalogueLevel::Reference}) {
+    for (CatalogueLevel level :
+         {CatalogueLevel::Famille, CatalogueLevel::Marque, CatalogueLevel::Modele, CatalogueLevel::Reference}) {
         if (o != levelField(level))
             continue;
         if (press) {
@@ -492,8 +504,16 @@ bool TFrm_Bon_R_detailsEdt::eventFilter(QObject *o, QEvent *e) {
         }
         if (key) {
             switch (k->key()) {
-            case Qt::Key_Tab: case Qt::Key_Backtab: case Qt::Key_Escape: case Qt::Key_Return: case Qt::Key_Enter:
-            case Qt::Key_F1: case Qt::Key_F3: case Qt::Key_Shift: case Qt::Key_Control: case Qt::Key_Alt:
+            case Qt::Key_Tab:
+            case Qt::Key_Backtab:
+            case Qt::Key_Escape:
+            case Qt::Key_Return:
+            case Qt::Key_Enter:
+            case Qt::Key_F1:
+            case Qt::Key_F3:
+            case Qt::Key_Shift:
+            case Qt::Key_Control:
+            case Qt::Key_Alt:
                 return false;
             default:
                 openLookup(level);

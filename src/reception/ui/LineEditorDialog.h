@@ -46,7 +46,7 @@ public:
     void panne_supp(int row);
     // The "+" of a level (the editor opens empty), or the drop-down's add with its typed text.
     void catalogueAdd(CatalogueLevel level, const QString &typed = QString());
-    void openLookup(CatalogueLevel level);        // the drop-down of a level
+    void openLookup(CatalogueLevel level);                      // the drop-down of a level
     void chooseLevel(CatalogueLevel level, const PickEntry &e); // bsr_*Execute
     void btn_MachineDejaConsulteClick();
 

@@ -126,8 +126,7 @@ bool TFrm_LoadPannes::eventFilter(QObject *o, QEvent *e) {
         auto *k = static_cast<QKeyEvent *>(e);
         if (k->key() == Qt::Key_Up || k->key() == Qt::Key_Down) {
             if (list_->count() > 0)
-                list_->setCurrentRow(
-                    std::clamp(list_->currentRow() + (k->key() == Qt::Key_Up ? -1 : 1), 0, list_->count() - 1));
+                list_->setCurrentRow(std::clamp(list_->currentRow() + (k->key() == Qt::Key_Up ? -1 : 1), 0, list_->count() - 1));
             return true;
         }
         if (k->key() == Qt::Key_F1) {

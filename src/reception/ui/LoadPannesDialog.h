@@ -12,7 +12,6 @@ class QPushButton;
 
 namespace zud::reception::ui {
 
-
 class TFrm_LoadPannes : public QDialog {
     Q_OBJECT
 public:

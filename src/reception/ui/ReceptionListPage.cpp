@@ -17,8 +17,8 @@ namespace {
 const zud::ui::ListSearchModeInfo kModes[] = {
     {int(ListSearchMode::Tous), "BR_SO_TOUS", "Tous (Important)", "Tous", "Recherche (Tous important)", false},
     {int(ListSearchMode::NBon), "BR_SO_nBon", "Recherche par >  N° BON ", "N° bon", "Recherche (N° bon)", true},
-    {int(ListSearchMode::DateBon), "BR_SO_dateBon", "Recherche par >  DATE DU BON ", "Date du bon",
-     "Recherche (Date du bon)", false},
+    {int(ListSearchMode::DateBon), "BR_SO_dateBon", "Recherche par >  DATE DU BON ", "Date du bon", "Recherche (Date du bon)",
+     false},
 };
 
 // Result columns of the voucher list that the page reads.
@@ -64,17 +64,19 @@ ReceptionListPage::ReceptionListPage(zud::ui::AppContext &ctx, QWidget *parent)
     del->setObjectName(QStringLiteral("btn_BonsReception_Supprimer"));
     del->hide();
     addBarCommand(del);
-    connect(del, &QPushButton::clicked, this, [this] { if (onDelete) onDelete(); });
+    connect(del, &QPushButton::clicked, this, [this] {
+        if (onDelete)
+            onDelete();
+    });
     // The documents of the list's voucher; offered while the printing module is there.
     struct PrintItem {
         const char *name, *text;
         QKeySequence key;
         zud::ui::ReceptionDoc doc;
-    } printItems[] = {
-        {"MenuItem24", "Bon  (N° BON)", QKeySequence(Qt::CTRL | Qt::Key_P), zud::ui::ReceptionDoc::VoucherA4},
-        {"MenuItem25", "Les bons Format \"A6\" (N°machine)", QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_P),
-         zud::ui::ReceptionDoc::SheetA6},
-        {"MenuItem26", "Imprimer les étiquettes  (Code barre)", QKeySequence(), zud::ui::ReceptionDoc::Labels}};
+    } printItems[] = {{"MenuItem24", "Bon  (N° BON)", QKeySequence(Qt::CTRL | Qt::Key_P), zud::ui::ReceptionDoc::VoucherA4},
+                      {"MenuItem25", "Les bons Format \"A6\" (N°machine)", QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_P),
+                       zud::ui::ReceptionDoc::SheetA6},
+                      {"MenuItem26", "Imprimer les étiquettes  (Code barre)", QKeySequence(), zud::ui::ReceptionDoc::Labels}};
     for (const PrintItem &p : printItems) {
         QAction *a = addPrintEntry(QString::fromUtf8(p.text), QString::fromLatin1(p.name), p.key);
         connect(a, &QAction::triggered, this, [this, doc = p.doc] { printCurrent(doc); });

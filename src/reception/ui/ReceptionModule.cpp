@@ -14,8 +14,7 @@ namespace zud::reception::ui {
 using shell::Perm;
 
 ReceptionCommands::ReceptionCommands(zud::ui::AppContext &ctx, ReceptionListPage *page, QWidget *dialogParent)
-    : QObject(page), ctx_(ctx), page_(page), dialogParent_(dialogParent) {
-}
+    : QObject(page), ctx_(ctx), page_(page), dialogParent_(dialogParent) {}
 
 Tfrm_Bon_de_Reception *ReceptionCommands::window() const {
     // Made on first use: the program opens without building a window it may not need.

@@ -68,9 +68,8 @@ Tfrm_Bon_de_Reception::Tfrm_Bon_de_Reception(zud::ui::AppContext &ctx, QWidget *
 
     lineModel_ = new QStandardItemModel(0, 8, this);
     lineModel_->setHorizontalHeaderLabels({QStringLiteral("CM"), QStringLiteral("Machine (Famille)"),
-                                           QStringLiteral("Désignation"), QStringLiteral("N° serie"),
-                                           QStringLiteral("Remarque"), QStringLiteral("MARQUE"), QStringLiteral("MODELE"),
-                                           QStringLiteral("REFERENCE")});
+                                           QStringLiteral("Désignation"), QStringLiteral("N° serie"), QStringLiteral("Remarque"),
+                                           QStringLiteral("MARQUE"), QStringLiteral("MODELE"), QStringLiteral("REFERENCE")});
     lineModel_->horizontalHeaderItem(0)->setToolTip(QStringLiteral("CODE MACHINE"));
     lines_ = new ListView(this);
     lines_->setObjectName(QStringLiteral("Bon_DetailGridTV1"));

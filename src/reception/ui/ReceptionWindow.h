@@ -17,7 +17,7 @@ namespace zud::ui {
 class ListView;
 class TitleBar;
 class VoucherHead;
-}
+} // namespace zud::ui
 
 namespace zud::reception::ui {
 

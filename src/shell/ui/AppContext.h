@@ -27,16 +27,26 @@ struct PageInfo {
 };
 constexpr PageInfo pageInfo(Page p) {
     switch (p) {
-    case Page::Menu: return {"ZevappsTaB_Menu", false};
-    case Page::Dashboard: return {"ZevappsTaB_TableauDeBord", false};
-    case Page::Atelier: return {"ZevappsTaB_Atelier", true};
-    case Page::Clients: return {"ZevappsTaB_Clients", true};
-    case Page::Reception: return {"ZevappsTaB_BonsDeReception", true};
-    case Page::Exits: return {"ZevappsTaB_BonsSortie", true};
-    case Page::Stock: return {"ZevappsTaB_Stock", true};
-    case Page::Statistics: return {"ZevappsTaB_Statistiques", false};
-    case Page::Configuration: return {"ZevappsTaB_Configuration", false};
-    case Page::Expenses: return {"ZevappsTaB_Depenses", true};
+    case Page::Menu:
+        return {"ZevappsTaB_Menu", false};
+    case Page::Dashboard:
+        return {"ZevappsTaB_TableauDeBord", false};
+    case Page::Atelier:
+        return {"ZevappsTaB_Atelier", true};
+    case Page::Clients:
+        return {"ZevappsTaB_Clients", true};
+    case Page::Reception:
+        return {"ZevappsTaB_BonsDeReception", true};
+    case Page::Exits:
+        return {"ZevappsTaB_BonsSortie", true};
+    case Page::Stock:
+        return {"ZevappsTaB_Stock", true};
+    case Page::Statistics:
+        return {"ZevappsTaB_Statistiques", false};
+    case Page::Configuration:
+        return {"ZevappsTaB_Configuration", false};
+    case Page::Expenses:
+        return {"ZevappsTaB_Depenses", true};
     }
     return {"", false};
 }
@@ -53,14 +63,22 @@ struct TabInfo {
 };
 constexpr TabInfo tabInfo(Tab t) {
     switch (t) {
-    case Tab::Menu: return {"MENU", Page::Menu};
-    case Tab::Dashboard: return {"TABLEAU DE BORD", Page::Dashboard};
-    case Tab::Atelier: return {"ATELIER", Page::Atelier};
-    case Tab::Clients: return {"COMPTES", Page::Clients};
-    case Tab::Reception: return {"BONS DE RECEPTION", Page::Reception};
-    case Tab::Exits: return {"BONS DE SORTIE", Page::Exits};
-    case Tab::Stock: return {"STOCK", Page::Stock};
-    case Tab::Statistics: return {"STATISTIQUE", Page::Statistics};
+    case Tab::Menu:
+        return {"MENU", Page::Menu};
+    case Tab::Dashboard:
+        return {"TABLEAU DE BORD", Page::Dashboard};
+    case Tab::Atelier:
+        return {"ATELIER", Page::Atelier};
+    case Tab::Clients:
+        return {"COMPTES", Page::Clients};
+    case Tab::Reception:
+        return {"BONS DE RECEPTION", Page::Reception};
+    case Tab::Exits:
+        return {"BONS DE SORTIE", Page::Exits};
+    case Tab::Stock:
+        return {"STOCK", Page::Stock};
+    case Tab::Statistics:
+        return {"STATISTIQUE", Page::Statistics};
     }
     return {"", Page::Menu};
 }
@@ -68,25 +86,32 @@ constexpr TabInfo tabInfo(Tab t) {
 // Entries of the settings menu (ConfigMenu, buttons Config_Menu_0 .. Config_Menu_7, in
 // this order), each leading to the settings page a subsystem sets for it.
 enum class ConfigEntry { General, Shop, Users, Machines, WorksAndFaults, SmsTemplates, Reports, Backup };
-inline constexpr ConfigEntry kConfigEntries[] = {ConfigEntry::General,        ConfigEntry::Shop,
-                                                 ConfigEntry::Users,          ConfigEntry::Machines,
-                                                 ConfigEntry::WorksAndFaults, ConfigEntry::SmsTemplates,
-                                                 ConfigEntry::Reports,        ConfigEntry::Backup};
+inline constexpr ConfigEntry kConfigEntries[] = {ConfigEntry::General,  ConfigEntry::Shop,           ConfigEntry::Users,
+                                                 ConfigEntry::Machines, ConfigEntry::WorksAndFaults, ConfigEntry::SmsTemplates,
+                                                 ConfigEntry::Reports,  ConfigEntry::Backup};
 
 struct ConfigEntryInfo {
-    const char *menuText;    // UTF-8, as the settings page's menu shows it ("&&" shows one "&")
-    const char *headerText;  // UTF-8, as the header's settings button menu shows it
+    const char *menuText;   // UTF-8, as the settings page's menu shows it ("&&" shows one "&")
+    const char *headerText; // UTF-8, as the header's settings button menu shows it
 };
 constexpr ConfigEntryInfo configEntryInfo(ConfigEntry e) {
     switch (e) {
-    case ConfigEntry::General: return {"Général", "Général"};
-    case ConfigEntry::Shop: return {"Boutique informations", "Boutique informations"};
-    case ConfigEntry::Users: return {"Utilisateurs / Réparateurs ", "Utilisateurs / Réparateurs "};
-    case ConfigEntry::Machines: return {"Machines", "Machines"};
-    case ConfigEntry::WorksAndFaults: return {"Travaux && Pannes", "Travaux && Pannes"};
-    case ConfigEntry::SmsTemplates: return {"Modèles de SMS ", "Modèles de SMS"};
-    case ConfigEntry::Reports: return {"Rapports", "Rapports"};
-    case ConfigEntry::Backup: return {"Sauvegarde/Restauration", "Sauvegarde/Restauration"};
+    case ConfigEntry::General:
+        return {"Général", "Général"};
+    case ConfigEntry::Shop:
+        return {"Boutique informations", "Boutique informations"};
+    case ConfigEntry::Users:
+        return {"Utilisateurs / Réparateurs ", "Utilisateurs / Réparateurs "};
+    case ConfigEntry::Machines:
+        return {"Machines", "Machines"};
+    case ConfigEntry::WorksAndFaults:
+        return {"Travaux && Pannes", "Travaux && Pannes"};
+    case ConfigEntry::SmsTemplates:
+        return {"Modèles de SMS ", "Modèles de SMS"};
+    case ConfigEntry::Reports:
+        return {"Rapports", "Rapports"};
+    case ConfigEntry::Backup:
+        return {"Sauvegarde/Restauration", "Sauvegarde/Restauration"};
     }
     return {"", ""};
 }
@@ -96,7 +121,8 @@ inline QString configEntryText(ConfigEntry e) { return QString::fromUtf8(configE
 enum class DashboardPanel { Tasks };
 inline QString dashboardPanelName(DashboardPanel p) {
     switch (p) {
-    case DashboardPanel::Tasks: return QStringLiteral("MesTaches");
+    case DashboardPanel::Tasks:
+        return QStringLiteral("MesTaches");
     }
     return {};
 }
@@ -128,14 +154,14 @@ struct PrintMode {
 
 struct AppActions {
     // Shell
-    std::function<void(Tab tab)> selectTab;                 // shows the tab's page (when its tab is shown)
-    std::function<void(ConfigEntry entry)> goConfig;        // settings page of `entry`
+    std::function<void(Tab tab)> selectTab;          // shows the tab's page (when its tab is shown)
+    std::function<void(ConfigEntry entry)> goConfig; // settings page of `entry`
     // Clients
-    std::function<void()> newClient;                        // F7, tile, quick-access entry
+    std::function<void()> newClient; // F7, tile, quick-access entry
     // TFrm_Load_Select_Client: the client chosen with OK, nothing when closed otherwise.
     std::function<std::optional<qint64>(QWidget *parent)> selectClient;
     std::function<void(qint64 id)> locateClient;
-    std::function<qint64()> currentClient;                  // the client list's current client, 0 when none
+    std::function<qint64()> currentClient; // the client list's current client, 0 when none
     // Catalogue: add action of level `kind` (catalogue::Kind: 0 family, 1 brand, 2 model,
     // 3 reference, 4 fault) under `parentId` (ignored for families and faults); the editor
     // opens with `text` (the caller's typed text, may be empty). Returns the new key, 0 when
@@ -145,12 +171,12 @@ struct AppActions {
     // as `description`; returns the saved id_trave, 0 when cancelled.
     std::function<qint64(QWidget *parent, const QString &description)> newPriceListEntry;
     // Reception
-    std::function<void(qint64 clientId)> newReception;      // F11; the voucher opens for `clientId` (0: none)
-    std::function<void()> modifyReception;                  // the list's current voucher
-    std::function<void(qint64 idBonR)> editReception;       // modify voucher idBonR (from the machine window)
+    std::function<void(qint64 clientId)> newReception; // F11; the voucher opens for `clientId` (0: none)
+    std::function<void()> modifyReception;             // the list's current voucher
+    std::function<void(qint64 idBonR)> editReception;  // modify voucher idBonR (from the machine window)
     std::function<void(qint64 id)> locateReception;
     // Delivery
-    std::function<void(qint64 clientId)> newExit;           // F12; the voucher opens for `clientId` (0: none)
+    std::function<void(qint64 clientId)> newExit; // F12; the voucher opens for `clientId` (0: none)
     // New_BONSortie_FromAtlier: a new voucher for machine `machineId` (workshop Ctrl+S and the
     // machine window's "Générer un bon de sortie" box).
     std::function<void(QWidget *parent, qint64 machineId)> newExitForMachine;
@@ -165,12 +191,11 @@ struct AppActions {
     // only (its A6 sheet, its label), 0 every machine of the voucher (one A6 sheet each, a label
     // each); the A4 voucher always lists them all. A voucher no longer stored gives "Liste est
     // vide"; a machine not on the voucher prints nothing. Labels go to the label printer.
-    std::function<void(QWidget *parent, qint64 idBonR, ReceptionDoc doc, qint64 machineId, PrintMode mode)>
-        printReception;
+    std::function<void(QWidget *parent, qint64 idBonR, ReceptionDoc doc, qint64 machineId, PrintMode mode)> printReception;
     // Workshop
-    std::function<void(qint64 machineId)> locateMachine;    // all machines view, located, page shown
-    std::function<void()> reloadTasks;                      // Load_MesTaches
-    std::function<void(QWidget *parent)> editRemarks;       // "Liste des remarques" (the canned remarks)
+    std::function<void(qint64 machineId)> locateMachine; // all machines view, located, page shown
+    std::function<void()> reloadTasks;                   // Load_MesTaches
+    std::function<void(QWidget *parent)> editRemarks;    // "Liste des remarques" (the canned remarks)
     // Payments: the payments window of a client (0: the client list's current client), on a
     // payment when it still exists (0: none). Each change made in it refreshes the lists.
     std::function<void(qint64 clientId, qint64 paymentId)> openPayments;

@@ -120,7 +120,8 @@ PickerSearch::PickerSearch(QDialog *dialog, const QString &gridName, const QStri
     QList<std::pair<int, QString>> entries;
     for (const PickerSearchModeInfo &m : modes_)
         entries.append({m.mode, QString::fromUtf8(m.caption)});
-    menu_ = searchModeMenu(dialog, entries, mode_, [this](int m) { setMode(m); }, [this] { search(); });
+    menu_ = searchModeMenu(
+        dialog, entries, mode_, [this](int m) { setMode(m); }, [this] { search(); });
     box_ = new QLineEdit(dialog);
     box_->setObjectName(QStringLiteral("edt_Recherche"));
     box_->setAccessibleName(QStringLiteral("Recherche"));

@@ -24,7 +24,6 @@ class QVBoxLayout;
 
 namespace zud::ui {
 
-
 // The title bar of the picking dialogs: its caption label named `labelObjectName`;
 // the "X" and a double-click both ask the window to close (closeRequested).
 TitleBar *newTitleBar(const QString &labelObjectName, QWidget *parent);

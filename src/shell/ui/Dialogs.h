@@ -64,8 +64,8 @@ QString getSaveFileName(QWidget *parent, const QString &caption, const QString &
 QString getExistingDirectory(QWidget *parent, const QString &caption, const QString &dir = QString());
 // The real chooser those functions show, for tests of what it reads and lists. The caller owns it.
 enum class FileChoice { Open, Save, Folder };
-QFileDialog *createFileDialog(FileChoice choice, QWidget *parent, const QString &caption,
-                              const QString &dir = QString(), const QString &filter = QString());
+QFileDialog *createFileDialog(FileChoice choice, QWidget *parent, const QString &caption, const QString &dir = QString(),
+                              const QString &filter = QString());
 // The folder of the installation whose database files (data.db, bdd.dll and their journal
 // files), key file and lock the choosers hide and refuse as an answer.
 void setInstallationFolder(const QString &folder);
@@ -87,18 +87,18 @@ QWidget *mainWindow();
 //    or the handler's return value when it is not -1; with no handler queued it returns 2;
 //  - file and folder choosers return the next queued path (empty when none).
 namespace DialogScript {
-void activate();            // switch to scripted mode (tests)
+void activate(); // switch to scripted mode (tests)
 bool isActive();
-void reset();               // clear queues and records
+void reset(); // clear queues and records
 void answerConfirmation(int answer);
 void onNextForm(std::function<int(QDialog *)> handler);
 void answerFile(const QString &path);
-QStringList messages();     // every As_MSG text shown since reset()
+QStringList messages(); // every As_MSG text shown since reset()
 QString lastMessage();
-QStringList confirmations(); // every asConfirmation question since reset()
+QStringList confirmations();     // every asConfirmation question since reset()
 QStringList confirmationFocus(); // for each of them, the button it started on: "Oui" or "Non"
-QStringList errors();       // scripted-mode misuse: a question with no answer queued
-int pendingAnswers();       // answers and handlers not yet used
+QStringList errors();            // scripted-mode misuse: a question with no answer queued
+int pendingAnswers();            // answers and handlers not yet used
 } // namespace DialogScript
 
 } // namespace zud::ui

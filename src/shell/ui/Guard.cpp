@@ -56,9 +56,8 @@ bool isDatabaseError(const std::exception_ptr &e) {
 }
 
 QString amountRefusalText(Failure kind, const QString &refusal) {
-    return kind == Failure::Write
-               ? shell::literal(refusal) + QStringLiteral("<br>Rien n'a été enregistré.")
-               : QStringLiteral("Les données n'ont pas pu être lues :<br>") + shell::literal(refusal);
+    return kind == Failure::Write ? shell::literal(refusal) + QStringLiteral("<br>Rien n'a été enregistré.")
+                                  : QStringLiteral("Les données n'ont pas pu être lues :<br>") + shell::literal(refusal);
 }
 
 void showFailure(Failure kind, const std::exception_ptr &e, QWidget *parent) {

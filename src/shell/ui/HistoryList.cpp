@@ -77,10 +77,14 @@ QVariant HistoryModel::data(const QModelIndex &index, int role) const {
     case Qt::DisplayRole:
     case Qt::AccessibleTextRole:
         return e.FullName + QLatin1Char(' ') + e.AjouteLE() + shell::hDescriptions(e.hAction, e.hObject);
-    case NameRole: return e.FullName;
-    case WhenRole: return e.AjouteLE();
-    case WhatRole: return shell::hDescriptions(e.hAction, e.hObject);
-    default: return {};
+    case NameRole:
+        return e.FullName;
+    case WhenRole:
+        return e.AjouteLE();
+    case WhatRole:
+        return shell::hDescriptions(e.hAction, e.hObject);
+    default:
+        return {};
     }
 }
 

@@ -55,7 +55,7 @@ void limitWidth(QLineEdit *edit, int width) {
         int pos = edit->cursorPosition();
         for (qsizetype i = 0; i < text.size(); ++i) {
             const QChar c = text.at(i);
-            const bool paired = c.isHighSurrogate() ? i + 1 < text.size() && text.at(i + 1).isLowSurrogate()
+            const bool paired = c.isHighSurrogate()  ? i + 1 < text.size() && text.at(i + 1).isLowSurrogate()
                                 : c.isLowSurrogate() ? i > 0 && text.at(i - 1).isHighSurrogate()
                                                      : true;
             if (paired)
@@ -68,8 +68,7 @@ void limitWidth(QLineEdit *edit, int width) {
     });
 }
 
-ResultBanner::ResultBanner(const QString &objectName, const QString &labelObjectName, QAbstractButton *close,
-                           QWidget *parent)
+ResultBanner::ResultBanner(const QString &objectName, const QString &labelObjectName, QAbstractButton *close, QWidget *parent)
     : QFrame(parent), close_(close) {
     setObjectName(objectName);
     setProperty("role", QStringLiteral("resultBanner"));

@@ -45,7 +45,8 @@ RowSetModel::Column listColumn(const QString &header, RowDisplay display, Qt::Al
 }
 
 RowSetModel::Column textColumn(const QString &header, int col, Qt::Alignment align) {
-    RowSetModel::Column c = listColumn(header, [col](const RowSet &rs, int r) -> QVariant { return rs.text(r, col); }, align);
+    RowSetModel::Column c = listColumn(
+        header, [col](const RowSet &rs, int r) -> QVariant { return rs.text(r, col); }, align);
     c.sort.textColumn = col;
     return c;
 }
@@ -77,8 +78,8 @@ RowSetModel::Column moneyColumn(const QString &header, int col) {
 }
 
 RowSetModel::Column dateColumn(const QString &header, int col) {
-    RowSetModel::Column c =
-        listColumn(header, [col](const RowSet &rs, int r) -> QVariant { return storage::shortDate(isoDate(rs, r, col)); });
+    RowSetModel::Column c = listColumn(
+        header, [col](const RowSet &rs, int r) -> QVariant { return storage::shortDate(isoDate(rs, r, col)); });
     c.sort.value = isoDateSort(col);
     return c;
 }

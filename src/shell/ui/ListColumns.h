@@ -7,8 +7,8 @@
 
 namespace zud::ui {
 
-RowSetModel::Column listColumn(const QString &header, RowDisplay display,
-                               Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter, RowRoles extra = {});
+RowSetModel::Column listColumn(const QString &header, RowDisplay display, Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter,
+                               RowRoles extra = {});
 
 // Sort values of a column of the rows: an integer (empty first), an ISO date as yyyymmdd
 // (empty or malformed first).

@@ -26,9 +26,9 @@ void setUpRowList(QTableView *view, QAbstractItemModel *model);
 // Any other model gets only the tips.
 void setUpListColumns(QTableView *view);
 
-// Widens each column of `view` (hidden ones too, for when they are shown) to its title and to the cells of a sample of the visible
-// rows (the first rows and rows spread over the whole list), up to `cap` pixels: never reads
-// every row. A column in Stretch mode, the stretched last column and the columns in `skip` stay.
+// Widens each column of `view` (hidden ones too, for when they are shown) to its title and to the cells of a sample of the
+// visible rows (the first rows and rows spread over the whole list), up to `cap` pixels: never reads every row. A column in
+// Stretch mode, the stretched last column and the columns in `skip` stay.
 void fitColumns(QTableView *view, int cap = 360, const std::vector<bool> &skip = {});
 
 // The whole text of `index` when `view` shows it cut (its column too narrow), else empty.

@@ -15,14 +15,22 @@ using storage::RowSet;
 
 QColor stateColor(const Palette &p, int e) {
     switch (e) {
-    case etat::EnAttente: return QColor(p.stateWaiting);
-    case etat::EnCours: return QColor(p.accentHover);
-    case etat::Repare: return QColor(p.stateRepaired);
-    case etat::NonRepare: return QColor(p.stateNotRepaired);
-    case etat::Endommage: return QColor(p.stateDamaged);
-    case etat::Sortie: return QColor(p.stateOut);
-    case etat::Annule: return QColor(p.stateCancelled);
-    default: return QColor(p.stateUnknown);
+    case etat::EnAttente:
+        return QColor(p.stateWaiting);
+    case etat::EnCours:
+        return QColor(p.accentHover);
+    case etat::Repare:
+        return QColor(p.stateRepaired);
+    case etat::NonRepare:
+        return QColor(p.stateNotRepaired);
+    case etat::Endommage:
+        return QColor(p.stateDamaged);
+    case etat::Sortie:
+        return QColor(p.stateOut);
+    case etat::Annule:
+        return QColor(p.stateCancelled);
+    default:
+        return QColor(p.stateUnknown);
     }
 }
 
@@ -63,7 +71,8 @@ RowSetModel::Column stateColumn(int etatColumn) {
     RowSetModel::Column c = listColumn(
         QStringLiteral("Etat"),
         [etatColumn](const RowSet &rs, int r) -> QVariant { return machines::stateText(int(rs.integer(r, etatColumn))); },
-        Qt::AlignLeft | Qt::AlignVCenter, [etatColumn](const RowSet &rs, int r, int role) -> QVariant {
+        Qt::AlignLeft | Qt::AlignVCenter,
+        [etatColumn](const RowSet &rs, int r, int role) -> QVariant {
             const int e = int(rs.integer(r, etatColumn));
             if (role == Qt::DecorationRole)
                 return stateIcon(e);
@@ -81,7 +90,8 @@ RowSetModel::Column priorityColumn(int perioriteColumn) {
         [perioriteColumn](const RowSet &rs, int r) -> QVariant {
             return machines::priorityText(priorityAt(rs, r, perioriteColumn));
         },
-        Qt::AlignLeft | Qt::AlignVCenter, [perioriteColumn](const RowSet &rs, int r, int role) -> QVariant {
+        Qt::AlignLeft | Qt::AlignVCenter,
+        [perioriteColumn](const RowSet &rs, int r, int role) -> QVariant {
             if (role != Qt::ForegroundRole)
                 return {};
             const QColor c = priorityColor(priorityAt(rs, r, perioriteColumn));

@@ -36,7 +36,6 @@
 
 namespace zud::ui {
 
-
 namespace {
 constexpr int kTabCount = int(std::size(kTabs));
 
@@ -130,8 +129,7 @@ private:
     bool marking_ = false;
 };
 
-MainWindow::MainWindow(shell::Session &session, QWidget *parent)
-    : QMainWindow(parent), session_(session), ctx_(session, hub_) {
+MainWindow::MainWindow(shell::Session &session, QWidget *parent) : QMainWindow(parent), session_(session), ctx_(session, hub_) {
     setObjectName(QStringLiteral("MainForm"));
     setWindowTitle(title());
     // The window system keeps the picture it was given: given again after a palette change.
@@ -295,10 +293,8 @@ QWidget *MainWindow::buildHeader() {
         a->setData(text);
         connect(a, &QAction::triggered, this, std::move(run));
     };
-    fav(QStringLiteral("Créer un bon de [Réception]"), QStringLiteral("F11"),
-        [this] { createReception(); });
-    fav(QStringLiteral("Créer un bon de [Sortie]"), QStringLiteral("F12"),
-        [this] { createExit(); });
+    fav(QStringLiteral("Créer un bon de [Réception]"), QStringLiteral("F11"), [this] { createReception(); });
+    fav(QStringLiteral("Créer un bon de [Sortie]"), QStringLiteral("F12"), [this] { createExit(); });
     fav(QStringLiteral("Liste des bons de réception "), QString(), [this] { selectTab(Tab::Reception); });
     fav(QStringLiteral("Liste des bons de sortie"), QString(), [this] { selectTab(Tab::Exits); });
     fav(QStringLiteral("Ajouter un noveau compte"), QStringLiteral("F7"),
@@ -363,39 +359,41 @@ QWidget *MainWindow::buildMenuPage() {
     outer->addStretch(1);
     auto hook = [](const std::function<void()> &f) { return bool(f); };
     auto &a = ctx_.actions;
-    addTile(QStringLiteral("reception-new"), QStringLiteral("NOUVEAU"), QStringLiteral("BON DE RECEPTION"),
-            "tileNewReception", [this] { createReception(); },
-            [&a] { return bool(a.newReception); });
-    addTile(QStringLiteral("reception-list"), QStringLiteral("LES BONS DE RECEPTION"), QString(),
-            "tileReceptions", [this] { selectTab(Tab::Reception); },
-            [this] { return hasPage(Page::Reception); });
-    addTile(QStringLiteral("exit-list"), QStringLiteral("LES BONS DE SORTIE"), QString(), "tileExits",
-            [this] { selectTab(Tab::Exits); }, [this] { return hasPage(Page::Exits); });
-    addTile(QStringLiteral("exit-new"), QStringLiteral("NOUVEAU"), QStringLiteral("BON DE SORITE"),
-            "tileNewExit", [this] { createExit(); },
-            [&a] { return bool(a.newExit); });
-    addTile(QStringLiteral("clients"), QStringLiteral("COMPTES"), QString(), "tileClients",
-            [this] { selectTab(Tab::Clients); }, [this] { return hasPage(Page::Clients); });
-    addTile(QStringLiteral("workshop"), QStringLiteral("ATELIER"), QString(), "tileWorkshop",
-            [this] { selectTab(Tab::Atelier); }, [this] { return hasPage(Page::Atelier); });
-    addTile(QStringLiteral("client-add"), QStringLiteral("Ajouter un compte"), QString(), "tileNewClient",
-            [this] { runCreate(shell::Perm::Client_Ajouter, ctx_.actions.newClient); },
-            [&a, hook] { return hook(a.newClient); });
-    addTile(QStringLiteral("expenses"), QStringLiteral("DEPENSES"), QString(), "tileExpenses",
-            [this] {
-                RemoveFilters();
-                tabs_->setCurrent(std::nullopt);
-                showAppPage(Page::Expenses);
-            },
-            [this] { return hasPage(Page::Expenses); });
-    addTile(QStringLiteral("stats"), QStringLiteral("STATISTIQUE"), QString(), "tileStats",
-            [this] { selectTab(Tab::Statistics); },
-            [this] {
-                return hasPage(Page::Statistics) && session_.can(shell::Perm::Statistiques);
-            });
-    addTile(QStringLiteral("settings"), QStringLiteral("Paramètres"), QString(), "tileSettings",
-            [this] { GoConfig(ConfigEntry::General); },
-            [this] { return session_.can(shell::Perm::Configurations); });
+    addTile(
+        QStringLiteral("reception-new"), QStringLiteral("NOUVEAU"), QStringLiteral("BON DE RECEPTION"), "tileNewReception",
+        [this] { createReception(); }, [&a] { return bool(a.newReception); });
+    addTile(
+        QStringLiteral("reception-list"), QStringLiteral("LES BONS DE RECEPTION"), QString(), "tileReceptions",
+        [this] { selectTab(Tab::Reception); }, [this] { return hasPage(Page::Reception); });
+    addTile(
+        QStringLiteral("exit-list"), QStringLiteral("LES BONS DE SORTIE"), QString(), "tileExits",
+        [this] { selectTab(Tab::Exits); }, [this] { return hasPage(Page::Exits); });
+    addTile(
+        QStringLiteral("exit-new"), QStringLiteral("NOUVEAU"), QStringLiteral("BON DE SORITE"), "tileNewExit",
+        [this] { createExit(); }, [&a] { return bool(a.newExit); });
+    addTile(
+        QStringLiteral("clients"), QStringLiteral("COMPTES"), QString(), "tileClients", [this] { selectTab(Tab::Clients); },
+        [this] { return hasPage(Page::Clients); });
+    addTile(
+        QStringLiteral("workshop"), QStringLiteral("ATELIER"), QString(), "tileWorkshop", [this] { selectTab(Tab::Atelier); },
+        [this] { return hasPage(Page::Atelier); });
+    addTile(
+        QStringLiteral("client-add"), QStringLiteral("Ajouter un compte"), QString(), "tileNewClient",
+        [this] { runCreate(shell::Perm::Client_Ajouter, ctx_.actions.newClient); }, [&a, hook] { return hook(a.newClient); });
+    addTile(
+        QStringLiteral("expenses"), QStringLiteral("DEPENSES"), QString(), "tileExpenses",
+        [this] {
+            RemoveFilters();
+            tabs_->setCurrent(std::nullopt);
+            showAppPage(Page::Expenses);
+        },
+        [this] { return hasPage(Page::Expenses); });
+    addTile(
+        QStringLiteral("stats"), QStringLiteral("STATISTIQUE"), QString(), "tileStats", [this] { selectTab(Tab::Statistics); },
+        [this] { return hasPage(Page::Statistics) && session_.can(shell::Perm::Statistiques); });
+    addTile(
+        QStringLiteral("settings"), QStringLiteral("Paramètres"), QString(), "tileSettings",
+        [this] { GoConfig(ConfigEntry::General); }, [this] { return session_.can(shell::Perm::Configurations); });
 
     auto *gridHolder = new QWidget(page);
     gridHolder->setObjectName(QStringLiteral("HomeTiles"));
@@ -597,9 +595,7 @@ QString MainWindow::tabText(Tab tab) const {
     return b ? b->text() : QString();
 }
 
-QString MainWindow::currentPageName() const {
-    return apps_->currentWidget() ? apps_->currentWidget()->objectName() : QString();
-}
+QString MainWindow::currentPageName() const { return apps_->currentWidget() ? apps_->currentWidget()->objectName() : QString(); }
 
 bool MainWindow::isActionBarShown() const { return !actionBar_->isHidden(); }
 
@@ -667,8 +663,8 @@ void MainWindow::updateAvailability() {
     }
     bool anyFavorite = false;
     const QList<QAction *> favs = favoritesMenu_->actions();
-    const bool favVisible[] = {bool(ctx_.actions.newReception), bool(ctx_.actions.newExit),
-                               hasPage(Page::Reception), hasPage(Page::Exits), bool(ctx_.actions.newClient)};
+    const bool favVisible[] = {bool(ctx_.actions.newReception), bool(ctx_.actions.newExit), hasPage(Page::Reception),
+                               hasPage(Page::Exits), bool(ctx_.actions.newClient)};
     for (int i = 0; i < favs.size() && i < 5; ++i) {
         favs[i]->setVisible(favVisible[i]);
         anyFavorite = anyFavorite || favVisible[i];
@@ -736,7 +732,8 @@ void MainWindow::navigateHistory(const shell::HistoryEntry &e) {
             selectTab(Tab::Atelier);
         }
         break;
-    case shell::HistoryTarget::None: break;
+    case shell::HistoryTarget::None:
+        break;
     }
 }
 
@@ -827,11 +824,20 @@ bool MainWindow::eventFilter(QObject *o, QEvent *e) {
     if (k->modifiers() & (Qt::ControlModifier | Qt::AltModifier))
         return QMainWindow::eventFilter(o, e);
     switch (k->key()) {
-    case Qt::Key_F7: runCreate(shell::Perm::Client_Ajouter, ctx_.actions.newClient); return true;
-    case Qt::Key_F11: createReception(); return true;
-    case Qt::Key_F12: createExit(); return true;
-    case Qt::Key_Escape: selectTab(Tab::Menu); return true;
-    default: break;
+    case Qt::Key_F7:
+        runCreate(shell::Perm::Client_Ajouter, ctx_.actions.newClient);
+        return true;
+    case Qt::Key_F11:
+        createReception();
+        return true;
+    case Qt::Key_F12:
+        createExit();
+        return true;
+    case Qt::Key_Escape:
+        selectTab(Tab::Menu);
+        return true;
+    default:
+        break;
     }
     return QMainWindow::eventFilter(o, e);
 }

@@ -1,6 +1,5 @@
 #include "shell/ui/MoneyEdit.h"
 
-
 #include <QEvent>
 #include <QKeyEvent>
 #include <QLabel>

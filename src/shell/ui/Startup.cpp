@@ -64,8 +64,7 @@ bool openDatabaseAtStartup(storage::Database &database, const std::function<void
             As_MSG(kCannotOpen + shell::literal(fault.text), false);
             return false;
         }
-        return offerRepair(database,
-                           QStringLiteral("Impossible d'ouvrir la base de données :<br>") + shell::openErrorText(e),
+        return offerRepair(database, QStringLiteral("Impossible d'ouvrir la base de données :<br>") + shell::openErrorText(e),
                            beforeAsking);
     }
 }

@@ -38,7 +38,8 @@ struct Group {
 };
 const std::vector<Group> &groups() {
     static const std::vector<Group> g = {
-        {"Clients", {{Perm::Client_Ajouter, "Ajouter"}, {Perm::Client_Modifier, "Modifier"}, {Perm::Client_Supprimer, "Supprimer"}}},
+        {"Clients",
+         {{Perm::Client_Ajouter, "Ajouter"}, {Perm::Client_Modifier, "Modifier"}, {Perm::Client_Supprimer, "Supprimer"}}},
         {"Versements", {{Perm::Vers_Ajouter, "Ajouter"}, {Perm::Vers_Modifier, "Modifier"}, {Perm::Vers_Suppr, "Supprimer"}}},
         {"Atelier",
          {{Perm::ATL_ChangerReparateur, "Changer le réparateur"},
@@ -56,9 +57,8 @@ const std::vector<Group> &groups() {
 
 // Pictures are kept small in the database: at most 256 pixels, as PNG.
 QByteArray storedPicture(const QImage &img) {
-    QImage small = img.width() > 256 || img.height() > 256
-                       ? img.scaled(256, 256, Qt::KeepAspectRatio, Qt::SmoothTransformation)
-                       : img;
+    QImage small = img.width() > 256 || img.height() > 256 ? img.scaled(256, 256, Qt::KeepAspectRatio, Qt::SmoothTransformation)
+                                                           : img;
     QByteArray bytes;
     QBuffer buf(&bytes);
     buf.open(QIODevice::WriteOnly);
@@ -277,8 +277,8 @@ void TFrm_Ajt_Utilisateur::openForAdd(qint64 code, const QString &appPath) {
     name_->setFocus();
 }
 
-void TFrm_Ajt_Utilisateur::openForModify(const shell::UserRecord &user, const shell::Permissions &perms,
-                                         const QString &appPath, bool mayClearPassword) {
+void TFrm_Ajt_Utilisateur::openForModify(const shell::UserRecord &user, const shell::Permissions &perms, const QString &appPath,
+                                         bool mayClearPassword) {
     adding_ = false;
     appPath_ = appPath;
     user_ = user;

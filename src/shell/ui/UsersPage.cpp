@@ -132,16 +132,16 @@ void UsersPage::Config_Btn_Ajt_UtilisateurClick() {
 
 void UsersPage::ModifierUtilisateurExecute(qint64 code) {
     const bool saved = guarded(this, [&] {
-        const shell::UserRecord user = shell::loadUser(ctx_.db(), code);
-        if (user.Utilisateur_Code == 0)
-            return false;
-        const bool admin = shell::loadUser(ctx_.db(), ctx_.session.CurrentUser).isAdministrator();
-        form_->openForModify(user, shell::Permissions::load(ctx_.db(), code), ctx_.session.AppPath(), admin);
-        if (ShowFFform(form_) != mrOk)
-            return false;
-        shell::updateUser(ctx_.db(), form_->record(), form_->permissions(), form_->passwordChange());
-        return true;
-    }).value_or(false);
+                           const shell::UserRecord user = shell::loadUser(ctx_.db(), code);
+                           if (user.Utilisateur_Code == 0)
+                               return false;
+                           const bool admin = shell::loadUser(ctx_.db(), ctx_.session.CurrentUser).isAdministrator();
+                           form_->openForModify(user, shell::Permissions::load(ctx_.db(), code), ctx_.session.AppPath(), admin);
+                           if (ShowFFform(form_) != mrOk)
+                               return false;
+                           shell::updateUser(ctx_.db(), form_->record(), form_->permissions(), form_->passwordChange());
+                           return true;
+                       }).value_or(false);
     if (!saved)
         return;
     guardedRead(this, [&] { reload(); });

@@ -119,12 +119,13 @@ bool SmsService::sendMachineSms(QWidget *parent, qint64 machineId, const QString
     std::optional<MachineSms> m;
     std::optional<QString> tpl;
     ModemSettings settings;
-    if (!zud::ui::guardedRead(parent, [&] {
-            m = loadMachineSms(ctx_.db(), machineId);
-            if (!smsType.isEmpty())
-                tpl = loadTemplate(ctx_.db(), smsType);
-            settings = loadModemSettings(ctx_.db());
-        }) ||
+    if (!zud::ui::guardedRead(parent,
+                              [&] {
+                                  m = loadMachineSms(ctx_.db(), machineId);
+                                  if (!smsType.isEmpty())
+                                      tpl = loadTemplate(ctx_.db(), smsType);
+                                  settings = loadModemSettings(ctx_.db());
+                              }) ||
         !m)
         return false;
     const QChar point = QLocale::system().decimalPoint().front();
@@ -287,8 +288,7 @@ void SmsTemplatesPage::loadModem() {
         pin_->setText(s.pin);
         country_->setText(s.country);
     });
-    modemState_->setText(service_->modemActive() ? QStringLiteral("Modem connecté")
-                                                 : QStringLiteral("Modem non connecté"));
+    modemState_->setText(service_->modemActive() ? QStringLiteral("Modem connecté") : QStringLiteral("Modem non connecté"));
 }
 
 void SmsTemplatesPage::saveModem() {
@@ -308,8 +308,7 @@ void SmsTemplatesPage::saveModem() {
     if (!zud::ui::guarded(this, [&] { saveModemSettings(ctx_.db(), s); }))
         return;
     const QString why = service_->connectModem();
-    modemState_->setText(why.isEmpty() ? QStringLiteral("Modem connecté")
-                                       : QStringLiteral("Modem non connecté : ") + why);
+    modemState_->setText(why.isEmpty() ? QStringLiteral("Modem connecté") : QStringLiteral("Modem non connecté : ") + why);
 }
 
 void SmsTemplatesPage::showEvent(QShowEvent *e) {

@@ -15,13 +15,20 @@ namespace zud::statistics::ui {
 
 QString StatisticsPage::entryText(Entry e) {
     switch (e) {
-    case Journal: return QStringLiteral("JOURNAL DE CAISSE");
-    case Chiffres: return QStringLiteral("LES CHIFFRES");
-    case Machines: return QStringLiteral("ÉTAT DES MACHINES");
-    case Clients: return QStringLiteral("ÉTAT DES CLIENTS");
-    case Reparateurs: return QStringLiteral("REPARATEURS \\ MACHINES");
-    case Rentabilite: return QStringLiteral("RENTABILITÉ DES REPARATEURS");
-    case EntryCount: break;
+    case Journal:
+        return QStringLiteral("JOURNAL DE CAISSE");
+    case Chiffres:
+        return QStringLiteral("LES CHIFFRES");
+    case Machines:
+        return QStringLiteral("ÉTAT DES MACHINES");
+    case Clients:
+        return QStringLiteral("ÉTAT DES CLIENTS");
+    case Reparateurs:
+        return QStringLiteral("REPARATEURS \\ MACHINES");
+    case Rentabilite:
+        return QStringLiteral("RENTABILITÉ DES REPARATEURS");
+    case EntryCount:
+        break;
     }
     return {};
 }

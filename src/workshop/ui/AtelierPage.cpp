@@ -39,10 +39,10 @@
 
 namespace zud::workshop::ui {
 
+using shell::Perm;
 using storage::RowSet;
 using zud::ui::As_MSG;
 using zud::ui::RowSetModel;
-using shell::Perm;
 
 namespace {
 
@@ -65,7 +65,8 @@ public:
         const int e = int(rs.integer(r, ac::etat_ent));
         p->save();
         p->setRenderHint(QPainter::Antialiasing);
-        p->setPen(QPen(selected ? QColor(zud::Palette::current().accentHover) : QColor(zud::Palette::current().borderSoft), selected ? 2 : 1));
+        p->setPen(QPen(selected ? QColor(zud::Palette::current().accentHover) : QColor(zud::Palette::current().borderSoft),
+                       selected ? 2 : 1));
         p->setBrush(selected ? QColor(zud::Palette::current().cardSelected) : QColor(zud::Palette::current().surface));
         p->drawRoundedRect(box, 5, 5);
         p->setPen(Qt::NoPen);
@@ -99,8 +100,9 @@ public:
         y += lh;
         line(y, QStringLiteral("ETAT"), stateText(e), stateColor(e));
         y += lh;
-        line(y, QStringLiteral("N° BON "), QString::number(rs.integer(r, ac::id_bonR)) + QStringLiteral("   ") +
-                                              priorityText(zud::ui::priorityAt(rs, r, ac::Periorite)));
+        line(y, QStringLiteral("N° BON "),
+             QString::number(rs.integer(r, ac::id_bonR)) + QStringLiteral("   ") +
+                 priorityText(zud::ui::priorityAt(rs, r, ac::Periorite)));
         y += lh;
         line(y, QStringLiteral("N° SÉRIE"), rs.text(r, ac::serial_n));
         p->restore();
@@ -135,8 +137,8 @@ AtelierPage::AtelierPage(zud::ui::AppContext &ctx, QWidget *parent) : QWidget(pa
     auto *title = modeMenu->addAction(QStringLiteral("Recherche par >"));
     title->setEnabled(false);
     auto *group = new QActionGroup(modeMenu);
-    for (SearchMode m : {SearchMode::Tous, SearchMode::Client, SearchMode::Designation, SearchMode::CodeBarre,
-                         SearchMode::NBon, SearchMode::CodeMachine, SearchMode::DateDuBon}) {
+    for (SearchMode m : {SearchMode::Tous, SearchMode::Client, SearchMode::Designation, SearchMode::CodeBarre, SearchMode::NBon,
+                         SearchMode::CodeMachine, SearchMode::DateDuBon}) {
         QAction *a = modeMenu->addAction(searchModeCaption(m));
         a->setCheckable(true);
         a->setChecked(m == SearchMode::Tous);
@@ -191,8 +193,8 @@ AtelierPage::AtelierPage(zud::ui::AppContext &ctx, QWidget *parent) : QWidget(pa
     grid_->horizontalHeader()->setContextMenuPolicy(Qt::CustomContextMenu);
     grid_->setContextMenuPolicy(Qt::CustomContextMenu);
     grid_->installEventFilter(this);
-    const int widths[col::Count] = {118, 65, 110, 230, 120, 170, 95, 120, 70, 130, 165, 170,
-                                    95, 110, 110, 110, 160, 100, 110, 110};
+    const int widths[col::Count] = {118, 65,  110, 230, 120, 170, 95,  120, 70,  130,
+                                    165, 170, 95,  110, 110, 110, 160, 100, 110, 110};
     for (int c = 0; c < col::Count; ++c)
         grid_->setColumnWidth(c, widths[c]);
     filterRow_ = new zud::ui::ColumnFilterRow(
@@ -267,8 +269,7 @@ AtelierPage::AtelierPage(zud::ui::AppContext &ctx, QWidget *parent) : QWidget(pa
     buildMenu();
     updatePrintCommands();
     userHidden_.assign(col::Count, false);
-    for (int c : {col::DateBon, col::Marque, col::Modele, col::Reference, col::Remarque, col::CodeMachine,
-                  col::DateSortie})
+    for (int c : {col::DateBon, col::Marque, col::Modele, col::Reference, col::Remarque, col::CodeMachine, col::DateSortie})
         userHidden_[c] = true;
     applyColumnAvailability();
     viewBox_->setCurrentIndex(viewBox_->findData(ctx_.session.AtelierView));
@@ -366,8 +367,8 @@ void AtelierPage::buildMenu() {
     // box, the filter row and the action bar (which the main window places apart).
     giveMenuKeysTo(stateMenu_, {this, actionBar_});
     stateMenuAct_ = menu_->addMenu(stateMenu_);
-    addWorkAct_ = addMenuAction(menu_, QStringLiteral("Ajouter un travail..."), QKeySequence(Qt::Key_F1),
-                                "act_AjouterUnTravail", [this] { addWorkOnCurrent(); });
+    addWorkAct_ = addMenuAction(menu_, QStringLiteral("Ajouter un travail..."), QKeySequence(Qt::Key_F1), "act_AjouterUnTravail",
+                                [this] { addWorkOnCurrent(); });
     exitAct_ = addMenuAction(menu_, QStringLiteral("Générer un bon de sortie... "), QKeySequence(QStringLiteral("Ctrl+S")),
                              "act_GenererBonSortie", [this] { newExitForCurrent(); });
     sepAfterState_ = menu_->addSeparator();
@@ -502,8 +503,7 @@ void AtelierPage::prepareSearchText() {
     const RowSet *rows = &model_->rows();
     auto stop = std::make_shared<std::atomic<bool>>(false);
     tousStop_ = stop;
-    tousBuild_ = std::async(std::launch::async,
-                            [rows, stop] { return std::make_shared<AtelierSearchText>(*rows, stop.get()); });
+    tousBuild_ = std::async(std::launch::async, [rows, stop] { return std::make_shared<AtelierSearchText>(*rows, stop.get()); });
 }
 
 AtelierPage::~AtelierPage() { dropSearchText(); }

@@ -26,7 +26,7 @@ class QToolButton;
 namespace zud::ui {
 class ColumnFilterRow;
 class RowSetModel;
-}
+} // namespace zud::ui
 
 namespace zud::workshop::ui {
 
@@ -35,8 +35,27 @@ class Tfrm_MachineEnAtelier;
 // Model columns of the workshop list.
 namespace col {
 enum : int {
-    Ajoute, NBon, Famille, Designation, Etat, Client, Periorite, Serie, Heure, Reparateur, ModifieBon, ModifieTravaux,
-    DateBon, Marque, Modele, Reference, Remarque, CodeMachine, DateSortie, Sortie, Count
+    Ajoute,
+    NBon,
+    Famille,
+    Designation,
+    Etat,
+    Client,
+    Periorite,
+    Serie,
+    Heure,
+    Reparateur,
+    ModifieBon,
+    ModifieTravaux,
+    DateBon,
+    Marque,
+    Modele,
+    Reference,
+    Remarque,
+    CodeMachine,
+    DateSortie,
+    Sortie,
+    Count
 };
 }
 
@@ -137,8 +156,7 @@ private:
     void setCurrentVisibleRow(int row);
     int currentVisibleRow() const;
     bool checkCurrent();
-    QAction *addMenuAction(QMenu *m, const QString &text, const QKeySequence &key, const char *name,
-                           std::function<void()> fn);
+    QAction *addMenuAction(QMenu *m, const QString &text, const QKeySequence &key, const char *name, std::function<void()> fn);
 
     zud::ui::AppContext &ctx_;
     zud::ui::RowSetModel *model_;

@@ -169,18 +169,22 @@ void TFrm_EdtRemarques::cellChanged(QTableWidgetItem *item) {
     if (r == newRow() || id == 0) {
         qint64 added = 0;
         zud::ui::guarded(this, [&] { added = addRemark(ctx_.db(), item->text()); });
-        QMetaObject::invokeMethod(this, [this, added] {
-            reload();
-            for (int i = 0; i < newRow(); ++i)
-                if (grid_->item(i, 0)->data(Qt::UserRole).toLongLong() == added)
-                    go(i);
-        }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this,
+            [this, added] {
+                reload();
+                for (int i = 0; i < newRow(); ++i)
+                    if (grid_->item(i, 0)->data(Qt::UserRole).toLongLong() == added)
+                        go(i);
+            },
+            Qt::QueuedConnection);
         return;
     }
     bool updated = false;
     if (zud::ui::guarded(this, [&] { updated = updateRemark(ctx_.db(), id, item->text()); }) && !updated)
         zud::ui::As_MSG(QStringLiteral("La remarque ne peut pas être vide"), true, this);
-    QMetaObject::invokeMethod(this, [this] { reload(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { reload(); }, Qt::QueuedConnection);
 }
 
 void showRemarksList(zud::ui::AppContext &ctx, QWidget *parent) {

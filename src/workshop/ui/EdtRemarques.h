@@ -25,11 +25,11 @@ public:
     void prior();
     void next();
     void last();
-    void insertRow();  // goes to the new-row line and starts typing there
-    void deleteRow();  // asks, then deletes the current remark
-    void editRow();    // starts editing the current remark
-    void post();       // saves the cell being edited
-    void cancel();     // drops the cell being edited
+    void insertRow(); // goes to the new-row line and starts typing there
+    void deleteRow(); // asks, then deletes the current remark
+    void editRow();   // starts editing the current remark
+    void post();      // saves the cell being edited
+    void cancel();    // drops the cell being edited
 
 private:
     void cellChanged(QTableWidgetItem *item);

@@ -87,15 +87,15 @@ public:
     qint64 exitRequested() const { return exitRequested_; }
 
     // Commands of the window (also reached by their buttons and keys).
-    void addWork();                 // "Ajouter un travail"
-    void deleteWork();              // "Supprimer"
-    void showWorkDetails(int row);  // "Détails" of a work row
-    void finish();                  // "FERMER": totals, repairer, close
-    void modifyReception();         // "MODIFIER..."
-    void goToExitVoucher();         // "BON DE SORTIE "
+    void addWork();                // "Ajouter un travail"
+    void deleteWork();             // "Supprimer"
+    void showWorkDetails(int row); // "Détails" of a work row
+    void finish();                 // "FERMER": totals, repairer, close
+    void modifyReception();        // "MODIFIER..."
+    void goToExitVoucher();        // "BON DE SORTIE "
     void postRepairer();
     void cancelRepairer();
-    void Btn_sendSMSClick();        // the SMS button: the template of the machine's state
+    void Btn_sendSMSClick(); // the SMS button: the template of the machine's state
 
     QTableWidget *worksGrid() const { return works_; }
     QComboBox *stateSelector() const { return etatBox_; }

@@ -23,9 +23,9 @@
 
 namespace zud::workshop::ui {
 
+using shell::Perm;
 using storage::RowSet;
 using zud::ui::RowSetModel;
-using shell::Perm;
 
 namespace {
 enum TaskCol { tAjoute, tEtat, tPeriorite, tBon, tDesignation, tClient, tDateBon, tCodeMachine, tCount };
@@ -42,8 +42,7 @@ MesTachesPanel::MesTachesPanel(zud::ui::AppContext &ctx, AtelierPage *atelier, Q
     auto *tiles = new QGridLayout;
     tiles->setSpacing(8);
     const int colors[4] = {-1, etat::Repare, etat::NonRepare, etat::Endommage};
-    const QString captions[4] = {QStringLiteral("MES TACHES"), stateText(colors[1]), stateText(colors[2]),
-                                 stateText(colors[3])};
+    const QString captions[4] = {QStringLiteral("MES TACHES"), stateText(colors[1]), stateText(colors[2]), stateText(colors[3])};
     for (int i = 0; i < 4; ++i) {
         auto *tile = new QFrame(this);
         tile->setProperty("role", QStringLiteral("tile"));
@@ -143,8 +142,8 @@ MesTachesPanel::MesTachesPanel(zud::ui::AppContext &ctx, AtelierPage *atelier, Q
                   {"Bon Format \"A6\" (N°machine)", "Ctrl+Alt+P", "MenuItem58", ReceptionDoc::SheetA6},
                   {"Imprimer l'étiquette", "", "MenuItem59", ReceptionDoc::Labels}};
     for (const auto &p : prints) {
-        QAction *a = addListEntry(printMenu_, QString::fromUtf8(p.text), QKeySequence(QString::fromLatin1(p.key)),
-                                  p.name, {grid_});
+        QAction *a = addListEntry(printMenu_, QString::fromUtf8(p.text), QKeySequence(QString::fromLatin1(p.key)), p.name,
+                                  {grid_});
         const ReceptionDoc doc = p.doc;
         connect(a, &QAction::triggered, this, [this, doc] { onWorkshop([this, doc] { atelier_->printCurrent(doc); }); });
     }
@@ -155,8 +154,7 @@ MesTachesPanel::MesTachesPanel(zud::ui::AppContext &ctx, AtelierPage *atelier, Q
     updatePrintCommands();
 }
 
-QAction *MesTachesPanel::addEntry(const QString &text, const QKeySequence &key, const char *name,
-                                  std::function<void()> fn) {
+QAction *MesTachesPanel::addEntry(const QString &text, const QKeySequence &key, const char *name, std::function<void()> fn) {
     QAction *a = addListEntry(menu_, text, key, name, {grid_});
     connect(a, &QAction::triggered, this, std::move(fn));
     return a;

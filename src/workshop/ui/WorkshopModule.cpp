@@ -28,8 +28,7 @@ void install(zud::ui::AppContext &ctx, zud::ui::PageHost &host) {
                          if (p)
                              p->reload();
                      },
-                     [p]() -> qint64 { return p ? p->currentId() : 0; },
-                     [p](qint64 id) { return p && p->locate(id); },
+                     [p]() -> qint64 { return p ? p->currentId() : 0; }, [p](qint64 id) { return p && p->locate(id); },
                      [p] {
                          if (p)
                              p->selectFirst();
@@ -45,8 +44,7 @@ void install(zud::ui::AppContext &ctx, zud::ui::PageHost &host) {
                          if (t)
                              t->Load_MesTaches();
                      },
-                     [t]() -> qint64 { return t ? t->currentId() : 0; },
-                     [t](qint64 id) { return t && t->locate(id); },
+                     [t]() -> qint64 { return t ? t->currentId() : 0; }, [t](qint64 id) { return t && t->locate(id); },
                      [t] {
                          if (t)
                              t->selectFirst();

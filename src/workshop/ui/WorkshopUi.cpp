@@ -34,7 +34,6 @@ QVBoxLayout *withTitleBar(QDialog *dialog) {
     return content;
 }
 
-
 QAction *addListEntry(QMenu *menu, const QString &text, const QKeySequence &key, const char *name,
                       const QList<QWidget *> &lists) {
     QAction *a = menu->addAction(text);
@@ -72,10 +71,11 @@ bool ChangeMachine_Etat(zud::ui::AppContext &ctx, qint64 Nbon, qint64 MachineID,
     if (zud::ui::asConfirmation(c.question, c.objectLine, parent) != zud::ui::mrYes)
         return false;
     qint64 written = 0;
-    return zud::ui::guarded(parent, [&] {
-               written = applyStateChange(db, ctx.session.CurrentUser, MachineID, Etatent, QDate::currentDate(),
-                                          QTime::currentTime());
-           }) &&
+    return zud::ui::guarded(parent,
+                            [&] {
+                                written = applyStateChange(db, ctx.session.CurrentUser, MachineID, Etatent, QDate::currentDate(),
+                                                           QTime::currentTime());
+                            }) &&
            written != 0;
 }
 
@@ -84,8 +84,8 @@ void fillStateMenu(QMenu *menu, const std::function<void(int)> &pick) {
         int etat;
         const char *shortcut;
     };
-    static const Entry entries[] = {{etat::EnCours, "Ctrl+Alt+C"}, {etat::EnAttente, "Ctrl+Alt+A"},
-                                    {etat::Repare, "Ctrl+Alt+R"},  {etat::NonRepare, "Ctrl+Alt+N"},
+    static const Entry entries[] = {{etat::EnCours, "Ctrl+Alt+C"},   {etat::EnAttente, "Ctrl+Alt+A"},
+                                    {etat::Repare, "Ctrl+Alt+R"},    {etat::NonRepare, "Ctrl+Alt+N"},
                                     {etat::Endommage, "Ctrl+Alt+E"}, {etat::Annule, nullptr}};
     for (const Entry &e : entries) {
         if (e.etat == etat::Annule)

@@ -33,18 +33,15 @@ using zud::ui::stateIcon;
 // windows of the program. Returns the layout the dialog's content goes in.
 QVBoxLayout *withTitleBar(QDialog *dialog);
 
-
 // Adds an entry named `name` to `menu`. Its key, if any, works in each of `lists` (and their
 // children) only: in the search box F1, F7... remain the program's keys.
-QAction *addListEntry(QMenu *menu, const QString &text, const QKeySequence &key, const char *name,
-                      const QList<QWidget *> &lists);
+QAction *addListEntry(QMenu *menu, const QString &text, const QKeySequence &key, const char *name, const QList<QWidget *> &lists);
 // Makes the keys of `menu`'s entries work in each of `lists`.
 void giveMenuKeysTo(const QMenu *menu, const QList<QWidget *> &lists);
 
 // ChangeMachine_Etat: checks, asks, writes the change in one transaction, refreshes
 // every list. Messages go through As_MSG / asConfirmation. True when a change was written.
-bool ChangeMachine_Etat(zud::ui::AppContext &ctx, qint64 Nbon, qint64 MachineID, int Etatent,
-                        QWidget *parent = nullptr);
+bool ChangeMachine_Etat(zud::ui::AppContext &ctx, qint64 Nbon, qint64 MachineID, int Etatent, QWidget *parent = nullptr);
 
 // Fills `menu` ("Changer l'état ") with its six entries; `pick` receives the target state.
 // Shortcuts are those of the menu entries (Ctrl+Alt+C, A, R, N, E); "ANNULE" has none.
