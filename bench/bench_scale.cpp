@@ -4,6 +4,9 @@
 // (same raw key, same page size and cache), every row stepped and every column read.
 //
 //   bench_scale DEMO_FOLDER [repetitions]
+//   bench_scale --bare-select FOLDER   (the bare engine in a process of its own: the SELECT read
+//                                       from the standard input, run once to warm the cache, then
+//                                       timed once; prints the milliseconds)
 //
 // DEMO_FOLDER holds data.db, bdd.dll and zudmantel.conf (zudmantel-admin demo). The
 // operations that write run on a copy made for the run, so runs stay comparable.
@@ -16,6 +19,8 @@
 #include "delivery/ui/DeliveryModule.h"
 #include "delivery/ui/ExitListPage.h"
 #include "delivery/ui/ExitWindow.h"
+#include "expenses/Expenses.h"
+#include "expenses/ui/ExpensesPage.h"
 #include "payments/Payments.h"
 #include "payments/ui/Tfrm_Versements.h"
 #include "printing/PrintJobs.h"
@@ -64,6 +69,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cctype>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <memory>
@@ -92,7 +98,8 @@ struct Result {
     std::vector<double> program, bare;
     bool userAction = false; // a user waits for it: target 100 ms (50 for a keystroke)
     bool keystroke = false;
-    bool listLoad = false; // target: within 1.5 times the bare engine
+    bool listLoad = false; // target: within `bareRatio` times the bare engine
+    double bareRatio = 1.5;
     double limitMs = 0;    // a target of its own (printing)
     double ratioLimit = 0; // a ratio to the bare engine of its own (statistics)
 };
@@ -146,8 +153,10 @@ void printTable(const QString &demo, long peakKb) {
             target =
                 QStringLiteral("< %1 ms: %2").arg(r.limitMs).arg(p < r.limitMs ? QStringLiteral("ok") : QStringLiteral("OVER"));
         else if (r.listLoad)
-            target = r.bare.empty() || p / median(r.bare) <= 1.5 ? QStringLiteral("≤ 1.5 × bare: ok")
-                                                                 : QStringLiteral("≤ 1.5 × bare: OVER");
+            target = QStringLiteral("≤ %1 × bare: %2")
+                         .arg(r.bareRatio)
+                         .arg(r.bare.empty() || p / median(r.bare) <= r.bareRatio ? QStringLiteral("ok")
+                                                                                  : QStringLiteral("OVER"));
         else if (r.keystroke)
             target = p < 50 ? QStringLiteral("< 50 ms: ok") : QStringLiteral("< 50 ms: OVER");
         else if (r.userAction)
@@ -180,6 +189,35 @@ void showView(workshop::ui::AtelierPage *atelier, int view) {
     pump();
     while (atelier->isFilling())
         pump();
+}
+
+// bench_scale --bare-select FOLDER: the child's side of bareInOwnProcess.
+int bareSelect(const QString &folder) {
+    QFile in;
+    if (!in.open(stdin, QIODevice::ReadOnly))
+        return 2;
+    const QString sql = QString::fromUtf8(in.readAll());
+    const storage::InstallConfig keys = storage::InstallConfig::load(folder + u'/');
+    Bare bare(folder + QStringLiteral("/data.db"), keys.mainKey);
+    bare.stepAll(sql);
+    const auto t0 = Clock::now();
+    bare.stepAll(sql);
+    std::printf("%.4f\n", msSince(t0));
+    return 0;
+}
+
+// The milliseconds `sql` takes through the bare engine in a process of its own (this program
+// started again), its cache warmed by a first run there.
+double bareInOwnProcess(const QString &folder, const QString &sql) {
+    QProcess child;
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--bare-select"), folder});
+    child.write(sql.toUtf8());
+    child.closeWriteChannel();
+    if (!child.waitForFinished(-1) || child.exitCode() != 0) {
+        std::fprintf(stderr, "bare process: %s\n", child.readAllStandardError().constData());
+        std::exit(2);
+    }
+    return child.readAllStandardOutput().trimmed().toDouble();
 }
 
 bool copyFile(const QString &from, const QString &to) {
@@ -429,6 +467,8 @@ void benchStatistics(Program &prog, const QString &dir, const QByteArray &mainKe
 } // namespace
 
 int main(int argc, char **argv) {
+    if (argc == 3 && std::strcmp(argv[1], "--bare-select") == 0)
+        return bareSelect(QString::fromLocal8Bit(argv[2]));
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     if (argc < 2) {
@@ -1149,6 +1189,28 @@ int main(int argc, char **argv) {
     }
 
     benchStatistics(prog, dir, keys.mainKey);
+
+    // ---- Expenses: their page's list, from the "DEPENSES" tile, against the same SELECT through
+    // the bare engine in a process of its own (each program run followed by one there).
+    {
+        win.tile(QStringLiteral("DEPENSES"))->click();
+        pump();
+        auto *expensesPage = find<expenses::ui::ExpensesPage>(&win);
+        Result r;
+        r.name = QStringLiteral("expense list (%1 expenses)").arg(bare.scalar(QStringLiteral("SELECT count(*) FROM depenses")));
+        for (int i = 0; i < g_reps; ++i) {
+            const auto t0 = Clock::now();
+            expensesPage->reload();
+            pump();
+            r.program.push_back(msSince(t0));
+            r.bare.push_back(bareInOwnProcess(dir, expenses::expenseListSql()));
+        }
+        std::fprintf(stderr, "  %-58s %9.2f ms   bare in its own process %9.2f ms\n", r.name.toUtf8().constData(),
+                     median(r.program), median(r.bare));
+        r.listLoad = true;
+        r.bareRatio = 1.2;
+        g_results.push_back(std::move(r));
+    }
 
     // ---- Every list loaded: the peak resident memory.
     win.selectTab(ui::Tab::Atelier);

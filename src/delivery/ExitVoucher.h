@@ -46,8 +46,9 @@ inline QString emptyVoucher() { return QStringLiteral("Le bon est vide"); }
 // holds (nothing or zero: it has none to take off the account).
 inline QString confirmDevalidate(qint64 n, Money payment) {
     const QString ask = QStringLiteral("Dévalider le bon N° %1 ? ").arg(n);
-    return payment.isZero() ? ask + QStringLiteral("Aucun versement de ce bon n'est enregistré sur le compte du client.")
-                            : ask + QStringLiteral("Le versement de %1 sera retiré du compte du client.").arg(payment.toString());
+    return payment.isZero()
+               ? ask + QStringLiteral("Aucun versement de ce bon n'est enregistré sur le compte du client.")
+               : ask + QStringLiteral("Le versement de %1 sera retiré du compte du client.").arg(formatMoney(payment));
 }
 } // namespace text
 

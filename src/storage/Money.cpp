@@ -183,31 +183,55 @@ QString Money::toString() const {
         .arg(a % 100, 2, 10, QLatin1Char('0'));
 }
 
-QString formatMoney(Money m, const QLocale &locale) {
+namespace {
+
+// Where a locale writes its currency symbol around the number, and its marks.
+struct MoneyLayout {
+    QString before, after, point, minus;
+};
+
+MoneyLayout layoutOf(const QLocale &locale) {
+    MoneyLayout l;
+    l.point = locale.decimalPoint();
+    l.minus = locale.negativeSign();
+    // Around the digit of a one-unit sample. A negative amount takes the minus sign in front
+    // (never the accounting parentheses).
+    const QString sample = locale.toCurrencyString(qlonglong(7));
+    const qsizetype at = sample.indexOf(QLatin1Char('7'));
+    if (at < 0)
+        return l;
+    l.before = sample.left(at);
+    l.after = sample.mid(at + 1);
+    // A sample shown with decimals ("7,00 €"): the decimals are ours.
+    if (l.after.startsWith(l.point)) {
+        qsizetype i = l.point.size();
+        while (i < l.after.size() && l.after.at(i).isDigit())
+            ++i;
+        l.after = l.after.mid(i);
+    }
+    return l;
+}
+
+QString format(Money m, const QLocale &locale, const MoneyLayout &l) {
     const qint64 cents = m.cents();
     // Magnitude as unsigned: the lowest qint64 has no positive counterpart.
     const quint64 magnitude = cents < 0 ? quint64(0) - quint64(cents) : quint64(cents);
-    const QString number = locale.toString(qulonglong(magnitude / 100)) + locale.decimalPoint() +
+    const QString number = locale.toString(qulonglong(magnitude / 100)) + l.point +
                            QStringLiteral("%1").arg(magnitude % 100, 2, 10, QLatin1Char('0'));
-    // Where the locale puts its symbol: around the digit of a one-unit sample. A negative
-    // amount takes the minus sign in front (never the accounting parentheses).
-    const QString sample = locale.toCurrencyString(qlonglong(7));
-    const QString sign = cents < 0 ? locale.negativeSign() : QString();
-    const qsizetype at = sample.indexOf(QLatin1Char('7'));
-    if (at < 0)
-        return sign + number;
-    QString after = sample.mid(at + 1);
-    // A sample shown with decimals ("7,00 €"): the decimals are ours.
-    const QString point = locale.decimalPoint();
-    if (after.startsWith(point)) {
-        qsizetype i = point.size();
-        while (i < after.size() && after.at(i).isDigit())
-            ++i;
-        after = after.mid(i);
-    }
-    return sign + sample.left(at) + number + after;
+    return (cents < 0 ? l.minus : QString()) + l.before + number + l.after;
 }
 
-QString formatMoney(Money m) { return formatMoney(m, QLocale::system()); }
+} // namespace
+
+QString formatMoney(Money m, const QLocale &locale) { return format(m, locale, layoutOf(locale)); }
+
+QLocale moneyLocale() { return QLocale(QLocale::French, QLocale::France); }
+
+QString formatMoney(Money m) {
+    // Lists write thousands of amounts: the program's layout is worked out once.
+    static const QLocale locale = moneyLocale();
+    static const MoneyLayout layout = layoutOf(locale);
+    return format(m, locale, layout);
+}
 
 } // namespace zud

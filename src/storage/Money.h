@@ -90,9 +90,13 @@ private:
 
 // An amount as the program shows and prints it: the locale's digit grouping and decimal mark,
 // always two decimals, and the locale's currency symbol where the locale puts it
-// ("1 234,56 €", "$1,234.56"). Integer arithmetic only. Without a locale: the system's.
+// ("1 234,56 €", "$1,234.56"). Integer arithmetic only.
 QString formatMoney(Money m, const QLocale &locale);
+// In the program's own locale (moneyLocale): the same text on every machine, whatever the
+// system's locale says. Every amount on screen and on paper is written by it.
 QString formatMoney(Money m);
+// The locale amounts are written in: French (France), as the rest of the program.
+QLocale moneyLocale();
 
 inline constexpr Money Money::kMax = Money::fromCents(Money::kMaxCents);
 

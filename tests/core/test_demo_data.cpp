@@ -91,6 +91,10 @@ TEST(DemoData, FollowsTheProgramsRules) {
         {"barcodes follow the label rule",
          "select count(*) from BonEntreDetails where Code_barre not like '6%' or length(Code_barre) < 10", 0},
         {"no machine in the non-state 5", "select count(*) from BonEntreDetails where etat_ent=5", 0},
+        {"expenses are ones the program accepts: details, more than 1,00, a user who exists",
+         "select count(*) from depenses d where trim(coalesce(DepenseDetails,'')) = '' or Montant <= 100 "
+         "or not exists (select 1 from Utilisateurs u where u.Utilisateur_Code=d.Id_User)",
+         0},
         {"the journal is dated before the moment the data was made",
          "select count(*) from User_Historique where Date_ent || ' ' || TIME_ent >= '2026-12-16 09:30:00'", 0},
         {"so is every other row with a date and a time",

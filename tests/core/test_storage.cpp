@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <limits>
+#include <QLocale>
 #include <gtest/gtest.h>
 
 using namespace zud;
@@ -198,6 +199,33 @@ TEST(Money, ParseAndFormat) {
     EXPECT_EQ(Money::fromCents(-5).toString(), "-0,05");
     EXPECT_EQ(Money::fromCents(-5).toPlainString(), "-0.05");
     EXPECT_EQ(Money::fromCents(std::numeric_limits<qint64>::min()).toString(), "-92 233 720 368 547 758,08");
+}
+
+// Every amount on screen and on paper: French grouping (narrow no-break spaces), a comma, two
+// decimals, the euro after a no-break space, the minus sign in front; the same whatever locale
+// the system or the application default says.
+TEST(Money, ShownInTheProgramsOwnLocale) {
+    struct Case {
+        qint64 cents;
+        const char16_t *text;
+    } cases[] = {
+        {0, u"0,00\u00A0€"},
+        {5, u"0,05\u00A0€"},
+        {-5, u"-0,05\u00A0€"},
+        {100, u"1,00\u00A0€"},
+        {123456, u"1\u202F234,56\u00A0€"},
+        {-2100, u"-21,00\u00A0€"},
+        {-123456789, u"-1\u202F234\u202F567,89\u00A0€"},
+        {Money::kMaxCents, u"99\u202F999\u202F999,99\u00A0€"},
+    };
+    const QLocale before;
+    for (const QLocale &other : {QLocale::c(), QLocale(QLocale::English, QLocale::UnitedStates)}) {
+        QLocale::setDefault(other);
+        for (const Case &c : cases)
+            EXPECT_EQ(formatMoney(Money::fromCents(c.cents)), QString::fromUtf16(c.text)) << c.cents;
+    }
+    QLocale::setDefault(before);
+    EXPECT_EQ(formatMoney(Money::fromCents(123456)), formatMoney(Money::fromCents(123456), moneyLocale()));
 }
 
 TEST(Money, ReadsWhatWasTypedOrSaysWhy) {

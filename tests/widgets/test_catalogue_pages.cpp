@@ -456,7 +456,7 @@ TEST_F(CataloguePages, WorkEditorKeepsTheFourAmountsAndDeletionAsksFirst) {
     EXPECT_EQ(w->prixFinal.cents(), 200025);
     EXPECT_FALSE(w->prixFrais); // left empty: counts as 0
     const QModelIndex cell = travaux->works()->model()->index(0, 2);
-    EXPECT_EQ(cell.data().toString(), "1 500,50");
+    EXPECT_EQ(cell.data().toString(), "1\u202F500,50\u00A0€");
 
     // A second work with the same text is refused, the editor staying open.
     Script::onNextForm([](QDialog *d) {

@@ -403,9 +403,9 @@ TEST_F(ClientsUi, DetailsRecomputeTotalsOnEveryShow) {
     Tfrm_UserProper *w = page->details();
     ASSERT_TRUE(w->isVisible());
     auto label = [&](const char *n) { return child<QLabel>(w, n)->text(); };
-    EXPECT_EQ(label("lbl_TotalVente"), Money::fromCents(7100).toString());
-    EXPECT_EQ(label("lbl_Versment"), Money::fromCents(5000).toString());
-    EXPECT_EQ(label("lbl_Solde"), Money::fromCents(3100).toString());
+    EXPECT_EQ(label("lbl_TotalVente"), formatMoney(Money::fromCents(7100)));
+    EXPECT_EQ(label("lbl_Versment"), formatMoney(Money::fromCents(5000)));
+    EXPECT_EQ(label("lbl_Solde"), formatMoney(Money::fromCents(3100)));
     EXPECT_EQ(loadClient(db(), a)->TotalVente.cents(), 7100);
 
     // Validated later: the next show counts it.
@@ -413,7 +413,7 @@ TEST_F(ClientsUi, DetailsRecomputeTotalsOnEveryShow) {
     QTest::keyClick(w, Qt::Key_Escape);
     EXPECT_FALSE(w->isVisible());
     page->showDetails();
-    EXPECT_EQ(label("lbl_TotalVente"), Money::fromCents(97100).toString());
+    EXPECT_EQ(label("lbl_TotalVente"), formatMoney(Money::fromCents(97100)));
 
     // The navigator moves the list and shows the next client; F5 shows the current one.
     const qint64 b = add(QStringLiteral("B"));
@@ -485,7 +485,7 @@ TEST_F(ClientsUi, PaymentCommandsWorkOnTheCurrentClient) {
     // "+ VERSEMENT" adds a payment without the payments window; the totals show it at once.
     child<QPushButton>(w, "btnv")->click();
     EXPECT_EQ(opened.size(), 2u);
-    EXPECT_EQ(child<QLabel>(w, "lbl_Versment")->text(), Money::fromCents(2500).toString());
+    EXPECT_EQ(child<QLabel>(w, "lbl_Versment")->text(), formatMoney(Money::fromCents(2500)));
     EXPECT_EQ(loadClient(db(), b)->Versment.cents(), 2500);
     EXPECT_EQ(page->currentId(), b);
 }

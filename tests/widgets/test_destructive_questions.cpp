@@ -176,8 +176,9 @@ TEST(DestructiveQuestions, StartOnNonAndNonChangesNothing) {
              page->reload();
              EXPECT_TRUE(page->locate(12));
              page->findChild<delivery::ui::DeliveryCommands *>()->btn_bonsSortie_ValiderClick();
-             EXPECT_EQ(DS::confirmations(),
-                       QStringList{"Dévalider le bon N° 12 ? Le versement de 5 000,00 sera retiré du compte du client."});
+             EXPECT_EQ(
+                 DS::confirmations(),
+                 QStringList{"Dévalider le bon N° 12 ? Le versement de 5\u202F000,00\u00A0€ sera retiré du compte du client."});
              return true;
          }},
     };

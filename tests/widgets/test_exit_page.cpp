@@ -161,9 +161,14 @@ TEST(ExitPage, ListsEveryVoucherWithItsClientAmountsAndValidation) {
         QStringList cells;
     } rows[] = {
         // The rest is the total less the payment, whatever the stored column holds (999 on 12).
-        {12, {"VALIDE", "04/03/2026", "10:15:00", "12", "BENALI AHMED", "7 100,00", "5 000,00", "2 100,00", "KARIM"}},
-        {25, {"NON-VALIDE", "20/02/2026", "11:40:00", "25", "BENALI AHMED", "3 000,00", "1 000,00", "2 000,00"}},
-        {120, {"NON-VALIDE", "20/11/2025", "16:05:00", "120", "", "500,00", "0,00", "500,00"}}, // client gone
+        {12,
+         {"VALIDE", "04/03/2026", "10:15:00", "12", "BENALI AHMED", "7\u202F100,00\u00A0€", "5\u202F000,00\u00A0€",
+          "2\u202F100,00\u00A0€", "KARIM"}},
+        {25,
+         {"NON-VALIDE", "20/02/2026", "11:40:00", "25", "BENALI AHMED", "3\u202F000,00\u00A0€", "1\u202F000,00\u00A0€",
+          "2\u202F000,00\u00A0€"}},
+        {120,
+         {"NON-VALIDE", "20/11/2025", "16:05:00", "120", "", "500,00\u00A0€", "0,00\u00A0€", "500,00\u00A0€"}}, // client gone
     };
     for (const Row &r : rows)
         for (int c = 0; c < r.cells.size(); ++c)
@@ -182,7 +187,7 @@ TEST(ExitPage, ListsEveryVoucherWithItsClientAmountsAndValidation) {
     // Paid more than the total: what is handed back, said as such.
     s.db.exec(QStringLiteral("UPDATE BonSortie SET versement=212800 WHERE id_bonS=3"));
     s.page->reload();
-    EXPECT_EQ(s.cell(3, 7), QStringLiteral("À rendre : 128,00"));
+    EXPECT_EQ(s.cell(3, 7), QStringLiteral("À rendre : 128,00\u00A0€"));
     EXPECT_EQ(colour(3, 7), QColor(pal.warningText));
 }
 
@@ -285,7 +290,7 @@ TEST(ExitPage, ValidateTogglesTheCurrentVoucherAndItsCaptionFollowsTheRow) {
     DS::answerConfirmation(zud::ui::mrNo);
     QTest::keyClick(s.page->grid()->view(), Qt::Key_F8);
     EXPECT_EQ(DS::confirmations(),
-              QStringList{"Dévalider le bon N° 25 ? Le versement de 1 000,00 sera retiré du compte du client."});
+              QStringList{"Dévalider le bon N° 25 ? Le versement de 1\u202F000,00\u00A0€ sera retiré du compte du client."});
     EXPECT_EQ(DS::confirmationFocus(), QStringList{"Non"});
     EXPECT_TRUE(DS::messages().isEmpty());
     EXPECT_EQ(s.n("SELECT Valider FROM BonSortie WHERE id_bonS=25"), 1);

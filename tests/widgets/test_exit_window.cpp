@@ -184,7 +184,7 @@ TEST(ExitWindow, PickerAndFreeLinesFillTheGridAndTheSaveStoresWhatItShowsInCents
 
     app.addFreeLine("CABLE HDMI", "300", 2);
     EXPECT_EQ(app.label("lbl_count"), "3 lignes");
-    EXPECT_EQ(app.label("lbl_MontantTotal"), Money::fromCents(710000).toString());
+    EXPECT_EQ(app.label("lbl_MontantTotal"), formatMoney(Money::fromCents(710000)));
 
     // The unit price is edited in its cell; Enter there confirms the cell and does not save.
     auto *grid = app.win->lineGrid();
@@ -198,7 +198,7 @@ TEST(ExitWindow, PickerAndFreeLinesFillTheGridAndTheSaveStoresWhatItShowsInCents
     QCoreApplication::processEvents();
     EXPECT_EQ(app.win->savedId(), 0);
     EXPECT_TRUE(app.win->isVisible());
-    EXPECT_EQ(app.label("lbl_MontantTotal"), Money::fromCents(720050).toString());
+    EXPECT_EQ(app.label("lbl_MontantTotal"), formatMoney(Money::fromCents(720050)));
     // A machine line's quantity is not editable; a free line's is.
     EXPECT_FALSE(app.lines()->flags(app.lines()->index(app.rowOfMachine(12), ExitLinesModel::Qte)) & Qt::ItemIsEditable);
     EXPECT_TRUE(app.lines()->flags(app.lines()->index(app.rowOfMachine(-1), ExitLinesModel::Qte)) & Qt::ItemIsEditable);
@@ -256,9 +256,9 @@ TEST(ExitWindow, AnUnpricedMachineAndAnOverpaymentAreShownAsSuch) {
     auto price = [&](qint64 machine, int role) {
         return app.lines()->index(app.rowOfMachine(machine), ExitLinesModel::MontantU).data(role);
     };
-    EXPECT_EQ(price(12, Qt::DisplayRole).toString(), "0,00 — aucun travail");
+    EXPECT_EQ(price(12, Qt::DisplayRole).toString(), "0,00\u00A0€ — aucun travail");
     EXPECT_EQ(price(12, Qt::ForegroundRole).value<QColor>(), QColor(pal.warningText));
-    EXPECT_EQ(price(11, Qt::DisplayRole).toString(), "4 000,00");
+    EXPECT_EQ(price(11, Qt::DisplayRole).toString(), "4\u202F000,00\u00A0€");
     EXPECT_FALSE(price(11, Qt::ForegroundRole).isValid());
     EXPECT_EQ(price(12, Qt::EditRole).toLongLong(), 0) << "its editor starts from the amount";
 
@@ -266,9 +266,9 @@ TEST(ExitWindow, AnUnpricedMachineAndAnOverpaymentAreShownAsSuch) {
     struct Case {
         const char *typed, *caption, *amount;
     } cases[] = {
-        {"3000", "Reste à payer :", "1 000,00"},
-        {"4128", "À rendre :", "128,00"},
-        {"4000", "Reste à payer :", "0,00"},
+        {"3000", "Reste à payer :", "1\u202F000,00\u00A0€"},
+        {"4128", "À rendre :", "128,00\u00A0€"},
+        {"4000", "Reste à payer :", "0,00\u00A0€"},
     };
     for (const Case &c : cases) {
         pay->setFocus();
@@ -301,7 +301,7 @@ TEST(ExitWindow, ClientIsLockedWhileLinesExistAndALineIsDeletedOnlyAfterYes) {
     EXPECT_EQ(app.voucher->lineCount(), 0);
     EXPECT_EQ(app.lines()->rowOf(line), -1);
     EXPECT_EQ(app.label("lbl_count"), "0 ligne");
-    EXPECT_EQ(app.label("lbl_MontantTotal"), Money().toString());
+    EXPECT_EQ(app.label("lbl_MontantTotal"), formatMoney(Money()));
 
     // With the list empty again the client can change.
     QTest::keyClick(app.win.get(), Qt::Key_F1);
@@ -354,7 +354,7 @@ TEST(ExitWindow, SaveNeedsAClientAndAZeroPaymentIsConfirmedFirst) {
         });
         app.button("btn_Save")->click();
         EXPECT_EQ(DS::pendingAnswers(), 0);
-        EXPECT_EQ(totalShown, Money::fromCents(60000).toString());
+        EXPECT_EQ(totalShown, formatMoney(Money::fromCents(60000)));
         EXPECT_EQ(app.win->savedId(), c.saved ? n : 0);
         EXPECT_EQ(app.num("select count(*) from BonSortie"), c.saved ? 1 : 0);
         if (c.saved) {
@@ -580,7 +580,7 @@ TEST(ExitWindow, FreeLineDialogChecksTheDesignationAndCtrlEnterAddsAndStaysOpen)
     EXPECT_EQ(app.lines()->lines().at(0).designation, "* PILE");
     EXPECT_EQ(app.lines()->data(app.lines()->index(1, ExitLinesModel::Designation), Qt::DisplayRole).toString(),
               "* MAIN D'OEUVRE");
-    EXPECT_EQ(app.label("lbl_MontantTotal"), Money::fromCents(140000).toString());
+    EXPECT_EQ(app.label("lbl_MontantTotal"), formatMoney(Money::fromCents(140000)));
     EXPECT_TRUE(app.win->isModified());
 
     // Escape in the dialog adds nothing.

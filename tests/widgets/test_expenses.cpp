@@ -1,5 +1,6 @@
 // The "Dépenses" page as a user works it: the dialog's refusals, adding, modifying an expense
-// entered by another user, the footer total and deleting.
+// entered by another user, the footer total and deleting; and the footer writing an amount as a
+// voucher window writes it.
 #include "expenses/ui/ExpensesModule.h"
 #include "expenses/ui/ExpensesPage.h"
 #include "expenses/ui/Tfrm_AddDepense.h"
@@ -10,6 +11,7 @@
 #include "shell/ui/MoneyEdit.h"
 #include "support/FakeHost.h"
 #include "support/TempInstall.h"
+#include "support/WholeProgram.h"
 
 #include <QFrame>
 #include <QLabel>
@@ -116,4 +118,39 @@ TEST(ExpensesPage, ModifyingKeepsTheUserWhoEnteredItAndDeletingEmptiesTheList) {
     EXPECT_EQ(app.page->total()->text(), QStringLiteral("Total : ") + formatMoney(Money()));
     app.page->btn_depenses_modifierClick();
     EXPECT_EQ(DS::lastMessage(), QStringLiteral("La liste est vide"));
+}
+
+namespace {
+class ExpensesInTheProgram : public test::WholeProgram {};
+} // namespace
+
+// One amount, written by the expense list's footer and by the exit voucher window: the same text,
+// in the program's currency.
+TEST_F(ExpensesInTheProgram, FooterAndVoucherWindowWriteAnAmountAlike) {
+    qint64 exit = 0, cents = 0;
+    ASSERT_NO_FATAL_FAILURE(openProgram(0.2, [&] {
+        exit = scalar(QStringLiteral("SELECT id_bonS FROM BonSortie ORDER BY MontantTotal DESC, id_bonS LIMIT 1"));
+        cents = db().scalar(QStringLiteral("SELECT MontantTotal FROM BonSortie WHERE id_bonS = ?"), {exit}).toLongLong();
+        db().exec(QStringLiteral("DELETE FROM depenses"));
+        storage::Statement st = db().prepare(QStringLiteral(
+            "INSERT INTO depenses (DepenseDetails, Montant, Id_User, Date_ent) VALUES ('LOYER', ?, 1, '2026-05-02')"));
+        st.bindInt(1, cents);
+        st.exec();
+    }));
+    ASSERT_GT(cents, 100000); // the thousands are grouped
+
+    QString inWindow;
+    DS::onNextForm([&](QDialog *d) {
+        EXPECT_EQ(d->objectName(), QStringLiteral("Tfrm_Bon_de_sortie"));
+        if (auto *l = d->findChild<QLabel *>(QStringLiteral("lbl_MontantTotal")))
+            inWindow = l->text();
+        return zud::ui::mrCancel;
+    });
+    w->context().actions.editExit(exit);
+    w->tile(QStringLiteral("DEPENSES"))->click();
+    auto *page = w->findChild<ExpensesPage *>();
+    ASSERT_TRUE(page && page->isVisible());
+    EXPECT_EQ(page->total()->text(), QStringLiteral("Total : ") + inWindow);
+    EXPECT_EQ(inWindow, formatMoney(Money::fromCents(cents)));
+    EXPECT_TRUE(inWindow.endsWith(QStringLiteral("\u00A0€"))) << inWindow.toStdString();
 }

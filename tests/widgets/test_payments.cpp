@@ -49,7 +49,7 @@ template <class T> T *child(QWidget *w, const char *name) {
     return c;
 }
 
-QString amount(qint64 cents) { return Money::fromCents(cents).toString(); }
+QString amount(qint64 cents) { return formatMoney(Money::fromCents(cents)); }
 
 class PaymentsUi : public ::testing::Test {
 protected:
@@ -230,7 +230,7 @@ TEST_F(PaymentsUi, EntryDialogAddsModifiesAndDeletesFreePayments) {
         queueEntry(QStringLiteral("20"), QStringLiteral("SOLDE"), &shown, &title);
         focusGrid();
         QTest::keyClick(grid(), Qt::Key_F4);
-        EXPECT_EQ(shown, amount(1500));
+        EXPECT_EQ(shown, Money::fromCents(1500).toString()); // the field holds it as typed
         EXPECT_TRUE(title.startsWith(QStringLiteral("Modifier")));
         EXPECT_EQ(loadPayment(db(), added)->Montant.cents(), 2000);
         EXPECT_EQ(versment(karim), 8000);

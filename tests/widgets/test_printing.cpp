@@ -58,6 +58,13 @@ int pdfPages(const QString &pdf) {
     return m.hasMatch() ? m.captured(1).toInt() : -1;
 }
 
+// An amount as the screens write it, as pdfText reads it back (its no-break spaces as spaces).
+QString onPaper(qint64 cents) {
+    QString t = formatMoney(Money::fromCents(cents));
+    t.replace(QChar(0x202F), u' ').replace(QChar(0x00A0), u' ');
+    return t;
+}
+
 // The size of page `page` (from 1) in millimetres, rounded to the millimetre (a PDF page is
 // given in whole points).
 QSizeF pdfPageMm(const QString &pdf, int page) {
@@ -239,19 +246,18 @@ TEST(PrintedDocuments, ExitVoucherComputesTheRestToPay) {
     // 3 x 2 500,00 = 7 500,00 of which 5 000,00 paid; the stored rest says 999,99.
     app.shop.exitVoucher(3, 250000, 3, 500000, 99999);
     app.db().exec("UPDATE Clients SET SoldeIinital = 100000, TotalVente = 750000, Versment = 500000");
-    const QLocale locale = QLocale::system();
     for (bool balance : {false, true}) {
         app.ctx.actions.printExit(nullptr, 3, balance, {});
         const QString text = pdfText(app.sent.back().pdf, 1);
         for (const char *t : {"BON DE SORTIE", "N° BON :", "CLIENT :", "Désignation", "Montant", "QTE", "Montant Total",
                               "* CABLE SECTEUR", "Montant Total :", "Versement :", "Reste a payer :"})
             EXPECT_TRUE(text.contains(QString::fromUtf8(t))) << t;
-        EXPECT_TRUE(text.contains(formatMoney(Money::fromCents(250000), locale)));
-        EXPECT_TRUE(text.contains(formatMoney(Money::fromCents(750000), locale)));
-        EXPECT_FALSE(text.contains(formatMoney(Money::fromCents(99999), locale)));
+        EXPECT_TRUE(text.contains(onPaper(250000)));
+        EXPECT_TRUE(text.contains(onPaper(750000)));
+        EXPECT_FALSE(text.contains(onPaper(99999)));
         // The balance: 1 000,00 + 7 500,00 - 5 000,00.
         EXPECT_EQ(text.contains(QStringLiteral("SITUATION DU COMPTE")), balance);
-        EXPECT_EQ(text.contains(formatMoney(Money::fromCents(350000), locale)), balance);
+        EXPECT_EQ(text.contains(onPaper(350000)), balance);
     }
 
     // Paid beyond the total: what goes back, never a negative rest.
@@ -260,9 +266,9 @@ TEST(PrintedDocuments, ExitVoucherComputesTheRestToPay) {
         app.ctx.actions.printExit(nullptr, 5, balance, {});
         const QString text = pdfText(app.sent.back().pdf, 1);
         EXPECT_TRUE(text.contains(QStringLiteral("À rendre :"))) << text.toStdString();
-        EXPECT_TRUE(text.contains(formatMoney(Money::fromCents(12800), locale)));
+        EXPECT_TRUE(text.contains(onPaper(12800)));
         EXPECT_FALSE(text.contains(QStringLiteral("Reste a payer")));
-        EXPECT_FALSE(text.contains(formatMoney(Money::fromCents(-12800), locale)));
+        EXPECT_FALSE(text.contains(onPaper(-12800)));
     }
 }
 
@@ -271,8 +277,7 @@ TEST(PrintedDocuments, ExitVoucherDraftIsMarkedAndShowsTheBalanceItWillLeave) {
     // A draft of 3 x 2 500,00 with 4 000,00 paid, for a client who opened at 1 000,00.
     app.shop.exitVoucher(3, 250000, 3, 400000, 0);
     app.db().exec("UPDATE Clients SET SoldeIinital = 100000");
-    const QLocale locale = QLocale::system();
-    const QString after = formatMoney(Money::fromCents(450000), locale); // 1 000 + 7 500 - 4 000
+    const QString after = onPaper(450000); // 1 000 + 7 500 - 4 000
     auto printed = [&](bool balance) {
         app.ctx.actions.printExit(nullptr, 3, balance, {});
         return pdfText(app.sent.back().pdf, 1);

@@ -128,17 +128,17 @@ TEST_F(StatisticsUi, JournalFollowsItsChoicesAndExportsItsRows) {
     QTableWidget *grid = journal->grid();
     ASSERT_EQ(grid->rowCount(), 2);
     EXPECT_EQ(cellText(grid, 0, 0), QStringLiteral("18/06/2031"));
-    EXPECT_EQ(cellText(grid, 0, 1), Money::fromCents(150000).toString());
-    EXPECT_EQ(cellText(grid, 0, 5), Money::fromCents(100000 - 2500 - 20050).toString());
-    EXPECT_EQ(cellText(grid, 1, 1), Money().toString()); // only an unvalidated voucher
+    EXPECT_EQ(cellText(grid, 0, 1), formatMoney(Money::fromCents(150000)));
+    EXPECT_EQ(cellText(grid, 0, 5), formatMoney(Money::fromCents(100000 - 2500 - 20050)));
+    EXPECT_EQ(cellText(grid, 1, 1), formatMoney(Money())); // only an unvalidated voucher
     EXPECT_FALSE(grid->isColumnHidden(4));
     EXPECT_EQ(child<QLabel>(journal, "Footer_TotalRecette")->text(),
-              QStringLiteral("Total recette : ") + Money::fromCents(77450).toString());
+              QStringLiteral("Total recette : ") + formatMoney(Money::fromCents(77450)));
 
     // Without costs: the column goes and the receipts rise by them.
     computed(journal, [&] { child<QCheckBox>(journal, "S_CB_EtatCAISSE_Frais")->click(); });
     EXPECT_TRUE(grid->isColumnHidden(4));
-    EXPECT_EQ(cellText(grid, 0, 5), Money::fromCents(97500).toString());
+    EXPECT_EQ(cellText(grid, 0, 5), formatMoney(Money::fromCents(97500)));
 
     // "PAR DATE :" enables its dates; a period holding only the quiet day.
     auto *from = child<QDateEdit>(journal, "de_Du");
@@ -262,7 +262,7 @@ TEST_F(StatisticsUi, ProfitNetShowsItsSignAndPercentage) {
     auto *figures = page->page(StatisticsPage::Chiffres);
     computed(figures, [&] { page->openEntry(StatisticsPage::Chiffres); });
     auto *net = child<QLabel>(figures, "st_ch_ProfitNet");
-    EXPECT_EQ(net->text(), QStringLiteral("▼ ") + Money::fromCents(3000 - 10000).toString());
+    EXPECT_EQ(net->text(), QStringLiteral("▼ ") + formatMoney(Money::fromCents(3000 - 10000)));
     EXPECT_EQ(child<QLabel>(figures, "st_ch_ProfitNetPourcent")->text(), QStringLiteral("-70%"));
     EXPECT_EQ(child<QLabel>(figures, "st_ch_TotalRecette_Hint")->text(),
               QStringLiteral("RECETTE = (VERSEMENTS - (DEPENSES+FRAIS))"));

@@ -337,7 +337,7 @@ TEST(MachineWindow, TwoWorksArePricedForTheClientAndTheirTotalsStoredOnClose) {
         DS::onNextForm(pick("nett"));
         QTest::keyClick(m, Qt::Key_F1);
         EXPECT_EQ(m->worksGrid()->rowCount(), 2);
-        EXPECT_EQ(child<QLabel>(m, "lbl_MontantTotal")->text(), QStringLiteral("MONTANT TOTAL : 4 000,00"));
+        EXPECT_EQ(child<QLabel>(m, "lbl_MontantTotal")->text(), QStringLiteral("MONTANT TOTAL : 4\u202F000,00\u00A0€"));
         // Nothing is stored before the window closes.
         EXPECT_EQ(w.n("select MontantTotal from BonEntreDetails where Id_machine=1"), 0);
         child<QPushButton>(m, "btn_Fermer")->click();
@@ -371,7 +371,7 @@ TEST(MachineWindow, PricesAreEditedInPlaceAndWorksDeletedAfterConfirmation) {
         // A sign is not dropped: a negative price is refused, the stored one stays.
         g->item(0, 5)->setText(QStringLiteral("-650,50"));
         EXPECT_EQ(DS::lastMessage(), QStringLiteral("Montant invalide : -650,50<br>Le montant ne peut pas être négatif"));
-        EXPECT_EQ(g->item(0, 5)->text(), Money::fromCents(65050).toString());
+        EXPECT_EQ(g->item(0, 5)->text(), formatMoney(Money::fromCents(65050)));
         DS::answerConfirmation(zud::ui::mrNo);
         m->deleteWork();
         EXPECT_EQ(DS::confirmations().last(), QStringLiteral("Êtes vous sûr de supprimer ? "));

@@ -668,14 +668,24 @@ Summary generate(storage::Connection &db, double scale, const QDateTime &now) {
         journal(1, 0, 3, db.lastInsertId(), d, t);
     }
     {
-        static const char *what[] = {"LOYER",    "ELECTRICITE", "PIECES DETACHEES", "TRANSPORT", "FOURNITURES",
-                                     "INTERNET", "CAFE ET EAU", "OUTILLAGE",        "PUBLICITE", "ENTRETIEN LOCAL"};
+        // What was spent on, with the range of its amounts in cents (lowest, highest, step):
+        // rent in whole euros, subscriptions at their price, the rest to the cent.
+        struct Kind {
+            const char *what;
+            int low, high, step;
+        };
+        static const Kind kinds[] = {{"LOYER", 35000, 65000, 5000},       {"ELECTRICITE", 4500, 26000, 1},
+                                     {"PIECES DETACHEES", 350, 48000, 1}, {"TRANSPORT", 200, 8500, 1},
+                                     {"FOURNITURES", 120, 9500, 1},       {"INTERNET", 2999, 5999, 1000},
+                                     {"CAFE ET EAU", 150, 2400, 1},       {"OUTILLAGE", 890, 32000, 1},
+                                     {"PUBLICITE", 2500, 40000, 500},     {"ENTRETIEN LOCAL", 1500, 18000, 1}};
         Statement ex = db.prepare(
             QStringLiteral("INSERT INTO depenses (DepenseDetails, Montant, Id_User, Date_ent, Time_ent) VALUES (?,?,?,?,?)"));
         for (int i = 0; i < v.expenses; ++i) {
+            const Kind &k = kinds[rng.below(int(std::size(kinds)))];
             ex.reset();
-            ex.bindText(1, QString::fromLatin1(what[rng.below(10)]))
-                .bindInt(2, (2 + rng.below(120)) * 500)
+            ex.bindText(1, QString::fromLatin1(k.what))
+                .bindInt(2, k.low + qint64(k.step) * rng.below((k.high - k.low) / k.step + 1))
                 .bindInt(3, 1 + rng.below(userCount))
                 .bindDate(4, start.addDays(qint64(span) * i / v.expenses))
                 .bindTime(5, rng.timeOfDay());

@@ -37,7 +37,7 @@ QPushButton *commandButton(QWidget *parent, const QString &name, const QString &
 QVariant amountCell(const storage::RowSet &rs, int r, int col) {
     if (rs.isNull(r, col))
         return QString();
-    return Money::fromCents(rs.integer(r, col)).toString();
+    return formatMoney(Money::fromCents(rs.integer(r, col)));
 }
 } // namespace
 

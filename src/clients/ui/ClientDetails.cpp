@@ -185,10 +185,10 @@ void Tfrm_UserProper::fill() {
     name_->setText(c.RaisonSocial);
     phone_->setText(c.Telephone.isEmpty() ? QStringLiteral("Pas de téléphone") : QStringLiteral("Tél. : ") + c.Telephone);
     type_->setText(typeText(c.type_client));
-    totalVente_->setText(c.TotalVente.toString());
-    versment_->setText(c.Versment.toString());
-    soldeInitial_->setText(c.SoldeIinital.toString());
-    solde_->setText(c.Solde().toString());
+    totalVente_->setText(formatMoney(c.TotalVente));
+    versment_->setText(formatMoney(c.Versment));
+    soldeInitial_->setText(formatMoney(c.SoldeIinital));
+    solde_->setText(formatMoney(c.Solde()));
     btnr_->setEnabled(bool(ctx_.actions.newReception));
     btns_->setEnabled(bool(ctx_.actions.newExit));
     versements_->setEnabled(bool(ctx_.actions.openPayments));

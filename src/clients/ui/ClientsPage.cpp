@@ -155,7 +155,7 @@ void ClientsPage::buildColumns() {
     cols.back().sort.value = integerSort(col::type_client);
     cols.push_back(textColumn(QStringLiteral("Compte "), col::RaisonSocial));
     cols.push_back(listColumn(
-        QStringLiteral("SOLDE"), [](const RowSet &rs, int r) -> QVariant { return rowSolde(rs, r).toString(); }, right));
+        QStringLiteral("SOLDE"), [](const RowSet &rs, int r) -> QVariant { return formatMoney(rowSolde(rs, r)); }, right));
     cols.back().sort.value = [](const RowSet &rs, int r) { return rowSolde(rs, r).cents(); };
     cols.push_back(listColumn(QStringLiteral("Nom et Prénom"), [](const RowSet &rs, int r) -> QVariant {
         return rs.text(r, col::Nom) + QLatin1Char(' ') + rs.text(r, col::Prenom);

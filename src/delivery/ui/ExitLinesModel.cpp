@@ -47,11 +47,11 @@ QVariant ExitLinesModel::data(const QModelIndex &index, int role) const {
         case Designation:
             return l.designation;
         case MontantU:
-            return unpricedMachine(l) ? l.Montant.toString() + QStringLiteral(" — aucun travail") : l.Montant.toString();
+            return unpricedMachine(l) ? formatMoney(l.Montant) + QStringLiteral(" — aucun travail") : formatMoney(l.Montant);
         case Qte:
             return l.article_Qte;
         case MontantTotal:
-            return l.total().toString();
+            return formatMoney(l.total());
         default:
             return {};
         }

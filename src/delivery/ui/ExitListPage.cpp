@@ -84,7 +84,7 @@ Money restAt(const RowSet &rs, int r) { return amountAt(rs, r, xl::MontantTotal)
 // own colour.
 RowSetModel::Column amountColumn(
     const QString &header, const std::function<Money(const RowSet &, int)> &amount, const std::function<QString(Money)> &colour,
-    const std::function<QString(Money)> &shown = [](Money m) { return m.toString(); }) {
+    const std::function<QString(Money)> &shown = [](Money m) { return formatMoney(m); }) {
     RowSetModel::Column c = zud::ui::listColumn(
         header, [amount, shown](const RowSet &rs, int r) -> QVariant { return shown(amount(rs, r)); },
         Qt::AlignRight | Qt::AlignVCenter,
@@ -143,7 +143,7 @@ std::vector<RowSetModel::Column> exitColumns() {
                                  : Palette::current().textMuted;
         },
         [](Money m) {
-            return m < Money() ? text::restCaption(m) + QStringLiteral(" : ") + text::restShown(m).toString() : m.toString();
+            return m < Money() ? text::restCaption(m) + QStringLiteral(" : ") + formatMoney(text::restShown(m)) : formatMoney(m);
         }));
     cols.push_back(zud::ui::textColumn(QStringLiteral("AJOUTE PAR "), xl::User_txt));
     return cols;

@@ -90,7 +90,7 @@ Tfrm_Client_machines_BonSortie::Tfrm_Client_machines_BonSortie(zud::ui::AppConte
     cols.push_back(textColumn(QStringLiteral("CODE BARRE"), pk::Code_barre));
     RowSetModel::Column amount = listColumn(
         QStringLiteral("MONTANT"),
-        [](const RowSet &r, int row) -> QVariant { return Money::fromCents(r.integer(row, pk::MontantTotal)).toString(); },
+        [](const RowSet &r, int row) -> QVariant { return formatMoney(Money::fromCents(r.integer(row, pk::MontantTotal))); },
         Qt::AlignRight | Qt::AlignVCenter);
     amount.sort.value = integerSort(pk::MontantTotal);
     cols.push_back(amount);

@@ -419,7 +419,7 @@ Money Tfrm_Bon_de_sortie::linesTotal() const {
 
 void Tfrm_Bon_de_sortie::showTotals() {
     const Money total = linesTotal();
-    total_->setText(total.toString());
+    total_->setText(formatMoney(total));
     if (!versement_->refusal().isEmpty()) {
         rest_->clear(); // no rest for a payment that does not read
         return;
@@ -428,7 +428,7 @@ void Tfrm_Bon_de_sortie::showTotals() {
     const Money rest = total - versement_->value().value_or(Money());
     restCaption_->setText(text::restCaption(rest) + QStringLiteral(" :"));
     rest_->setAccessibleName(text::restCaption(rest));
-    rest_->setText(text::restShown(rest).toString());
+    rest_->setText(formatMoney(text::restShown(rest)));
     zud::ui::setStyleProperty(rest_, "owing",
                               rest > Money()   ? QStringLiteral("true")
                               : rest < Money() ? QStringLiteral("back")

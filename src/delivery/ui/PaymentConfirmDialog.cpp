@@ -55,7 +55,7 @@ TFrm_BS_confirmVersement::TFrm_BS_confirmVersement(QWidget *parent) : QDialog(pa
 
 void TFrm_BS_confirmVersement::setup(Money payment, Money total) {
     totalAmount_ = total;
-    total_->setText(total.toString());
+    total_->setText(formatMoney(total));
     payment_->setValue(payment);
     payment_->setFocus();
 }

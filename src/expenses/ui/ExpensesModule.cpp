@@ -4,28 +4,13 @@
 
 namespace zud::expenses::ui {
 
-namespace {
-
-void buildPage(zud::ui::AppContext &ctx, zud::ui::PageHost &host) {
-    auto *page = new ExpensesPage(ctx);
-    host.setPage(zud::ui::Page::Expenses, page, page->actionBar());
-
-    shell::RefreshHub::List list;
-    list.name = zud::ui::lists::Expenses;
-    list.reload = [page] { page->reload(); };
-    list.currentId = [page] { return page->currentId(); };
-    list.locate = [page](qint64 id) { return page->locate(id); };
-    list.selectFirst = [page] { page->selectFirst(); };
-    list.isShown = [page] { return page->isVisible(); };
-    list.reloadChanged = [page](const storage::ChangeSet &c) { return page->reloadChanged(c); };
-    const int handle = ctx.refresh.add(std::move(list));
-    QObject::connect(page, &QObject::destroyed, [&hub = ctx.refresh, handle] { hub.remove(handle); });
-}
-
-} // namespace
-
 void install(zud::ui::AppContext &ctx, zud::ui::PageHost &host) {
-    host.setPageBuilder(zud::ui::Page::Expenses, [&ctx, &host] { buildPage(ctx, host); });
+    // Built on its first visit; the page registers its list (lists::Expenses) with the refresh
+    // hub itself.
+    host.setPageBuilder(zud::ui::Page::Expenses, [&ctx, &host] {
+        auto *page = new ExpensesPage(ctx);
+        host.setPage(zud::ui::Page::Expenses, page, page->actionBar());
+    });
 }
 
 } // namespace zud::expenses::ui

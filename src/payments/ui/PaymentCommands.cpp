@@ -76,7 +76,7 @@ bool PaymentCommands::remove(QWidget *parent, qint64 id) {
     const std::optional<Payment> p = paymentToChange(ctx_, Perm::Vers_Suppr, id, true, parent);
     if (!p)
         return false;
-    const QString what = QStringLiteral("N° %1 : %2").arg(id).arg(p->Montant.toString());
+    const QString what = QStringLiteral("N° %1 : %2").arg(id).arg(formatMoney(p->Montant));
     if (zud::ui::asDestructiveConfirmation(QStringLiteral("Êtes vous sûr de sûpprimer le versement selectionné"), what, parent) !=
         zud::ui::mrYes)
         return false;

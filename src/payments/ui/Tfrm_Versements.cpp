@@ -199,7 +199,7 @@ void Tfrm_Versements::buildColumns() {
     };
     RowSetModel::Column montant = zud::ui::listColumn(
         QStringLiteral("Montant"),
-        [](const RowSet &rs, int r) -> QVariant { return Money::fromCents(rs.integer(r, pc::Montant)).toString(); },
+        [](const RowSet &rs, int r) -> QVariant { return formatMoney(Money::fromCents(rs.integer(r, pc::Montant))); },
         Qt::AlignRight | Qt::AlignVCenter);
     montant.sort.value = zud::ui::integerSort(pc::Montant);
     grid_->setColumns({withLook(zud::ui::dateColumn(QStringLiteral("Date"), pc::date_ent)),
@@ -264,7 +264,7 @@ void Tfrm_Versements::updateTotal() {
     shown.reserve(size_t(m->rowCount()));
     for (int i = 0; i < m->rowCount(); ++i)
         shown.push_back(m->sourceRow(i));
-    total_->setText(QStringLiteral("Total versements :  ") + paymentsTotal(m->rows(), shown).toString());
+    total_->setText(QStringLiteral("Total versements :  ") + formatMoney(paymentsTotal(m->rows(), shown)));
 }
 
 qint64 Tfrm_Versements::currentPaymentId() const { return grid_->currentId(); }

@@ -101,7 +101,7 @@ void PrintService::printReception(QWidget *parent, qint64 idBonR, ReceptionDoc d
 
 void PrintService::printExit(QWidget *parent, qint64 idBonS, bool withBalance, PrintMode mode) {
     const std::optional<PrintJob> job = zud::ui::guardedRead(
-        parent, [&] { return exitJob(ctx_.db(), ctx_.session.AppPath(), idBonS, withBalance, QLocale::system()); });
+        parent, [&] { return exitJob(ctx_.db(), ctx_.session.AppPath(), idBonS, withBalance, moneyLocale()); });
     if (job)
         run(*job, mode, parent);
 }

@@ -29,7 +29,8 @@ void run(const std::function<void()> &command) {
 
 ListPage::ListPage(AppContext &ctx, ListPageNames names, const ListSource &source, std::span<const ListSearchModeInfo> modes,
                    QWidget *parent)
-    : QWidget(parent), ctx_(ctx), names_(std::move(names)), source_(source), modes_(modes), mode_(modes.front().mode) {
+    : QWidget(parent), ctx_(ctx), names_(std::move(names)), source_(source), modes_(modes),
+      mode_(modes.empty() ? 0 : modes.front().mode) {
     setObjectName(names_.page.name);
     setAccessibleName(names_.page.text);
 
@@ -64,6 +65,71 @@ ListPage::ListPage(AppContext &ctx, ListPageNames names, const ListSource &sourc
     }
     bar_->addStretch();
 
+    if (!modes_.empty())
+        addSearch();
+
+    // ---- page
+    auto *lay = new QVBoxLayout(this);
+    lay->setContentsMargins(10, 8, 10, 8);
+    lay->setSpacing(6);
+    if (search_) {
+        auto *closeResult = new QPushButton;
+        closeResult->setObjectName(names_.resultClose);
+        closeResult->setFlat(true);
+        closeResult->setFixedWidth(30);
+        resultBar_ = new ResultBanner(names_.resultBar, names_.resultText, closeResult, this);
+        lay->addWidget(resultBar_);
+        connect(closeResult, &QPushButton::clicked, this, [this] { clearSearch(); });
+    }
+
+    grid_ = new FilteredGrid(names_.grid.name, this);
+    grid_->view()->setEmptyText(QStringLiteral("<Liste est vide>"));
+    grid_->view()->setAccessibleName(names_.grid.text);
+    lay->addWidget(grid_, 1);
+    // Choosing the page's tab puts the cursor in the search box (in the list on a page without one).
+    setFocusProxy(search_ ? static_cast<QWidget *>(search_) : grid_->view());
+
+    // ---- context menu
+    contextMenu_ = new QMenu(this);
+    contextMenu_->setObjectName(names_.contextMenu);
+    QAction *cCreate = contextMenu_->addAction(names_.createEntry.text);
+    cCreate->setObjectName(names_.createEntry.name);
+    cCreate->setShortcut(Qt::Key_F1);
+    QAction *cModify = contextMenu_->addAction(names_.modifyEntry.text);
+    cModify->setObjectName(names_.modifyEntry.name);
+    cModify->setShortcut(Qt::Key_F2);
+    addPageKey(cCreate);
+    addPageKey(cModify);
+    if (printMenu_) {
+        contextMenu_->addSeparator();
+        printSub_ = contextMenu_->addMenu(QStringLiteral("Imprimer"));
+        printSub_->setObjectName(names_.printEntry);
+        connect(contextMenu_, &QMenu::aboutToShow, this, &ListPage::updatePrintCommands);
+    }
+    grid_->view()->setContextMenuPolicy(Qt::CustomContextMenu);
+    grid_->view()->installEventFilter(this);
+    connect(grid_->view(), &QWidget::customContextMenuRequested, this,
+            [this](const QPoint &p) { contextMenu_->popup(grid_->view()->viewport()->mapToGlobal(p)); });
+
+    connect(add, &QPushButton::clicked, this, [this] { run(onCreate); });
+    connect(cCreate, &QAction::triggered, this, [this] { run(onCreate); });
+    connect(modify, &QPushButton::clicked, this, [this] { run(onModify); });
+    connect(cModify, &QAction::triggered, this, [this] { run(onModify); });
+    connect(grid_, &FilteredGrid::activated, this, [this] { run(onModify); });
+    if (smart_) {
+        connect(smart_, &QPushButton::toggled, grid_, &FilteredGrid::setFilterRowVisible);
+        connect(grid_, &FilteredGrid::filterRowToggled, this, [this](bool on) {
+            QSignalBlocker b(smart_);
+            smart_->setChecked(on);
+        });
+    }
+
+    handle_ = addPageList(ctx_.refresh, names_.list, this, [this] { clearSearch(); });
+}
+
+ListPage::~ListPage() { ctx_.refresh.remove(handle_); }
+
+void ListPage::addSearch() {
     modeButton_ = new QToolButton(actionBar_);
     modeButton_->setObjectName(names_.modeButton);
     modeButton_->setText(QString::fromUtf8(modes_.front().buttonCaption));
@@ -101,64 +167,8 @@ ListPage::ListPage(AppContext &ctx, ListPageNames names, const ListSource &sourc
     bar_->addWidget(modeButton_);
     bar_->addWidget(search_);
     bar_->addWidget(smart_);
-    // Choosing the page's tab puts the cursor in the search box.
-    setFocusProxy(search_);
-
-    // ---- page
-    auto *lay = new QVBoxLayout(this);
-    lay->setContentsMargins(10, 8, 10, 8);
-    lay->setSpacing(6);
-    auto *closeResult = new QPushButton;
-    closeResult->setObjectName(names_.resultClose);
-    closeResult->setFlat(true);
-    closeResult->setFixedWidth(30);
-    resultBar_ = new ResultBanner(names_.resultBar, names_.resultText, closeResult, this);
-    lay->addWidget(resultBar_);
-
-    grid_ = new FilteredGrid(names_.grid.name, this);
-    grid_->view()->setEmptyText(QStringLiteral("<Liste est vide>"));
-    grid_->view()->setAccessibleName(names_.grid.text);
-    lay->addWidget(grid_, 1);
-
-    // ---- context menu
-    contextMenu_ = new QMenu(this);
-    contextMenu_->setObjectName(names_.contextMenu);
-    QAction *cCreate = contextMenu_->addAction(names_.createEntry.text);
-    cCreate->setObjectName(names_.createEntry.name);
-    cCreate->setShortcut(Qt::Key_F1);
-    QAction *cModify = contextMenu_->addAction(names_.modifyEntry.text);
-    cModify->setObjectName(names_.modifyEntry.name);
-    cModify->setShortcut(Qt::Key_F2);
-    addPageKey(cCreate);
-    addPageKey(cModify);
-    if (printMenu_) {
-        contextMenu_->addSeparator();
-        printSub_ = contextMenu_->addMenu(QStringLiteral("Imprimer"));
-        printSub_->setObjectName(names_.printEntry);
-        connect(contextMenu_, &QMenu::aboutToShow, this, &ListPage::updatePrintCommands);
-    }
-    grid_->view()->setContextMenuPolicy(Qt::CustomContextMenu);
-    grid_->view()->installEventFilter(this);
-    connect(grid_->view(), &QWidget::customContextMenuRequested, this,
-            [this](const QPoint &p) { contextMenu_->popup(grid_->view()->viewport()->mapToGlobal(p)); });
-
-    connect(add, &QPushButton::clicked, this, [this] { run(onCreate); });
-    connect(cCreate, &QAction::triggered, this, [this] { run(onCreate); });
-    connect(modify, &QPushButton::clicked, this, [this] { run(onModify); });
-    connect(cModify, &QAction::triggered, this, [this] { run(onModify); });
-    connect(grid_, &FilteredGrid::activated, this, [this] { run(onModify); });
     connect(search_, &QLineEdit::textChanged, this, [this] { search(); });
-    connect(closeResult, &QPushButton::clicked, this, [this] { clearSearch(); });
-    connect(smart_, &QPushButton::toggled, grid_, &FilteredGrid::setFilterRowVisible);
-    connect(grid_, &FilteredGrid::filterRowToggled, this, [this](bool on) {
-        QSignalBlocker b(smart_);
-        smart_->setChecked(on);
-    });
-
-    handle_ = addPageList(ctx_.refresh, names_.list, this, [this] { clearSearch(); });
 }
-
-ListPage::~ListPage() { ctx_.refresh.remove(handle_); }
 
 void ListPage::addBarCommand(QWidget *command) { bar_->insertWidget(barCommands_++, command); }
 
@@ -234,13 +244,17 @@ void ListPage::loadAndLocate(qint64 id) {
 }
 
 void ListPage::clearSearch() {
+    if (!search_)
+        return;
     resultBar_->hide();
     search_->clear();
 }
 
-QAction *ListPage::searchModeAction(int mode) const { return actionWithData(modeGroup_, mode); }
+QAction *ListPage::searchModeAction(int mode) const { return modeGroup_ ? actionWithData(modeGroup_, mode) : nullptr; }
 
 void ListPage::setSearchMode(int mode) {
+    if (!search_)
+        return;
     mode_ = mode;
     for (const ListSearchModeInfo &info : modes_)
         if (info.mode == mode) {
@@ -254,6 +268,8 @@ void ListPage::setSearchMode(int mode) {
 }
 
 void ListPage::search() {
+    if (!search_)
+        return;
     const QString T = search_->text();
     grid_->setSearch(source_.search(grid_->model()->rows(), mode_, motEntier_->isChecked(), T));
     if (T.isEmpty()) {

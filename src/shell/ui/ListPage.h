@@ -1,5 +1,5 @@
 #pragma once
-// The skeleton of a list page of the main window (the reception and exit voucher lists): the
+// The skeleton of a list page of the main window (the reception, exit voucher and expense lists): the
 // action bar ("Créer ...", "Modifier", the page's own commands, "Imprimer" with its menu and
 // "Aperçu", the search-mode button with its menu and "Mot entier", the search box, "Vue
 // intelligente"), the result banner, the list with its filter row and context menu, the page's
@@ -9,6 +9,8 @@
 // Behaviour every list page shares:
 // - the list is read when the page first comes on screen and opens on the newest row; later
 //   showings reload it only when it is stale;
+// - a page given no search mode has no search: no mode button, search box, "Vue intelligente"
+//   or result banner (the list's filter row stays, F / Ctrl+F);
 // - the search filters the loaded rows on every change of the box, of the mode and of "Mot
 //   entier"; the banner then says how many rows are left, or that none is; the banner's cross
 //   and RemoveFilters empty the box;
@@ -113,7 +115,8 @@ int addPageList(shell::RefreshHub &hub, shell::ListName name, Page *page, std::f
 class ListPage : public QWidget {
     Q_OBJECT
 public:
-    // `modes`: the search modes in menu order, the first current. Registers the list with the
+    // `modes`: the search modes in menu order, the first current; none for a page without a
+    // search (its source's `search` is then not used). Registers the list with the
     // refresh hub until the page goes.
     ListPage(AppContext &ctx, ListPageNames names, const ListSource &source, std::span<const ListSearchModeInfo> modes,
              QWidget *parent = nullptr);
@@ -185,16 +188,17 @@ private:
     int handle_ = -1;
     bool loaded_ = false;
     qint64 pendingLocate_ = 0;
+    void addSearch();
     QWidget *actionBar_;
     QHBoxLayout *bar_;
     int barCommands_ = 0; // where the next command goes in the bar
     FilteredGrid *grid_;
-    QLineEdit *search_;
-    QToolButton *modeButton_;
-    QActionGroup *modeGroup_;
-    QAction *motEntier_;
-    QPushButton *smart_;
-    ResultBanner *resultBar_;
+    QLineEdit *search_ = nullptr;
+    QToolButton *modeButton_ = nullptr;
+    QActionGroup *modeGroup_ = nullptr;
+    QAction *motEntier_ = nullptr;
+    QPushButton *smart_ = nullptr;
+    ResultBanner *resultBar_ = nullptr;
     QMenu *contextMenu_;
     QToolButton *print_ = nullptr;
     QMenu *printMenu_ = nullptr;

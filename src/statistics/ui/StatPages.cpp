@@ -328,11 +328,11 @@ void JournalPage::show(const Journal &j) {
         grid_->setItem(r, 0, cell(date(row.date_ent)));
         const Money amounts[] = {row.AllMontant, row.Allversements, row.AllDepenses, row.Allfrais, row.RecetteFinal};
         for (int c = 0; c < 5; ++c)
-            grid_->setItem(r, c + 1, cell(amounts[c].toString(), true));
+            grid_->setItem(r, c + 1, cell(formatMoney(amounts[c]), true));
     }
     grid_->setColumnHidden(4, !j.withCosts);
-    totalRecette_->setText(QStringLiteral("Total recette : ") + j.totalRecette.toString());
-    totalMontant_->setText(QStringLiteral("TOTAL MONTANT : ") + j.totalMontant.toString());
+    totalRecette_->setText(QStringLiteral("Total recette : ") + formatMoney(j.totalRecette));
+    totalMontant_->setText(QStringLiteral("TOTAL MONTANT : ") + formatMoney(j.totalMontant));
 }
 
 CsvTable JournalPage::table() const {
@@ -482,22 +482,22 @@ void ChiffresPage::show() {
     set("st_ch_bons_sortie", QString::number(f.exitVouchers) + QStringLiteral(" BONS DE SORTIE"));
     set("st_ch_bons_machines", QString::number(f.machines) + QStringLiteral(" MACHINES"));
     set("st_ch_bons_machinesSORTIE", QString::number(f.machinesOut) + QStringLiteral(" MACHINES SORTIE"));
-    set("st_ch_Reparation", f.reparation.toString());
-    set("st_ch_Autres", f.autres.toString());
-    set("st_ch_SoldesInitiaux", f.soldesInitiaux.toString());
-    set("st_ch_TotalMontant", f.totalMontant.toString());
-    set("st_ch_TotalFrais", f.frais.toString());
-    set("st_ch_TotalVersements", f.versements.toString());
-    set("st_ch_TotalDepenses", f.depenses.toString());
-    set("st_ch_TotalRecette", f.recette(withCosts).toString());
+    set("st_ch_Reparation", formatMoney(f.reparation));
+    set("st_ch_Autres", formatMoney(f.autres));
+    set("st_ch_SoldesInitiaux", formatMoney(f.soldesInitiaux));
+    set("st_ch_TotalMontant", formatMoney(f.totalMontant));
+    set("st_ch_TotalFrais", formatMoney(f.frais));
+    set("st_ch_TotalVersements", formatMoney(f.versements));
+    set("st_ch_TotalDepenses", formatMoney(f.depenses));
+    set("st_ch_TotalRecette", formatMoney(f.recette(withCosts)));
     set("st_ch_TotalRecette_Hint", withCosts ? QStringLiteral("RECETTE = (VERSEMENTS - (DEPENSES+FRAIS))")
                                              : QStringLiteral("RECETTE = (VERSEMENTS - DEPENSES)"));
-    set("st_ch_ProfitReparation", f.profitReparation().toString());
-    set("st_ch_ProfitTotal", f.profitTotal().toString());
+    set("st_ch_ProfitReparation", formatMoney(f.profitReparation()));
+    set("st_ch_ProfitTotal", formatMoney(f.profitTotal()));
     const Money net = f.profitNet(withCosts);
     const QString marker = net < Money() ? QStringLiteral("▼ ") : net.isZero() ? QString() : QStringLiteral("▲ ");
     QLabel *netLabel = value(QStringLiteral("st_ch_ProfitNet"));
-    netLabel->setText(marker + net.toString());
+    netLabel->setText(marker + formatMoney(net));
     zud::ui::setStyleProperty(netLabel, "profit",
                               net < Money()  ? QStringLiteral("loss")
                               : net.isZero() ? QStringLiteral("none")
@@ -809,7 +809,7 @@ void RentabilitePage::show(const Profitability &p) {
     groups.reserve(qsizetype(p.groups.size()));
     for (const ProfitGroup &g : p.groups) {
         auto *group = new QTreeWidgetItem(
-            {QStringLiteral("REPARATEUR : ") + g.FullName, QStringLiteral("TOTAL  : ") + g.total.toString()});
+            {QStringLiteral("REPARATEUR : ") + g.FullName, QStringLiteral("TOTAL  : ") + formatMoney(g.total)});
         QFont bold = group->font(0);
         bold.setBold(true);
         group->setFont(0, bold);
@@ -818,8 +818,8 @@ void RentabilitePage::show(const Profitability &p) {
         QList<QTreeWidgetItem *> days;
         days.reserve(qsizetype(g.rows.size()));
         for (const ProfitRow &r : g.rows) {
-            auto *item = new QTreeWidgetItem({date(r.Date_sortie), r.fProfitReparateur.toString(),
-                                              QString::number(r.ProfitPercentage), r.fProfitTotal.toString()});
+            auto *item = new QTreeWidgetItem({date(r.Date_sortie), formatMoney(r.fProfitReparateur),
+                                              QString::number(r.ProfitPercentage), formatMoney(r.fProfitTotal)});
             item->setTextAlignment(1, Qt::AlignRight | Qt::AlignVCenter);
             days << item;
         }
@@ -830,7 +830,7 @@ void RentabilitePage::show(const Profitability &p) {
     tree_->expandAll();
     tree_->setVisible(!p.empty());
     empty_->setVisible(p.empty());
-    footer_->setText(QStringLiteral("TOTAL : ") + p.total.toString());
+    footer_->setText(QStringLiteral("TOTAL : ") + formatMoney(p.total));
 }
 
 CsvTable RentabilitePage::table() const {

@@ -73,7 +73,7 @@ QFrame *panel(const QString &title, QWidget *parent, QFormLayout *&form) {
     return f;
 }
 
-QString moneyText(const std::optional<Money> &m) { return m ? m->toString() : QString(); }
+QString moneyText(const std::optional<Money> &m) { return m ? formatMoney(*m) : QString(); }
 
 // The state's label in the state's colour, bold (a value that is not a state: the unknown one's).
 void showState(QLabel *label, int etat) {
@@ -650,7 +650,7 @@ void Tfrm_MachineEnAtelier::fillWorks() {
         works_->setItem(r, 0, d);
         works_->setItem(r, 1, ro(new QTableWidgetItem(storage::shortTime(w.time))));
         works_->setItem(r, 2, ro(new QTableWidgetItem(w.designation)));
-        auto *frais = new QTableWidgetItem(w.frais.toString());
+        auto *frais = new QTableWidgetItem(formatMoney(w.frais));
         auto *prix = new QTableWidgetItem(moneyText(w.prix));
         for (QTableWidgetItem *it : {frais, prix}) {
             it->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -686,8 +686,8 @@ void Tfrm_MachineEnAtelier::updateFooter() {
         prix += w.prix.value_or(Money());
         frais += w.frais;
     }
-    worksTotal_->setText(QStringLiteral("MONTANT TOTAL : ") + prix.toString());
-    fraisTotal_->setText(QStringLiteral("Total frais : ") + frais.toString());
+    worksTotal_->setText(QStringLiteral("MONTANT TOTAL : ") + formatMoney(prix));
+    fraisTotal_->setText(QStringLiteral("Total frais : ") + formatMoney(frais));
 }
 
 void Tfrm_MachineEnAtelier::fillHistory() {
@@ -841,7 +841,7 @@ void Tfrm_MachineEnAtelier::workCellChanged(QTableWidgetItem *item) {
                        shell::literal(m.refusal),
                    true, this);
             fillingWorks_ = true;
-            item->setText(item->column() == 3 ? w.frais.toString() : moneyText(w.prix));
+            item->setText(item->column() == 3 ? formatMoney(w.frais) : moneyText(w.prix));
             fillingWorks_ = false;
             return;
         }
@@ -854,7 +854,7 @@ void Tfrm_MachineEnAtelier::workCellChanged(QTableWidgetItem *item) {
         w = workRows_[r]; // the stored amounts stay
     workRows_[r] = w;
     fillingWorks_ = true;
-    item->setText(item->column() == 3 ? w.frais.toString() : moneyText(w.prix));
+    item->setText(item->column() == 3 ? formatMoney(w.frais) : moneyText(w.prix));
     fillingWorks_ = false;
     updateFooter();
 }
