@@ -225,7 +225,24 @@ QString format(Money m, const QLocale &locale, const MoneyLayout &l) {
 
 QString formatMoney(Money m, const QLocale &locale) { return format(m, locale, layoutOf(locale)); }
 
-QLocale moneyLocale() { return QLocale(QLocale::French, QLocale::France); }
+QLocale moneyLocale(const QLocale &system) {
+    // The shop's own currency when the system speaks French and its amounts read back as typed
+    // (French of Algeria: "1 234,56 DA"); otherwise (the C locale of a bare system, another
+    // language, a symbol the amount fields do not take) French of France.
+    if (system.language() == QLocale::French) {
+        const MoneyLayout layout = layoutOf(system);
+        bool readsBack = true;
+        for (qint64 cents : {qint64(123456789), qint64(-700), qint64(5)}) {
+            const Money m = Money::fromCents(cents);
+            readsBack = readsBack && Money::parse(format(m, system, layout)) == m;
+        }
+        if (readsBack)
+            return system;
+    }
+    return QLocale(QLocale::French, QLocale::France);
+}
+
+QLocale moneyLocale() { return moneyLocale(QLocale::system()); }
 
 QString formatMoney(Money m) {
     // Lists write thousands of amounts: the program's layout is worked out once.

@@ -92,10 +92,13 @@ private:
 // always two decimals, and the locale's currency symbol where the locale puts it
 // ("1 234,56 €", "$1,234.56"). Integer arithmetic only.
 QString formatMoney(Money m, const QLocale &locale);
-// In the program's own locale (moneyLocale): the same text on every machine, whatever the
-// system's locale says. Every amount on screen and on paper is written by it.
+// In the program's locale for amounts (moneyLocale). Every amount on screen and on paper is
+// written by it.
 QString formatMoney(Money m);
-// The locale amounts are written in: French (France), as the rest of the program.
+// The locale amounts are written in: the system's when it is French and what it writes reads
+// back in the amount fields (French of Algeria: "1 234,56 DA"), otherwise French of France
+// ("1 234,56 €"; a bare system's C locale included).
+QLocale moneyLocale(const QLocale &system);
 QLocale moneyLocale();
 
 inline constexpr Money Money::kMax = Money::fromCents(Money::kMaxCents);

@@ -202,8 +202,8 @@ TEST(Money, ParseAndFormat) {
 }
 
 // Every amount on screen and on paper: French grouping (narrow no-break spaces), a comma, two
-// decimals, the euro after a no-break space, the minus sign in front; the same whatever locale
-// the system or the application default says.
+// decimals, the euro after a no-break space, the minus sign in front, on a system whose locale is
+// not French (a bare system's C locale, English); whatever the application's default says.
 TEST(Money, ShownInTheProgramsOwnLocale) {
     struct Case {
         qint64 cents;
@@ -221,11 +221,32 @@ TEST(Money, ShownInTheProgramsOwnLocale) {
     const QLocale before;
     for (const QLocale &other : {QLocale::c(), QLocale(QLocale::English, QLocale::UnitedStates)}) {
         QLocale::setDefault(other);
-        for (const Case &c : cases)
-            EXPECT_EQ(formatMoney(Money::fromCents(c.cents)), QString::fromUtf16(c.text)) << c.cents;
+        for (const QLocale &system : {QLocale::c(), QLocale(QLocale::English, QLocale::UnitedStates)})
+            for (const Case &c : cases)
+                EXPECT_EQ(formatMoney(Money::fromCents(c.cents), moneyLocale(system)), QString::fromUtf16(c.text)) << c.cents;
     }
     QLocale::setDefault(before);
     EXPECT_EQ(formatMoney(Money::fromCents(123456)), formatMoney(Money::fromCents(123456), moneyLocale()));
+}
+
+// A French-speaking system gives its own currency when the amount fields read it back; one whose
+// amounts would not read back (another symbol, points grouping) gets French of France.
+TEST(Money, ASystemInFrenchGivesItsCurrency) {
+    struct Case {
+        QLocale::Territory territory;
+        const char16_t *text;
+    } cases[] = {
+        {QLocale::Algeria, u"-1\u202F234,56\u00A0DA"},
+        {QLocale::France, u"-1\u202F234,56\u00A0€"},
+        {QLocale::Belgium, u"-1\u202F234,56\u00A0€"},
+        {QLocale::Switzerland, u"-1\u202F234,56\u00A0€"}, // "CHF" is not taken by the fields
+        {QLocale::Morocco, u"-1\u202F234,56\u00A0€"},     // "1.234,56 MAD" neither
+    };
+    for (const Case &c : cases) {
+        const QString shown = formatMoney(Money::fromCents(-123456), moneyLocale(QLocale(QLocale::French, c.territory)));
+        EXPECT_EQ(shown, QString::fromUtf16(c.text)) << QLocale::territoryToString(c.territory).toStdString();
+        EXPECT_EQ(Money::parse(shown), Money::fromCents(-123456)) << shown.toStdString();
+    }
 }
 
 TEST(Money, ReadsWhatWasTypedOrSaysWhy) {
