@@ -1,12 +1,11 @@
 // The ten-years shop, operation by operation, as a user waits for it: the real main window
 // with every subsystem installed, logged in, pages on screen (offscreen platform). Beside
-// each operation, the same statements through the bare SQLCipher C API on the same file
-// (same raw key, same page size and cache), every row stepped and every column read.
+// each operation, the same statements through the bare SQLCipher C API on the same file, on a
+// connection opened as the program opens its own (bench/BareEngine.h), every row stepped and
+// every column read: in this process, or for the expense list and the statistics pages in a
+// process of its own (bench_bare).
 //
 //   bench_scale DEMO_FOLDER [repetitions]
-//   bench_scale --bare-select FOLDER   (the bare engine in a process of its own: the SELECT read
-//                                       from the standard input, run once to warm the cache, then
-//                                       timed once; prints the milliseconds)
 //
 // DEMO_FOLDER holds data.db, bdd.dll and zudmantel.conf (zudmantel-admin demo). The
 // operations that write run on a copy made for the run, so runs stay comparable.
@@ -51,6 +50,7 @@
 #include "workshop/ui/WorkshopUi.h"
 
 #include "BareEngine.h"
+#include "Median.h"
 
 #include <QApplication>
 #include <QDir>
@@ -82,14 +82,6 @@ using Clock = std::chrono::steady_clock;
 namespace {
 
 double msSince(Clock::time_point t0) { return std::chrono::duration<double, std::milli>(Clock::now() - t0).count(); }
-
-double median(std::vector<double> v) {
-    if (v.empty())
-        return 0;
-    std::sort(v.begin(), v.end());
-    const size_t n = v.size();
-    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
 
 // ------------------------------------------------------------------ results
 
@@ -189,35 +181,6 @@ void showView(workshop::ui::AtelierPage *atelier, int view) {
     pump();
     while (atelier->isFilling())
         pump();
-}
-
-// bench_scale --bare-select FOLDER: the child's side of bareInOwnProcess.
-int bareSelect(const QString &folder) {
-    QFile in;
-    if (!in.open(stdin, QIODevice::ReadOnly))
-        return 2;
-    const QString sql = QString::fromUtf8(in.readAll());
-    const storage::InstallConfig keys = storage::InstallConfig::load(folder + u'/');
-    Bare bare(folder + QStringLiteral("/data.db"), keys.mainKey);
-    bare.stepAll(sql);
-    const auto t0 = Clock::now();
-    bare.stepAll(sql);
-    std::printf("%.4f\n", msSince(t0));
-    return 0;
-}
-
-// The milliseconds `sql` takes through the bare engine in a process of its own (this program
-// started again), its cache warmed by a first run there.
-double bareInOwnProcess(const QString &folder, const QString &sql) {
-    QProcess child;
-    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--bare-select"), folder});
-    child.write(sql.toUtf8());
-    child.closeWriteChannel();
-    if (!child.waitForFinished(-1) || child.exitCode() != 0) {
-        std::fprintf(stderr, "bare process: %s\n", child.readAllStandardError().constData());
-        std::exit(2);
-    }
-    return child.readAllStandardOutput().trimmed().toDouble();
 }
 
 bool copyFile(const QString &from, const QString &to) {
@@ -342,41 +305,10 @@ private:
     QJsonArray statements_;
 };
 
-// Runs `jobs` through bench_bare (the bare engine in a process of its own), `reps` timed runs
-// each, and gives each job's times by name.
-std::map<QString, std::vector<double>> bareProcess(const QString &database, const QByteArray &hexKey, const QJsonArray &jobs,
-                                                   const QString &scratch, int reps) {
-    const QString file = scratch + QStringLiteral("/bare-jobs.json");
-    QFile f(file);
-    if (!f.open(QIODevice::WriteOnly) || f.write(QJsonDocument(jobs).toJson()) < 0) {
-        std::fprintf(stderr, "cannot write %s\n", file.toUtf8().constData());
-        std::exit(2);
-    }
-    f.close();
-    QProcess p;
-    p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    p.start(QCoreApplication::applicationDirPath() + QStringLiteral("/bench_bare"),
-            {database, QString::fromLatin1(hexKey), file, QString::number(reps)});
-    if (!p.waitForFinished(-1) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
-        std::fprintf(stderr, "bench_bare failed\n");
-        std::exit(2);
-    }
-    std::map<QString, std::vector<double>> out;
-    for (const QByteArray &line : p.readAllStandardOutput().split('\n')) {
-        const QList<QByteArray> parts = line.split('\t');
-        if (parts.size() < 3)
-            continue;
-        std::vector<double> &times = out[QString::fromUtf8(parts[0])];
-        for (const QByteArray &t : parts[2].split(','))
-            times.push_back(t.toDouble());
-    }
-    return out;
-}
-
 // ---- Statistics: each page computed as a user waits for it (the computation on its thread,
 // the result shown), beside the statements it ran through the bare engine in a process of
 // its own.
-void benchStatistics(Program &prog, const QString &dir, const QByteArray &mainKey) {
+void benchStatistics(Program &prog, const QString &dir) {
     ui::MainWindow &win = *prog.window;
     storage::Connection &db = prog.database.main();
     {
@@ -437,7 +369,7 @@ void benchStatistics(Program &prog, const QString &dir, const QByteArray &mainKe
                 const std::unique_ptr<storage::Connection> reader = prog.database.openReader();
                 const Recorder rec(*reader);
                 c.core(*reader);
-                job.append(QJsonObject{{QStringLiteral("name"), c.name}, {QStringLiteral("statements"), rec.statements()}});
+                job.append(bareJob(c.name, rec.statements()));
             }
             computeShown(); // the first computation of the page, not timed (the bare engine warms too)
             // Each run of the program followed by one of the bare engine (its process warmed by
@@ -449,12 +381,7 @@ void benchStatistics(Program &prog, const QString &dir, const QByteArray &mainKe
                 const auto t0 = Clock::now();
                 computeShown();
                 r.program.push_back(msSince(t0));
-                const auto bareTimes = bareProcess(dir + QStringLiteral("/data.db"), mainKey, job, dir, 1);
-                if (bareTimes.empty()) {
-                    std::fprintf(stderr, "no bare time for %s\n", c.name.toUtf8().constData());
-                    std::exit(2);
-                }
-                r.bare.push_back(bareTimes.begin()->second.front());
+                r.bare.push_back(bareInOwnProcess(dir, job, 1, true).begin()->second.front());
             }
             std::fprintf(stderr, "  %-58s %9.2f ms   bare (own process) %9.2f ms\n", r.name.toUtf8().constData(),
                          median(r.program), median(r.bare));
@@ -467,8 +394,6 @@ void benchStatistics(Program &prog, const QString &dir, const QByteArray &mainKe
 } // namespace
 
 int main(int argc, char **argv) {
-    if (argc == 3 && std::strcmp(argv[1], "--bare-select") == 0)
-        return bareSelect(QString::fromLocal8Bit(argv[2]));
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     if (argc < 2) {
@@ -536,7 +461,7 @@ int main(int argc, char **argv) {
         nullptr, 5)
         .userAction = true;
     if (onlyStatistics) {
-        benchStatistics(prog, dir, keys.mainKey);
+        benchStatistics(prog, dir);
         rusage ru{};
         getrusage(RUSAGE_SELF, &ru);
         printTable(demo, ru.ru_maxrss);
@@ -1188,7 +1113,7 @@ int main(int argc, char **argv) {
         ctx.actions.applyTheme(int(admin.Stylish_ID));
     }
 
-    benchStatistics(prog, dir, keys.mainKey);
+    benchStatistics(prog, dir);
 
     // ---- Expenses: their page's list, from the "DEPENSES" tile, against the same SELECT through
     // the bare engine in a process of its own (each program run followed by one there).
@@ -1203,7 +1128,7 @@ int main(int argc, char **argv) {
             expensesPage->reload();
             pump();
             r.program.push_back(msSince(t0));
-            r.bare.push_back(bareInOwnProcess(dir, expenses::expenseListSql()));
+            r.bare.push_back(bareInOwnProcess(dir, expenses::expenseListSql(), true));
         }
         std::fprintf(stderr, "  %-58s %9.2f ms   bare in its own process %9.2f ms\n", r.name.toUtf8().constData(),
                      median(r.program), median(r.bare));

@@ -28,6 +28,7 @@
 #include "workshop/ui/AtelierPage.h"
 
 #include "BareEngine.h"
+#include "Median.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -85,31 +86,6 @@ const ListSql kLists[] = {
     {"reception", [] { return reception::receptionListSql(); }, "BonEntre"},
     {"sortie", [] { return delivery::exitListSql(); }, "BonSortie"},
 };
-
-// The statement on a connection of its own, the engine single-threaded: the time of preparing
-// it and stepping every row, every column read. With `scan`, the physical floor instead: as many
-// rows of the list's main table read in its stored order (`SELECT * … LIMIT` the list's count,
-// counted beforehand on another connection).
-int bareChild(const QString &dir, const QString &list, bool scan) {
-    if (sqlite3_config(SQLITE_CONFIG_SINGLETHREAD) != SQLITE_OK)
-        die("single-threaded engine refused");
-    const storage::InstallConfig keys = storage::InstallConfig::load(dir + u'/');
-    const QString file = dir + QStringLiteral("/data.db");
-    for (const ListSql &l : kLists)
-        if (list == QLatin1String(l.name)) {
-            QString sql = l.sql();
-            if (scan) {
-                const qint64 rows = Bare(file, keys.mainKey).scalar(QStringLiteral("SELECT count(*) FROM (%1)").arg(sql));
-                sql = QStringLiteral("SELECT * FROM %1 LIMIT %2").arg(QLatin1String(l.table)).arg(rows);
-            }
-            Bare bare(file, keys.mainKey);
-            const qint64 t0 = steadyNs();
-            bare.stepAll(sql);
-            report(QStringLiteral("ms"), msBetween(t0, steadyNs()));
-            return 0;
-        }
-    die("unknown list");
-}
 
 // ------------------------------------------------------------------ children: the program
 
@@ -344,6 +320,25 @@ double child(const QStringList &args, const QString &key = QStringLiteral("ms"))
     return it->second;
 }
 
+// The page's statement through the bare engine in a process of its own, timed once straight
+// after opening, as the program's first visit is: preparing it and stepping every row, every
+// column read. With `scan`, the physical floor instead: as many rows of the list's main table
+// read in its stored order (`SELECT * … LIMIT` the list's count, counted beforehand here).
+double bareRun(const QString &list, bool scan) {
+    for (const ListSql &l : kLists)
+        if (list == QLatin1String(l.name)) {
+            QString sql = l.sql();
+            if (scan) {
+                const storage::InstallConfig keys = storage::InstallConfig::load(dirOfRun + u'/');
+                const qint64 rows = Bare(dirOfRun + QStringLiteral("/data.db"), keys.mainKey)
+                                        .scalar(QStringLiteral("SELECT count(*) FROM (%1)").arg(sql));
+                sql = QStringLiteral("SELECT * FROM %1 LIMIT %2").arg(QLatin1String(l.table)).arg(rows);
+            }
+            return bareInOwnProcess(dirOfRun, sql, false);
+        }
+    die("unknown list");
+}
+
 // Process start (the moment before the parent starts it) to the first paint traced by `exe`.
 double startupChild(const QString &exe, const QStringList &args) {
     const QString trace = dirOfRun + QStringLiteral("/paint-trace");
@@ -363,13 +358,6 @@ QString loadAverage() {
     return f.open(QIODevice::ReadOnly) ? QString::fromLatin1(f.readAll().split(' ').mid(0, 3).join(' ')) : QString();
 }
 
-double median(std::vector<double> v) {
-    if (v.empty())
-        return 0;
-    std::sort(v.begin(), v.end());
-    const size_t n = v.size();
-    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
 QString mmm(const std::vector<double> &v, int decimals = 0) {
     if (v.empty())
         return QStringLiteral("—");
@@ -403,10 +391,6 @@ int main(int argc, char **argv) {
         if (argc < 5)
             die("child: missing arguments");
         const QString dir = QString::fromLocal8Bit(argv[3]), what = QString::fromLocal8Bit(argv[4]);
-        if (mode == QLatin1String("bare") || mode == QLatin1String("scan")) {
-            QCoreApplication app(argc, argv);
-            return bareChild(dir, what, mode == QLatin1String("scan"));
-        }
         if (mode == QLatin1String("program"))
             return programChild(dir, what, argc, argv);
         die("unknown child");
@@ -446,8 +430,8 @@ int main(int argc, char **argv) {
                            [name, hasSql](Series &s) {
                                s.program.push_back(child({QStringLiteral("--child"), QStringLiteral("program"), dirOfRun, name}));
                                if (hasSql) {
-                                   s.bare.push_back(child({QStringLiteral("--child"), QStringLiteral("bare"), dirOfRun, name}));
-                                   s.floor.push_back(child({QStringLiteral("--child"), QStringLiteral("scan"), dirOfRun, name}));
+                                   s.bare.push_back(bareRun(name, false));
+                                   s.floor.push_back(bareRun(name, true));
                                }
                            },
                            Entry::List});
@@ -456,8 +440,8 @@ int main(int argc, char **argv) {
         {QStringLiteral("all"), QStringLiteral("all machines (view −1), first load after ATELIER"),
          [](Series &s) {
              s.program.push_back(child({QStringLiteral("--child"), QStringLiteral("program"), dirOfRun, QStringLiteral("all")}));
-             s.bare.push_back(child({QStringLiteral("--child"), QStringLiteral("bare"), dirOfRun, QStringLiteral("all")}));
-             s.floor.push_back(child({QStringLiteral("--child"), QStringLiteral("scan"), dirOfRun, QStringLiteral("all")}));
+             s.bare.push_back(bareRun(QStringLiteral("all"), false));
+             s.floor.push_back(bareRun(QStringLiteral("all"), true));
          },
          Entry::List});
     const QStringList typed = {QStringLiteral("m"), QStringLiteral("a"), QStringLiteral("r")};
