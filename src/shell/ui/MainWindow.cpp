@@ -234,7 +234,7 @@ MainWindow::MainWindow(shell::Session &session, QWidget *parent) : QMainWindow(p
     showTheme(Palette::current().accent, Palette::current().accentHover);
     setMenuStyle(false);
     // The theme palette closes when the focus goes elsewhere in the window.
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
+    focusWatch_ = connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
         if (themePaletteOpen_ && now && now->window() == this && !themePalette_->isAncestorOf(now) && now != themeButton_)
             showThemePalette(false);
     });
@@ -244,6 +244,8 @@ MainWindow::MainWindow(shell::Session &session, QWidget *parent) : QMainWindow(p
 
 MainWindow::~MainWindow() {
     qApp->removeEventFilter(this);
+    // Closing the window below moves the focus: by then this is no longer a MainWindow.
+    disconnect(focusWatch_);
     // Pages unregister their lists from the hub when they go: delete them while it lives.
     delete takeCentralWidget();
     if (mainWindow() == this)

@@ -148,6 +148,7 @@ private:
     QWidget *header_;
     QWidget *themePalette_ = nullptr;
     bool themePaletteOpen_ = false;
+    QMetaObject::Connection focusWatch_;
     bool modernMenu_ = false;
     QLabel *clock_;
     QTimer clockTimer_;
