@@ -95,6 +95,10 @@ TEST(DemoData, FollowsTheProgramsRules) {
          "select count(*) from depenses d where trim(coalesce(DepenseDetails,'')) = '' or Montant <= 100 "
          "or not exists (select 1 from Utilisateurs u where u.Utilisateur_Code=d.Id_User)",
          0},
+        {"the shop still delivers and is paid in its last week, not only in drafts",
+         "select count(*) > 0 from BonSortie b join VersementListe p on p.id_BonS=b.id_bonS where b.Valider=1 "
+         "and b.Date_sortie between '2026-12-09' and '2026-12-15' and b.MontantTotal > 0",
+         1},
         {"the journal is dated before the moment the data was made",
          "select count(*) from User_Historique where Date_ent || ' ' || TIME_ent >= '2026-12-16 09:30:00'", 0},
         {"so is every other row with a date and a time",

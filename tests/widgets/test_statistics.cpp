@@ -19,6 +19,7 @@
 #include <QDir>
 #include <QDateEdit>
 #include <QFile>
+#include <QHeaderView>
 #include <QLabel>
 #include <QListWidget>
 #include <QPieSeries>
@@ -132,6 +133,10 @@ TEST_F(StatisticsUi, JournalFollowsItsChoicesAndExportsItsRows) {
     EXPECT_EQ(cellText(grid, 0, 5), formatMoney(Money::fromCents(100000 - 2500 - 20050)));
     EXPECT_EQ(cellText(grid, 1, 1), formatMoney(Money())); // only an unvalidated voucher
     EXPECT_FALSE(grid->isColumnHidden(4));
+    // Every title shows whole, though its cells are narrower ("TOTAL VERSEMENTS" over "1 000,00").
+    for (int c = 0; c + 1 < grid->columnCount(); ++c)
+        EXPECT_GE(grid->columnWidth(c), grid->horizontalHeader()->sectionSizeHint(c))
+            << grid->horizontalHeaderItem(c)->text().toStdString();
     EXPECT_EQ(child<QLabel>(journal, "Footer_TotalRecette")->text(),
               QStringLiteral("Total recette : ") + formatMoney(Money::fromCents(77450)));
 

@@ -422,8 +422,14 @@ Summary generate(storage::Connection &db, double scale, const QDateTime &now) {
         count = std::clamp<int>(count, 1, int(std::max<qint64>(1, remainingMachines - (remainingBons - 1))));
         if (bon == v.receptions)
             count = int(std::max<qint64>(1, remainingMachines));
-        const bool handedBack = age > 45 && rng.chance(std::min(0.97, exitRatio * 1.06));
+        // Machines are handed back until the last days before `now`: the younger the voucher, the
+        // likelier its machines are still in the shop; from six weeks on, they left or never will.
+        const bool handedBack = age > 2 && rng.chance(std::min(0.97, exitRatio) * std::min(1.0, double(age) / 45.0));
         const bool draftExit = !handedBack && age > 7 && age <= 45 && rng.chance(0.25);
+        // A machine handed back goes through the bench and leaves within 22 days; one received
+        // more recently went through faster, so that the last days' deliveries are spread over them.
+        const double pace = handedBack ? std::min(1.0, double(age - 1) / 22.0) : 1.0;
+        const auto paced = [pace](int days) { return std::max(1, int(days * pace)); };
         const qint64 plannedExit = (handedBack || draftExit) && exitId < v.exitVouchers ? exitId + 1 : 0;
         std::vector<Line> lines;
         QDate lastOut = day;
@@ -469,7 +475,7 @@ Summary generate(storage::Connection &db, double scale, const QDateTime &now) {
             QDate changed = day;
             for (size_t s = 0; s < path.size(); ++s) {
                 if (s > 0)
-                    changed = std::min(eve, changed.addDays(1 + rng.below(6)));
+                    changed = std::min(eve, changed.addDays(paced(1 + rng.below(6))));
                 insState.reset();
                 insState.bindInt(1, m)
                     .bindInt(2, ++historyId)
@@ -522,7 +528,7 @@ Summary generate(storage::Connection &db, double scale, const QDateTime &now) {
             lines.push_back({out ? m : 0, model.family, model.brand, ref, model.model, price, cost});
             // A machine handed back leaves some days after its last state; its voucher takes the
             // latest of those days, which validation then writes on every machine of it.
-            const QDate leaves = std::min(eve, changed.addDays(1 + rng.below(10)));
+            const QDate leaves = std::min(eve, changed.addDays(paced(1 + rng.below(10))));
             if (out && handedBack)
                 lastOut = std::max(lastOut, leaves);
             insMachine.reset();

@@ -1,6 +1,7 @@
 #include "statistics/ui/StatPages.h"
 
 #include "shell/ui/Dialogs.h"
+#include "shell/ui/ListView.h"
 #include "shell/ui/Look.h"
 #include "storage/Palette.h"
 #include "statistics/ui/Background.h"
@@ -331,6 +332,7 @@ void JournalPage::show(const Journal &j) {
             grid_->setItem(r, c + 1, cell(formatMoney(amounts[c]), true));
     }
     grid_->setColumnHidden(4, !j.withCosts);
+    zud::ui::fitColumns(grid_);
     totalRecette_->setText(QStringLiteral("Total recette : ") + formatMoney(j.totalRecette));
     totalMontant_->setText(QStringLiteral("TOTAL MONTANT : ") + formatMoney(j.totalMontant));
 }
@@ -690,6 +692,7 @@ void CountsPage::show(const std::vector<NamedCount> &counts) {
     }
     footer_->setText(kind_ == ByRepairer ? QStringLiteral("Compagnie : %1").arg(counts.size())
                                          : QStringLiteral("Clients : %1").arg(counts.size()));
+    zud::ui::fitColumns(grid_);
 
     QChart *chart = chart_->chart();
     clearChart(chart);
