@@ -127,7 +127,15 @@ void ListFill::cancel() {
     model_->showAppended();
 }
 
-void ListFill::schedule() { timer_->start(); }
+void ListFill::schedule() { timer_->start(0); }
+
+void ListFill::giveWay() {
+    // Long enough for a paint of the list and its flush to the screen; a user typing at
+    // five keys a second leaves the reading most of its time.
+    constexpr int kPauseMs = 30;
+    if (statement_)
+        timer_->start(kPauseMs);
+}
 
 void ListFill::slice() {
     bool more = false;

@@ -676,6 +676,7 @@ void AtelierPage::setMotEntier(bool on) {
 }
 
 void AtelierPage::search_atelierChange() {
+    fill_->giveWay(); // the answer shown before the next rows are read
     applyFilters();
     if (search_->text().isEmpty()) {
         banner_->hide();
