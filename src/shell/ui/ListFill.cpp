@@ -130,9 +130,10 @@ void ListFill::cancel() {
 void ListFill::schedule() { timer_->start(0); }
 
 void ListFill::giveWay() {
-    // Long enough for a paint of the list and its flush to the screen; a user typing at
-    // five keys a second leaves the reading most of its time.
-    constexpr int kPauseMs = 30;
+    // Long enough for a paint of a maximised list and its flush to the screen (20-30 ms on a
+    // busy machine without a graphics card); a user typing at four keys a second leaves the
+    // reading most of its time.
+    constexpr int kPauseMs = 60;
     if (statement_)
         timer_->start(kPauseMs);
 }
