@@ -387,18 +387,25 @@ void putFolded(QByteArray &out, QByteArrayView v) {
 }
 } // namespace
 
-AtelierSearchText::AtelierSearchText(const RowSet &rows, const std::atomic<bool> *stop) : rows_(&rows) {
+AtelierSearchText::AtelierSearchText(const RowSet &rows, const std::atomic<bool> *stop) { extend(rows, stop); }
+
+void AtelierSearchText::extend(const RowSet &rows, const std::atomic<bool> *stop) {
+    rows_ = &rows;
+    const int from = rowCount();
     const int n = rows.rowCount();
     const auto stopped = [stop] { return stop && stop->load(std::memory_order_relaxed); };
+    if (n <= from || stopped())
+        return;
     char buf[24];
-    for (int c : kTousSharedCols) {
-        if (n == 0 || stopped())
-            break;
-        Folded f;
+    if (shared_.empty())
+        for (int c : kTousSharedCols)
+            shared_.emplace_back(c, Folded());
+    // The distinct texts the new rows brought (a shared column only ever adds texts).
+    for (auto &[c, f] : shared_) {
         const int count = rows.sharedCount(c);
-        f.offsets.reserve(size_t(count) + 1);
-        f.offsets.push_back(0);
-        for (int e = 0; e < count; ++e) {
+        if (from == 0)
+            f.offsets.reserve(size_t(count) + 1);
+        for (int e = int(f.offsets.size()) - 1; e < count; ++e) {
             const QByteArrayView v = rows.sharedText(c, e);
             putFolded(f.text, v);
             if (c == ac::Date_entre) {
@@ -410,20 +417,21 @@ AtelierSearchText::AtelierSearchText(const RowSet &rows, const std::atomic<bool>
             }
             f.offsets.push_back(f.text.size());
         }
-        shared_.emplace_back(c, std::move(f));
     }
-    // A row's own fields: its two numbers, its bar code and serial number. The size first:
-    // one allocation (folded accents take no more room, except rare letters that grow it).
-    qint64 total = 0;
-    for (int r = 0; r < n; ++r) {
-        total += 2 * 21;
-        for (int c : kTousOwnTextCols)
-            total += rows.utf8(r, c).size() + 1;
+    // A row's own fields: its two numbers, its bar code and serial number. Made at once, the
+    // size first: one allocation (folded accents take no more room, except rare letters that
+    // grow it); made in slices, the buffer grows as it needs.
+    if (from == 0) {
+        qint64 total = 0;
+        for (int r = 0; r < n; ++r) {
+            total += 2 * 21;
+            for (int c : kTousOwnTextCols)
+                total += rows.utf8(r, c).size() + 1;
+        }
+        own_.text.reserve(total);
     }
-    own_.text.reserve(total);
     own_.offsets.resize(size_t(n) + 1);
-    own_.offsets[0] = 0;
-    for (int r = 0; r < n; ++r) {
+    for (int r = from; r < n; ++r) {
         if ((r & 4095) == 0 && stopped()) {
             own_.offsets.resize(size_t(r) + 1);
             break;
@@ -489,12 +497,18 @@ std::vector<int> AtelierSearchText::rowsContaining(QByteArrayView folded) const 
     };
     const char *base = own_.text.constData();
     if (!lastText_.isEmpty() && folded.startsWith(lastText_)) {
-        // Typing on: only a row holding the shorter text can hold the longer one.
-        for (int row : lastRows_) {
+        // Typing on: only a row holding the shorter text can hold the longer one (or a row
+        // added since).
+        const auto holds = [&](int row) {
             const qint64 from = own_.offsets[size_t(row)], to = own_.offsets[size_t(row) + 1];
-            if (viaShared(row) || memmem(base + from, size_t(to - from), folded.data(), size_t(folded.size())))
+            return viaShared(row) || memmem(base + from, size_t(to - from), folded.data(), size_t(folded.size()));
+        };
+        for (int row : lastRows_)
+            if (holds(row))
                 out.push_back(row);
-        }
+        for (int row = lastCount_; row < rowCount(); ++row)
+            if (holds(row))
+                out.push_back(row);
     } else {
         const std::vector<quint8> own = own_.containing(folded, true);
         for (int row = 0; row < rowCount(); ++row)
@@ -503,6 +517,7 @@ std::vector<int> AtelierSearchText::rowsContaining(QByteArrayView folded) const 
     }
     lastText_ = folded.toByteArray();
     lastRows_ = out;
+    lastCount_ = rowCount();
     return out;
 }
 
@@ -520,7 +535,12 @@ std::function<bool(const RowSet &, int)> atelierSearch(SearchMode mode, const QS
     if (!typed.phone.isEmpty() && typed.phone != typed.folded)
         for (int r : index->rowsContaining(typed.phone))
             (*hits)[size_t(r)] = 1;
-    return [hits](const RowSet &, int r) { return r >= 0 && size_t(r) < hits->size() && (*hits)[size_t(r)] != 0; };
+    // Rows appended after the copy was last extended: field by field, with the same result.
+    return [hits, rest = atelierSearch(mode, text, motEntier)](const RowSet &rs, int r) {
+        if (r < 0)
+            return false;
+        return size_t(r) < hits->size() ? (*hits)[size_t(r)] != 0 : rest(rs, r);
+    };
 }
 
 } // namespace zud::workshop

@@ -116,34 +116,43 @@ std::function<bool(const storage::RowSet &, int)> atelierSearch(SearchMode mode,
 // capitals, no accents), so a keystroke is a substring search over a few buffers instead of a
 // test of each field of each row. The fields a row shares with others (its client's name,
 // town and phone, its designation, its date...) are folded once per distinct text; the row's
-// own fields (its numbers, bar code and serial number) side by side in one buffer. Built for
-// one RowSet, which must stay as it is while the copy is used; a new load needs a new one.
+// own fields (its numbers, bar code and serial number) side by side in one buffer. Made for
+// one RowSet, which must keep the rows the copy holds as they are while the copy is used; rows
+// appended to it since (a list read while on screen) are added by extend(). A new load, or
+// rows removed or inserted, need a new copy.
 class AtelierSearchText {
 public:
+    // An empty copy: extend() adds the rows.
+    AtelierSearchText() = default;
     // `stop`, when given and set meanwhile, ends the making early: the copy is then
     // incomplete and must be dropped.
     explicit AtelierSearchText(const storage::RowSet &rows, const std::atomic<bool> *stop = nullptr);
+    // Adds the rows of `rows` past those the copy holds (each row costs the same as in a copy
+    // made at once, so a list read in slices can be followed slice by slice).
+    void extend(const storage::RowSet &rows, const std::atomic<bool> *stop = nullptr);
     int rowCount() const { return int(own_.offsets.size()) - 1; }
     // Rows (ascending) whose fields contain `folded` (the typed text, foldText'ed). A text
-    // that extends the one asked before is looked for in the rows that matched it only.
+    // that extends the one asked before is looked for in the rows that matched it only (and
+    // in the rows added since).
     std::vector<int> rowsContaining(QByteArrayView folded) const;
 
 private:
     // Texts folded one after the other (each followed by a separator), and where each begins.
     struct Folded {
         QByteArray text;
-        std::vector<qint64> offsets; // texts + 1 entries
+        std::vector<qint64> offsets = {0}; // texts + 1 entries
         // Which texts contain `folded`: one flag per text.
         std::vector<quint8> containing(QByteArrayView folded, bool inParts) const;
     };
-    const storage::RowSet *rows_;
+    const storage::RowSet *rows_ = nullptr;
     std::vector<std::pair<int, Folded>> shared_; // a shared column of the rows, its distinct texts
     Folded own_;                                 // each row's own fields
     mutable QByteArray lastText_;
     mutable std::vector<int> lastRows_;
+    mutable int lastCount_ = 0; // the rows the copy held when lastRows_ was found
 };
-// The same filter as atelierSearch; "TOUS" answers from `index` (built on the rows the
-// filter will be asked about).
+// The same filter as atelierSearch; "TOUS" answers from `index` (made on the rows the filter
+// will be asked about) for the rows it holds, field by field for the rows appended since.
 std::function<bool(const storage::RowSet &, int)> atelierSearch(SearchMode mode, const QString &text, bool motEntier,
                                                                 const AtelierSearchText *index);
 

@@ -1,7 +1,9 @@
 // The workshop "TOUS" search through its folded copy of the fields finds exactly the rows
 // the field-by-field test finds, typed text after typed text (the copy narrows a search
-// that extends the previous text to the rows that matched it).
+// that extends the previous text to the rows that matched it), whether made at once or
+// following the rows as they are read.
 #include "demo/DemoData.h"
+#include "storage/Sql.h"
 #include "support/TempInstall.h"
 #include "workshop/WorkshopLists.h"
 
@@ -54,6 +56,32 @@ TEST(AtelierSearchText, FindsWhatTheFieldByFieldSearchFinds) {
         EXPECT_EQ(byCopy(rows, copy, text), expected);
         EXPECT_EQ(!expected.empty(), k.found);
     }
+}
+
+// A list read in slices: the copy follows the rows read so far, and a text typed between two
+// slices (typing on or not) finds, in the rows read, what the field-by-field test finds.
+TEST(AtelierSearchText, FollowsTheRowsAsTheyAreRead) {
+    test::TempInstall inst;
+    demo::generate(inst.db(), 0.05, QDateTime(QDate(2026, 6, 1), QTime(12, 0)));
+    storage::Statement st(inst.db(), workshop::atelierSql(workshop::kAllView));
+    storage::RowSet rows;
+    rows.start(st, workshop::ac::columns);
+    workshop::AtelierSearchText copy;
+    const char *typed[] = {"A", "AR", "ar", "0", "05", "R", "RUE", "É", "2026", "/20", "M", "MA", "MAR"};
+    int slices = 0;
+    for (bool more = true; more; ++slices) {
+        more = rows.loadMore(st, 53);
+        copy.extend(rows);
+        ASSERT_EQ(copy.rowCount(), rows.rowCount());
+        const QString text = QString::fromUtf8(typed[slices % std::size(typed)]);
+        SCOPED_TRACE(text.toStdString() + " after " + std::to_string(rows.rowCount()) + " rows");
+        EXPECT_EQ(byCopy(rows, copy, text), byFields(rows, text));
+    }
+    EXPECT_GT(slices, int(std::size(typed)));
+    // Once every row is in, the same as a copy made at once.
+    const workshop::AtelierSearchText whole(rows);
+    for (const char *t : typed)
+        EXPECT_EQ(byCopy(rows, copy, QString::fromUtf8(t)), byCopy(rows, whole, QString::fromUtf8(t))) << t;
 }
 
 } // namespace

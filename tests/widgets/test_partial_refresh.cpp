@@ -170,8 +170,9 @@ TEST_F(PartialRefresh, EachListEqualsAFullReloadAfterEachAction) {
 }
 
 // A big list shows its first rows at once and reads the others while on screen. Once read, it
-// holds what a full load gives, in the same order; a search typed while it fills shows what
-// the same search shows once every row is in; a write while it fills starts it again.
+// holds what a full load gives, in the same order; a search typed while it fills (and its
+// folded copy is still being made) shows what the same search shows once every row is in; a
+// write while it fills starts it again.
 TEST_F(PartialRefresh, ListShownWhileItFillsEndsAsAFullLoad) {
     ASSERT_TRUE(atelier->isVisible()); // refreshed at once by the writes below
     ui::ListFill *fill = atelier->fill();
@@ -213,6 +214,9 @@ TEST_F(PartialRefresh, ListShownWhileItFillsEndsAsAFullLoad) {
         EXPECT_TRUE(atelier->counterText().endsWith(ui::fillingNote())) << atelier->counterText().toStdString();
         QApplication::processEvents(); // a slice
         k.midway();
+        // Typed on between two slices: the rows read meanwhile are searched too.
+        atelier->searchBox()->setText(typed.left(2).toLower());
+        QApplication::processEvents(); // a slice
         atelier->searchBox()->setText(typed.toLower());
         EXPECT_TRUE(atelier->resultBanner()->text().endsWith(ui::fillingNote()));
         EXPECT_GT(fillToTheEnd(), 1);

@@ -127,7 +127,16 @@ void ListFill::cancel() {
     model_->showAppended();
 }
 
-void ListFill::schedule() { timer_->start(); }
+void ListFill::schedule() { timer_->start(0); }
+
+void ListFill::giveWay() {
+    // Long enough for a paint of a maximised list and its flush to the screen (20-30 ms on a
+    // busy machine without a graphics card); a user typing at four keys a second leaves the
+    // reading most of its time.
+    constexpr int kPauseMs = 60;
+    if (statement_)
+        timer_->start(kPauseMs);
+}
 
 void ListFill::slice() {
     bool more = false;

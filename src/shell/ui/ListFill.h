@@ -48,6 +48,9 @@ public:
     bool readUntil(qint64 id);
     // Stops reading; the rows read stay in the model and show.
     void cancel();
+    // The user just acted on the list (a key typed in its search): the next slice waits a
+    // moment, so the list's answer is painted and on screen before reading goes on.
+    void giveWay();
 
     // Rows read at once by start() (5000 by default: about 30 ms of the workshop's list).
     void setFirstPart(int rows) { firstPart_ = rows; }

@@ -120,7 +120,10 @@ AtelierPage::AtelierPage(zud::ui::AppContext &ctx, QWidget *parent) : QWidget(pa
     setProperty("role", QStringLiteral("workshop"));
     model_ = new RowSetModel(this);
     fill_ = new zud::ui::ListFill(model_, this);
-    connect(fill_, &zud::ui::ListFill::progressed, this, [this] { showFillProgress(); });
+    connect(fill_, &zud::ui::ListFill::progressed, this, [this] {
+        showFillProgress();
+        prepareSearchText();
+    });
     connect(fill_, &zud::ui::ListFill::finished, this, [this] {
         showFillProgress();
         prepareSearchText();
@@ -519,11 +522,19 @@ void AtelierPage::showReloaded(qint64 keep) {
 }
 
 void AtelierPage::prepareSearchText() {
-    // Made beside the user interface as soon as the rows are in: by the time the user types,
-    // the first keystroke is as quick as the next ones. The rows are not changed before
-    // dropSearchText has waited for it.
-    if (!loaded_ || isFilling() || mode_ != SearchMode::Tous || tousIndex_ || tousBuild_.valid())
+    // Ready before the user types, so that the first keystroke is as quick as the next ones.
+    if (!loaded_ || mode_ != SearchMode::Tous || tousBuild_.valid())
         return;
+    if (isFilling() || tousIndex_) {
+        // While the list is read, the copy follows it a slice at a time: a keystroke never
+        // waits for the copy of every row, and the copy is whole when the last row is in.
+        if (!tousIndex_)
+            tousIndex_ = std::make_shared<AtelierSearchText>();
+        tousIndex_->extend(model_->rows());
+        return;
+    }
+    // Rows read at once or edited: made beside the user interface. The rows are not changed
+    // before dropSearchText has waited for it.
     const RowSet *rows = &model_->rows();
     auto stop = std::make_shared<std::atomic<bool>>(false);
     tousStop_ = stop;
@@ -546,7 +557,8 @@ const AtelierSearchText *AtelierPage::searchText() {
     if (tousBuild_.valid())
         tousIndex_ = tousBuild_.get();
     if (!tousIndex_)
-        tousIndex_ = std::make_shared<AtelierSearchText>(model_->rows());
+        tousIndex_ = std::make_shared<AtelierSearchText>();
+    tousIndex_->extend(model_->rows()); // the rows read since the last slice
     return tousIndex_.get();
 }
 
@@ -664,6 +676,7 @@ void AtelierPage::setMotEntier(bool on) {
 }
 
 void AtelierPage::search_atelierChange() {
+    fill_->giveWay(); // the answer shown before the next rows are read
     applyFilters();
     if (search_->text().isEmpty()) {
         banner_->hide();
@@ -692,9 +705,9 @@ void AtelierPage::setColumnFilter(int column, const QString &text) {
 
 void AtelierPage::applyFilters() {
     const qint64 keep = currentId() ? currentId() : keptId_;
-    // "TOUS" looks into one folded copy of the searched fields.
-    // While the list fills, field by field on the rows as they come.
-    const bool tous = mode_ == SearchMode::Tous && !search_->text().isEmpty() && !isFilling();
+    // "TOUS" looks into one folded copy of the searched fields (while the list fills, of the
+    // rows read so far; the rows that come after are tested field by field).
+    const bool tous = mode_ == SearchMode::Tous && !search_->text().isEmpty();
     // Column filters compare the text each cell shows.
     model_->setFilter(filterRow_->narrow(atelierSearch(mode_, search_->text(), motEntier_, tous ? searchText() : nullptr)));
     if (!(keep && locate(keep)))
