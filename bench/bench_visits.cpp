@@ -256,6 +256,8 @@ int programChild(const QString &dir, const QString &what, int argc, char **argv)
         page(ui::Tab::Atelier);
         p.chooseAllMachines();
         auto *atelier = p.window->findChild<workshop::ui::AtelierPage *>();
+        while (atelier->isFilling()) // every row of view −1 read, not only the first screenful
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
         p.type(atelier->searchBox(), QStringLiteral("m"));
         settle(500); // the search copies made in the background
         report(QStringLiteral("MB"), double(peakKb()) * 1024 / 1e6);
