@@ -1,5 +1,7 @@
 #include "backup/ui/BackupPage.h"
 
+#include "shell/ui/Kit.h"
+
 #include "backup/Emptying.h"
 #include "backup/LocalFolder.h"
 #include "backup/RecoveryKey.h"
@@ -381,17 +383,9 @@ void BackupPage::AdvGlowButton12Click() {
 }
 
 bool BackupPage::eventFilter(QObject *o, QEvent *e) {
-    if (e->type() == QEvent::KeyPress && modified_) {
-        const int key = static_cast<QKeyEvent *>(e)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            post();
-            return true;
-        }
-        if (key == Qt::Key_Escape) {
-            cancel();
-            return true;
-        }
-    }
+    if (zud::ui::postOrCancelKey(
+            e, modified_, [this] { post(); }, [this] { cancel(); }))
+        return true;
     return QWidget::eventFilter(o, e);
 }
 

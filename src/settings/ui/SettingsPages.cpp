@@ -278,17 +278,9 @@ void ShopPage::post() {
 void ShopPage::cancel() { load(); }
 
 bool ShopPage::eventFilter(QObject *o, QEvent *e) {
-    if (e->type() == QEvent::KeyPress && modified_) {
-        const int key = static_cast<QKeyEvent *>(e)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            post();
-            return true;
-        }
-        if (key == Qt::Key_Escape) {
-            cancel();
-            return true;
-        }
-    }
+    if (zud::ui::postOrCancelKey(
+            e, modified_, [this] { post(); }, [this] { cancel(); }))
+        return true;
     return QWidget::eventFilter(o, e);
 }
 

@@ -174,4 +174,19 @@ void installPlainTextLabels() {
     qApp->installEventFilter(filter);
 }
 
+bool postOrCancelKey(QEvent *e, bool modified, const std::function<void()> &post, const std::function<void()> &cancel) {
+    if (e->type() != QEvent::KeyPress || !modified)
+        return false;
+    const int key = static_cast<QKeyEvent *>(e)->key();
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+        post();
+        return true;
+    }
+    if (key == Qt::Key_Escape) {
+        cancel();
+        return true;
+    }
+    return false;
+}
+
 } // namespace zud::ui

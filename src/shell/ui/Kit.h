@@ -5,6 +5,8 @@
 #include <QFrame>
 #include <QValidator>
 
+#include <functional>
+
 class QAbstractButton;
 class QLabel;
 class QLineEdit;
@@ -29,6 +31,10 @@ void makeUpperCase(QLineEdit *edit, bool digitsOnly = false);
 // Upper-cases what the user types into `edit` (keeping the cursor where it was) and leaves
 // text set by the program as it is; `edit` keeps its own validator.
 void upperCaseAsTyped(QLineEdit *edit);
+
+// A page of fields posted as a whole: while it holds unsaved edits, Enter posts and Escape
+// cancels. For the page's event filter; true when the key was taken.
+bool postOrCancelKey(QEvent *e, bool modified, const std::function<void()> &post, const std::function<void()> &cancel);
 
 // Limits `edit` to `width` UTF-16 units, as QLineEdit::setMaxLength does (what the core
 // writes cut a column's text to, storage::fitWidth), but a character cut at the limit (half
