@@ -32,20 +32,7 @@ Tfrm_AddDepense::Tfrm_AddDepense(QWidget *parent) : QDialog(parent, Qt::Dialog |
     content->setSpacing(14);
     outer->addLayout(content);
 
-    error_ = new QFrame(this);
-    error_->setObjectName(QStringLiteral("FormError"));
-    auto *el = new QHBoxLayout(error_);
-    el->setContentsMargins(12, 4, 4, 4);
-    auto *errText = new QLabel(QString::fromUtf8(kMissingText), error_);
-    errText->setObjectName(QStringLiteral("FormErrorText"));
-    auto *errClose = new QPushButton(QStringLiteral("X"), error_);
-    errClose->setObjectName(QStringLiteral("btn_ErreurFermer"));
-    errClose->setAccessibleName(QStringLiteral("Fermer le message"));
-    errClose->setFlat(true);
-    errClose->setAutoDefault(false);
-    connect(errClose, &QPushButton::clicked, error_, &QWidget::hide);
-    el->addWidget(errText, 1);
-    el->addWidget(errClose);
+    error_ = zud::ui::formErrorLine(QString::fromUtf8(kMissingText), this);
     content->addWidget(error_);
 
     auto *form = new QFormLayout;

@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <QPushButton>
 
 namespace zud::ui {
 
@@ -187,6 +188,24 @@ bool postOrCancelKey(QEvent *e, bool modified, const std::function<void()> &post
         return true;
     }
     return false;
+}
+
+QFrame *formErrorLine(const QString &text, QWidget *parent) {
+    auto *line = new QFrame(parent);
+    line->setObjectName(QStringLiteral("FormError"));
+    auto *lay = new QHBoxLayout(line);
+    lay->setContentsMargins(12, 4, 4, 4);
+    auto *label = new QLabel(text, line);
+    label->setObjectName(QStringLiteral("FormErrorText"));
+    auto *close = new QPushButton(QStringLiteral("X"), line);
+    close->setObjectName(QStringLiteral("btn_ErreurFermer"));
+    close->setAccessibleName(QStringLiteral("Fermer le message"));
+    close->setFlat(true);
+    close->setAutoDefault(false);
+    QObject::connect(close, &QPushButton::clicked, line, &QWidget::hide);
+    lay->addWidget(label, 1);
+    lay->addWidget(close);
+    return line;
 }
 
 } // namespace zud::ui

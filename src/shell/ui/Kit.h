@@ -32,6 +32,10 @@ void makeUpperCase(QLineEdit *edit, bool digitsOnly = false);
 // text set by the program as it is; `edit` keeps its own validator.
 void upperCaseAsTyped(QLineEdit *edit);
 
+// A form's error line (objectName FormError): `text` and a close button "X"
+// (btn_ErreurFermer) that hides it.
+QFrame *formErrorLine(const QString &text, QWidget *parent);
+
 // A page of fields posted as a whole: while it holds unsaved edits, Enter posts and Escape
 // cancels. For the page's event filter; true when the key was taken.
 bool postOrCancelKey(QEvent *e, bool modified, const std::function<void()> &post, const std::function<void()> &cancel);

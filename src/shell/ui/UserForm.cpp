@@ -216,20 +216,7 @@ TFrm_Ajt_Utilisateur::TFrm_Ajt_Utilisateur(QWidget *parent) : QDialog(parent, Qt
     cols->addLayout(rights, 7);
 
     // Error line and buttons.
-    error_ = new QFrame(this);
-    error_->setObjectName(QStringLiteral("FormError"));
-    auto *el = new QHBoxLayout(error_);
-    el->setContentsMargins(12, 4, 4, 4);
-    auto *errText = new QLabel(QStringLiteral("Remplir les champs obligatoires !"), error_);
-    errText->setObjectName(QStringLiteral("FormErrorText"));
-    auto *errClose = new QPushButton(QStringLiteral("X"), error_);
-    errClose->setObjectName(QStringLiteral("btn_ErreurFermer"));
-    errClose->setAccessibleName(QStringLiteral("Fermer le message"));
-    errClose->setFlat(true);
-    errClose->setAutoDefault(false);
-    connect(errClose, &QPushButton::clicked, error_, &QWidget::hide);
-    el->addWidget(errText, 1);
-    el->addWidget(errClose);
+    error_ = zud::ui::formErrorLine(QStringLiteral("Remplir les champs obligatoires !"), this);
     auto *errWrap = new QHBoxLayout;
     errWrap->setContentsMargins(20, 0, 20, 0);
     errWrap->addWidget(error_);
